@@ -1,0 +1,63 @@
+# Quilmora: the two set-up commands are `make run` and `make test`.
+SHELL := /bin/bash
+.SHELLFLAGS := -eu -o pipefail -c
+.DEFAULT_GOAL := build
+
+JOBS ?= $(shell nproc)
+BUILD_RELEASE := build/release
+BUILD_TEST := build/test
+BUILD_FUZZ := build/fuzz
+BUILD_BENCH := build/bench
+CMAKE_COMMON := -S apps/desktop -G Ninja
+
+.PHONY: deps web build build-test run test test-shell test-fuzz test-web test-e2e lint bench clean
+
+deps:
+	@./scripts/install-deps
+
+web: deps
+	@npm run --silent build --workspace @quilmora/web
+
+build: web
+	@cmake $(CMAKE_COMMON) -B $(BUILD_RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUILMORA_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD_RELEASE) --parallel $(JOBS) --target quilmora
+
+build-test: web
+	@cmake $(CMAKE_COMMON) -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DQUILMORA_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD_TEST) --parallel $(JOBS)
+
+run: build
+	@./scripts/run
+
+lint: deps
+	@npx --no-install eslint --max-warnings=0 .
+	@npx --no-install prettier --check --log-level=warn .
+	@./scripts/typecheck
+	@find apps/desktop/src apps/desktop/tests apps/desktop/fuzz apps/desktop/tools apps/desktop/bench \
+	  -name '*.cpp' -o -name '*.hpp' | xargs clang-format --dry-run --Werror
+
+test-shell: build-test
+	@cd $(BUILD_TEST) && ctest --output-on-failure --parallel $(JOBS) --timeout 600
+
+test-fuzz: deps
+	@cmake $(CMAKE_COMMON) -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=Debug -DQUILMORA_FUZZ=ON -DQUILMORA_TESTS=OFF \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(BUILD_FUZZ) --parallel $(JOBS)
+	@./scripts/run-fuzzers $(BUILD_FUZZ)
+
+test-web: deps
+	@npx --no-install vitest run --reporter=dot
+
+test-e2e: build-test
+	@QUILMORA_BINARY=$(CURDIR)/$(BUILD_TEST)/quilmora npx --no-install vitest run --root tests/e2e --reporter=dot
+
+test: lint test-shell test-fuzz test-web test-e2e
+	@echo "make test: all suites passed"
+
+bench: web
+	@cmake $(CMAKE_COMMON) -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DQUILMORA_TESTS=OFF -DQUILMORA_BENCH=ON >/dev/null
+	@cmake --build $(BUILD_BENCH) --parallel $(JOBS)
+	@./bench/run $(BUILD_BENCH)
+
+clean:
+	@rm -rf build apps/web/dist

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "server/reply.hpp"
+
+namespace quilmora {
+struct DesktopApiState;
+}
+
+namespace quilmora::desktop_api {
+
+// What the router hands to the "/__desktop/" routes.
+struct ApiRequest {
+  std::string method;
+  std::string path;   // raw, beginning with "/__desktop/"
+  std::string query;  // raw, without "?"
+  std::unique_ptr<server::ByteReader> body;
+  std::optional<std::uint64_t> declared_length;
+};
+
+struct ApiReply {
+  std::uint16_t status = 200;
+  nlohmann::json body;
+};
+
+ApiReply dispatch_desktop_api(ApiRequest request, DesktopApiState& state);
+
+}  // namespace quilmora::desktop_api
