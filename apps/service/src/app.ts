@@ -1,0 +1,58 @@
+import fastifyCookie from "@fastify/cookie";
+import Fastify, { type FastifyInstance, type FastifyServerOptions } from "fastify";
+import { join } from "node:path";
+import type { AuthDeps } from "./auth/auth-deps";
+import { registerAuthRoutes } from "./auth/routes";
+import { SessionStore } from "./auth/session-store";
+import { SignInCodes } from "./auth/sign-in-codes";
+import { UserStore } from "./auth/user-store";
+import { type Clock, systemClock } from "./clock";
+import { loadOrCreateKey, prepareDataFolder } from "./data-folder";
+import { openDatabase } from "./db";
+import { registerDevRoutes } from "./dev/routes";
+import { installFailureReplies } from "./http/replies";
+import { installRequestGuard } from "./http/request-guard";
+import { Mailbox } from "./mailbox";
+
+/** Routes that need more (uploads, reports) raise their own limit. */
+export const DEFAULT_BODY_LIMIT = 64 * 1024;
+
+export interface AppConfig {
+  dataDir: string;
+  dev: boolean;
+  clock?: Clock;
+  logger?: FastifyServerOptions["logger"];
+}
+
+export const DATABASE_FILE = "service.sqlite";
+export const MAILBOX_FILE = "mailbox.jsonl";
+
+/** Builds the service over its data folder; the database closes with the app. */
+export async function buildApp(config: AppConfig): Promise<FastifyInstance> {
+  const clock = config.clock ?? systemClock;
+  prepareDataFolder(config.dataDir);
+  const key = loadOrCreateKey(config.dataDir);
+  const db = openDatabase(join(config.dataDir, DATABASE_FILE));
+  const app = Fastify({ logger: config.logger ?? false, bodyLimit: DEFAULT_BODY_LIMIT });
+  app.addHook("onClose", async () => {
+    db.close();
+  });
+
+  // Only JSON bodies: a cross-site form can send text/plain without asking first, never application/json.
+  app.removeContentTypeParser("text/plain");
+  installFailureReplies(app);
+  installRequestGuard(app);
+  await app.register(fastifyCookie);
+
+  const deps: AuthDeps = {
+    db,
+    clock,
+    users: new UserStore(db),
+    sessions: new SessionStore(db),
+    codes: new SignInCodes(db, key),
+    mailbox: new Mailbox(join(config.dataDir, MAILBOX_FILE), clock),
+  };
+  registerAuthRoutes(app, deps);
+  if (config.dev) registerDevRoutes(app, deps);
+  return app;
+}

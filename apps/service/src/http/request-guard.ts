@@ -1,0 +1,45 @@
+import type { FastifyInstance } from "fastify";
+import { fail } from "./replies";
+
+const LOOPBACK_HOSTS = new Set(["127.0.0.1", "localhost", "[::1]"]);
+const SAME_SITE_FETCHES = new Set(["same-origin", "none"]);
+
+/** The host name of a Host header value ("127.0.0.1:47870", "[::1]:47870"), lower-cased. */
+function hostName(host: string): string {
+  const lower = host.toLowerCase();
+  if (lower.startsWith("[")) {
+    const end = lower.indexOf("]");
+    return end < 0 ? lower : lower.slice(0, end + 1);
+  }
+  const colon = lower.indexOf(":");
+  return colon < 0 ? lower : lower.slice(0, colon);
+}
+
+export type GuardVerdict = "pass" | "bad_host" | "cross_origin";
+
+/**
+ * The service listens on loopback only, yet a web page elsewhere can still reach it: through a host name
+ * that resolves to 127.0.0.1 (DNS rebinding) or with a cross-site request. Only loopback host names pass,
+ * and a request that says where it comes from must come from this service's own origin (which is also
+ * what the desktop shell's forwarding proxy sends).
+ */
+export function judgeRequest(headers: {
+  host?: string | undefined;
+  origin?: string | undefined;
+  "sec-fetch-site"?: string | string[] | undefined;
+}): GuardVerdict {
+  const host = headers.host;
+  if (host === undefined || !LOOPBACK_HOSTS.has(hostName(host))) return "bad_host";
+  if (headers.origin !== undefined && headers.origin.toLowerCase() !== `http://${host.toLowerCase()}`) {
+    return "cross_origin";
+  }
+  const site = headers["sec-fetch-site"];
+  if (site !== undefined && (typeof site !== "string" || !SAME_SITE_FETCHES.has(site))) return "cross_origin";
+  return "pass";
+}
+
+export function installRequestGuard(app: FastifyInstance): void {
+  app.addHook("onRequest", async (request, reply) => {
+    if (judgeRequest(request.headers) !== "pass") return fail(reply, 403, "forbidden");
+  });
+}
