@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -128,17 +129,20 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
     }
   }
 
+  // The interim reply a client waits for before it sends a body it announced with "Expect: 100-continue".
+  void send_continue() {
+    if (!expects_continue_ || parser_->is_done()) return;
+    expects_continue_ = false;
+    static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+    stream_.expires_after(limits_.stall_timeout);
+    wait_for([&](auto handler) {
+      asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()), std::move(handler));
+    });
+  }
+
   // Pulls request body bytes into `out`; 0 at the end of the body.
   Result<std::size_t> read_body(std::span<std::byte> out) {
-    if (expects_continue_) {
-      expects_continue_ = false;
-      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-      stream_.expires_after(limits_.stall_timeout);
-      const auto [ec, n] = wait_for([&](auto handler) {
-        asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()), std::move(handler));
-      });
-      if (ec) return make_error("io", "interim reply failed");
-    }
+    send_continue();
     if (out.empty()) return std::size_t{0};
     while (!parser_->is_done()) {
       auto& body = parser_->get().body();
@@ -168,7 +172,9 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
   void read_head() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(limits_.header_limit));
-    parser_->body_limit(boost::none);  // routes bound their own bodies; uploads may be large and streamed
+    // Routes bound their own bodies; uploads may be large and streamed. (Beast 1.74 treats an empty limit as
+    // zero for bodies with a Content-Length, so the widest limit stands for "none".)
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
     stream_.expires_after(limits_.stall_timeout);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](error_code ec, std::size_t) { self->on_head(ec); });
@@ -197,7 +203,10 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
       incoming.request.headers.push_back({std::string(field.name_string()), std::string(field.value())});
     }
     if (const auto length = parser_->content_length()) incoming.request.content_length = *length;
-    if (!parser_->is_done()) incoming.request.body = std::make_unique<BodyReader>(shared_from_this());
+    if (!parser_->is_done()) {
+      incoming.request.body = std::make_unique<BodyReader>(shared_from_this());
+      incoming.request.on_body_taken = [self = shared_from_this()] { self->send_continue(); };
+    }
     incoming.channel = shared_from_this();
     if (!queue_->push(std::move(incoming))) close();
   }

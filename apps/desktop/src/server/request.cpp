@@ -1,5 +1,7 @@
 #include "server/request.hpp"
 
+#include <utility>
+
 namespace quilmora::server {
 namespace {
 
@@ -11,6 +13,7 @@ class EmptyReader final : public ByteReader {
 }  // namespace
 
 std::unique_ptr<ByteReader> Request::take_body() {
+  if (on_body_taken) std::exchange(on_body_taken, nullptr)();
   if (body) return std::move(body);
   return std::make_unique<EmptyReader>();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct Request {
   std::vector<HeaderPair> headers;
   std::optional<std::uint64_t> content_length;
   std::unique_ptr<ByteReader> body;  // null when the request has no body
+  // Run once when the body is taken; the listener answers "Expect: 100-continue" here.
+  std::function<void()> on_body_taken;
 
   std::optional<std::string_view> header(std::string_view name) const { return find_header(headers, name); }
 

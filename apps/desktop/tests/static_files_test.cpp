@@ -1,0 +1,160 @@
+#include "web/static_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "web/embedded_files.hpp"
+
+namespace quilmora::web {
+namespace {
+
+TEST(StaticFiles, ContentTypes) {
+  struct Case {
+    std::string_view path, type;
+  };
+  for (const auto& c : {
+           Case{"/assets/main.js", "text/javascript; charset=utf-8"},
+           Case{"/a.JS", "text/javascript; charset=utf-8"},
+           Case{"/Assets/x.js", "text/javascript; charset=utf-8"},
+           Case{"/a.mjs", "text/javascript; charset=utf-8"},
+           Case{"/Page.HTML", "text/html; charset=utf-8"},
+           Case{"/manifest.webmanifest", "application/manifest+json; charset=utf-8"},
+           Case{"/models/face.wasm", "application/wasm"},
+           Case{"/fonts/logo.woff2", "font/woff2"},
+           Case{"/robots.txt", "text/plain; charset=utf-8"},
+           Case{"/a.map", "application/octet-stream"},
+           Case{"/a", "application/octet-stream"},
+           Case{"/a.", "application/octet-stream"},
+           Case{"/.js", "application/octet-stream"},
+           Case{"/page.htm", "application/octet-stream"},
+           Case{"/dir.js/file", "application/octet-stream"},
+       }) {
+    EXPECT_EQ(content_type_for(c.path), c.type) << c.path;
+  }
+}
+
+TEST(StaticFiles, CachingRules) {
+  struct Case {
+    std::string_view path, rule;
+  };
+  for (const auto& c : {
+           Case{"/assets/main.js", "public, max-age=31536000, immutable"},
+           Case{"/library/x.svg", "public, max-age=2592000"},
+           Case{"/samples/a.jpg", "public, max-age=2592000"},
+           Case{"/brand/m.svg", "public, max-age=2592000"},
+           Case{"/icons/i.png", "public, max-age=2592000"},
+           Case{"/index.html", "no-cache"},
+           Case{"/a.xml", "no-cache"},
+           Case{"/robots.txt", "public, max-age=86400"},
+           Case{"/favicon.ico", "public, max-age=86400"},
+           Case{"/Assets/x.js", "public, max-age=86400"},
+           Case{"/Page.HTML", "public, max-age=86400"},
+       }) {
+    EXPECT_EQ(cache_control_for(c.path), c.rule) << c.path;
+  }
+}
+
+TEST(StaticFiles, ConditionalRequests) {
+  const std::string bytes = "console.log(1)";
+  const auto tag = entity_tag(bytes);
+  ASSERT_EQ(tag.size(), 26u);
+  const auto bare = tag.substr(1, 24);
+  struct Case {
+    std::string header;
+    int status;
+  };
+  for (const auto& c : {
+           Case{"*", 304},
+           Case{"  *  ", 304},
+           Case{tag, 304},
+           Case{"W/" + tag, 304},
+           Case{"W/W/" + tag, 304},
+           Case{"\"aaaa\", " + tag + " , \"bbbb\"", 304},
+           Case{bare, 200},
+           Case{"\"other\"", 200},
+           Case{"w/" + tag, 200},
+           Case{"*, " + tag, 304},
+       }) {
+    const auto reply = serve_static_asset("/assets/x.js", bytes, c.header);
+    EXPECT_EQ(reply.status, c.status) << c.header;
+    if (c.status == 304) {
+      EXPECT_EQ(reply.headers.size(), 5u);
+      EXPECT_EQ(std::get<std::string>(reply.body), "");
+    }
+  }
+  const auto full = serve_static_asset("/assets/x.js", bytes, std::nullopt);
+  EXPECT_EQ(full.status, 200);
+  EXPECT_EQ(full.header("ETag"), tag);
+  EXPECT_EQ(full.header("Referrer-Policy"), "same-origin");
+  EXPECT_EQ(full.header("X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(full.header("Content-Security-Policy"), std::nullopt);
+}
+
+// Reference digests from openssl, so the policy's hashing is checked against an outside tool.
+std::string openssl_hash(const std::string& text) {
+  char path[] = "/tmp/qmr-csp-XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  { std::ofstream(path, std::ios::binary) << text; }
+  ::close(fd);
+  const std::string command = std::string("openssl dgst -sha256 -binary ") + path + " | base64";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out(128, '\0');
+  out.resize(fread(out.data(), 1, out.size(), pipe.get()));
+  std::remove(path);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+TEST(StaticFiles, PolicyHashesInlineScriptsOnly) {
+  const std::string html =
+      "<html><head><script>document.documentElement.dataset.theme='dark'</script>"
+      "<script type=module>import('x')</script>"
+      "<script data-src=x>one()</script>"
+      "<script src = x></script>"
+      "<script\nsrc=\"y\"></script>"
+      "<SCRIPT>ignored()</SCRIPT>"
+      "<scripts>not()</script>"
+      "<script>a\r\nb\rc</script>"
+      "<script>unclosed";
+  const auto policy = page_security_policy(html);
+  const std::string expected_hashes = " 'sha256-" + openssl_hash("document.documentElement.dataset.theme='dark'") +
+                                      "' 'sha256-" + openssl_hash("import('x')") + "' 'sha256-" +
+                                      openssl_hash("one()") + "' 'sha256-" + openssl_hash("a\nb\nc") + "'";
+  EXPECT_EQ(policy.substr(0, policy.find(';', policy.find("script-src"))),
+            "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'" + expected_hashes);
+  EXPECT_TRUE(policy.ends_with("; frame-ancestors 'none'"));
+}
+
+TEST(StaticFiles, PageWithoutInlineScriptHasBarePolicy) {
+  const auto policy = page_security_policy("<script type=module src=/assets/a.js></script>");
+  EXPECT_TRUE(policy.starts_with("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src"));
+}
+
+TEST(StaticFiles, PolicyOnlyForLowerCaseHtml) {
+  EXPECT_TRUE(serve_static_asset("/index.html", "<p>", std::nullopt).header("Content-Security-Policy"));
+  EXPECT_FALSE(serve_static_asset("/Page.HTML", "<p>", std::nullopt).header("Content-Security-Policy"));
+  EXPECT_FALSE(serve_static_asset("/a.htm", "<p>", std::nullopt).header("Content-Security-Policy"));
+}
+
+TEST(EmbeddedFiles, TheBuiltPageIsLinkedIn) {
+  const auto index = lookup_asset("");
+  ASSERT_TRUE(index) << "the page must be built before the shell";
+  EXPECT_NE(index->find("<div id=\"root\">"), std::string::npos);
+  EXPECT_EQ(lookup_asset("index.html"), index);
+  EXPECT_FALSE(lookup_asset("/index.html"));
+  EXPECT_FALSE(lookup_asset("INDEX.HTML"));
+  EXPECT_FALSE(lookup_asset("index.html/"));
+  for (std::size_t i = 0; i < embedded_files().size(); ++i) {
+    const std::string key = embedded_files().entry(i).key;
+    const auto bytes = embedded_files().find(key);
+    ASSERT_TRUE(bytes) << key;
+    EXPECT_EQ(bytes->size(), embedded_files().entry(i).size) << key;
+  }
+}
+
+}  // namespace
+}  // namespace quilmora::web
