@@ -1,0 +1,22 @@
+import { describe, expect, it } from "vitest";
+import { judgeRequest } from "./request-guard";
+
+describe("judgeRequest", () => {
+  it.each([
+    [{ host: "127.0.0.1:47870" }, "pass"],
+    [{ host: "localhost:47870", origin: "http://localhost:47870" }, "pass"],
+    [{ host: "[::1]:47870", "sec-fetch-site": "same-origin" }, "pass"],
+    [{ host: "127.0.0.1:47870", "sec-fetch-site": "none" }, "pass"],
+    [{ host: "LOCALHOST" }, "pass"],
+    [{}, "bad_host"],
+    [{ host: "quilmora.example" }, "bad_host"],
+    [{ host: "127.0.0.1.nip.io:47870" }, "bad_host"],
+    [{ host: "localhost.evil.example" }, "bad_host"],
+    [{ host: "127.0.0.1:47870", origin: "http://127.0.0.1:47861" }, "cross_origin"],
+    [{ host: "127.0.0.1:47870", origin: "null" }, "cross_origin"],
+    [{ host: "127.0.0.1:47870", "sec-fetch-site": "cross-site" }, "cross_origin"],
+    [{ host: "127.0.0.1:47870", "sec-fetch-site": "same-site" }, "cross_origin"],
+  ] as const)("%j: %s", (headers, verdict) => {
+    expect(judgeRequest(headers)).toBe(verdict);
+  });
+});
