@@ -8,6 +8,10 @@ if (!parsed.ok) {
 }
 const { options } = parsed;
 
+// Everything the service writes (database and its journal files, key, mailbox) is for this user alone,
+// even inside a data folder that others can list.
+process.umask(0o077);
+
 const app = await buildApp({ dataDir: options.dataDir, dev: options.dev, logger: { level: "warn" } });
 try {
   // Loopback only: the stand-in is reached through the desktop shell's proxy or by tests on this machine.
