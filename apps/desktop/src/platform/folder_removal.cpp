@@ -1,0 +1,134 @@
+#include "platform/folder_removal.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/path_guards.hpp"
+
+namespace quilmora::platform {
+namespace {
+
+// The removal runs both in this process and in a forked child of a threaded process, where only system calls are
+// safe: no allocation, no stdio, no directory streams. Entries are read with getdents64 into a stack buffer;
+// each record holds an 8-byte inode, an 8-byte offset, its 2-byte length, a type byte, then the name.
+constexpr std::size_t kRecordLengthOffset = 16;
+constexpr std::size_t kNameOffset = 19;
+
+constexpr int kMaxDepth = 128;
+
+bool is_dot_or_dot_dot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Empties the open folder `folder_fd`. Returns false when something could not be removed.
+bool empty_folder(int folder_fd, int depth) {
+  if (depth > kMaxDepth) return false;
+  bool complete = true;
+  // Removing entries while reading shifts the listing, so the folder is read again from the start until a pass
+  // finds nothing it can remove.
+  for (;;) {
+    bool removed_any = false;
+    bool left_any = false;
+    if (::lseek(folder_fd, 0, SEEK_SET) != 0) return false;
+    alignas(8) char buffer[4096];
+    for (;;) {
+      const long got = ::syscall(SYS_getdents64, folder_fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (got < 0) complete = false;
+        break;
+      }
+      for (long offset = 0; offset < got;) {
+        unsigned short record_length = 0;
+        std::memcpy(&record_length, buffer + offset + kRecordLengthOffset, sizeof record_length);
+        const char* name = buffer + offset + kNameOffset;
+        offset += record_length;
+        if (is_dot_or_dot_dot(name)) continue;
+        if (::unlinkat(folder_fd, name, 0) == 0) {
+          removed_any = true;
+          continue;
+        }
+        if (errno == EISDIR || errno == EPERM) {
+          const int child = ::openat(folder_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+          if (child >= 0) {
+            empty_folder(child, depth + 1);
+            ::close(child);
+            if (::unlinkat(folder_fd, name, AT_REMOVEDIR) == 0) {
+              removed_any = true;
+              continue;
+            }
+          }
+        }
+        if (errno != ENOENT) left_any = true;
+      }
+    }
+    if (!left_any) return complete;
+    if (!removed_any) return false;
+  }
+}
+
+bool remove_tree(const char* folder) {
+  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  empty_folder(fd, 0);
+  ::close(fd);
+  return ::rmdir(folder) == 0 || errno == ENOENT;
+}
+
+void pause_seconds(long seconds) {
+  timespec left{seconds, 0};
+  while (::syscall(SYS_nanosleep, &left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+[[noreturn]] void run_removal_child(const std::vector<const char*>& folders) {
+  // A grandchild, so the caller reaps the child at once and the work is adopted by init.
+  if (::fork() != 0) ::_exit(0);
+  ::setsid();
+  if (::syscall(SYS_close_range, 0u, ~0u, 0u) != 0) {
+    for (int fd = 0; fd < 1024; ++fd) ::close(fd);
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    pause_seconds(3);
+    for (const char* folder : folders) remove_tree(folder);
+  }
+  ::_exit(0);
+}
+
+}  // namespace
+
+Status remove_folder_tree(const std::filesystem::path& folder) {
+  if (remove_tree(folder.c_str())) return ok_status();
+  return make_error("io", folder.native());
+}
+
+Status schedule_folder_removal(std::span<const std::filesystem::path> folders) {
+  if (folders.empty()) return make_error("path");
+  std::vector<std::string> texts;
+  for (const auto& folder : folders) {
+    if (folder.empty() || !is_plain_absolute(folder)) return make_error("path");
+    texts.push_back(normalize_path_text(folder));
+  }
+  // Everything the child touches is built before the fork.
+  std::vector<const char*> pointers;
+  for (const auto& text : texts) pointers.push_back(text.c_str());
+
+  const pid_t child = ::fork();
+  if (child < 0) return make_error(std::strerror(errno));
+  if (child == 0) run_removal_child(pointers);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return ok_status();
+}
+
+}  // namespace quilmora::platform

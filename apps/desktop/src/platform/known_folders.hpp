@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "platform/environment.hpp"
+
+namespace quilmora::platform {
+
+// The per-user folders the shell places its files in, under their Windows names.
+enum class KnownFolder {
+  LocalAppData,    // LOCALAPPDATA, else XDG_DATA_HOME, else ~/.local/share
+  RoamingAppData,  // APPDATA, else XDG_CONFIG_HOME, else ~/.config
+  Temp,            // TEMP, else a private folder made for this process under TMPDIR (else /tmp)
+  Profile,         // USERPROFILE, else HOME, else the home folder of the user's account
+};
+
+// The folder, or none when no source gives one. The variable wins when it is set and not empty, so a user (or a
+// test) who sets it moves the folder; an XDG variable counts only when it holds an absolute path, as the XDG
+// rules say.
+std::optional<std::filesystem::path> known_folder(KnownFolder folder,
+                                                  const EnvironmentLookup& environment = process_environment());
+
+// The same by variable name: "LOCALAPPDATA", "APPDATA", "TEMP" or "USERPROFILE"; none for any other name.
+std::optional<std::filesystem::path> known_folder_path(std::string_view variable,
+                                                       const EnvironmentLookup& environment = process_environment());
+
+// True when both paths exist and name the same file or folder: same device and inode, so links and other spellings
+// of one path agree. False on anything that cannot be established.
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The running executable's resolved path, or none.
+std::optional<std::filesystem::path> running_executable_path();
+
+}  // namespace quilmora::platform

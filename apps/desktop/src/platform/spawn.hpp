@@ -1,0 +1,37 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "common/result.hpp"
+
+namespace quilmora::platform {
+
+struct SpawnOptions {
+  std::optional<std::filesystem::path> working_folder;
+};
+
+// Starts `program` (an absolute path; the search path is never used) with the arguments as its argument vector,
+// never through a shell. The child gets the standard handles and nothing else of ours, the default signal
+// dispositions and an empty signal mask, whatever this process blocks or ignores.
+Result<pid_t> spawn_process(const std::filesystem::path& program, std::span<const std::string> arguments,
+                            const SpawnOptions& options = {});
+
+// Waits for the child; its exit code, or error "signal" when a signal ended it.
+Result<int> wait_for_exit(pid_t child);
+
+// Starts the program without waiting for it; a thread of its own reaps it when it ends.
+bool spawn_detached(const std::filesystem::path& program, std::span<const std::string> arguments,
+                    const SpawnOptions& options = {});
+
+// The full path of a system tool in the system's program folder ("/usr/bin/zenity").
+std::filesystem::path system_tool_path(std::string_view name);
+
+// True when the path names a regular file that this user may execute.
+bool is_executable_file(const std::filesystem::path& path);
+
+}  // namespace quilmora::platform
