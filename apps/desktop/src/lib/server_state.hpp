@@ -1,23 +1,127 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "common/guarded.hpp"
+#include "lib/launch_mode.hpp"
+#include "lib/updater.hpp"
+
 namespace quilmora {
 
-// State of the "/__desktop/" routes, built once at start-up.
+// Folder id to absolute path ("folders.json").
+using FolderRegistry = std::map<std::string, std::string>;
+
+// Fixed facts about this installation and run.
+struct InstallInfo {
+  // The per-user install folder; empty when there is none.
+  std::filesystem::path install_dir;
+  // The real per-user data folder, also in installer and uninstaller runs, whose working folder lies elsewhere.
+  std::filesystem::path data_dir;
+  // The per-user settings folder of the application; empty when it cannot be determined.
+  std::filesystem::path roaming_dir;
+  std::string identifier;
+  LaunchMode mode = LaunchMode::Run;
+};
+
+// Holds back a close while the page reports an export.
+struct CloseGuard {
+  CloseGuard() = default;
+  // Moves carry the values, never the lock: for a state record that is assembled and then shared.
+  CloseGuard(CloseGuard&& other) noexcept
+      : first_refusal(other.first_refusal),
+        exporting(other.exporting.load()),
+        close_allowed(other.close_allowed.load()) {}
+  CloseGuard& operator=(CloseGuard&& other) noexcept {
+    first_refusal = other.first_refusal;
+    exporting = other.exporting.load();
+    close_allowed = other.close_allowed.load();
+    return *this;
+  }
+
+  std::mutex mutex;
+  // When the first close of the current busy period was refused; under `mutex`.
+  std::optional<std::chrono::steady_clock::time_point> first_refusal;
+  // The page reports an export in progress.
+  std::atomic<bool> exporting{false};
+  // Once set, every later close or exit request passes; never cleared.
+  std::atomic<bool> close_allowed{false};
+};
+
+// The photo cache's limits handed to the originals ledger.
+struct PhotoCacheLimits {
+  std::uint64_t byte_budget = 512ull * 1024 * 1024;
+  std::size_t read_ahead = 24;
+  std::chrono::seconds consumer_wait{120};
+  std::chrono::seconds idle_reset{300};
+};
+
+// The originals ledger's start values. The ledger itself (its files and caches) replaces this record.
+struct PhotoLedger {
+  std::filesystem::path data_dir;
+  PhotoCacheLimits limits;
+};
+
+// The export writer's start values. The writer's job table and buffers join this record.
+struct ExportState {
+  // "export-tmp" in the working data folder, emptied at every start.
+  std::filesystem::path tmp_dir;
+  std::chrono::steady_clock::time_point started{};
+  std::chrono::seconds job_expiry{3600};
+};
+
+// State of the "/__desktop/" routes, built once at start-up. Fields that change later carry their own locks;
+// the rest are fixed once set-up has built the record.
 struct DesktopApiState {
+  std::filesystem::path folders_file;
+  std::filesystem::path parts_file;
+  Guarded<FolderRegistry> folders;
+  // Paths of the ".quilmora-part" files being written; rewritten to `parts_file` after every change.
+  Guarded<std::set<std::string>> live_parts;
+  ExportState export_state;
+  std::filesystem::path settings_file;
+  // The settings object as the page last stored it; always a JSON object.
+  Guarded<nlohmann::json> settings{nlohmann::json::object()};
+  InstallInfo install;
+  PhotoLedger photos;
+  // Modal folder and file dialogs over window "main". Unset while the shell has no dialog layer; callers treat
+  // unset as "no choice".
+  std::function<std::optional<std::filesystem::path>(std::string_view title,
+                                                     const std::optional<std::filesystem::path>& start)>
+      pick_folder;
+  std::function<std::optional<std::filesystem::path>(std::string_view title)> pick_file;
+  // Ends the program about 150 ms later with exit code 0; returns at once.
+  std::function<void()> request_exit;
+  std::shared_ptr<Updater> updater;
+  CloseGuard close_guard;
   std::uint16_t port = 0;
   // Where the session entry redirects: "/album" for the main window, "/setup.html" for the setup window.
   std::string start_path = "/album";
 };
 
-// Everything that outlives one request. Built once before the gate starts; fields that change later carry
-// their own locks.
+// Everything that outlives one request. Built once before the gate starts and never replaced.
 struct ServerState {
+  // Where "/api/" requests are forwarded; no trailing "/".
+  std::string api_base;
+  // The maker's site origin, sent as the Origin of forwarded requests.
+  std::string origin;
+  // X-Quilmora-Client of forwarded requests.
+  std::string client_header;
+  // The working data folder.
+  std::filesystem::path data_dir;
+  // Always false: the proxy refuses "/api/dev" routes.
+  bool dev_routes = false;
   DesktopApiState desktop;
   // The embedded page file for a path relative to the site root ("" stands for "index.html"), decompressed.
   std::function<std::optional<std::string>(std::string_view)> lookup_asset;

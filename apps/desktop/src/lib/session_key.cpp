@@ -9,7 +9,8 @@
 
 namespace quilmora {
 
-std::string draw_session_key() {
+Result<std::string> draw_session_key() {
+  if (sodium_init() < 0) return make_error("random", "libsodium could not reach the system's random source");
   std::array<std::uint8_t, 24> bytes{};
   randombytes_buf(bytes.data(), bytes.size());
   auto key = to_hex(bytes);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quilmora {
+
+// Build-time values of this program.
+inline constexpr std::string_view kVersion = QUILMORA_VERSION;
+// Reverse-domain identifier; names the per-user data and settings folders.
+inline constexpr std::string_view kAppIdentifier = QUILMORA_APP_ID;
+// The word that tells the maker's service and the page which desktop platform this is.
+inline constexpr std::string_view kPlatformWord = "linux";
+// The maker's public web site: https, no trailing "/".
+inline constexpr std::string_view kSiteOrigin = "https://quilmora.com";
+// The Ed25519 key update manifests must be signed with, as 44 base64 characters. Empty in builds without one:
+// updating is then disabled for every run.
+inline constexpr std::string_view kUpdatePublicKey = "";
+// The installed executable's file name inside the install folder.
+inline constexpr std::string_view kInstalledExecutableName = "quilmora";
+
+// The uninstall entry in the per-user record store that stands in for the registry.
+inline constexpr std::string_view kUninstallKey =
+    "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quilmora";
+
+// The value of X-Quilmora-Client on forwarded requests: "desktop/1.3.0/linux".
+inline std::string client_header() { return "desktop/" + std::string(kVersion) + "/" + std::string(kPlatformWord); }
+
+}  // namespace quilmora

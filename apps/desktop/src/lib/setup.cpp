@@ -1,0 +1,209 @@
+#include "lib/setup.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "common/compute_pool.hpp"
+#include "common/file_io.hpp"
+#include "common/thread_name.hpp"
+#include "lib/folder_registry_file.hpp"
+#include "lib/part_files.hpp"
+#include "lib/product.hpp"
+#include "lib/resource_limits.hpp"
+#include "lib/session_key.hpp"
+#include "lib/settings_file.hpp"
+#include "lib/shell_log.hpp"
+#include "lib/update_key.hpp"
+#include "lib/updates_folder.hpp"
+#include "lib/working_folders.hpp"
+#include "platform/folder_removal.hpp"
+#include "platform/known_folders.hpp"
+#include "platform/system_info.hpp"
+#include "server/gate.hpp"
+#include "server/http_listener.hpp"
+#include "server/request_slots.hpp"
+
+namespace quilmora {
+namespace {
+
+std::string without_trailing_slashes(std::string_view text) {
+  while (text.ends_with('/')) text.remove_suffix(1);
+  return std::string(text);
+}
+
+// The cleaner of the part files an earlier run left behind. It runs beside the rest of set-up but is waited for
+// before the gate admits anything, so it can never delete a file, or the list, of the new run.
+class PartFileCleaner {
+ public:
+  PartFileCleaner(std::vector<std::string> listed, std::filesystem::path list_file) {
+    try {
+      thread_ = std::thread([listed = std::move(listed), list_file = std::move(list_file)] {
+        set_current_thread_name("qmr-part-clean");
+        remove_part_files(listed, list_file);
+      });
+    } catch (const std::system_error&) {
+      // No thread: the same work on this one, which must finish before the gate anyway.
+      remove_part_files(listed, list_file);
+    }
+  }
+  PartFileCleaner(const PartFileCleaner&) = delete;
+  PartFileCleaner& operator=(const PartFileCleaner&) = delete;
+  ~PartFileCleaner() { finish(); }
+
+  void finish() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+std::string port_line(std::uint16_t port) {
+  return "cổng " + std::to_string(kMainPort) + " bận, dùng cổng " + std::to_string(port) + " (album cũ sẽ không thấy)";
+}
+
+}  // namespace
+
+RunningShell::RunningShell(std::shared_ptr<ServerState> state, std::unique_ptr<server::HttpListener> listener,
+                           std::string session_address)
+    : state_(std::move(state)), listener_(std::move(listener)), session_address_(std::move(session_address)) {}
+
+RunningShell::~RunningShell() { stop(); }
+
+bool RunningShell::start_gate(std::string session_key) {
+  auto identity = server::GateIdentity::make(listener_->port(), std::move(session_key));
+  try {
+    gate_ = std::thread([listener = listener_.get(), identity = std::move(identity), state = state_] {
+      server::request_gate(*listener, identity, state, std::make_shared<server::RequestSlots>());
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+void RunningShell::stop() {
+  if (listener_) listener_->stop();
+  if (gate_.joinable()) gate_.join();
+}
+
+std::uint16_t RunningShell::port() const { return listener_->port(); }
+
+Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
+  const auto& environment = inputs.environment;
+  const bool setup_window = shows_setup_window(inputs.mode);
+
+  // The real data folder.
+  const auto real_data_dir = real_data_folder(environment);
+  if (!real_data_dir) {
+    return make_error("setup", "không tìm thấy thư mục dữ liệu của người dùng (LOCALAPPDATA, XDG_DATA_HOME, HOME)");
+  }
+
+  // The working data folder: the real one, or a private one under the temporary folder for the setup window.
+  std::filesystem::path data_dir = *real_data_dir;
+  if (setup_window) {
+    const auto temporary = setup_data_folder(environment);
+    data_dir = temporary ? *temporary : std::filesystem::path();
+  }
+  // A failure here shows up in the file operations below, each of which tolerates it.
+  if (!data_dir.empty()) create_folders(data_dir, 0700);
+
+  // The listener: the fixed ports first, so the page's origin (and the albums it stored) stays the same.
+  auto listener = inputs.bind_listener(setup_window ? PortPreference::AnyFree : PortPreference::Preferred);
+  if (!listener) {
+    append_shell_log(data_dir, "không mở được cổng nào");
+    return make_error("setup", "Quilmora không mở được cổng mạng nội bộ (127.0.0.1).");
+  }
+
+  // The port of the run.
+  const std::uint16_t port = (*listener)->port();
+  if (!setup_window && port != kMainPort) append_shell_log(data_dir, port_line(port));
+
+  // The compute pool, sized by the performance setting read before anything else uses the pool.
+  const auto performance_mode = settings_text(read_settings_file(data_dir), "performance.mode");
+  create_compute_pool(compute_pool_size(performance_mode, platform::logical_processor_count()));
+
+  // The session key; it lives in memory only.
+  auto session_key = draw_session_key();
+  if (!session_key) return make_error("setup", "không sinh được mã bí mật: " + session_key.error().detail);
+
+  // Install information.
+  const auto roaming_dir = roaming_app_folder(environment);
+  InstallInfo install{
+      .install_dir = inputs.install_folder.value_or(std::filesystem::path()),
+      .data_dir = *real_data_dir,
+      .roaming_dir = roaming_dir.value_or(std::filesystem::path()),
+      .identifier = std::string(kAppIdentifier),
+      .mode = inputs.mode,
+  };
+
+  // The updater. Only an installed copy started from its install folder may replace itself.
+  auto updater = std::make_shared<Updater>();
+  if (inputs.mode == LaunchMode::Run && !install.install_dir.empty() &&
+      runs_from_install_folder(install.install_dir, inputs.executable)) {
+    updater->installed_exe = install.install_dir / kInstalledExecutableName;
+  }
+  if (inputs.mode == LaunchMode::Run) updater->verifying_key = decode_update_key(kUpdatePublicKey);
+  updater->feed_url = std::string(kSiteOrigin) + "/ban-cai/quilmora-latest.json";
+  updater->updates_dir = *real_data_dir / "updates";
+  if (updater->enabled()) {
+    if (const auto running = parse_version(kVersion)) clean_updates_folder(updater->updates_dir, *running);
+    if (inputs.update_loop) {
+      try {
+        std::thread([loop = inputs.update_loop, updater] { loop(updater); }).detach();
+      } catch (const std::system_error&) {
+        return make_error("setup", "không mở được luồng cập nhật");
+      }
+    }
+  }
+
+  auto state = std::make_shared<ServerState>();
+
+  // The server's own part.
+  const auto api_base = platform::non_empty(environment, "QUILMORA_API_BASE");
+  state->api_base = without_trailing_slashes(api_base ? *api_base : std::string(kSiteOrigin));
+  state->origin = std::string(kSiteOrigin);
+  state->client_header = client_header();
+  state->data_dir = data_dir;
+  state->dev_routes = false;
+  state->lookup_asset = inputs.lookup_asset;
+
+  // The folder registry.
+  auto& desktop = state->desktop;
+  desktop.folders_file = data_dir / "folders.json";
+  desktop.folders.with([&](FolderRegistry& folders) { folders = load_folder_registry(desktop.folders_file); });
+
+  // Part files of an earlier run that ended without its clean-up.
+  desktop.parts_file = data_dir / "folder-parts.json";
+  std::optional<PartFileCleaner> cleaner;
+  if (auto listed = load_part_file_list(desktop.parts_file)) cleaner.emplace(std::move(*listed), desktop.parts_file);
+
+  // The photo ledger's limits.
+  desktop.photos.data_dir = data_dir;
+  desktop.photos.limits.byte_budget = photo_byte_budget(platform::physical_memory_bytes());
+
+  // Every run starts with an empty export folder; both failures are left to the export routes.
+  desktop.export_state.tmp_dir = data_dir / "export-tmp";
+  (void)platform::remove_folder_tree(desktop.export_state.tmp_dir);
+  create_folders(desktop.export_state.tmp_dir, 0700);
+  desktop.export_state.started = std::chrono::steady_clock::now();
+  desktop.export_state.job_expiry = std::chrono::seconds(3600);
+
+  // The rest of the state.
+  desktop.settings_file = data_dir / "settings.json";
+  desktop.settings.with([&](nlohmann::json& settings) { settings = read_settings_file(data_dir); });
+  desktop.install = std::move(install);
+  desktop.request_exit = inputs.request_exit;
+  desktop.updater = std::move(updater);
+  desktop.port = port;
+  desktop.start_path = setup_window ? "/setup.html" : "/album";
+
+  // The gate, last: from here on requests are answered.
+  if (cleaner) cleaner->finish();
+  auto session_address = "http://127.0.0.1:" + std::to_string(port) + "/__k/" + *session_key;
+  auto shell = std::make_unique<RunningShell>(state, std::move(*listener), std::move(session_address));
+  if (!shell->start_gate(std::move(*session_key))) return make_error("setup", "không mở được luồng máy chủ nội bộ");
+  return shell;
+}
+
+}  // namespace quilmora

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/environment.hpp"
+
+namespace quilmora {
+
+// The real per-user data folder: the Local AppData folder joined with the application identifier.
+std::optional<std::filesystem::path> real_data_folder(
+    const platform::EnvironmentLookup& environment = platform::process_environment());
+
+// The per-user settings folder of the application (roaming folder joined with the identifier), or none.
+std::optional<std::filesystem::path> roaming_app_folder(
+    const platform::EnvironmentLookup& environment = platform::process_environment());
+
+// The working data folder of installer and uninstaller runs: "Quilmora-setup-data" in the temporary folder,
+// created 0700. When that name is taken by anything but a folder of this user's (a link, another user's folder)
+// a fresh private "Quilmora-setup-data-XXXXXX" is made beside it instead. None when no temporary folder exists.
+std::optional<std::filesystem::path> setup_data_folder(
+    const platform::EnvironmentLookup& environment = platform::process_environment());
+
+}  // namespace quilmora
