@@ -118,6 +118,12 @@ TEST(RouteRequest, PageFilesAndSinglePageFallback) {
            Case{"PUT", "/index.html", 405, "405"},
            Case{"GET", "/", 302, ""},
            Case{"GET", "/a/../b", 400, "400"},
+           Case{"GET", "/missing.html", 404, "404"},
+           Case{"GET", "/assets/%2e%2e/%2e%2e/etc/passwd", 400, "400"},
+           Case{"GET", "/..%5C..%5Cetc", 400, "400"},
+           Case{"GET", "/a%0Ab", 400, "400"},
+           Case{"GET", "/" + std::string(5000, 'a') + ".js", 404, "404"},
+           Case{"GET", "/" + std::string(5000, 'a'), 200, "<p>app</p>"},
        }) {
     const auto reply = route(state, c.method, c.target);
     EXPECT_EQ(reply.status, c.status) << c.method << " " << c.target;

@@ -1,0 +1,70 @@
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { createInterface } from "node:readline";
+
+export interface RunningShell {
+  readonly address: string; // the session address printed by the shell
+  readonly origin: string;
+  readonly home: string; // scratch folder holding the shell's data, config and temporary folders
+  readonly output: () => string;
+  stop(): Promise<number | null>;
+}
+
+function shellBinary(): string {
+  const binary = process.env.QUILMORA_BINARY;
+  if (!binary) throw new Error("QUILMORA_BINARY must name the built shell (make test-e2e sets it)");
+  return binary;
+}
+
+export async function startShell(
+  options: { env?: Record<string, string>; args?: string[] } = {},
+): Promise<RunningShell> {
+  const home = await mkdtemp(path.join(tmpdir(), "qmr-e2e-"));
+  const child: ChildProcess = spawn(shellBinary(), ["--portable", ...(options.args ?? [])], {
+    env: {
+      PATH: process.env.PATH ?? "/usr/bin:/bin",
+      HOME: home,
+      LOCALAPPDATA: path.join(home, "local"),
+      APPDATA: path.join(home, "roaming"),
+      TMPDIR: home,
+      ...options.env,
+    },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let stderr = "";
+  child.stderr?.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
+
+  const address = await new Promise<string>((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the shell printed no address; stderr:\n${stderr}`)), 20_000);
+    const lines = createInterface({ input: child.stdout! });
+    lines.on("line", (line) => {
+      if (/^http:\/\/127\.0\.0\.1:\d+\/__k\/[0-9a-f]{48}$/.test(line)) {
+        clearTimeout(timer);
+        resolve(line);
+      }
+    });
+    child.once("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error(`the shell exited with ${code}; stderr:\n${stderr}`));
+    });
+  });
+
+  return {
+    address,
+    origin: new URL(address).origin,
+    home,
+    output: () => stderr,
+    async stop() {
+      const exited = new Promise<number | null>((resolve) => {
+        if (child.exitCode !== null) resolve(child.exitCode);
+        else child.once("exit", (code) => resolve(code));
+      });
+      child.kill("SIGTERM");
+      const code = await exited;
+      await rm(home, { recursive: true, force: true });
+      return code;
+    },
+  };
+}
