@@ -1,0 +1,13 @@
+import type { Album, PhotoRef } from "@quilmora/domain";
+
+/** Appends, in order, the photos whose id is neither in the album nor earlier in the batch. */
+export function addPhotos(album: Album, photos: readonly PhotoRef[]): Album {
+  const known = new Set(album.photos.map((photo) => photo.id));
+  const added: PhotoRef[] = [];
+  for (const photo of photos) {
+    if (known.has(photo.id)) continue;
+    known.add(photo.id);
+    added.push(photo);
+  }
+  return added.length === 0 ? album : { ...album, photos: [...album.photos, ...added] };
+}

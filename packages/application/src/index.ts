@@ -1,0 +1,36 @@
+export * from "./errors/error-catalog";
+export * from "./errors/app-error";
+export * from "./errors/to-app-error";
+export * from "./errors/http-error-code";
+
+export { cropSchema } from "./schemas/schema-values";
+export * from "./schemas/check-schema";
+export * from "./schemas/element-schema";
+export * from "./schemas/album-schema";
+export * from "./schemas/layout-schemas";
+export * from "./schemas/review-reply-schema";
+
+export * from "./albums/create-album";
+export * from "./albums/load-album";
+export * from "./albums/save-album";
+export * from "./albums/unique-photos";
+export * from "./albums/rename-legacy-fonts";
+export * from "./albums/add-photos";
+
+export * from "./history/history";
+
+export * from "./text-codec/utf8";
+export * from "./text-codec/base64";
+
+export type * from "./ports/album-repository";
+export type * from "./ports/app-info";
+export type * from "./ports/app-window";
+export type * from "./ports/auth-gateway";
+export type * from "./ports/clock";
+export type * from "./ports/core-services";
+export type * from "./ports/file-data";
+export type * from "./ports/id-generator";
+export type * from "./ports/library-folder";
+export type * from "./ports/recent-album";
+export type * from "./ports/storage-info";
+export type * from "./ports/studio-brand-store";

@@ -1,0 +1,39 @@
+import type { LayoutTemplate } from "@quilmora/domain";
+import { z } from "zod";
+import { backgroundSchema } from "./album-schema";
+import { elementSchema } from "./element-schema";
+import { intIn, num, text, textOf } from "./schema-values";
+
+/** A user layout. A template's `grid` and `textLang` are not part of this record and are dropped. */
+export const customLayoutSchema = z.object({
+  id: text(64),
+  name: textOf(1, 80),
+  category: text(80),
+  kind: z.enum(["page", "spread"]),
+  photoCount: intIn(0, 60),
+  background: backgroundSchema,
+  elements: z.array(elementSchema).max(200),
+  slotOrientation: z.array(z.enum(["portrait", "landscape", "square"])).max(60),
+});
+
+export type CustomLayout = z.output<typeof customLayoutSchema>;
+
+export const SHARED_LAYOUT_PRIVATE_MESSAGE = "Mẫu chia sẻ không được chứa ảnh của tôi hay mã QR riêng";
+
+/** A layout that travels through the community library: personal images and private QR codes stay home. */
+export const layoutTemplateSchema = customLayoutSchema.superRefine((layout, ctx) => {
+  if (layout.elements.some((element) => element.type === "asset" || element.type === "qr")) {
+    ctx.addIssue({ code: "custom", path: ["elements"], message: SHARED_LAYOUT_PRIVATE_MESSAGE });
+  }
+});
+
+export const layoutPrefsSchema = z.object({
+  custom: z.array(customLayoutSchema).max(300),
+  favorites: z.array(text(96)).max(500),
+  usage: z.record(text(96), z.object({ count: z.int().min(0), last: num() })),
+});
+
+export type LayoutPrefs = z.output<typeof layoutPrefsSchema>;
+
+type Assignable<T extends U, U> = T;
+type _CustomLayoutIsTemplate = Assignable<CustomLayout, LayoutTemplate>;

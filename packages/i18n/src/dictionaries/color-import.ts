@@ -1,0 +1,6 @@
+import type { Dictionary } from "./dictionary";
+
+/** Colour handling of imported photos. */
+const dictionary: Dictionary = {};
+
+export default dictionary;

@@ -1,0 +1,6 @@
+import type { Dictionary } from "./dictionary";
+
+/** Turning and mirroring photos in their frames. */
+const dictionary: Dictionary = {};
+
+export default dictionary;

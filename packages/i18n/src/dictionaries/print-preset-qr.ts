@@ -1,0 +1,6 @@
+import type { Dictionary } from "./dictionary";
+
+/** Print presets and video QR codes. */
+const dictionary: Dictionary = {};
+
+export default dictionary;

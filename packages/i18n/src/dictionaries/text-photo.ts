@@ -1,0 +1,6 @@
+import type { Dictionary } from "./dictionary";
+
+/** Photos inside text letters. */
+const dictionary: Dictionary = {};
+
+export default dictionary;

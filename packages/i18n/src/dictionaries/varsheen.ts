@@ -1,0 +1,59 @@
+import type { Dictionary } from "./dictionary";
+
+/** The partner photo service: account, albums and import. */
+const dictionary: Dictionary = {
+  "Đang mở Varsheen…": "Opening Varsheen…",
+  "kết nối Varsheen": "connecting Varsheen",
+  "Kết nối Varsheen": "Connect Varsheen",
+  "Đã kết nối Varsheen. Album Varsheen của bạn hiện ngay dưới đây.":
+    "Varsheen is connected. Your Varsheen albums are shown below.",
+  "Tài khoản Varsheen vừa chọn dùng email khác với email đăng nhập Quilmora ({email}). Đăng nhập Varsheen bằng đúng email này rồi kết nối lại.":
+    "The Varsheen account you chose uses a different email from your Quilmora sign-in ({email}). Sign in to Varsheen with that same email, then connect again.",
+  "Đóng thông báo": "Close message",
+  "Chưa lấy được album trên Varsheen.": "Could not load your Varsheen albums.",
+  "Thử lại": "Try again",
+  "Album trên Varsheen": "Albums on Varsheen",
+  "Ngắt kết nối": "Disconnect",
+  "Tài khoản Varsheen này chưa có album nào.": "This Varsheen account has no albums yet.",
+  "Xem tất cả {n} album": "Show all {n} albums",
+  "{n} ảnh khách chọn": "{n} picked by the client",
+  "Khách chưa chọn ảnh": "No photos picked yet",
+  "{n} ảnh": "{n} photos",
+  "có ảnh đã chỉnh": "has edited photos",
+  "Tạo album": "Create album",
+  "Ngắt kết nối Varsheen?": "Disconnect Varsheen?",
+  "Kết nối tài khoản Varsheen cùng email để tạo album in từ ảnh khách đã chọn. Quilmora chỉ được xem.":
+    "Connect your Varsheen account with the same email to make a print album from the photos your client picked. Quilmora can only view.",
+  "Đang mở album trên Varsheen…": "Opening the album on Varsheen…",
+  "Ảnh lấy từ Varsheen": "Photos from Varsheen",
+  "Kết nối tài khoản Varsheen một lần để lấy ảnh khách đã chọn của album này. Quilmora chỉ được xem, không sửa gì trên Varsheen.":
+    "Connect your Varsheen account once to get the photos your client picked in this album. Quilmora can only view, never change anything on Varsheen.",
+  "Không thấy album Varsheen này trong tài khoản Varsheen đã kết nối. Bạn vẫn tạo album và thêm ảnh từ máy như thường.":
+    "This album is not in the connected Varsheen account. You can still create the album and add photos from this computer.",
+  "Ảnh khách đã chọn ({n} ảnh)": "Photos the client picked ({n})",
+  "Cả album ({n} ảnh)": "The whole album ({n})",
+  "Ảnh đã chỉnh trên Varsheen được ưu tiên; ảnh chưa chỉnh lấy bản gốc.":
+    "Edited versions on Varsheen come first; photos without one use the original.",
+  "Máy lấy bản gốc của từng ảnh để in cho nét.": "The original of each photo is used, so prints stay sharp.",
+  "Tên cô dâu, chú rể": "Bride's and groom's names",
+  "Điền để bìa và các trang hiện đúng tên. Để trống thì bìa hiện tên mẫu, sửa sau ở Thông tin album.":
+    "Fill these in so the cover and pages show the right names. Left empty, the cover shows sample names; you can edit them later in Album info.",
+  "Đổi chỗ tên cô dâu và chú rể": "Swap the bride's and groom's names",
+  "Nhập ảnh khách đã chọn": "Import the client's picks",
+  "Trên Varsheen, lọc ảnh khách thích rồi chép danh sách tên file. Ảnh được lấy từ thư mục ảnh gốc trên máy bạn, không tải lên mạng.":
+    "In Varsheen, filter the photos your client liked and copy the file name list. Photos are taken from your original folder on this computer and are not uploaded.",
+  "Dán danh sách tên ảnh khách chọn": "Paste the list of photos your client picked",
+  "{n} tên ảnh": "{n} photo names",
+  "Tên cách nhau bằng dấu phẩy hoặc xuống dòng; có hay không có đuôi .jpg đều được.":
+    "Names separated by commas or new lines; with or without the .jpg extension.",
+  "Chọn thư mục ảnh gốc": "Choose the original photo folder",
+  "Chọn thư mục": "Choose folder",
+  "Chọn thư mục khác": "Choose another folder",
+  "{n} ảnh trong thư mục": "{n} photos in the folder",
+  "Tìm thấy {a} trên {b} ảnh": "Found {a} of {b} photos",
+  "Chưa thấy: {list}": "Not found: {list}",
+  Huỷ: "Cancel",
+  "Nhập {n} ảnh": "Import {n} photos",
+};
+
+export default dictionary;

@@ -1,0 +1,26 @@
+import type { Dictionary } from "./dictionary";
+
+/** Yearbook class lists and the yearbook panel. */
+const dictionary: Dictionary = {
+  "Kỷ yếu: danh sách lớp": "Yearbook: class list",
+  "Danh sách lớp": "Class list",
+  "Dán danh sách từ Excel…": "Paste the list from Excel…",
+  "Đọc danh sách": "Read list",
+  "Mở file Excel, CSV": "Open Excel or CSV file",
+  "{n} bạn, {k} bạn đã có ảnh thẻ.": "{n} students, {k} with a portrait.",
+  "Chưa có ảnh thẻ: {list}.": "No portrait yet: {list}.",
+  "Mỗi trang": "Per page",
+  "{n} bạn": "{n} students",
+  "Mỗi bạn xuất hiện ít nhất": "Each student appears at least",
+  "Hiện chức vụ": "Show role",
+  "Hiện câu nói": "Show quote",
+  "Thêm các trang chân dung": "Add portrait pages",
+  "Đã thêm {n} mặt chân dung vào cuối album. Hoàn tác được trong trình sửa.":
+    "Added {n} portrait spreads at the end of the album. You can undo in the editor.",
+  "Bạn nào cũng xuất hiện ít nhất {n} lần.": "Every student appears at least {n} times.",
+  "{name} ({c} lần)": "{name} ({c} times)",
+  "Không đọc được tên nào. Bảng cần có cột Họ tên (hoặc cột đầu là họ tên).":
+    "No names found. The table needs a Name column (or names in the first column).",
+};
+
+export default dictionary;
