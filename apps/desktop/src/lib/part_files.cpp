@@ -24,7 +24,8 @@ std::optional<std::vector<std::string>> load_part_file_list(const std::filesyste
 
 void remove_part_files(const std::vector<std::string>& listed, const std::filesystem::path& list_file) {
   for (const auto& path : listed) {
-    if (path.ends_with(kPartFileSuffix)) ::unlink(path.c_str());
+    // Writers list full paths; a relative one would be taken from wherever this process happens to run.
+    if (path.starts_with('/') && path.ends_with(kPartFileSuffix)) ::unlink(path.c_str());
   }
   ::unlink(list_file.c_str());
 }

@@ -17,8 +17,8 @@ inline constexpr std::string_view kPartFileSuffix = ".quilmora-part";
 // unreadable, damaged), in which case nothing is cleaned and the file stays.
 std::optional<std::vector<std::string>> load_part_file_list(const std::filesystem::path& file);
 
-// Deletes the part files an earlier run left behind, then the list itself. Only paths whose last 14 bytes are
-// exactly ".quilmora-part" are deleted, whatever else the list names; every failure is ignored.
+// Deletes the part files an earlier run left behind, then the list itself. Only absolute paths whose last 14 bytes
+// are exactly ".quilmora-part" are deleted, whatever else the list names; every failure is ignored.
 void remove_part_files(const std::vector<std::string>& listed, const std::filesystem::path& list_file);
 
 // At exit: deletes the part files of this run and the list file, under the set's lock.

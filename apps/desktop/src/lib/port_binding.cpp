@@ -2,18 +2,18 @@
 
 namespace quilmora {
 
-Result<std::unique_ptr<server::HttpListener>> bind_local_server(
-    PortPreference preference, const std::function<void(std::chrono::milliseconds)>& sleep) {
+Result<std::unique_ptr<server::HttpListener>> bind_local_server(PortPreference preference, const ListenerBinder& bind,
+                                                                const Pause& sleep) {
   if (preference == PortPreference::Preferred) {
     for (int attempt = 0; attempt < 5; ++attempt) {
       if (attempt > 0) sleep(std::chrono::milliseconds(300));
-      if (auto listener = server::HttpListener::bind_loopback(kMainPort)) return listener;
+      if (auto listener = bind(kMainPort)) return listener;
     }
     for (const std::uint16_t fallback : {47862, 47863, 47864}) {
-      if (auto listener = server::HttpListener::bind_loopback(fallback)) return listener;
+      if (auto listener = bind(fallback)) return listener;
     }
   }
-  return server::HttpListener::bind_loopback(0);
+  return bind(0);
 }
 
 }  // namespace quilmora

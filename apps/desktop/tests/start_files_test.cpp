@@ -1,0 +1,125 @@
+// The data files the set-up reads at start: settings.json, folders.json and folder-parts.json. Damage in any of
+// them must never stop the start.
+
+#include <gtest/gtest.h>
+
+#include "lib/folder_registry_file.hpp"
+#include "lib/part_files.hpp"
+#include "lib/settings_file.hpp"
+#include "temp_folder.hpp"
+
+namespace quilmora {
+namespace {
+
+using nlohmann::json;
+using testing_support::read_text;
+using testing_support::TempFolder;
+using testing_support::write_text;
+
+const std::vector<std::pair<const char*, const char*>> kDamagedJson = {
+    {"empty", ""},
+    {"broken", "{\"performance.mode\": "},
+    {"trailing text", "{} {}"},
+    {"not UTF-8", "{\"a\": \"\xff\"}"},
+    {"null", "null"},
+};
+
+TEST(SettingsFile, DamagedOrMissingGivesAnEmptyObject) {
+  TempFolder temp;
+  EXPECT_EQ(read_settings_file(temp.path()), json::object());
+  for (const auto& [name, text] : kDamagedJson) {
+    write_text(temp / "settings.json", text);
+    EXPECT_EQ(read_settings_file(temp.path()), json::object()) << name;
+  }
+  write_text(temp / "settings.json", "[1, 2]");
+  EXPECT_EQ(read_settings_file(temp.path()), json::object());
+  write_text(temp / "settings.json", R"({"performance.mode": "light"})");
+  EXPECT_EQ(read_settings_file(temp.path()), json({{"performance.mode", "light"}}));
+}
+
+TEST(SettingsFile, DottedKeyPrefersTheFlatMember) {
+  const auto settings = json::parse(R"({"performance.mode": "light", "performance": {"mode": "balanced"},
+                                        "general": {"language": "vi", "n": 3}, "a~b": 1})");
+  EXPECT_EQ(settings_text(settings, "performance.mode"), "light");
+  EXPECT_EQ(settings_text(settings, "general.language"), "vi");
+  EXPECT_FALSE(settings_text(settings, "general.n").has_value());  // a number is not a text
+  EXPECT_EQ(settings_value(settings, "general.n"), json(3));
+  EXPECT_FALSE(settings_value(settings, "general.missing").has_value());
+  EXPECT_FALSE(settings_value(settings, "a~b.c").has_value());
+  EXPECT_EQ(settings_value(settings, "a~b"), json(1));
+  EXPECT_FALSE(settings_value(json::array(), "general.language").has_value());
+}
+
+TEST(FolderRegistryFile, OnlyAnObjectOfTextsCounts) {
+  TempFolder temp;
+  const auto file = temp / "folders.json";
+  EXPECT_TRUE(load_folder_registry(file).empty());
+  for (const auto& [name, text] : kDamagedJson) {
+    write_text(file, text);
+    EXPECT_TRUE(load_folder_registry(file).empty()) << name;
+  }
+  write_text(file, R"({"a": "/photos/a", "b": 7})");
+  EXPECT_TRUE(load_folder_registry(file).empty());  // one value that is not text voids the whole file
+  EXPECT_EQ(read_text(file), R"({"a": "/photos/a", "b": 7})");
+  write_text(file, R"({"a": "/photos/a", "b": "/photos/b"})");
+  EXPECT_EQ(load_folder_registry(file), (FolderRegistry{{"a", "/photos/a"}, {"b", "/photos/b"}}));
+}
+
+TEST(PartFiles, ListMustBeAnArrayOfTexts) {
+  TempFolder temp;
+  const auto file = temp / "folder-parts.json";
+  EXPECT_FALSE(load_part_file_list(file).has_value());
+  for (const auto& [name, text] : kDamagedJson) {
+    write_text(file, text);
+    EXPECT_FALSE(load_part_file_list(file).has_value()) << name;
+  }
+  write_text(file, R"({"a": "/x.quilmora-part"})");
+  EXPECT_FALSE(load_part_file_list(file).has_value());
+  write_text(file, R"(["/x.quilmora-part", 3])");
+  EXPECT_FALSE(load_part_file_list(file).has_value());
+  write_text(file, "[]");
+  EXPECT_EQ(load_part_file_list(file), std::vector<std::string>{});
+}
+
+TEST(PartFiles, CleanerDeletesOnlyExactPartFilesThenTheList) {
+  TempFolder temp;
+  const auto list = temp / "folder-parts.json";
+  const auto part = temp / "album.pdf.quilmora-part";
+  const auto other_case = temp / "album.pdf.Quilmora-Part";
+  const auto no_suffix = temp / "album.pdf";
+  const auto later_part = temp / "b.jpg.quilmora-part";
+  const auto relative = temp / "relative.quilmora-part";
+  for (const auto& file : {part, other_case, no_suffix, later_part, relative}) write_text(file, "bytes");
+  write_text(list, "[]");
+
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(temp.path());
+  remove_part_files({part.native(), (temp / "gone.quilmora-part").native(), other_case.native(), no_suffix.native(),
+                     "relative.quilmora-part", later_part.native()},
+                    list);
+  std::filesystem::current_path(previous);
+  EXPECT_FALSE(std::filesystem::exists(part));
+  EXPECT_FALSE(std::filesystem::exists(later_part));  // a missing file before it does not stop the list
+  EXPECT_TRUE(std::filesystem::exists(other_case));
+  EXPECT_TRUE(std::filesystem::exists(no_suffix));
+  EXPECT_TRUE(std::filesystem::exists(relative));
+  EXPECT_FALSE(std::filesystem::exists(list));
+}
+
+TEST(PartFiles, ExitCleanUpDeletesThisRunsPartsAndTheList) {
+  TempFolder temp;
+  DesktopApiState desktop;
+  desktop.parts_file = temp / "folder-parts.json";
+  const auto part = temp / "a.tif.quilmora-part";
+  write_text(part, "bytes");
+  write_text(desktop.parts_file, "[\"" + part.native() + "\"]");
+  desktop.live_parts.with([&](std::set<std::string>& parts) { parts.insert(part.native()); });
+
+  remove_live_part_files(desktop);
+  EXPECT_FALSE(std::filesystem::exists(part));
+  EXPECT_FALSE(std::filesystem::exists(desktop.parts_file));
+  EXPECT_TRUE(desktop.live_parts.with([](std::set<std::string>& parts) { return parts.empty(); }));
+}
+
+}  // namespace
+}  // namespace quilmora
