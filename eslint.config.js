@@ -19,4 +19,32 @@ export default tseslint.config(
       "@typescript-eslint/consistent-type-imports": "error",
     },
   },
+  // Page layers: domain <- application <- infrastructure <- ui, and no layer imports a later one. The domain
+  // reaches neither the browser nor the network; i18n is a leaf library.
+  layer(
+    "packages/domain/src/**/*.ts",
+    "^@quilmora/(?!i18n|color|codecs)|^node:|^react|(^|/)(apps|infrastructure|ui|app)/",
+    [
+      ...["window", "self", "document", "navigator", "location", "localStorage", "sessionStorage"],
+      ...["indexedDB", "fetch", "XMLHttpRequest", "WebSocket", "EventSource", "caches", "crypto"],
+    ],
+  ),
+  layer(
+    "packages/application/src/**/*.ts",
+    "^@quilmora/(?!domain|i18n|color|codecs)|^react|(^|/)(apps|infrastructure|ui|app)/",
+    ["window", "document", "navigator", "localStorage", "sessionStorage", "indexedDB", "fetch", "XMLHttpRequest"],
+  ),
+  layer("packages/i18n/src/**/!(*.test).ts", "^@quilmora/|^node:|^react|(^|/)apps/", []),
+  layer("apps/web/src/infrastructure/**/*.{ts,tsx}", "^react|(^|/)(ui|app)(/|$)", []),
 );
+
+function layer(files, forbidden, globals) {
+  const message = "Layer rule: domain <- application <- infrastructure <- ui; the outside is reached through ports.";
+  return {
+    files: [files],
+    rules: {
+      "no-restricted-imports": ["error", { patterns: [{ regex: forbidden, message }] }],
+      "no-restricted-globals": ["error", ...globals.map((name) => ({ name, message }))],
+    },
+  };
+}

@@ -1,0 +1,84 @@
+import { idbDone, idbRequest, lazyDb } from "./idb-core";
+import type { DbOpener } from "./idb-core";
+
+/** The page's main database. Version 2 added `photoSources`. */
+export const MAIN_DB_NAME = "quilmora";
+export const MAIN_DB_VERSION = 2;
+
+export type MainStore = "albums" | "photoMeta" | "photoBlobs" | "photoSources";
+
+/**
+ * Creates only what is missing, so that an upgrade from version 1 adds `photoSources` and keeps all data.
+ * `photoBlobs` takes its keys with each write.
+ */
+export function upgradeMainDb(db: IDBDatabase, transaction: IDBTransaction): void {
+  const albums = db.objectStoreNames.contains("albums")
+    ? transaction.objectStore("albums")
+    : db.createObjectStore("albums", { keyPath: "id" });
+  if (!albums.indexNames.contains("ownerId")) albums.createIndex("ownerId", "ownerId", { unique: false });
+  if (!db.objectStoreNames.contains("photoMeta")) db.createObjectStore("photoMeta", { keyPath: "id" });
+  if (!db.objectStoreNames.contains("photoBlobs")) db.createObjectStore("photoBlobs");
+  if (!db.objectStoreNames.contains("photoSources")) db.createObjectStore("photoSources", { keyPath: "photoId" });
+}
+
+export const openDb: DbOpener = lazyDb(MAIN_DB_NAME, MAIN_DB_VERSION, upgradeMainDb);
+
+/** One transaction per call: read-only for reads, read-write for writes. */
+export interface IdbAccess {
+  get(store: MainStore, key: IDBValidKey): Promise<unknown>;
+  put(store: MainStore, value: unknown, key?: IDBValidKey): Promise<void>;
+  delete(store: MainStore, key: IDBValidKey | IDBKeyRange): Promise<void>;
+  byIndex(store: MainStore, index: string, value: IDBValidKey): Promise<unknown[]>;
+  getAll(store: MainStore): Promise<unknown[]>;
+}
+
+export function createIdbAccess(open: DbOpener): IdbAccess {
+  /**
+   * A connection that another tab asked to close refuses new transactions; the opener has forgotten it by then,
+   * so one retry opens the database afresh.
+   */
+  async function transaction(store: MainStore, mode: IDBTransactionMode): Promise<IDBTransaction> {
+    const db = await open();
+    try {
+      return db.transaction(store, mode);
+    } catch (error) {
+      if (!(error instanceof DOMException && error.name === "InvalidStateError")) throw error;
+      return (await open()).transaction(store, mode);
+    }
+  }
+
+  return {
+    async get(store, key) {
+      const tx = await transaction(store, "readonly");
+      return idbRequest(tx.objectStore(store).get(key));
+    },
+    async put(store, value, key) {
+      const tx = await transaction(store, "readwrite");
+      const done = idbDone(tx);
+      tx.objectStore(store).put(value, key);
+      await done;
+    },
+    async delete(store, key) {
+      const tx = await transaction(store, "readwrite");
+      const done = idbDone(tx);
+      tx.objectStore(store).delete(key);
+      await done;
+    },
+    async byIndex(store, index, value) {
+      const tx = await transaction(store, "readonly");
+      return idbRequest(tx.objectStore(store).index(index).getAll(value));
+    },
+    async getAll(store) {
+      const tx = await transaction(store, "readonly");
+      return idbRequest(tx.objectStore(store).getAll());
+    },
+  };
+}
+
+const mainDb = createIdbAccess(openDb);
+
+export const idbGet = mainDb.get;
+export const idbPut = mainDb.put;
+export const idbDelete = mainDb.delete;
+export const idbByIndex = mainDb.byIndex;
+export const idbGetAll = mainDb.getAll;
