@@ -24,8 +24,6 @@ const dictionary: Dictionary = {
   "Góp ý của khách": "Client feedback",
   "Góp ý": "Feedback",
   "{n} mặt cần sửa": "{n} spreads to change",
-  "), gửi cho khách. Khách gửi lại một đoạn chữ: dán nguyên đoạn đó vào đây.":
-    "Create a review file on the Export page (",
   "Đoạn góp ý khách gửi lại": "Feedback text from your client",
   "Quay lại": "Back",
   "Đọc góp ý": "Read feedback",

@@ -78,8 +78,6 @@ const dictionary: Dictionary = {
   "Tải lên": "Upload",
   "Đang tải lên {done} / {total}": "Uploading {done} / {total}",
   Bỏ: "Remove",
-  "), rồi dán link vào ô dưới.":
-    "Temporary storage is off, so Quilmora cannot attach the files for you. Export under “Take to print”, upload to Google Drive (set it to “Anyone with the link”), then paste the link below.",
   "Mở mục Đem đi in": "Open “Take to print”",
   "Hoặc dán link Google Drive, Varsheen, WeTransfer": "Or paste a Google Drive, Varsheen or WeTransfer link",
   "Link tải file in": "Print file link",
