@@ -27,11 +27,12 @@ TEST(FolderRemoval, TreeGoesButLinksAreNotFollowed) {
   EXPECT_TRUE(remove_folder_tree(doomed).ok());  // nothing left to remove
 }
 
-TEST(FolderRemoval, LinkInPlaceOfTheFolderIsLeftAlone) {
+TEST(FolderRemoval, LinkInPlaceOfTheFolderGoesButNotWhatItPointsTo) {
   TempFolder temp;
   write_text(temp / "outside/keep.txt", "keep");
   std::filesystem::create_directory_symlink(temp / "outside", temp / "link");
-  EXPECT_FALSE(remove_folder_tree(temp / "link").ok());
+  EXPECT_TRUE(remove_folder_tree(temp / "link").ok());
+  EXPECT_FALSE(std::filesystem::is_symlink(temp / "link"));
   EXPECT_TRUE(std::filesystem::exists(temp / "outside/keep.txt"));
 }
 

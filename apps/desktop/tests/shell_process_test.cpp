@@ -119,7 +119,12 @@ class Shell {
     for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "QUILMORA_CHROMIUM"}) {
       if (const char* value = std::getenv(passed)) environment.push_back(std::string(passed) + "=" + value);
     }
-    for (auto& entry : extra_environment) environment.push_back(std::move(entry));
+    for (auto& entry : extra_environment) {
+      // An extra entry replaces the one of the same name.
+      const auto name = entry.substr(0, entry.find('=') + 1);
+      std::erase_if(environment, [&](const std::string& existing) { return existing.starts_with(name); });
+      environment.push_back(std::move(entry));
+    }
     spawned_ = spawn_with_pipe(QUILMORA_BINARY, arguments, environment, home / "stderr.txt");
   }
   Shell(const Shell&) = delete;
@@ -242,6 +247,24 @@ TEST(ShellProcess, InstallerStartUsesAPrivateFolderAndAnyPort) {
   expect_session_works(address, *session, "/setup.html");
 
   EXPECT_EQ(shell.end_with(SIGINT), 0);
+}
+
+TEST(ShellProcess, InstallerStartWithoutTempUsesAPrivateFolderAndRemovesIt) {
+  TempFolder home;
+  const auto system_temporary = home / "system-tmp";
+  ASSERT_TRUE(create_folders(system_temporary));
+  Shell shell(home, {}, {"TEMP=", "TMPDIR=" + system_temporary.native()});
+  ASSERT_TRUE(parse_address(shell.address()).has_value()) << shell.error_output();
+
+  std::vector<std::filesystem::path> made;
+  for (const auto& entry : std::filesystem::directory_iterator(system_temporary)) made.push_back(entry.path());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(made[0].filename().native().starts_with("quilmora-"));
+  EXPECT_EQ(mode_of(made[0]), 0700u);
+  EXPECT_TRUE(std::filesystem::is_directory(made[0] / "Quilmora-setup-data/export-tmp"));
+
+  EXPECT_EQ(shell.end_with(SIGTERM), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(system_temporary));
 }
 
 TEST(ShellProcess, MissingBrowserIsReportedAndTheProgramEnds) {

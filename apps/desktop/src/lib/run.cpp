@@ -50,6 +50,7 @@ int run(std::span<const std::string> arguments,
   const int code = exit_channel->wait(exit_signals());
   (*shell)->stop();
   remove_live_part_files((*shell)->state()->desktop);
+  platform::discard_private_temporary_folder();
   return code;
 }
 

@@ -1,5 +1,7 @@
 #include "lib/setup.hpp"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,9 @@ class PartFileCleaner {
   std::thread thread_;
 };
 
+// How long the end of the run waits for admitted requests (a reply that announced the exit, a download) to finish.
+constexpr std::chrono::seconds kRequestDrainLimit{5};
+
 std::string port_line(std::uint16_t port) {
   return "cổng " + std::to_string(kMainPort) + " bận, dùng cổng " + std::to_string(port) + " (album cũ sẽ không thấy)";
 }
@@ -66,15 +71,22 @@ std::string port_line(std::uint16_t port) {
 
 RunningShell::RunningShell(std::shared_ptr<ServerState> state, std::unique_ptr<server::HttpListener> listener,
                            std::string session_address)
-    : state_(std::move(state)), listener_(std::move(listener)), session_address_(std::move(session_address)) {}
+    : state_(std::move(state)),
+      listener_(std::move(listener)),
+      slots_(std::make_shared<server::RequestSlots>()),
+      session_address_(std::move(session_address)) {}
 
-RunningShell::~RunningShell() { stop(); }
+RunningShell::~RunningShell() {
+  stop();
+  // A request thread still writing its reply uses the listener's connections: those stay until the process ends.
+  if (requests_outlived_) static_cast<void>(listener_.release());
+}
 
 bool RunningShell::start_gate(std::string session_key) {
   auto identity = server::GateIdentity::make(listener_->port(), std::move(session_key));
   try {
-    gate_ = std::thread([listener = listener_.get(), identity = std::move(identity), state = state_] {
-      server::request_gate(*listener, identity, state, std::make_shared<server::RequestSlots>());
+    gate_ = std::thread([listener = listener_.get(), identity = std::move(identity), state = state_, slots = slots_] {
+      server::request_gate(*listener, identity, state, slots);
     });
   } catch (const std::system_error&) {
     return false;
@@ -85,6 +97,11 @@ bool RunningShell::start_gate(std::string session_key) {
 void RunningShell::stop() {
   if (listener_) listener_->stop();
   if (gate_.joinable()) gate_.join();
+  const auto deadline = std::chrono::steady_clock::now() + kRequestDrainLimit;
+  while (slots_->in_flight() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  requests_outlived_ = slots_->in_flight() > 0;
 }
 
 std::uint16_t RunningShell::port() const { return listener_->port(); }
@@ -150,7 +167,10 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
     if (const auto running = parse_version(kVersion)) clean_updates_folder(updater->updates_dir, *running);
     if (inputs.update_loop) {
       try {
-        std::thread([loop = inputs.update_loop, updater] { loop(updater); }).detach();
+        std::thread([loop = inputs.update_loop, updater] {
+          set_current_thread_name("qmr-update");
+          loop(updater);
+        }).detach();
       } catch (const std::system_error&) {
         return make_error("setup", "không mở được luồng cập nhật");
       }

@@ -13,6 +13,7 @@
 #include "lib/port_binding.hpp"
 #include "lib/server_state.hpp"
 #include "platform/environment.hpp"
+#include "server/request_slots.hpp"
 
 namespace quilmora {
 
@@ -42,7 +43,8 @@ class RunningShell {
   // Starts the gate thread; from then on the server answers requests. False when no thread could be made.
   bool start_gate(std::string session_key);
 
-  // Stops accepting requests and waits for the gate thread. Requests already admitted finish on their own threads.
+  // Stops accepting requests, waits for the gate thread and gives admitted requests a few seconds to finish their
+  // replies on their own threads.
   void stop();
 
   const std::shared_ptr<ServerState>& state() const { return state_; }
@@ -53,8 +55,11 @@ class RunningShell {
  private:
   std::shared_ptr<ServerState> state_;
   std::unique_ptr<server::HttpListener> listener_;
+  std::shared_ptr<server::RequestSlots> slots_;
   std::string session_address_;
   std::thread gate_;
+  // Set when requests were still running at the end: their connections outlive this object.
+  bool requests_outlived_ = false;
 };
 
 // Prepares everything the windows and the local server need, in a fixed order, and starts the gate thread last.

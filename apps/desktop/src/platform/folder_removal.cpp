@@ -78,7 +78,12 @@ bool empty_folder(int folder_fd, int depth) {
 
 bool remove_tree(const char* folder) {
   const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    // A link or a file in the folder's place goes itself; what a link points to is never touched.
+    if (errno == ELOOP || errno == ENOTDIR) return ::unlink(folder) == 0 || errno == ENOENT;
+    return false;
+  }
   empty_folder(fd, 0);
   ::close(fd);
   return ::rmdir(folder) == 0 || errno == ENOENT;

@@ -7,8 +7,9 @@
 
 namespace quilmora::platform {
 
-// Deletes `folder` with everything in it. Links are removed, never followed, so a link inside the tree cannot
-// lead the deletion elsewhere. A folder that does not exist counts as removed. Error "io" when something stayed.
+// Deletes `folder` with everything in it. Links are removed, never followed, so a link inside the tree (or in the
+// folder's own place) cannot lead the deletion elsewhere. A folder that does not exist counts as removed. Error
+// "io" when something stayed.
 Status remove_folder_tree(const std::filesystem::path& folder);
 
 // Removes the folders, in order, from a process of its own that outlives this one: about three seconds after the

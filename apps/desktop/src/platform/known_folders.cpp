@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/folder_removal.hpp"
+
 namespace quilmora::platform {
 namespace {
 
@@ -40,17 +42,18 @@ std::optional<std::filesystem::path> xdg_folder(const EnvironmentLookup& environ
 
 // One private folder per process, made on first use: 0700 and owned by the user, so nothing of the shell's lies
 // under a fixed name in the shared temporary folder.
+std::mutex temporary_mutex;
+std::optional<std::filesystem::path> made_temporary;
+
 std::optional<std::filesystem::path> private_temporary_folder(const EnvironmentLookup& environment) {
-  static std::mutex mutex;
-  static std::optional<std::filesystem::path> made;
-  std::lock_guard lock(mutex);
-  if (made) return made;
+  std::lock_guard lock(temporary_mutex);
+  if (made_temporary) return made_temporary;
   std::string base = "/tmp";
   if (auto value = non_empty(environment, "TMPDIR"); value && value->front() == '/') base = *value;
   std::string pattern = base + "/quilmora-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-  made = std::filesystem::path(pattern);
-  return made;
+  made_temporary = std::filesystem::path(pattern);
+  return made_temporary;
 }
 
 }  // namespace
@@ -88,6 +91,13 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   struct stat second {};
   if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void discard_private_temporary_folder() {
+  std::lock_guard lock(temporary_mutex);
+  if (!made_temporary) return;
+  (void)remove_folder_tree(*made_temporary);
+  made_temporary.reset();
 }
 
 std::optional<std::filesystem::path> running_executable_path() {

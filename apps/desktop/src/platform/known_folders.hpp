@@ -26,6 +26,10 @@ std::optional<std::filesystem::path> known_folder(KnownFolder folder,
 std::optional<std::filesystem::path> known_folder_path(std::string_view variable,
                                                        const EnvironmentLookup& environment = process_environment());
 
+// Removes the private temporary folder this process made, with its contents, at the end of the run. A TEMP
+// folder given by the user is never removed.
+void discard_private_temporary_folder();
+
 // True when both paths exist and name the same file or folder: same device and inode, so links and other spellings
 // of one path agree. False on anything that cannot be established.
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);

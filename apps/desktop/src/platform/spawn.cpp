@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/thread_name.hpp"
+
 extern char** environ;
 
 namespace quilmora::platform {
@@ -83,7 +85,10 @@ bool spawn_detached(const std::filesystem::path& program, std::span<const std::s
   auto child = spawn_process(program, arguments, options);
   if (!child) return false;
   try {
-    std::thread([pid = *child] { (void)wait_for_exit(pid); }).detach();
+    std::thread([pid = *child] {
+      set_current_thread_name("qmr-reaper");
+      (void)wait_for_exit(pid);
+    }).detach();
   } catch (...) {
     // Without a reaper the child stays a zombie until this process ends; it ran all the same.
   }
