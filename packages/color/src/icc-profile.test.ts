@@ -75,7 +75,7 @@ describe("profiles against the reference tools", () => {
 
   it.each(pairs)("transicc converts %s to %s as we do, within one code", async (from, to) => {
     const input = colours.map((c) => c.join(" ")).join("\n") + "\n";
-    const { stdout } = await runTool("transicc", ["-n", "-s", "-t1", `-i${path(from!)}`, `-o${path(to!)}`], input);
+    const { stdout } = await runTool("transicc", ["-n", "-s", "-t1", `-i${path(from!)}`, `-o${path(to!)}`], { input });
     const theirs = stdout
       .toString()
       .trim()
