@@ -9,3 +9,8 @@ export * from "./elements/element-basics";
 export * from "./email/email";
 export * from "./layout/layout-types";
 export * from "./site";
+export * from "./journal/redact-text";
+export * from "./journal/error-line";
+export * from "./settings/setting-defs";
+export * from "./settings/settings-values";
+export * from "./export/naming-valid";
