@@ -34,3 +34,9 @@ export type * from "./ports/library-folder";
 export type * from "./ports/recent-album";
 export type * from "./ports/storage-info";
 export type * from "./ports/studio-brand-store";
+
+export * from "./settings/stored-settings";
+export * from "./settings-service/settings-service";
+export * from "./pending-work/pending-work";
+export * from "./app-update/app-update";
+export type * from "./ports/error-journal";

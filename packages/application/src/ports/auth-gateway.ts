@@ -45,8 +45,8 @@ export interface DevMail {
 export interface SessionGateway extends AuthGateway {
   /** Like `me`, but undefined when the question could not be answered (neither signed in nor out). */
   recheck(): Promise<User | null | undefined>;
-  /** Development builds only: the development account, or null. */
-  devLogin(): Promise<User | null>;
-  /** Development builds only: the test mails, empty when they cannot be read. */
-  devMails(): Promise<DevMail[]>;
+  /** Development builds only (absent in a release build): the development account, or null. */
+  devLogin?(): Promise<User | null>;
+  /** Development builds only (absent in a release build): the test mails, empty when they cannot be read. */
+  devMails?(): Promise<DevMail[]>;
 }

@@ -1,0 +1,89 @@
+import { describe, expect, it, vi } from "vitest";
+import { AppError } from "../errors/app-error";
+import { PendingWork } from "../pending-work/pending-work";
+import { AppUpdateService, updateNotes, updatePercent, updateVisible } from "./app-update";
+import type { AppUpdatePort, AppUpdateStatus } from "./app-update";
+
+const LATEST = { version: "1.4.0", notesVi: ["a", "b", "c", "d", "e", "f"], notesEn: [], size: 10 };
+const status = (state: AppUpdateStatus["state"], latest: AppUpdateStatus["latest"]): AppUpdateStatus => ({
+  state,
+  current: "1.3.0",
+  manual: false,
+  latest,
+  progress: null,
+  error: null,
+});
+
+function port(overrides: Partial<AppUpdatePort> = {}): AppUpdatePort {
+  return {
+    supported: true,
+    status: async () => status("idle", null),
+    check: async () => status("idle", null),
+    start: async () => {},
+    apply: vi.fn(async () => {}),
+    ...overrides,
+  };
+}
+
+describe("update display rules", () => {
+  it.each([
+    ["idle", LATEST, false],
+    ["error", null, false],
+    ["ready", LATEST, true],
+    ["downloading", LATEST, true],
+  ] as const)("a %s status with latest %j is visible: %s", (state, latest, visible) => {
+    expect(updateVisible(status(state, latest))).toBe(visible);
+  });
+
+  it.each([
+    [{ done: 3, total: 0 }, 0],
+    [{ done: 150, total: 100 }, 100],
+    [{ done: 1, total: 3 }, 33],
+    [null, 0],
+  ])("percent of %j is %i", (progress, percent) => {
+    expect(updatePercent(progress)).toBe(percent);
+  });
+
+  it("falls back to the other language's notes, four lines at most", () => {
+    expect(updateNotes(LATEST, "en")).toEqual(["a", "b", "c", "d"]);
+  });
+});
+
+describe("AppUpdateService and PendingWork", () => {
+  it("refuses to apply with QMR-224 while a save keeps failing, and never asks the shell", async () => {
+    const work = new PendingWork();
+    work.register({ flush: async () => Promise.reject(new Error("disk")), hasUnsaved: () => true });
+    const shell = port();
+    const service = new AppUpdateService(shell, work);
+    await expect(service.apply(false)).rejects.toMatchObject({ code: "QMR-224" });
+    expect(shell.apply).not.toHaveBeenCalled();
+    await service.apply(true);
+    expect(shell.apply).toHaveBeenCalledOnce();
+  });
+
+  it("saves everything before applying, and an item removed is not asked", async () => {
+    const work = new PendingWork();
+    let unsaved = true;
+    work.register({ flush: async () => void (unsaved = false), hasUnsaved: () => unsaved });
+    const remove = work.register({ flush: async () => Promise.reject(new Error("x")), hasUnsaved: () => true });
+    remove();
+    await new AppUpdateService(port(), work).apply(false);
+    expect(unsaved).toBe(false);
+    await expect(new PendingWork().flushAll()).resolves.toBeUndefined();
+  });
+
+  it("gives failures their codes and keeps an AppError's own", async () => {
+    const failing = port({
+      start: async () => Promise.reject(new Error("409")),
+      apply: async () => Promise.reject(new Error("spawn")),
+    });
+    const service = new AppUpdateService(failing, new PendingWork());
+    await expect(service.download()).rejects.toMatchObject({ code: "QMR-220" });
+    await expect(service.apply(true)).rejects.toMatchObject({ code: "QMR-221" });
+    const coded = new AppUpdateService(
+      port({ apply: async () => Promise.reject(new AppError("QMR-501")) }),
+      new PendingWork(),
+    );
+    await expect(coded.apply(true)).rejects.toMatchObject({ code: "QMR-501" });
+  });
+});
