@@ -1,5 +1,6 @@
 import type { User } from "@quilmora/application";
 import { beforeEach, describe, expect, it } from "vitest";
+import { DevAuthGateway } from "./auth-dev";
 import { HttpAuthGateway } from "./auth-http";
 import { createHttpJson } from "./http";
 
@@ -72,7 +73,7 @@ function signInService() {
     }
   };
   return {
-    gateway: new HttpAuthGateway(createHttpJson({ fetch: fetch as typeof globalThis.fetch })),
+    gateway: new DevAuthGateway(createHttpJson({ fetch: fetch as typeof globalThis.fetch })),
     advance: (ms: number) => (now += ms),
     failMe: (status: number) => (meStatus = status),
   };
@@ -164,7 +165,7 @@ describe("HttpAuthGateway without an answer", () => {
 
   describe("over a refused connection", () => {
     // Nothing listens on port 1 of the loopback address: the connection is refused outright.
-    const refused = new HttpAuthGateway(createHttpJson({ base: "http://127.0.0.1:1" }));
+    const refused = new DevAuthGateway(createHttpJson({ base: "http://127.0.0.1:1" }));
     it("gives status 0 and the reason network, and never rejects", async () => {
       expect(await createHttpJson({ base: "http://127.0.0.1:1" })("GET", "/api/auth/me")).toEqual({
         status: 0,

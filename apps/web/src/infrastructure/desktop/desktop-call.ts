@@ -1,0 +1,67 @@
+/** The one road to the shell's "/__desktop/" routes; every failure becomes a `DesktopError`. */
+
+export class DesktopError extends Error {
+  override readonly name = "DesktopError";
+  /** 0 when the shell could not be reached; 200 when a successful reply had the wrong shape. */
+  readonly status: number;
+  readonly code: string;
+
+  constructor(status: number, code: string) {
+    super(`desktop ${status} ${code}`);
+    this.status = status;
+    this.code = code;
+  }
+}
+
+export interface DesktopInit {
+  readonly method?: "GET" | "POST";
+  readonly body?: BodyInit;
+  /** Sent as JSON; replaces `body`. */
+  readonly json?: unknown;
+}
+
+export type DesktopCall = (path: string, init?: DesktopInit) => Promise<unknown>;
+
+export function createDesktopCall(send: () => typeof fetch = () => globalThis.fetch): DesktopCall {
+  return async (path, init = {}) => {
+    const request: RequestInit = { method: init.method ?? "GET", credentials: "same-origin" };
+    if (init.json !== undefined) {
+      request.body = JSON.stringify(init.json);
+      request.headers = { "Content-Type": "application/json" };
+    } else if (init.body !== undefined) {
+      request.body = init.body;
+    }
+    let response: Response;
+    try {
+      response = await send()(path, request);
+    } catch {
+      throw new DesktopError(0, "offline");
+    }
+    const body = await readJson(response);
+    if (!response.ok) {
+      const code = isObject(body) && typeof body.error === "string" ? body.error : "http";
+      throw new DesktopError(response.status, code);
+    }
+    return body;
+  };
+}
+
+const isObject = (value: unknown): value is Record<string, unknown> =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
+
+/** An empty or non-JSON body reads as null, never as an error. */
+async function readJson(response: Response): Promise<unknown> {
+  try {
+    const text = await response.text();
+    return text.trim() === "" ? null : (JSON.parse(text) as unknown);
+  } catch {
+    return null;
+  }
+}
+
+export const desktopCall: DesktopCall = createDesktopCall();
+
+/** Asks the shell to open an http or https address in the system browser. */
+export async function openExternal(url: string, call: DesktopCall = desktopCall): Promise<void> {
+  await call("/__desktop/open", { method: "POST", json: { url } });
+}
