@@ -18,29 +18,8 @@ const C_Z5 = 0.382683433;
 const C_Z2 = 0.5411961;
 const C_Z4 = 1.306562965;
 
-// Products of each 8-bit value with the colour-transform coefficients: the same doubles as multiplying per pixel.
-const yR = new Float64Array(256);
-const yG = new Float64Array(256);
-const yB = new Float64Array(256);
-const cbR = new Float64Array(256);
-const cbG = new Float64Array(256);
-const cbB = new Float64Array(256);
-const crR = new Float64Array(256);
-const crG = new Float64Array(256);
-const crB = new Float64Array(256);
-for (let v = 0; v < 256; v++) {
-  yR[v] = 0.299 * v;
-  yG[v] = 0.587 * v;
-  yB[v] = 0.114 * v;
-  cbR[v] = -0.168735892 * v;
-  cbG[v] = 0.331264108 * v;
-  cbB[v] = 0.5 * v;
-  crR[v] = 0.5 * v;
-  crG[v] = 0.418687589 * v;
-  crB[v] = 0.081312411 * v;
-}
-
 const NATURAL = Int32Array.from(ZIGZAG_NATURAL);
+const quantised = new Int32Array(64);
 
 let cachedQuality = NaN;
 let cachedDivisors: Divisors | undefined;
@@ -53,11 +32,16 @@ function divisorsFor(quality: number): Divisors {
   return cachedDivisors;
 }
 
+/**
+ * The bit stream of a band: bits are packed most significant first and every completed 0xFF byte is followed by a
+ * stuffed 0x00. At most 7 bits wait in the accumulator between writes, and no write adds more than 24, so the
+ * accumulator never needs more than 31 bits; bits above `count` are left over from earlier writes and ignored.
+ */
 class BitWriter {
   buf: Uint8Array;
   pos = 0;
-  private acc = 0;
-  private count = 0;
+  acc = 0;
+  count = 0;
 
   constructor(capacity: number) {
     this.buf = new Uint8Array(capacity);
@@ -73,19 +57,21 @@ class BitWriter {
     this.buf = grown;
   }
 
-  /** Writes the low `n` bits (n ≤ 16) most significant first; every 0xFF byte is followed by a stuffed 0x00. */
+  /** Writes the low `n` bits (n ≤ 24). */
   put(bits: number, n: number): void {
     const acc = (this.acc << n) | bits;
     let count = this.count + n;
     const buf = this.buf;
+    let pos = this.pos;
     while (count >= 8) {
       count -= 8;
       const byte = (acc >>> count) & 0xff;
-      buf[this.pos++] = byte;
-      if (byte === 0xff) buf[this.pos++] = 0;
+      buf[pos++] = byte;
+      if (byte === 0xff) buf[pos++] = 0;
     }
-    this.acc = acc & ((1 << count) - 1);
+    this.acc = acc;
     this.count = count;
+    this.pos = pos;
   }
 
   /** Pads to a byte boundary with 1-bits (the padding byte is stuffed like any other). */
@@ -121,40 +107,41 @@ export function encodeJpegRows(
 
   for (let mr = 0; mr < mcuRows; mr++) {
     fillPlanes(rgb, width, rows, mr * 8, planeWidth, planeY, planeCb, planeCr);
-    let predY = 0;
-    let predCb = 0;
-    let predCr = 0;
-    for (let mc = 0; mc < mcusPerRow; mc++) {
-      // A block of three components needs at most about 1.3 KB even with every byte stuffed.
-      writer.reserve(4096);
-      const x = mc * 8;
-      fdct(planeY, x, planeWidth, rowPass, coefficients);
-      predY = codeBlock(writer, coefficients, divisors.luminance, predY, DC_LUMINANCE_CODES, AC_LUMINANCE_CODES);
-      fdct(planeCb, x, planeWidth, rowPass, coefficients);
-      predCb = codeBlock(
-        writer,
-        coefficients,
-        divisors.chrominance,
-        predCb,
-        DC_CHROMINANCE_CODES,
-        AC_CHROMINANCE_CODES,
-      );
-      fdct(planeCr, x, planeWidth, rowPass, coefficients);
-      predCr = codeBlock(
-        writer,
-        coefficients,
-        divisors.chrominance,
-        predCr,
-        DC_CHROMINANCE_CODES,
-        AC_CHROMINANCE_CODES,
-      );
-    }
+    codeBlockRow(writer, divisors, mcusPerRow, planeWidth, planeY, planeCb, planeCr, rowPass, coefficients);
     writer.reserve(8);
     writer.alignWithOnes();
     const globalRow = firstMcuRow + mr;
     if (globalRow < totalMcuRows - 1) writer.marker(0xd0 + (globalRow % 8));
   }
   return writer.buf.slice(0, writer.pos);
+}
+
+/** The blocks of one block row, each component with its own DC predictor starting at 0. */
+function codeBlockRow(
+  writer: BitWriter,
+  divisors: Divisors,
+  mcusPerRow: number,
+  planeWidth: number,
+  planeY: Float32Array,
+  planeCb: Float32Array,
+  planeCr: Float32Array,
+  rowPass: Float32Array,
+  coefficients: Float32Array,
+): void {
+  let predY = 0;
+  let predCb = 0;
+  let predCr = 0;
+  for (let mc = 0; mc < mcusPerRow; mc++) {
+    // A block of three components needs at most about 1.3 KB even with every byte stuffed.
+    writer.reserve(4096);
+    const x = mc * 8;
+    fdct(planeY, x, planeWidth, rowPass, coefficients);
+    predY = codeBlock(writer, coefficients, divisors.luminance, predY, DC_LUMINANCE_CODES, AC_LUMINANCE_CODES);
+    fdct(planeCb, x, planeWidth, rowPass, coefficients);
+    predCb = codeBlock(writer, coefficients, divisors.chrominance, predCb, DC_CHROMINANCE_CODES, AC_CHROMINANCE_CODES);
+    fdct(planeCr, x, planeWidth, rowPass, coefficients);
+    predCr = codeBlock(writer, coefficients, divisors.chrominance, predCr, DC_CHROMINANCE_CODES, AC_CHROMINANCE_CODES);
+  }
 }
 
 /**
@@ -185,9 +172,9 @@ function fillPlanes(
       const R = rgb[p]!;
       const G = rgb[p + 1]!;
       const B = rgb[p + 2]!;
-      planeY[out + x] = yR[R]! + yG[G]! + yB[B]! - 128;
-      planeCb[out + x] = cbR[R]! - cbG[G]! + cbB[B]!;
-      planeCr[out + x] = crR[R]! - crG[G]! - crB[B]!;
+      planeY[out + x] = 0.299 * R + 0.587 * G + 0.114 * B - 128;
+      planeCb[out + x] = -0.168735892 * R - 0.331264108 * G + 0.5 * B;
+      planeCr[out + x] = 0.5 * R - 0.418687589 * G - 0.081312411 * B;
       if (x < width - 1) p += 3;
     }
   }
@@ -195,94 +182,103 @@ function fillPlanes(
 
 /**
  * Forward DCT of the 8×8 block at column `x` of a plane: the pass along image rows first, then along columns.
- * Inputs are single precision, intermediates double, each pass's outputs rounded to single precision.
+ * Inputs are single precision, intermediates double, each pass's outputs rounded to single precision (by the
+ * stores into Float32Arrays). The butterfly is written out in both passes because this is the encoder's inner
+ * loop and a call per line costs more than the arithmetic.
  */
-function fdct(plane: Float32Array, x: number, stride: number, rowPass: Float32Array, out: Float32Array): void {
+function fdct(plane: Float32Array, x: number, stride: number, tmp: Float32Array, out: Float32Array): void {
   for (let r = 0; r < 8; r++) {
     const i = r * stride + x;
-    line(
-      plane[i]!,
-      plane[i + 1]!,
-      plane[i + 2]!,
-      plane[i + 3]!,
-      plane[i + 4]!,
-      plane[i + 5]!,
-      plane[i + 6]!,
-      plane[i + 7]!,
-      rowPass,
-      r * 8,
-      1,
-    );
+    const o = r * 8;
+    const d0 = plane[i]!;
+    const d1 = plane[i + 1]!;
+    const d2 = plane[i + 2]!;
+    const d3 = plane[i + 3]!;
+    const d4 = plane[i + 4]!;
+    const d5 = plane[i + 5]!;
+    const d6 = plane[i + 6]!;
+    const d7 = plane[i + 7]!;
+    const t0 = d0 + d7;
+    const t7 = d0 - d7;
+    const t1 = d1 + d6;
+    const t6 = d1 - d6;
+    const t2 = d2 + d5;
+    const t5 = d2 - d5;
+    const t3 = d3 + d4;
+    const t4 = d3 - d4;
+    const t10 = t0 + t3;
+    const t13 = t0 - t3;
+    const t11 = t1 + t2;
+    const t12 = t1 - t2;
+    tmp[o] = t10 + t11;
+    tmp[o + 4] = t10 - t11;
+    const z1 = (t12 + t13) * C_SQRT1_2;
+    tmp[o + 2] = t13 + z1;
+    tmp[o + 6] = t13 - z1;
+    const u10 = t4 + t5;
+    const u11 = t5 + t6;
+    const u12 = t6 + t7;
+    const z5 = (u10 - u12) * C_Z5;
+    const z2 = C_Z2 * u10 + z5;
+    const z4 = C_Z4 * u12 + z5;
+    const z3 = u11 * C_SQRT1_2;
+    const z11 = t7 + z3;
+    const z13 = t7 - z3;
+    tmp[o + 5] = z13 + z2;
+    tmp[o + 3] = z13 - z2;
+    tmp[o + 1] = z11 + z4;
+    tmp[o + 7] = z11 - z4;
   }
   for (let c = 0; c < 8; c++) {
-    line(
-      rowPass[c]!,
-      rowPass[c + 8]!,
-      rowPass[c + 16]!,
-      rowPass[c + 24]!,
-      rowPass[c + 32]!,
-      rowPass[c + 40]!,
-      rowPass[c + 48]!,
-      rowPass[c + 56]!,
-      out,
-      c,
-      8,
-    );
+    const d0 = tmp[c]!;
+    const d1 = tmp[c + 8]!;
+    const d2 = tmp[c + 16]!;
+    const d3 = tmp[c + 24]!;
+    const d4 = tmp[c + 32]!;
+    const d5 = tmp[c + 40]!;
+    const d6 = tmp[c + 48]!;
+    const d7 = tmp[c + 56]!;
+    const t0 = d0 + d7;
+    const t7 = d0 - d7;
+    const t1 = d1 + d6;
+    const t6 = d1 - d6;
+    const t2 = d2 + d5;
+    const t5 = d2 - d5;
+    const t3 = d3 + d4;
+    const t4 = d3 - d4;
+    const t10 = t0 + t3;
+    const t13 = t0 - t3;
+    const t11 = t1 + t2;
+    const t12 = t1 - t2;
+    out[c] = t10 + t11;
+    out[c + 32] = t10 - t11;
+    const z1 = (t12 + t13) * C_SQRT1_2;
+    out[c + 16] = t13 + z1;
+    out[c + 48] = t13 - z1;
+    const u10 = t4 + t5;
+    const u11 = t5 + t6;
+    const u12 = t6 + t7;
+    const z5 = (u10 - u12) * C_Z5;
+    const z2 = C_Z2 * u10 + z5;
+    const z4 = C_Z4 * u12 + z5;
+    const z3 = u11 * C_SQRT1_2;
+    const z11 = t7 + z3;
+    const z13 = t7 - z3;
+    out[c + 40] = z13 + z2;
+    out[c + 24] = z13 - z2;
+    out[c + 8] = z11 + z4;
+    out[c + 56] = z11 - z4;
   }
-}
-
-function line(
-  d0: number,
-  d1: number,
-  d2: number,
-  d3: number,
-  d4: number,
-  d5: number,
-  d6: number,
-  d7: number,
-  out: Float32Array,
-  at: number,
-  step: number,
-): void {
-  const t0 = d0 + d7;
-  const t7 = d0 - d7;
-  const t1 = d1 + d6;
-  const t6 = d1 - d6;
-  const t2 = d2 + d5;
-  const t5 = d2 - d5;
-  const t3 = d3 + d4;
-  const t4 = d3 - d4;
-
-  let t10 = t0 + t3;
-  const t13 = t0 - t3;
-  let t11 = t1 + t2;
-  let t12 = t1 - t2;
-  out[at] = t10 + t11;
-  out[at + 4 * step] = t10 - t11;
-  const z1 = (t12 + t13) * C_SQRT1_2;
-  out[at + 2 * step] = t13 + z1;
-  out[at + 6 * step] = t13 - z1;
-
-  t10 = t4 + t5;
-  t11 = t5 + t6;
-  t12 = t6 + t7;
-  const z5 = (t10 - t12) * C_Z5;
-  const z2 = C_Z2 * t10 + z5;
-  const z4 = C_Z4 * t12 + z5;
-  const z3 = t11 * C_SQRT1_2;
-  const z11 = t7 + z3;
-  const z13 = t7 - z3;
-  out[at + 5 * step] = z13 + z2;
-  out[at + 3 * step] = z13 - z2;
-  out[at + step] = z11 + z4;
-  out[at + 7 * step] = z11 - z4;
 }
 
 function category(v: number): number {
   return 32 - Math.clz32(v < 0 ? -v : v);
 }
 
-/** Quantises and codes one block; returns its DC value, the component's next predictor. */
+/**
+ * Quantises and codes one block; returns its DC value, the component's next predictor. A Huffman code and the
+ * value bits after it go out in one write when they fit in 24 bits.
+ */
 function codeBlock(
   writer: BitWriter,
   coefficients: Float32Array,
@@ -294,32 +290,58 @@ function codeBlock(
   const dcValue = quantise(coefficients[0]! * div[0]!);
   const diff = dcValue - predictor;
   const dcCategory = category(diff);
-  writer.put(dc.code[dcCategory]!, dc.length[dcCategory]!);
-  if (dcCategory !== 0) writer.put((diff < 0 ? diff - 1 : diff) & ((1 << dcCategory) - 1), dcCategory);
+  writer.put(
+    (dc.code[dcCategory]! << dcCategory) | ((diff < 0 ? diff - 1 : diff) & ((1 << dcCategory) - 1)),
+    dc.length[dcCategory]! + dcCategory,
+  );
 
-  let run = 0;
+  // Quantise in zigzag order first, then code the runs: two tight loops instead of one branchy one.
+  const q = quantised;
+  let last = 0;
   for (let k = 1; k < 64; k++) {
     const n = NATURAL[k]!;
-    const value = quantise(coefficients[n]! * div[n]!);
+    const v = coefficients[n]! * div[n]!;
+    // quantise(v), written out: this loop is the encoder's hottest.
+    const value = (v < 0 ? v - 0.5 : v + 0.5) | 0;
+    q[k] = value;
+    if (value !== 0) last = k;
+  }
+
+  const acCode = ac.code;
+  const acLength = ac.length;
+  let run = 0;
+  for (let k = 1; k <= last; k++) {
+    const value = q[k]!;
     if (value === 0) {
       run++;
       continue;
     }
     while (run > 15) {
-      writer.put(ac.code[0xf0]!, ac.length[0xf0]!);
+      writer.put(acCode[0xf0]!, acLength[0xf0]!);
       run -= 16;
     }
     const acCategory = category(value);
     const symbol = (run << 4) | acCategory;
-    writer.put(ac.code[symbol]!, ac.length[symbol]!);
-    writer.put((value < 0 ? value - 1 : value) & ((1 << acCategory) - 1), acCategory);
+    const bits = (value < 0 ? value - 1 : value) & ((1 << acCategory) - 1);
+    const codeLength = acLength[symbol]!;
+    if (codeLength + acCategory <= 24) {
+      writer.put((acCode[symbol]! << acCategory) | bits, codeLength + acCategory);
+    } else {
+      writer.put(acCode[symbol]!, codeLength);
+      writer.put(bits, acCategory);
+    }
     run = 0;
   }
-  if (run !== 0) writer.put(ac.code[0x00]!, ac.length[0x00]!);
+  if (last < 63) run = 63 - last;
+  if (run !== 0) writer.put(acCode[0x00]!, acLength[0x00]!);
   return dcValue;
 }
 
-/** Rounds half away from zero. */
+/**
+ * Rounds half away from zero. Exact without a rounding step of its own: v is the product of two single-precision
+ * values, so it has at most 48 significant bits and v ± 0.5 is exact wherever the result could reach the next
+ * integer.
+ */
 function quantise(v: number): number {
-  return v < 0 ? -Math.round(-v) : Math.round(v);
+  return (v < 0 ? v - 0.5 : v + 0.5) | 0;
 }

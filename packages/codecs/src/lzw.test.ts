@@ -45,4 +45,32 @@ describe("lzwEncode", () => {
       expect(lzwDecode(lzwEncode(input)).bytes).toEqual(input);
     }
   });
+
+  it("ends with a clear code when the reader's last entry fills the dictionary", () => {
+    const random = seededRandom(5);
+    const noise = Uint8Array.from({ length: 4400 }, () => Math.floor(random() * 256));
+    let endedWithClear = 0;
+    for (let length = 3800; length <= 4400; length++) {
+      const input = noise.subarray(0, length);
+      const { bytes, codes } = lzwDecode(lzwEncode(input));
+      expect(Buffer.from(bytes).equals(input)).toBe(true);
+      const [beforeLast, last] = codes.slice(-2);
+      if (beforeLast!.code === 256) {
+        expect([beforeLast!.width, last]).toEqual([12, { code: 257, width: 9 }]);
+        endedWithClear++;
+      }
+    }
+    expect(endedWithClear).toBe(1);
+  });
+
+  it("stays correct when its generation counter wraps around", () => {
+    const random = seededRandom(6);
+    const first = Uint8Array.from({ length: 3000 }, () => Math.floor(random() * 8));
+    const second = Uint8Array.from({ length: 3000 }, () => Math.floor(random() * 8));
+    const expected = lzwEncode(second);
+    lzwEncode(first);
+    // Every call takes the next generation of a cycle of 2^20 − 1; `second` lands on the one `first` used.
+    for (let i = 0; i < 2 ** 20 - 2; i++) lzwEncode(new Uint8Array(0));
+    expect(lzwEncode(second)).toEqual(expected);
+  });
 });

@@ -7,14 +7,16 @@ const FIRST_FREE = 258;
 /** A full table: the next free code reaching this value clears the dictionary. */
 const TABLE_FULL = 4094;
 
-// The dictionary, keyed by prefix code · 256 + next byte and allocated on first use. It is never cleared in full:
-// an entry counts only when its stamp equals the current generation, so a reset costs one increment.
-let stamps: Uint32Array | undefined;
-let codes: Uint16Array | undefined;
+// The dictionary, keyed by prefix code · 256 + next byte and allocated on first use. Each entry packs a generation
+// stamp (high 20 bits) with its code (low 12 bits), one load per lookup. It is never cleared in full: an entry
+// counts only when its stamp equals the current generation, so a reset costs one increment; only when the
+// generation would wrap around to 0 are all entries cleared and counting restarts at 1.
+let entries: Uint32Array | undefined;
 let generation = 0;
+const GENERATION_MASK = 0xfffff;
 
 function nextGeneration(table: Uint32Array): number {
-  generation = (generation + 1) >>> 0;
+  generation = (generation + 1) & GENERATION_MASK;
   if (generation === 0) {
     table.fill(0);
     generation = 1;
@@ -23,51 +25,48 @@ function nextGeneration(table: Uint32Array): number {
 }
 
 export function lzwEncode(input: Uint8Array): Uint8Array {
-  stamps ??= new Uint32Array(4096 * 256);
-  codes ??= new Uint16Array(4096 * 256);
-  const stamp = stamps;
-  const code = codes;
-  let gen = nextGeneration(stamp);
+  entries ??= new Uint32Array(4096 * 256);
+  const table = entries;
+  let gen = nextGeneration(table);
 
-  let out = new Uint8Array(Math.max(1024, Math.floor(input.length / 2)));
+  let out: Uint8Array = new Uint8Array(Math.max(1024, Math.floor(input.length / 2)));
   let pos = 0;
-  let acc = 0;
-  let count = 0;
-  const write = (value: number, width: number) => {
-    if (pos + 4 > out.length) {
-      const grown = new Uint8Array(out.length * 2);
-      grown.set(out);
-      out = grown;
-    }
-    acc = (acc << width) | value;
-    count += width;
-    while (count >= 8) {
-      count -= 8;
-      out[pos++] = (acc >>> count) & 0xff;
-    }
-    acc &= (1 << count) - 1;
-  };
-
+  // Codes are at most 12 bits and at most 7 bits wait between writes, so the accumulator stays within 19 bits.
+  let acc = CLEAR;
+  let count = 9;
   let width = 9;
   let nextCode = FIRST_FREE;
-  write(CLEAR, 9);
+
   if (input.length === 0) {
-    write(END_OF_INFORMATION, 9);
+    acc = (acc << 9) | END_OF_INFORMATION;
+    count += 9;
   } else {
     let current = input[0]!;
     for (let i = 1; i < input.length; i++) {
       const c = input[i]!;
       const key = (current << 8) | c;
-      if (stamp[key] === gen) {
-        current = code[key]!;
+      const entry = table[key]!;
+      if (entry >>> 12 === gen) {
+        current = entry & 0xfff;
         continue;
       }
-      write(current, width);
-      stamp[key] = gen;
-      code[key] = nextCode++;
+      // Write the current code; the buffer grows before it could overflow (a code adds at most 2 bytes).
+      acc = (acc << width) | current;
+      count += width;
+      if (pos + 4 > out.length) out = grow(out);
+      while (count >= 8) {
+        count -= 8;
+        out[pos++] = (acc >>> count) & 0xff;
+      }
+      table[key] = ((gen << 12) | nextCode++) >>> 0;
       if (nextCode === TABLE_FULL) {
-        write(CLEAR, width);
-        gen = nextGeneration(stamp);
+        acc = (acc << width) | CLEAR;
+        count += width;
+        while (count >= 8) {
+          count -= 8;
+          out[pos++] = (acc >>> count) & 0xff;
+        }
+        gen = nextGeneration(table);
         nextCode = FIRST_FREE;
         width = 9;
       } else if (nextCode > (1 << width) - 1) {
@@ -75,17 +74,42 @@ export function lzwEncode(input: Uint8Array): Uint8Array {
       }
       current = c;
     }
-    write(current, width);
+    acc = (acc << width) | current;
+    count += width;
     // A reader enters one more string after the last code, so the width follows that entry too.
     nextCode++;
     if (nextCode === TABLE_FULL) {
-      write(CLEAR, width);
+      if (pos + 4 > out.length) out = grow(out);
+      while (count >= 8) {
+        count -= 8;
+        out[pos++] = (acc >>> count) & 0xff;
+      }
+      acc = (acc << width) | CLEAR;
+      count += width;
       width = 9;
     } else if (nextCode > (1 << width) - 1) {
       width++;
     }
-    write(END_OF_INFORMATION, width);
+    if (pos + 4 > out.length) out = grow(out);
+    while (count >= 8) {
+      count -= 8;
+      out[pos++] = (acc >>> count) & 0xff;
+    }
+    acc = (acc << width) | END_OF_INFORMATION;
+    count += width;
   }
-  if (count > 0) write(0, 8 - count);
+  if (pos + 8 > out.length) out = grow(out);
+  while (count >= 8) {
+    count -= 8;
+    out[pos++] = (acc >>> count) & 0xff;
+  }
+  // The last byte is padded with zero bits.
+  if (count > 0) out[pos++] = (acc << (8 - count)) & 0xff;
   return out.slice(0, pos);
+}
+
+function grow(out: Uint8Array): Uint8Array {
+  const grown = new Uint8Array(out.length * 2);
+  grown.set(out);
+  return grown;
 }
