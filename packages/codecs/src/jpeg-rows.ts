@@ -332,8 +332,8 @@ function codeBlock(
     }
     run = 0;
   }
-  if (last < 63) run = 63 - last;
-  if (run !== 0) writer.put(acCode[0x00]!, acLength[0x00]!);
+  // Zeros after the last non-zero coefficient: end of block.
+  if (last < 63) writer.put(acCode[0x00]!, acLength[0x00]!);
   return dcValue;
 }
 
