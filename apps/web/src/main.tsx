@@ -1,12 +1,28 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { AppProviders } from "./app/app-providers";
 import { App } from "./app/app";
+import { createServices } from "./app/create-services";
+import { prepareServices } from "./app/prepare-services";
+import "./ui/styles/base.css";
+import "./ui/styles/components.css";
 
-const container = document.getElementById("root");
-if (container) {
+async function start(): Promise<void> {
+  try {
+    await prepareServices();
+  } catch {
+    // The page starts anyway.
+  }
+  const services = createServices();
+  const container = document.getElementById("root");
+  if (!container) return;
   createRoot(container).render(
     <StrictMode>
-      <App />
+      <AppProviders services={services}>
+        <App />
+      </AppProviders>
     </StrictMode>,
   );
 }
+
+void start();

@@ -1,8 +1,74 @@
-export function App() {
+import { t } from "@quilmora/i18n";
+import { lazy, Suspense, useEffect, type ReactNode } from "react";
+import { BrowserRouter, Navigate, Route, Routes, useLocation } from "react-router";
+import { useServices, useSession } from "../ui/app-context";
+import { CloseGuard } from "../ui/close-guard";
+import { ErrorBoundary } from "../ui/error-boundary";
+import { GlobalErrors } from "../ui/global-errors";
+import { NotFoundPage } from "../ui/pages/not-found-page";
+import { SignInPage } from "../ui/pages/sign-in-page";
+import type { UnavailableScreen } from "../ui/pages/unavailable-page";
+import { isMacPlatform, setMacKeys } from "../ui/shortcuts";
+import { SpinnerPage } from "../ui/spinner";
+import { signInPath } from "./return-path";
+
+/** Screens of later subsystems, loaded when first shown. */
+const UnavailablePage = lazy(() => import("../ui/pages/unavailable-page"));
+
+function Later({ screen }: { screen: UnavailableScreen }) {
+  return <UnavailablePage screen={screen} />;
+}
+
+/** Signed-out visitors go to the sign-in page, which brings them back to this path afterwards. */
+export function RequireAuth({ children }: { children: ReactNode }) {
+  const { user, loading } = useSession();
+  const { pathname } = useLocation();
+  if (loading) return <SpinnerPage label={t("Đang kiểm tra đăng nhập…")} />;
+  if (!user) return <Navigate to={signInPath(pathname)} replace />;
+  return children;
+}
+
+function guarded(screen: UnavailableScreen) {
   return (
-    <main className="app-placeholder">
-      <h1>Quilmora</h1>
-      <p>Thiết kế album ảnh in.</p>
-    </main>
+    <RequireAuth>
+      <Later screen={screen} />
+    </RequireAuth>
+  );
+}
+
+/** The shell's presence as a hook on the root element, fixed for the page's life like the adapters. */
+function useShellMark(isDesktop: boolean) {
+  useEffect(() => {
+    document.documentElement.dataset.shell = isDesktop ? "desktop" : "web";
+  }, [isDesktop]);
+}
+
+export function App() {
+  const { appInfo, isDesktop } = useServices();
+  setMacKeys(isMacPlatform(appInfo.shell?.platform ?? null));
+  useShellMark(isDesktop);
+  return (
+    <BrowserRouter>
+      <GlobalErrors />
+      <CloseGuard />
+      <ErrorBoundary>
+        <Suspense fallback={<SpinnerPage label={t("Đang tải…")} />}>
+          <Routes>
+            <Route path="/" element={<Navigate to="/album" replace />} />
+            <Route path="/dang-nhap" element={<SignInPage />} />
+            <Route path="/album" element={guarded("home")} />
+            <Route path="/album/moi" element={guarded("new-album")} />
+            <Route path="/album/:albumId/anh" element={guarded("photos")} />
+            <Route path="/album/:albumId/xuat" element={guarded("export")} />
+            <Route path="/album/:albumId" element={guarded("editor")} />
+            <Route path="/cai-dat" element={guarded("settings")} />
+            <Route path="/ngung-nhan-thu" element={<Later screen="unsubscribe" />} />
+            <Route path="/nha-in/dang-ky" element={<Later screen="printer-signup" />} />
+            <Route path="/quan-tri/*" element={<Later screen="admin" />} />
+            <Route path="*" element={<NotFoundPage />} />
+          </Routes>
+        </Suspense>
+      </ErrorBoundary>
+    </BrowserRouter>
   );
 }

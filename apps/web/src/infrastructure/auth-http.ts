@@ -84,7 +84,8 @@ export class HttpAuthGateway implements SessionGateway {
     await this.http("POST", "/api/auth/logout", {});
   }
 
-  async setLang(lang: Lang): Promise<void> {
-    await this.http("POST", "/api/auth/lang", { lang });
+  /** True when the service took the language (a 2xx answer); never rejects. */
+  async setLang(lang: Lang): Promise<boolean> {
+    return is2xx((await this.http("POST", "/api/auth/lang", { lang })).status);
   }
 }

@@ -29,7 +29,8 @@ export interface AuthGateway {
   /** Null when signed out or when the question could not be asked. */
   me(): Promise<User | null>;
   logout(): Promise<void>;
-  setLang?(lang: Lang): Promise<void>;
+  /** Tells the service the user's language; true when it took it. Never rejects. */
+  setLang?(lang: Lang): Promise<boolean>;
 }
 
 /** A test mail of the development pages. */

@@ -116,6 +116,16 @@ const dictionary: Dictionary = {
   "Tạo album và lấy ảnh từ Varsheen": "Create the album and get photos from Varsheen",
   "Tiếp tục: chọn ảnh": "Next: choose photos",
   "Đổi kiểu in sau này vẫn được.": "You can change the print type later.",
+  Email: "Email",
+  'Mã đã hết hạn hoặc đã dùng. Bấm "Gửi lại mã" để nhận mã mới.':
+    'This code has expired or was already used. Click "Resend code" to get a new one.',
+  'Nhập sai quá nhiều lần. Bấm "Gửi lại mã" để nhận mã mới.':
+    'Too many wrong tries. Click "Resend code" to get a new one.',
+  "Sửa trang": "Edit pages",
+  "Ứng dụng máy tính": "Desktop app",
+  "Ngừng nhận thư": "Unsubscribe",
+  "Quản trị": "Administration",
+  "Màn hình này chưa có trong bản dựng này.": "This screen is not available in this build.",
 };
 
 export default dictionary;

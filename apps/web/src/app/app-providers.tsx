@@ -1,0 +1,124 @@
+import type { User } from "@quilmora/application";
+import { setLang as setInterfaceLang, isLang, type Lang } from "@quilmora/i18n";
+import { Fragment, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { ServicesCtx, SessionCtx, type SessionState, type Theme } from "../ui/app-context";
+import { useSettingsValuesOf } from "./use-settings-of";
+import { applyDocumentSettings } from "./document-settings";
+import { watchFocusRefresh } from "./focus-refresh";
+import { reportLanguage } from "./lang-report";
+import type { Services } from "./services";
+
+const FOCUS_RECHECK_GAP_MS = 15_000;
+
+/** A "?lang=" of "vi" or "en" in the address wins from now on, without becoming an undo step. */
+function applyLangOverride(services: Services): void {
+  const lang = new URLSearchParams(globalThis.location?.search ?? "").get("lang");
+  if (lang !== null && isLang(lang)) services.settings.set("general.language", lang, { undoable: false });
+}
+
+function pageStorage(): Storage | null {
+  try {
+    return globalThis.localStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function AppProviders({ services, children }: { services: Services; children: ReactNode }) {
+  // On the first drawing only, before anything reads the settings.
+  useState(() => applyLangOverride(services));
+  const values = useSettingsValuesOf(services.settings);
+  const lang = values["general.language"];
+  // Before any child asks for a text.
+  setInterfaceLang(lang);
+
+  const [user, setUserState] = useState<User | null>(null);
+  const [loading, setLoading] = useState(true);
+  const userRef = useRef<User | null>(null);
+
+  const setUser = useCallback(
+    (next: User | null) => {
+      // The owner is known to the services before any screen sees the user.
+      services.setOwner(next?.id ?? "");
+      userRef.current = next;
+      setUserState(next);
+    },
+    [services],
+  );
+
+  useEffect(() => {
+    let alive = true;
+    void (async () => {
+      let found = await services.auth.me();
+      if (found === null && services.isDev && services.auth.devLogin) found = await services.auth.devLogin();
+      if (!alive) return;
+      setUser(found);
+      setLoading(false);
+    })();
+    return () => {
+      alive = false;
+    };
+  }, [services, setUser]);
+
+  useEffect(
+    () =>
+      watchFocusRefresh({
+        win: window,
+        doc: document,
+        recheck: () => services.auth.recheck(),
+        apply: (next) => {
+          // An equal answer keeps the same object, so the guarded screens do not redraw.
+          if (JSON.stringify(next) !== JSON.stringify(userRef.current)) setUser(next);
+        },
+        now: () => Date.now(),
+        minGapMs: FOCUS_RECHECK_GAP_MS,
+      }),
+    [services, setUser],
+  );
+
+  const largeText = values["appearance.largeText"];
+  const theme = values["appearance.theme"];
+  const motion = values["appearance.motion"];
+  useEffect(() => {
+    applyDocumentSettings(document.documentElement, { largeText, theme, motion, lang });
+  }, [largeText, theme, motion, lang]);
+
+  const userId = user?.id;
+  useEffect(() => {
+    const send = services.auth.setLang?.bind(services.auth);
+    if (userId === undefined || !send) return;
+    void reportLanguage(userId, lang, send, pageStorage());
+  }, [services, userId, lang]);
+
+  const clientNotes = values["editor.clientNotes"];
+  const session = useMemo<SessionState>(() => {
+    const set = (key: string, value: unknown) => services.settings.set(key, value);
+    return {
+      user,
+      loading,
+      setUser,
+      logout: async () => {
+        await services.auth.logout();
+        setUser(null);
+      },
+      refresh: async () => setUser(await services.auth.me()),
+      largeText,
+      setLargeText: (on: boolean) => set("appearance.largeText", on),
+      theme: theme as Theme,
+      setTheme: (next: Theme) => set("appearance.theme", next),
+      lang: lang as Lang,
+      setLang: (next: Lang) => set("general.language", next),
+      clientNotes,
+      setClientNotes: (on: boolean) => set("editor.clientNotes", on),
+    };
+  }, [services, user, loading, setUser, largeText, theme, lang, clientNotes]);
+
+  return (
+    <ServicesCtx.Provider value={services}>
+      <SessionCtx.Provider value={session}>
+        {/* A language change rebuilds every screen, so every text is read again. */}
+        <Fragment key={lang}>{children}</Fragment>
+      </SessionCtx.Provider>
+    </ServicesCtx.Provider>
+  );
+}

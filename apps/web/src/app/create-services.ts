@@ -1,0 +1,64 @@
+import { AppUpdateService, PendingWork, SettingsService, type SessionGateway } from "@quilmora/application";
+import { SITE_ORIGIN } from "@quilmora/domain";
+import { IdbAlbumRepository } from "../infrastructure/album-repo";
+import { readAppInfo } from "../infrastructure/app-info";
+import { DevAuthGateway } from "../infrastructure/auth-dev";
+import { HttpAuthGateway } from "../infrastructure/auth-http";
+import { BrowserStorageInfo } from "../infrastructure/browser-storage-info";
+import { DesktopAppWindow } from "../infrastructure/desktop/desktop-app-window";
+import { desktopShell } from "../infrastructure/desktop/desktop-shell";
+import { DesktopSettingsStore } from "../infrastructure/desktop/settings-mirror";
+import { installErrorJournal } from "../infrastructure/error-journal";
+import { noLibraryFolder } from "../infrastructure/library-folder";
+import { noAppUpdate } from "../infrastructure/no-app-update";
+import { LocalRecentAlbum } from "../infrastructure/recent-album";
+import { LocalSettingsStore } from "../infrastructure/settings-local";
+import { randomId, systemClock } from "../infrastructure/system";
+import { WebAppWindow } from "../infrastructure/web-app-window";
+import type { Services } from "./services";
+
+/** Vite replaces this with a constant, so a release bundle drops the development gateway and its routes. */
+const IS_DEV: boolean = import.meta.env.DEV;
+
+/** Builds the page's services once. Inside the shell the desktop adapters are chosen for the page's whole life. */
+export function createServices(): Services {
+  const errorJournal = installErrorJournal();
+  // The stores of the signed-in user read the owner through a getter at the moment of use.
+  const owner = { id: "" };
+  const shell = desktopShell();
+  const desktop = shell !== null;
+
+  const local = new LocalSettingsStore(desktop ? "desktop" : "web");
+  const settings = desktop
+    ? new SettingsService(new DesktopSettingsStore(local), "desktop")
+    : new SettingsService(local, "web");
+
+  const appInfo = readAppInfo(desktopShell);
+  const pendingWork = new PendingWork();
+  const auth: SessionGateway = IS_DEV ? new DevAuthGateway() : new HttpAuthGateway();
+  const appWindow = desktop
+    ? new DesktopAppWindow()
+    : new WebAppWindow(() => settings.get()["general.confirmCloseWhileExporting"]);
+
+  return {
+    auth,
+    albums: new IdbAlbumRepository(),
+    settings,
+    appWindow,
+    isDesktop: desktop,
+    recentAlbum: new LocalRecentAlbum(),
+    errorJournal,
+    storage: new BrowserStorageInfo(),
+    libraryFolder: noLibraryFolder,
+    appInfo,
+    pendingWork,
+    appUpdate: new AppUpdateService(noAppUpdate, pendingWork),
+    publicOrigin: desktop ? SITE_ORIGIN : globalThis.location.origin,
+    id: randomId,
+    clock: systemClock,
+    setOwner: (ownerId) => {
+      owner.id = ownerId;
+    },
+    isDev: IS_DEV,
+  };
+}

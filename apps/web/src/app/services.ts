@@ -1,0 +1,29 @@
+import type {
+  AppUpdateService,
+  CoreServices,
+  ErrorJournal,
+  PendingWork,
+  SessionGateway,
+  SettingsService,
+} from "@quilmora/application";
+
+/**
+ * The one record of adapters the page's screens see, built once per page load. It holds the members whose
+ * subsystems exist in this build; the others join it as they are built, so no member stands in for a missing one.
+ */
+export interface Services extends CoreServices {
+  /** The sign-in gateway; in development builds it also offers the development sign-in and mailbox. */
+  readonly auth: SessionGateway;
+  readonly settings: SettingsService;
+  readonly errorJournal: ErrorJournal;
+  readonly pendingWork: PendingWork;
+  readonly appUpdate: AppUpdateService;
+  /** Running inside the desktop shell; fixed for the page's life. */
+  readonly isDesktop: boolean;
+  /** The origin put into links that leave the machine. */
+  readonly publicOrigin: string;
+  /** The signed-in user's id, or empty text on sign-out. */
+  readonly setOwner: (ownerId: string) => void;
+  /** A development build: turns on the development sign-in. */
+  readonly isDev: boolean;
+}
