@@ -27,6 +27,8 @@ describe("the page served by the shell", () => {
     page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
     page.on("requestfailed", (request) => problems.push(`failed: ${request.url()} ${request.failure()?.errorText}`));
     page.on("response", (response) => {
+      // The web service is not running here: its "/api/" answers are not the page's files.
+      if (new URL(response.url()).pathname.startsWith("/api/")) return;
       if (response.status() >= 400) problems.push(`status ${response.status()}: ${response.url()}`);
     });
     await page.addInitScript(() => {
@@ -36,7 +38,8 @@ describe("the page served by the shell", () => {
     });
 
     const first = await page.goto(shell.address);
-    expect(page.url()).toBe(`${shell.origin}/album`);
+    // Signed out (no web service here), the album list sends the visitor to the sign-in page.
+    await expect.poll(() => page.url()).toBe(`${shell.origin}/dang-nhap?tiep=%2Falbum`);
     expect(first?.status()).toBe(200);
     expect(first?.headers()["content-security-policy"]).toContain("script-src 'self'");
 
@@ -46,7 +49,7 @@ describe("the page served by the shell", () => {
       expect.objectContaining({ name: `qlx_${port}`, httpOnly: true, sameSite: "Strict", path: "/" }),
     ]);
 
-    await expect.poll(() => page.locator("h1").textContent()).toBe("Quilmora");
+    await expect.poll(() => page.locator("h1").textContent()).toBe("Đăng nhập Quilmora");
     const icon = await page.evaluate(async () => (await fetch("/favicon.svg")).status);
     expect(icon).toBe(200);
     expect(problems).toEqual([]);

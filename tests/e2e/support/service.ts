@@ -1,0 +1,68 @@
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
+
+const REPO = fileURLToPath(new URL("../../../", import.meta.url));
+
+export interface RunningService {
+  /** "http://127.0.0.1:PORT" */
+  readonly base: string;
+  /** The newest sign-in code mailed to the address, from the development mailbox. */
+  latestCode(email: string): Promise<string>;
+  stop(): Promise<void>;
+}
+
+/** The stand-in web service in development mode over a scratch data folder, on a free port. */
+export async function startService(): Promise<RunningService> {
+  const data = await mkdtemp(path.join(tmpdir(), "qmr-e2e-service-"));
+  const child: ChildProcess = spawn(
+    process.execPath,
+    ["--import", "tsx", "apps/service/src/main.ts", "--dev", "--data", data, "--port", "0"],
+    { cwd: REPO, stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, NODE_ENV: "test" } },
+  );
+  let stderr = "";
+  child.stderr?.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
+
+  const base = await new Promise<string>((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the service printed no address; stderr:\n${stderr}`)), 30_000);
+    createInterface({ input: child.stdout! }).on("line", (line) => {
+      const match = /^quilmora-service listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(line);
+      if (match?.[1]) {
+        clearTimeout(timer);
+        resolve(match[1]);
+      }
+    });
+    child.once("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error(`the service exited with ${code}; stderr:\n${stderr}`));
+    });
+  });
+
+  return {
+    base,
+    async latestCode(email) {
+      const reply = (await (await fetch(`${base}/api/dev/mails`)).json()) as {
+        mails: { to: string; subject: string; body: string }[];
+      };
+      const mail = reply.mails.find((entry) => entry.to === email);
+      const code = /\b(\d{6})\b/.exec(`${mail?.subject ?? ""} ${mail?.body ?? ""}`)?.[1];
+      if (!code) throw new Error(`no sign-in code was mailed to ${email}`);
+      return code;
+    },
+    async stop() {
+      const exited = new Promise<void>((resolve) => {
+        if (child.exitCode !== null) resolve();
+        else child.once("exit", () => resolve());
+      });
+      child.kill("SIGTERM");
+      await exited;
+      await rm(data, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Screenshots kept as test artefacts (the folder is not committed). */
+export const ARTEFACTS = path.join(REPO, "test-artifacts", "e2e");
