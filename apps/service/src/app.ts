@@ -13,6 +13,7 @@ import { registerDevRoutes } from "./dev/routes";
 import { installFailureReplies } from "./http/replies";
 import { installRequestGuard } from "./http/request-guard";
 import { Mailbox } from "./mailbox";
+import { SITE_ORIGIN } from "@quilmora/domain";
 
 /** Routes that need more (uploads, reports) raise their own limit. */
 export const DEFAULT_BODY_LIMIT = 64 * 1024;
@@ -20,6 +21,8 @@ export const DEFAULT_BODY_LIMIT = 64 * 1024;
 export interface AppConfig {
   dataDir: string;
   dev: boolean;
+  /** The web-site origin this service stands for; the desktop shell sends it as Origin. */
+  siteOrigin?: string;
   clock?: Clock;
   logger?: FastifyServerOptions["logger"];
 }
@@ -41,7 +44,7 @@ export async function buildApp(config: AppConfig): Promise<FastifyInstance> {
   // Only JSON bodies: a cross-site form can send text/plain without asking first, never application/json.
   app.removeContentTypeParser("text/plain");
   installFailureReplies(app);
-  installRequestGuard(app);
+  installRequestGuard(app, config.siteOrigin ?? SITE_ORIGIN);
   await app.register(fastifyCookie);
 
   const deps: AuthDeps = {

@@ -5,9 +5,15 @@ const env = { XDG_DATA_HOME: "/xdg" };
 
 describe("parseOptions", () => {
   it.each([
-    [[], { port: DEFAULT_PORT, dataDir: "/xdg/quilmora-service", dev: false }],
-    [["--port", "0", "--data", "/srv/q", "--dev"], { port: 0, dataDir: "/srv/q", dev: true }],
-    [["--port=47999"], { port: 47999, dataDir: "/xdg/quilmora-service", dev: false }],
+    [[], { port: DEFAULT_PORT, dataDir: "/xdg/quilmora-service", dev: false, siteOrigin: "https://quilmora.com" }],
+    [
+      ["--port", "0", "--data", "/srv/q", "--dev", "--site-origin", "http://127.0.0.1:9"],
+      { port: 0, dataDir: "/srv/q", dev: true, siteOrigin: "http://127.0.0.1:9" },
+    ],
+    [
+      ["--port=47999"],
+      { port: 47999, dataDir: "/xdg/quilmora-service", dev: false, siteOrigin: "https://quilmora.com" },
+    ],
   ])("reads %j", (args, options) => {
     expect(parseOptions(args, env)).toEqual({ ok: true, options });
   });
@@ -19,6 +25,8 @@ describe("parseOptions", () => {
     [["--data", ""]],
     [["--host", "0.0.0.0"]],
     [["extra"]],
+    [["--site-origin", "https://quilmora.com/path"]],
+    [["--site-origin", "ftp://quilmora.com"]],
   ])("refuses %j", (args) => {
     expect(parseOptions(args, env).ok).toBe(false);
   });

@@ -2,6 +2,7 @@ import { homedir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 import { z } from "zod";
+import { SITE_ORIGIN } from "@quilmora/domain";
 
 export const DEFAULT_PORT = 47870;
 
@@ -10,15 +11,25 @@ export interface ServiceOptions {
   dataDir: string;
   /** Serves the development routes under "/api/dev/"; never on otherwise. */
   dev: boolean;
+  siteOrigin: string;
 }
 
-export const USAGE = "usage: quilmora-service [--port N] [--data DIR] [--dev]";
+export const USAGE = "usage: quilmora-service [--port N] [--data DIR] [--dev] [--site-origin URL]";
 
 const portSchema = z
   .string()
   .regex(/^[0-9]{1,5}$/)
   .transform(Number)
   .pipe(z.number().max(65535));
+
+const originSchema = z.string().refine((text) => {
+  try {
+    const url = new URL(text);
+    return (url.protocol === "https:" || url.protocol === "http:") && url.origin === text;
+  } catch {
+    return false;
+  }
+});
 
 export type ParsedOptions = { ok: true; options: ServiceOptions } | { ok: false; message: string };
 
@@ -32,6 +43,7 @@ export function parseOptions(args: readonly string[], env: NodeJS.ProcessEnv): P
         port: { type: "string" },
         data: { type: "string" },
         dev: { type: "boolean", default: false },
+        "site-origin": { type: "string" },
       },
       strict: true,
       allowPositionals: false,
@@ -47,7 +59,17 @@ export function parseOptions(args: readonly string[], env: NodeJS.ProcessEnv): P
   }
   if (values.data !== undefined && values.data.trim() === "")
     return { ok: false, message: "--data must name a folder" };
-  return { ok: true, options: { port, dataDir: values.data ?? defaultDataDir(env), dev: values.dev === true } };
+  let siteOrigin = SITE_ORIGIN;
+  if (values["site-origin"] !== undefined) {
+    const parsed = originSchema.safeParse(values["site-origin"]);
+    if (!parsed.success)
+      return { ok: false, message: "--site-origin must be an http(s) origin such as https://quilmora.com" };
+    siteOrigin = parsed.data;
+  }
+  return {
+    ok: true,
+    options: { port, dataDir: values.data ?? defaultDataDir(env), dev: values.dev === true, siteOrigin },
+  };
 }
 
 function defaultDataDir(env: NodeJS.ProcessEnv): string {

@@ -12,7 +12,12 @@ const { options } = parsed;
 // even inside a data folder that others can list.
 process.umask(0o077);
 
-const app = await buildApp({ dataDir: options.dataDir, dev: options.dev, logger: { level: "warn" } });
+const app = await buildApp({
+  dataDir: options.dataDir,
+  dev: options.dev,
+  siteOrigin: options.siteOrigin,
+  logger: { level: "warn" },
+});
 try {
   // Loopback only: the stand-in is reached through the desktop shell's proxy or by tests on this machine.
   const address = await app.listen({ host: "127.0.0.1", port: options.port });

@@ -12,11 +12,14 @@ describe("judgeRequest", () => {
     [{ host: "quilmora.example" }, "bad_host"],
     [{ host: "127.0.0.1.nip.io:47870" }, "bad_host"],
     [{ host: "localhost.evil.example" }, "bad_host"],
+    [{ host: "127.0.0.1:47870", origin: "https://quilmora.com" }, "pass"],
+    [{ host: "127.0.0.1:47870", origin: "https://quilmora.com.evil.example" }, "cross_origin"],
+    [{ host: "quilmora.com", origin: "https://quilmora.com" }, "bad_host"],
     [{ host: "127.0.0.1:47870", origin: "http://127.0.0.1:47861" }, "cross_origin"],
     [{ host: "127.0.0.1:47870", origin: "null" }, "cross_origin"],
     [{ host: "127.0.0.1:47870", "sec-fetch-site": "cross-site" }, "cross_origin"],
     [{ host: "127.0.0.1:47870", "sec-fetch-site": "same-site" }, "cross_origin"],
   ] as const)("%j: %s", (headers, verdict) => {
-    expect(judgeRequest(headers)).toBe(verdict);
+    expect(judgeRequest(headers, "https://quilmora.com")).toBe(verdict);
   });
 });

@@ -20,17 +20,21 @@ export type GuardVerdict = "pass" | "bad_host" | "cross_origin";
 /**
  * The service listens on loopback only, yet a web page elsewhere can still reach it: through a host name
  * that resolves to 127.0.0.1 (DNS rebinding) or with a cross-site request. Only loopback host names pass,
- * and a request that says where it comes from must come from this service's own origin (which is also
- * what the desktop shell's forwarding proxy sends).
+ * and a request that says where it comes from must come from this service's own origin or from the site
+ * origin the service stands for (which is what the desktop shell's forwarding proxy sends).
  */
-export function judgeRequest(headers: {
-  host?: string | undefined;
-  origin?: string | undefined;
-  "sec-fetch-site"?: string | string[] | undefined;
-}): GuardVerdict {
+export function judgeRequest(
+  headers: {
+    host?: string | undefined;
+    origin?: string | undefined;
+    "sec-fetch-site"?: string | string[] | undefined;
+  },
+  siteOrigin: string,
+): GuardVerdict {
   const host = headers.host;
   if (host === undefined || !LOOPBACK_HOSTS.has(hostName(host))) return "bad_host";
-  if (headers.origin !== undefined && headers.origin.toLowerCase() !== `http://${host.toLowerCase()}`) {
+  const origin = headers.origin?.toLowerCase();
+  if (origin !== undefined && origin !== `http://${host.toLowerCase()}` && origin !== siteOrigin.toLowerCase()) {
     return "cross_origin";
   }
   const site = headers["sec-fetch-site"];
@@ -38,8 +42,8 @@ export function judgeRequest(headers: {
   return "pass";
 }
 
-export function installRequestGuard(app: FastifyInstance): void {
+export function installRequestGuard(app: FastifyInstance, siteOrigin: string): void {
   app.addHook("onRequest", async (request, reply) => {
-    if (judgeRequest(request.headers) !== "pass") return fail(reply, 403, "forbidden");
+    if (judgeRequest(request.headers, siteOrigin) !== "pass") return fail(reply, 403, "forbidden");
   });
 }
