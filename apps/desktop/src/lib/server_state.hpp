@@ -15,10 +15,16 @@
 #include <string_view>
 
 #include "common/guarded.hpp"
+#include "common/once_cell.hpp"
 #include "lib/launch_mode.hpp"
 #include "lib/updater.hpp"
 
 namespace quilmora {
+
+namespace server {
+class HttpClient;
+class SessionJar;
+}  // namespace server
 
 // Folder id to absolute path ("folders.json").
 using FolderRegistry = std::map<std::string, std::string>;
@@ -122,6 +128,9 @@ struct ServerState {
   std::filesystem::path data_dir;
   // Always false: the proxy refuses "/api/dev" routes.
   bool dev_routes = false;
+  // Built by the first forwarded request that needs them, then shared by all.
+  OnceCell<std::shared_ptr<server::HttpClient>> proxy_client;
+  OnceCell<std::shared_ptr<server::SessionJar>> session_jar;
   DesktopApiState desktop;
   // The embedded page file for a path relative to the site root ("" stands for "index.html"), decompressed.
   std::function<std::optional<std::string>(std::string_view)> lookup_asset;

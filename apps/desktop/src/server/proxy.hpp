@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "server/reply.hpp"
 #include "server/request.hpp"
 
@@ -9,7 +13,17 @@ struct ServerState;
 
 namespace quilmora::server {
 
-// Forwards "/api" and everything below it to the maker's web service with the stored session.
+// Forwards "/api" and everything below it to the maker's web service with the session the shell holds.
 Reply forward_api_request(Request& request, ServerState& state);
+
+// The refusal for a target that must not be forwarded ({"error":"bad_path"} or {"error":"not_found"}), or
+// nothing when it may go.
+std::optional<Reply> check_forwarded_target(std::string_view raw_target);
+
+// A Location pointing into the web service becomes a local path; any other is relayed unchanged.
+std::string rewrite_location(std::string_view location, std::string_view base_url);
+
+// The announced body length of a relayed reply, when it is a valid unsigned decimal number.
+std::optional<std::uint64_t> parse_content_length(std::string_view value);
 
 }  // namespace quilmora::server
