@@ -35,6 +35,10 @@ TEST(KnownFolders, VariableFirstThenXdgThenHome) {
        {{"LOCALAPPDATA", ""}, {"XDG_DATA_HOME", "/x"}},
        "/x"},
       {"relative XDG ignored", KnownFolder::LocalAppData, {{"XDG_DATA_HOME", "x"}, {"HOME", "/h"}}, "/h/.local/share"},
+      {"relative LOCALAPPDATA ignored",
+       KnownFolder::LocalAppData,
+       {{"LOCALAPPDATA", "l"}, {"HOME", "/h"}},
+       "/h/.local/share"},
       {"HOME last", KnownFolder::LocalAppData, {{"HOME", "/h"}}, "/h/.local/share"},
       {"APPDATA wins", KnownFolder::RoamingAppData, {{"APPDATA", "/r"}, {"XDG_CONFIG_HOME", "/c"}}, "/r"},
       {"XDG config", KnownFolder::RoamingAppData, {{"XDG_CONFIG_HOME", "/c"}, {"HOME", "/h"}}, "/c"},
@@ -42,6 +46,7 @@ TEST(KnownFolders, VariableFirstThenXdgThenHome) {
       {"USERPROFILE wins", KnownFolder::Profile, {{"USERPROFILE", "/p"}, {"HOME", "/h"}}, "/p"},
       {"profile is HOME", KnownFolder::Profile, {{"HOME", "/h"}}, "/h"},
       {"TEMP wins", KnownFolder::Temp, {{"TEMP", "/t"}, {"TMPDIR", "/other"}}, "/t"},
+      {"relative HOME ignored", KnownFolder::Profile, {{"HOME", "h"}, {"USERPROFILE", "/p"}}, "/p"},
   };
   for (const auto& c : cases) {
     const auto found = known_folder(c.folder, table(c.variables));

@@ -150,6 +150,16 @@ TEST(Setup, SetupDataNameTakenByALinkGetsAFreshFolder) {
   EXPECT_TRUE(std::filesystem::is_empty(f.temp / "elsewhere"));
 }
 
+TEST(Setup, InstallerWithoutAPrivateFolderDoesNotStart) {
+  SetupFixture f;
+  // A temporary folder below a file: nothing can be made there.
+  write_text(f.temp / "file", "not a folder");
+  f.variables["TEMP"] = (f.temp / "file/tmp").native();
+  auto shell = setup(f.inputs(LaunchMode::Install));
+  ASSERT_FALSE(shell.ok());
+  EXPECT_EQ(shell.error().detail, "Quilmora không tạo được thư mục tạm riêng cho trình cài đặt.");
+}
+
 TEST(Setup, NoPortEndsTheStartWithItsMessage) {
   SetupFixture f;
   auto inputs = f.inputs(LaunchMode::Run);

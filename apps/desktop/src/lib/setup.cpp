@@ -120,10 +120,12 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
   std::filesystem::path data_dir = *real_data_dir;
   if (setup_window) {
     const auto temporary = setup_data_folder(environment);
-    data_dir = temporary ? *temporary : std::filesystem::path();
+    // Without a private folder the files below would land in a shared place or wherever the program was started.
+    if (!temporary) return make_error("setup", "Quilmora không tạo được thư mục tạm riêng cho trình cài đặt.");
+    data_dir = *temporary;
   }
   // A failure here shows up in the file operations below, each of which tolerates it.
-  if (!data_dir.empty()) create_folders(data_dir, 0700);
+  create_folders(data_dir, 0700);
 
   // The listener: the fixed ports first, so the page's origin (and the albums it stored) stays the same.
   auto listener = inputs.bind_listener(setup_window ? PortPreference::AnyFree : PortPreference::Preferred);

@@ -26,16 +26,22 @@ std::optional<std::filesystem::path> account_home() {
   return std::filesystem::path(found->pw_dir);
 }
 
+// A variable counts only when it holds an absolute path: a relative one would move the folder with the working
+// folder of whoever started the program.
+std::optional<std::string> absolute_value(const EnvironmentLookup& environment, std::string_view name) {
+  auto value = non_empty(environment, name);
+  if (!value || value->front() != '/') return std::nullopt;
+  return value;
+}
+
 std::optional<std::filesystem::path> home(const EnvironmentLookup& environment) {
-  if (auto value = non_empty(environment, "HOME")) return std::filesystem::path(*value);
+  if (auto value = absolute_value(environment, "HOME")) return std::filesystem::path(*value);
   return account_home();
 }
 
 std::optional<std::filesystem::path> xdg_folder(const EnvironmentLookup& environment, std::string_view variable,
                                                 std::string_view fallback_under_home) {
-  if (auto value = non_empty(environment, variable); value && value->front() == '/') {
-    return std::filesystem::path(*value);
-  }
+  if (auto value = absolute_value(environment, variable)) return std::filesystem::path(*value);
   if (auto base = home(environment)) return *base / fallback_under_home;
   return std::nullopt;
 }
@@ -49,7 +55,7 @@ std::optional<std::filesystem::path> private_temporary_folder(const EnvironmentL
   std::lock_guard lock(temporary_mutex);
   if (made_temporary) return made_temporary;
   std::string base = "/tmp";
-  if (auto value = non_empty(environment, "TMPDIR"); value && value->front() == '/') base = *value;
+  if (auto value = absolute_value(environment, "TMPDIR")) base = *value;
   std::string pattern = base + "/quilmora-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
   made_temporary = std::filesystem::path(pattern);
@@ -61,16 +67,16 @@ std::optional<std::filesystem::path> private_temporary_folder(const EnvironmentL
 std::optional<std::filesystem::path> known_folder(KnownFolder folder, const EnvironmentLookup& environment) {
   switch (folder) {
     case KnownFolder::LocalAppData:
-      if (auto value = non_empty(environment, "LOCALAPPDATA")) return std::filesystem::path(*value);
+      if (auto value = absolute_value(environment, "LOCALAPPDATA")) return std::filesystem::path(*value);
       return xdg_folder(environment, "XDG_DATA_HOME", ".local/share");
     case KnownFolder::RoamingAppData:
-      if (auto value = non_empty(environment, "APPDATA")) return std::filesystem::path(*value);
+      if (auto value = absolute_value(environment, "APPDATA")) return std::filesystem::path(*value);
       return xdg_folder(environment, "XDG_CONFIG_HOME", ".config");
     case KnownFolder::Temp:
-      if (auto value = non_empty(environment, "TEMP")) return std::filesystem::path(*value);
+      if (auto value = absolute_value(environment, "TEMP")) return std::filesystem::path(*value);
       return private_temporary_folder(environment);
     case KnownFolder::Profile:
-      if (auto value = non_empty(environment, "USERPROFILE")) return std::filesystem::path(*value);
+      if (auto value = absolute_value(environment, "USERPROFILE")) return std::filesystem::path(*value);
       return home(environment);
   }
   return std::nullopt;

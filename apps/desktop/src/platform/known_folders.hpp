@@ -16,9 +16,8 @@ enum class KnownFolder {
   Profile,         // USERPROFILE, else HOME, else the home folder of the user's account
 };
 
-// The folder, or none when no source gives one. The variable wins when it is set and not empty, so a user (or a
-// test) who sets it moves the folder; an XDG variable counts only when it holds an absolute path, as the XDG
-// rules say.
+// The folder, or none when no source gives one. The variable wins when it holds an absolute path, so a user (or a
+// test) who sets it moves the folder; empty or relative values count as unset, as the XDG rules say of theirs.
 std::optional<std::filesystem::path> known_folder(KnownFolder folder,
                                                   const EnvironmentLookup& environment = process_environment());
 
