@@ -42,6 +42,7 @@ int run(std::span<const std::string> arguments,
   auto shell = setup(inputs);
   if (!shell) {
     std::cerr << "Failed to setup app: error encountered during setup hook: " << shell.error().detail << std::endl;
+    platform::discard_private_temporary_folder();
     return 101;
   }
   // Without a window the session address is the only way in: printed once, never logged.

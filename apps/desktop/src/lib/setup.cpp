@@ -110,7 +110,6 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
   const auto& environment = inputs.environment;
   const bool setup_window = shows_setup_window(inputs.mode);
 
-  // The real data folder.
   const auto real_data_dir = real_data_folder(environment);
   if (!real_data_dir) {
     return make_error("setup", "không tìm thấy thư mục dữ liệu của người dùng (LOCALAPPDATA, XDG_DATA_HOME, HOME)");
@@ -134,7 +133,6 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
     return make_error("setup", "Quilmora không mở được cổng mạng nội bộ (127.0.0.1).");
   }
 
-  // The port of the run.
   const std::uint16_t port = (*listener)->port();
   if (!setup_window && port != kMainPort) append_shell_log(data_dir, port_line(port));
 
@@ -146,7 +144,6 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
   auto session_key = draw_session_key();
   if (!session_key) return make_error("setup", "không sinh được mã bí mật: " + session_key.error().detail);
 
-  // Install information.
   const auto roaming_dir = roaming_app_folder(environment);
   InstallInfo install{
       .install_dir = inputs.install_folder.value_or(std::filesystem::path()),
@@ -181,7 +178,6 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
 
   auto state = std::make_shared<ServerState>();
 
-  // The server's own part.
   const auto api_base = platform::non_empty(environment, "QUILMORA_API_BASE");
   state->api_base = without_trailing_slashes(api_base ? *api_base : std::string(kSiteOrigin));
   state->origin = std::string(kSiteOrigin);
@@ -190,7 +186,6 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
   state->dev_routes = false;
   state->lookup_asset = inputs.lookup_asset;
 
-  // The folder registry.
   auto& desktop = state->desktop;
   desktop.folders_file = data_dir / "folders.json";
   desktop.folders.with([&](FolderRegistry& folders) { folders = load_folder_registry(desktop.folders_file); });
@@ -200,7 +195,6 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
   std::optional<PartFileCleaner> cleaner;
   if (auto listed = load_part_file_list(desktop.parts_file)) cleaner.emplace(std::move(*listed), desktop.parts_file);
 
-  // The photo ledger's limits.
   desktop.photos.data_dir = data_dir;
   desktop.photos.limits.byte_budget = photo_byte_budget(platform::physical_memory_bytes());
 
@@ -211,7 +205,6 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
   desktop.export_state.started = std::chrono::steady_clock::now();
   desktop.export_state.job_expiry = std::chrono::seconds(3600);
 
-  // The rest of the state.
   desktop.settings_file = data_dir / "settings.json";
   desktop.settings.with([&](nlohmann::json& settings) { settings = read_settings_file(data_dir); });
   desktop.install = std::move(install);
