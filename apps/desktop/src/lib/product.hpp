@@ -23,6 +23,9 @@ inline constexpr std::string_view kInstalledExecutableName = "quilmora";
 inline constexpr std::string_view kUninstallKey =
     "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quilmora";
 
+// The key an older installation of the maker's left in the record store; the installer removes it.
+inline constexpr std::string_view kMakerRegistryKey = "HKCU\\Software\\Delmaris\\Quilmora";
+
 // The value of X-Quilmora-Client on forwarded requests: "desktop/1.3.0/linux".
 inline std::string client_header() { return "desktop/" + std::string(kVersion) + "/" + std::string(kPlatformWord); }
 
