@@ -34,7 +34,7 @@ struct Pool {
 
   explicit Pool(std::size_t workers)
       : worker_limit(tbb::global_control::max_allowed_parallelism, workers + 1),
-        // No slot is kept for callers: request threads hand their work to the pool's own workers.
+        // No slot is kept back for callers, so every slot of the pool can hold one of its own workers.
         arena(static_cast<int>(workers), 0),
         namer(arena) {
     arena.initialize();
