@@ -5,10 +5,13 @@ import path from "node:path";
 import { createInterface } from "node:readline";
 
 export interface RunningShell {
+  readonly pid: number;
   readonly address: string; // the session address printed by the shell
   readonly origin: string;
   readonly home: string; // scratch folder holding the shell's data, config and temporary folders
   readonly output: () => string;
+  /** A request through the gate with the session cookie, as the page would send it. */
+  fetch(pathAndQuery: string, init?: RequestInit): Promise<Response>;
   stop(): Promise<number | null>;
 }
 
@@ -18,10 +21,11 @@ function shellBinary(): string {
   return binary;
 }
 
+/** Starts the shell headless; a given `home` is reused (and kept on stop), so a restart finds its data. */
 export async function startShell(
-  options: { env?: Record<string, string>; args?: string[] } = {},
+  options: { env?: Record<string, string>; args?: string[]; home?: string } = {},
 ): Promise<RunningShell> {
-  const home = await mkdtemp(path.join(tmpdir(), "qmr-e2e-"));
+  const home = options.home ?? (await mkdtemp(path.join(tmpdir(), "qmr-e2e-")));
   const child: ChildProcess = spawn(shellBinary(), ["--portable", ...(options.args ?? [])], {
     env: {
       PATH: process.env.PATH ?? "/usr/bin:/bin",
@@ -52,10 +56,17 @@ export async function startShell(
   });
 
   return {
+    pid: child.pid ?? 0,
     address,
     origin: new URL(address).origin,
     home,
     output: () => stderr,
+    fetch(pathAndQuery, init = {}) {
+      const url = new URL(address);
+      const headers = new Headers(init.headers);
+      headers.set("Cookie", `qlx_${url.port}=${address.slice(address.lastIndexOf("/") + 1)}`);
+      return fetch(`${url.origin}${pathAndQuery}`, { ...init, headers, redirect: "manual" });
+    },
     async stop() {
       const exited = new Promise<number | null>((resolve) => {
         if (child.exitCode !== null) resolve(child.exitCode);
@@ -63,7 +74,7 @@ export async function startShell(
       });
       child.kill("SIGTERM");
       const code = await exited;
-      await rm(home, { recursive: true, force: true });
+      if (!options.home) await rm(home, { recursive: true, force: true });
       return code;
     },
   };

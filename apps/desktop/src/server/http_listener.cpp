@@ -97,7 +97,11 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
   Connection(tcp::socket socket, std::shared_ptr<RequestQueue> queue, const ListenerLimits& limits)
       : stream_(std::move(socket)), queue_(std::move(queue)), limits_(limits) {}
 
-  void start() { read_head(); }
+  void start() {
+    // Beast sizes each socket read by the buffer's free room; without room set aside it reads 512 bytes at a time.
+    buffer_.reserve(kReadRoom);
+    read_head();
+  }
 
   bool send(Reply reply) override {
     const bool sent = write_reply(reply);
@@ -168,6 +172,8 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
     message.keep_alive(keep_alive_);
     return message;
   }
+
+  static constexpr std::size_t kReadRoom = 256 * 1024;
 
   void read_head() {
     parser_.emplace();
