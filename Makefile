@@ -33,8 +33,8 @@ lint: deps
 	@npx --no-install eslint --max-warnings=0 .
 	@npx --no-install prettier --check --log-level=warn .
 	@./scripts/typecheck
-	@find apps/desktop/src apps/desktop/tests apps/desktop/fuzz apps/desktop/tools apps/desktop/bench \
-	  -name '*.cpp' -o -name '*.hpp' | xargs clang-format --dry-run --Werror
+	@find apps/desktop -path apps/desktop/resources -prune -o \( -name '*.cpp' -o -name '*.hpp' \) -print \
+	  | xargs clang-format --dry-run --Werror
 
 test-shell: build-test
 	@cd $(BUILD_TEST) && ctest --output-on-failure --parallel $(JOBS) --timeout 600
