@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "lib/product.hpp"
+
 namespace quilmora {
 
 struct SemanticVersion {
@@ -14,9 +16,9 @@ struct SemanticVersion {
 // over HTTP on its own origin, and the DevTools pipe that drives Chromium is never exposed to it.
 struct AppContext {
   std::string_view product_name = "Quilmora";
-  std::string_view version = QUILMORA_VERSION;
+  std::string_view version = kVersion;
   SemanticVersion semantic_version{1, 3, 0};
-  std::string_view identifier = QUILMORA_APP_ID;         // names the data folders, the desktop entry and the icons
+  std::string_view identifier = kAppIdentifier;          // names the data folders, the desktop entry and the icons
   std::string_view front_end_folder = "../../web/dist";  // relative to apps/desktop/src; embedded at build time
   std::string_view package_name = "quilmora";
   std::string_view authors = "Delmaris";
