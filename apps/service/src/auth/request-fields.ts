@@ -1,5 +1,5 @@
 import { z } from "zod";
-import { isValidCode, isValidEmail, normalizeEmail } from "./email";
+import { isValidCode, isValidEmail, normalizeEmail } from "@quilmora/domain";
 
 const text = z.string();
 

@@ -14,6 +14,8 @@ describe("sign-in address and code checks", () => {
     ["a@b@example.com", false],
     [`${"a".repeat(242)}@example.com`, true],
     [`${"a".repeat(243)}@example.com`, false],
+    ["a@.com", false],
+    ["a@b.com\nBcc: x@y.com", false],
   ])("isValidEmail(%j) is %s", (email, valid) => {
     expect(isValidEmail(email)).toBe(valid);
   });
