@@ -9,7 +9,7 @@ import { setJpegDpi } from "./jpeg-dpi";
 import { encodeJpegRows } from "./jpeg-rows";
 import { concatBytes } from "./testing/memory-source";
 import { psnr, readPpm } from "./testing/ppm";
-import { runTool } from "./testing/reference-tool";
+import { runTool } from "@quilmora/color/testing/reference-tool";
 import { testImageRgb8 } from "./testing/test-image";
 
 /** A complete file as the export writes it: head with profile and resolution, bands, end marker. */

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { encodeJpegRows } from "./jpeg-rows";
-import { seededRandom } from "./testing/random";
+import { seededRandom } from "@quilmora/color/testing/random";
 import { testImageRgb8 } from "./testing/test-image";
 
 /** The restart markers of entropy-coded data; any other FF must be a stuffed FF 00. */

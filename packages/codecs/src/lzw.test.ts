@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { lzwEncode } from "./lzw";
 import { lzwDecode } from "./testing/lzw-decode";
-import { seededRandom } from "./testing/random";
+import { seededRandom } from "@quilmora/color/testing/random";
 
 describe("lzwEncode", () => {
   it("codes an empty input as clear, end of information and zero padding", () => {

@@ -10,7 +10,7 @@ import { encodeJpegRows } from "./jpeg-rows";
 import { PdfWriter, type PdfPart } from "./pdf-writer";
 import { pngSubFilter } from "./png-sub-filter";
 import { concatBytes } from "./testing/memory-source";
-import { runTool } from "./testing/reference-tool";
+import { runTool } from "@quilmora/color/testing/reference-tool";
 import { testImageRgb8 } from "./testing/test-image";
 
 const MM = 72 / 25.4;

@@ -6,7 +6,7 @@ import { buildIccProfile } from "@quilmora/color";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { TiffWriter, type TiffCompression } from "./tiff-writer";
 import { concatBytes } from "./testing/memory-source";
-import { runTool } from "./testing/reference-tool";
+import { runTool } from "@quilmora/color/testing/reference-tool";
 import { testImageRgb16, testImageRgb8 } from "./testing/test-image";
 import { encodeTiffStrips } from "./testing/tiff-strips";
 import { readUncompressedTiff } from "./testing/tiff-samples";

@@ -12,7 +12,7 @@ import {
   type RandomAccess,
 } from "./zip-reader";
 import { concatBytes } from "./testing/memory-source";
-import { seededRandom } from "./testing/random";
+import { seededRandom } from "@quilmora/color/testing/random";
 
 const REGRESSION_SEEDS: number[] = [];
 const RUNS = 4000;

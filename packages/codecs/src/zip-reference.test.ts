@@ -7,7 +7,7 @@ import { crc32 } from "./crc32";
 import { ZipWriter } from "./zip-writer";
 import { readZipDirectory, zipEntryDataOffset } from "./zip-reader";
 import { concatBytes, memorySource } from "./testing/memory-source";
-import { runTool } from "./testing/reference-tool";
+import { runTool } from "@quilmora/color/testing/reference-tool";
 import { testImageRgb8 } from "./testing/test-image";
 
 const members: [string, Uint8Array][] = [

@@ -1,6 +1,6 @@
 // Deterministic synthetic photographs for codec tests, benchmarks and golden files: smooth gradients with soft
 // shapes and a little grain, so that encoders see both flat areas and detail.
-import { seededRandom } from "./random";
+import { seededRandom } from "@quilmora/color/testing/random";
 
 export function testImageRgb8(width: number, height: number, seed = 1): Uint8Array {
   const random = seededRandom(seed);
