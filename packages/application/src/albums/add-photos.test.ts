@@ -15,3 +15,13 @@ describe("addPhotos", () => {
     expect(addPhotos(album, [])).toBe(album);
   });
 });
+
+describe("addPhotos at the photo cap", () => {
+  it("adds only up to 5,000 photos and returns the same album when full", () => {
+    const many = Array.from({ length: 4999 }, (_, i) => photo(`q${i}`));
+    const nearly = { ...smallAlbum(), photos: many };
+    const next = addPhotos(nearly, [photo("x"), photo("y")]);
+    expect(next.photos.map((p) => p.id).slice(-2)).toEqual(["q4998", "x"]);
+    expect(addPhotos(next, [photo("z")])).toBe(next);
+  });
+});

@@ -1,10 +1,15 @@
+import { MAX_PHOTOS } from "@quilmora/domain";
 import type { Album, PhotoRef } from "@quilmora/domain";
 
-/** Appends, in order, the photos whose id is neither in the album nor earlier in the batch. */
+/**
+ * Appends, in order, the photos whose id is neither in the album nor earlier in the batch, up to the number of
+ * photos an album may hold; the rest of the batch is left out.
+ */
 export function addPhotos(album: Album, photos: readonly PhotoRef[]): Album {
   const known = new Set(album.photos.map((photo) => photo.id));
   const added: PhotoRef[] = [];
   for (const photo of photos) {
+    if (album.photos.length + added.length >= MAX_PHOTOS) break;
     if (known.has(photo.id)) continue;
     known.add(photo.id);
     added.push(photo);

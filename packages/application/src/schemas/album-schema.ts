@@ -1,4 +1,4 @@
-import { PHOTO_COLORS, SCHEMA_VERSION } from "@quilmora/domain";
+import { MAX_PANE_ELEMENTS, MAX_PHOTOS, MAX_SPREADS, PHOTO_COLORS, SCHEMA_VERSION } from "@quilmora/domain";
 import type { Album } from "@quilmora/domain";
 import { z } from "zod";
 import { elementSchema } from "./element-schema";
@@ -31,7 +31,7 @@ const paneFields = {
   side: z.enum(["left", "right", "full"]),
   layoutId: text(64).nullable(),
   background: backgroundSchema,
-  elements: z.array(elementSchema).max(200),
+  elements: z.array(elementSchema).max(MAX_PANE_ELEMENTS),
 };
 
 export const paneSchema = z.object(paneFields);
@@ -143,8 +143,8 @@ export const albumSchema = z.object({
     bleedMm: numIn(0, 20),
     safeMm: numIn(0, 50),
   }),
-  photos: z.array(photoSchema).max(5000),
-  spreads: z.array(spreadSchema).max(200),
+  photos: z.array(photoSchema).max(MAX_PHOTOS),
+  spreads: z.array(spreadSchema).max(MAX_SPREADS),
   createdAt: num(),
   updatedAt: num(),
   review: albumReviewSchema.optional(),

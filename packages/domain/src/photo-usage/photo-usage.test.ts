@@ -1,0 +1,26 @@
+import { describe, expect, it } from "vitest";
+import { album, pane, photoEl, spread, textEl } from "../testing/album-fixture";
+import { photoUseCounts, spreadsUsingPhoto } from "./photo-usage";
+
+describe("photo usage", () => {
+  const value = album({
+    spreads: [
+      spread("a", pane("a1", "full", [photoEl("x", "p1"), textEl("t", { maskPhotoId: "p1" })])),
+      spread("b", pane("b1", "full", [photoEl("y", "p2"), photoEl("z", null)])),
+      spread("c", pane("c1", "full", [photoEl("w", "p1")])),
+    ],
+  });
+
+  it("counts photo elements and letter masks of the spreads, nothing for no album", () => {
+    expect([...photoUseCounts(value)]).toEqual([
+      ["p1", 3],
+      ["p2", 1],
+    ]);
+    expect(photoUseCounts(null).size).toBe(0);
+  });
+
+  it("lists the spreads showing a photo, leaving out the one being edited", () => {
+    expect(spreadsUsingPhoto(value, "p1")).toEqual([0, 2]);
+    expect(spreadsUsingPhoto(value, "p1", 2)).toEqual([0]);
+  });
+});
