@@ -2,17 +2,49 @@
 
 #include <iostream>
 #include <memory>
+#include <thread>
 
+#include "common/digest.hpp"
+#include "lib/app_window.hpp"
 #include "lib/apply_update.hpp"
 #include "lib/exit_channel.hpp"
 #include "lib/launch_mode.hpp"
 #include "lib/part_files.hpp"
 #include "lib/setup.hpp"
+#include "lib/window_setup.hpp"
+#include "lib/working_folders.hpp"
 #include "platform/browser_runtime.hpp"
 #include "platform/environment.hpp"
+#include "platform/event_loop.hpp"
 #include "platform/known_folders.hpp"
+#include "platform/single_instance.hpp"
 
 namespace quilmora {
+namespace {
+
+bool has_display(const platform::EnvironmentLookup& environment) {
+  return platform::non_empty(environment, "DISPLAY") || platform::non_empty(environment, "WAYLAND_DISPLAY");
+}
+
+// The window as the main thread knows it; only touched by work on the event loop.
+struct WindowSlot {
+  std::shared_ptr<AppWindow> window;
+};
+
+// The key of the single-instance guard: one running copy per real data folder.
+std::string instance_key() {
+  const auto data = real_data_folder();
+  const auto digest = sha256(data ? data->native() : std::string());
+  return to_hex(digest).substr(0, 32);
+}
+
+int fail_start(std::string_view message) {
+  std::cerr << "Failed to setup app: error encountered during setup hook: " << message << std::endl;
+  platform::discard_private_temporary_folder();
+  return 101;
+}
+
+}  // namespace
 
 int run(std::span<const std::string> arguments,
         std::function<std::optional<std::string>(std::string_view)> lookup_asset) {
@@ -23,7 +55,8 @@ int run(std::span<const std::string> arguments,
     run_apply_update();
     return 0;
   }
-  if (!platform::browser_runtime_installed()) {
+  const auto browser = platform::browser_executable();
+  if (!browser) {
     platform::show_missing_runtime_message();
     return 0;
   }
@@ -31,6 +64,22 @@ int run(std::span<const std::string> arguments,
   // inherit the blocked exit signals.
   platform::scrub_webview_environment();
   block_exit_signals();
+
+  const bool windowed = has_display(platform::process_environment());
+  auto loop = std::make_shared<platform::EventLoop>();
+  auto slot = std::make_shared<WindowSlot>();
+
+  // One copy in normal mode: a second start brings the running window forward and ends. Installer windows may run
+  // side by side.
+  std::unique_ptr<platform::SingleInstance> instance;
+  if (mode == LaunchMode::Run) {
+    instance = std::make_unique<platform::SingleInstance>(instance_key(), [loop, slot] {
+      loop->post([slot] {
+        if (slot->window) slot->window->bring_forward();
+      });
+    });
+    if (instance->role() == platform::SingleInstance::Role::Second) return 0;
+  }
 
   auto exit_channel = std::make_shared<ExitChannel>();
   SetupInputs inputs;
@@ -40,19 +89,40 @@ int run(std::span<const std::string> arguments,
   inputs.lookup_asset = std::move(lookup_asset);
   inputs.request_exit = make_exit_request(exit_channel);
   auto shell = setup(inputs);
-  if (!shell) {
-    std::cerr << "Failed to setup app: error encountered during setup hook: " << shell.error().detail << std::endl;
+  if (!shell) return fail_start(shell.error().detail);
+  const auto end_run = [&](int code) {
+    instance.reset();
+    (*shell)->stop();
+    remove_live_part_files((*shell)->state()->desktop);
     platform::discard_private_temporary_folder();
-    return 101;
-  }
-  // Without a window the session address is the only way in: printed once, never logged.
-  std::cout << (*shell)->session_address() << std::endl;
+    return code;
+  };
 
-  const int code = exit_channel->wait(exit_signals());
-  (*shell)->stop();
-  remove_live_part_files((*shell)->state()->desktop);
-  platform::discard_private_temporary_folder();
-  return code;
+  if (!windowed) {
+    // Without a window the session address is the only way in: printed once, never logged.
+    std::cout << (*shell)->session_address() << std::endl;
+    return end_run(exit_channel->wait(exit_signals()));
+  }
+
+  // The window is opened on the main thread, which the browser's parent-death signal is tied to.
+  auto window = AppWindow::open(*loop, (*shell)->state(), (*shell)->session_address(),
+                                window_setup(*(*shell)->state(), *browser));
+  if (!window) {
+    (*shell)->stop();
+    return fail_start("không mở được cửa sổ Quilmora: " + window.error().detail);
+  }
+  slot->window = *window;
+
+  // Exit requests (they carry a code and pass the close guard) and termination signals end the loop; so does the
+  // window when it is gone.
+  std::thread exit_watch([exit_channel, loop] { loop->quit(exit_channel->wait(exit_signals())); });
+  const int code = loop->run();
+  exit_channel->request(code);
+  exit_watch.join();
+
+  slot->window->shut_down();
+  slot->window.reset();
+  return end_run(code);
 }
 
 }  // namespace quilmora

@@ -101,8 +101,8 @@ struct DesktopApiState {
   Guarded<nlohmann::json> settings{nlohmann::json::object()};
   InstallInfo install;
   PhotoLedger photos;
-  // Modal folder and file dialogs over window "main". Unset while the shell has no dialog layer; callers treat
-  // unset as "no choice".
+  // Folder and file dialogs (zenity, else kdialog); each blocks its calling thread, at most one of each kind open.
+  // Callers treat an unset function as "no choice".
   std::function<std::optional<std::filesystem::path>(std::string_view title,
                                                      const std::optional<std::filesystem::path>& start)>
       pick_folder;

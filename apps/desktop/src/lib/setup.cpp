@@ -8,6 +8,7 @@
 #include "common/compute_pool.hpp"
 #include "common/file_io.hpp"
 #include "common/thread_name.hpp"
+#include "lib/dialog_callbacks.hpp"
 #include "lib/folder_registry_file.hpp"
 #include "lib/part_files.hpp"
 #include "lib/product.hpp"
@@ -209,6 +210,8 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
   desktop.settings.with([&](nlohmann::json& settings) { settings = read_settings_file(data_dir); });
   desktop.install = std::move(install);
   desktop.request_exit = inputs.request_exit;
+  desktop.pick_folder = make_pick_folder(platform::DialogTools::find(environment));
+  desktop.pick_file = make_pick_file(platform::DialogTools::find(environment));
   desktop.updater = std::move(updater);
   desktop.port = port;
   desktop.start_path = setup_window ? "/setup.html" : "/album";

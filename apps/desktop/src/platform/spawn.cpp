@@ -44,6 +44,7 @@ Result<pid_t> spawn_process(const std::filesystem::path& program, std::span<cons
                             const SpawnOptions& options) {
   if (!program.is_absolute()) return make_error("path", program.native());
   SpawnSettings settings;
+  if (options.standard_output) posix_spawn_file_actions_adddup2(settings.actions(), *options.standard_output, 1);
   // Descriptors of ours are close-on-exec already; this also covers any a library opened without the flag.
   posix_spawn_file_actions_addclosefrom_np(settings.actions(), 3);
   if (options.working_folder) {

@@ -13,6 +13,8 @@ namespace quilmora::platform {
 
 struct SpawnOptions {
   std::optional<std::filesystem::path> working_folder;
+  // A descriptor that becomes the child's standard output (a pipe to read a tool's answer from).
+  std::optional<int> standard_output;
 };
 
 // Starts `program` (an absolute path; the search path is never used) with the arguments as its argument vector,

@@ -1,0 +1,411 @@
+#include "lib/app_window.hpp"
+
+#include <chrono>
+
+#include "lib/close_guard.hpp"
+#include "lib/external_link.hpp"
+#include "lib/shell_log.hpp"
+
+namespace quilmora {
+namespace {
+
+using nlohmann::json;
+using std::chrono::milliseconds;
+
+// The start script runs in the top-level document only.
+std::string top_frame_only(std::string_view script) { return "if(window.top===window){" + std::string(script) + "}"; }
+
+// The close guard's hook in the page. Chromium puts a window close (and a page's own leave) to the page's
+// before-unload handlers; this one asks to stay only while the shell says an export runs, and the question
+// reaches the shell as a "beforeunload" dialog, which the close guard answers. Without a hold nothing is asked,
+// so reloads and links never meet the guard.
+constexpr std::string_view kCloseHoldScript =
+    "if(window.top===window){addEventListener('beforeunload',function(e){"
+    "if(window.__quilmoraHoldClose===true){e.preventDefault();e.returnValue='';}});}";
+
+constexpr std::string_view kCloseRequestedScript = "window.dispatchEvent(new Event('quilmora:close-requested'))";
+
+constexpr milliseconds kHoldSyncInterval{200};
+constexpr milliseconds kBoundsPollInterval{1500};
+// A new window that never asks for a document (window.open() without an address) is closed after this.
+constexpr milliseconds kPopupDecisionLimit{3000};
+constexpr milliseconds kPageCloseLimit{5000};
+constexpr milliseconds kBrowserCloseLimit{5000};
+
+std::string string_member(const json& object, std::string_view name) {
+  if (!object.is_object()) return {};
+  const auto found = object.find(name);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::optional<int> int_member(const json& object, std::string_view name) {
+  if (!object.is_object()) return std::nullopt;
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_number_integer()) return std::nullopt;
+  return found->get<int>();
+}
+
+const json& object_member(const json& object, std::string_view name) {
+  static const json empty = json::object();
+  if (!object.is_object()) return empty;
+  const auto found = object.find(name);
+  return found != object.end() && found->is_object() ? *found : empty;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<AppWindow>> AppWindow::open(platform::EventLoop& loop, std::shared_ptr<ServerState> state,
+                                                   std::string session_address, WindowSetup setup) {
+  auto process = platform::launch_chromium(setup.browser);
+  if (!process) return process.error();
+  std::shared_ptr<AppWindow> window(
+      new AppWindow(loop, std::move(state), std::move(session_address), std::move(setup), std::move(*process)));
+  window->connect();
+  return window;
+}
+
+AppWindow::AppWindow(platform::EventLoop& loop, std::shared_ptr<ServerState> state, std::string session_address,
+                     WindowSetup setup, platform::ChromiumProcess process)
+    : loop_(loop),
+      state_(std::move(state)),
+      session_address_(std::move(session_address)),
+      setup_(std::move(setup)),
+      process_(std::move(process)) {
+  if (setup_.saved) bounds_ = *setup_.saved;
+}
+
+AppWindow::~AppWindow() {
+  client_.reset();
+  if (process_) process_->terminate(std::chrono::seconds(2));
+}
+
+pid_t AppWindow::browser_pid() const { return process_ ? process_->pid() : -1; }
+
+void AppWindow::connect() {
+  // Handlers hold the window weakly: work still queued when it is gone does nothing.
+  std::weak_ptr<AppWindow> weak = weak_from_this();
+  platform::DevToolsClient::Handlers handlers;
+  handlers.on_event = [weak](const platform::DevToolsEvent& event) {
+    if (auto self = weak.lock()) self->on_event(event);
+  };
+  handlers.on_bad_message = [weak](std::string_view problem) {
+    if (auto self = weak.lock()) self->log("bỏ qua " + std::string(problem));
+  };
+  handlers.on_closed = [weak] {
+    if (auto self = weak.lock()) self->on_browser_closed();
+  };
+  client_ = std::make_unique<platform::DevToolsClient>(
+      process_->take_devtools(), [this_loop = &loop_](std::function<void()> work) { this_loop->post(std::move(work)); },
+      std::move(handlers));
+
+  // Every page target, the first one included, is attached paused; new windows are thus seen before they load.
+  send("Target.setAutoAttach", {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}}, {});
+  send("Browser.setDownloadBehavior",
+       {{"behavior", "allow"}, {"downloadPath", setup_.download_folder.native()}, {"eventsEnabled", false}}, {});
+}
+
+void AppWindow::send(std::string_view method, json params, std::string_view session,
+                     std::function<void(const Result<json>&)> reply) {
+  if (!client_) return;
+  platform::DevToolsReply wrapped;
+  if (reply) {
+    std::weak_ptr<AppWindow> weak = weak_from_this();
+    wrapped = [weak, reply = std::move(reply)](Result<json> answer) {
+      if (weak.lock()) reply(answer);
+    };
+  }
+  client_->send(method, std::move(params), session, std::move(wrapped));
+}
+
+void AppWindow::on_event(const platform::DevToolsEvent& event) {
+  const auto& method = event.method;
+  const auto& params = event.params;
+  if (method == "Target.attachedToTarget") {
+    on_attached(params);
+  } else if (method == "Fetch.requestPaused") {
+    on_request_paused(event);
+  } else if (method == "Page.javascriptDialogOpening") {
+    if (event.session_id == page_session_) on_dialog(params);
+  } else if (method == "Page.frameNavigated") {
+    // A new top-level document starts without the hold; the next sync tells it again.
+    if (event.session_id == page_session_ && string_member(object_member(params, "frame"), "parentId").empty()) {
+      hold_sent_.reset();
+    }
+  } else if (method == "Target.detachedFromTarget") {
+    const auto session = string_member(params, "sessionId");
+    if (!page_session_.empty() && session == page_session_) on_page_gone();
+    popups_.erase(session);
+  } else if (method == "Target.targetDestroyed") {
+    if (!page_target_.empty() && string_member(params, "targetId") == page_target_) on_page_gone();
+  } else if (method == "Target.targetCrashed") {
+    if (string_member(params, "targetId") == page_target_) log("trang của cửa sổ chính bị dừng đột ngột");
+  }
+}
+
+void AppWindow::on_attached(const json& params) {
+  const auto session = string_member(params, "sessionId");
+  const auto& info = object_member(params, "targetInfo");
+  const auto target = string_member(info, "targetId");
+  const auto type = string_member(info, "type");
+  if (session.empty() || target.empty()) return;
+
+  if (type == "page" && page_session_.empty() && !closing_) {
+    page_target_ = target;
+    page_session_ = session;
+    prepare_page(session);
+    return;
+  }
+  if (type == "page") {
+    // A second window: it is never shown for long. Its first document request says where it wanted to go.
+    popups_[session] = target;
+    send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}}})}}, session);
+    send("Runtime.runIfWaitingForDebugger", json::object(), session);
+    std::weak_ptr<AppWindow> weak = weak_from_this();
+    loop_.post_after(kPopupDecisionLimit, [weak, target] {
+      if (auto self = weak.lock()) self->send("Target.closeTarget", {{"targetId", target}}, {});
+    });
+    return;
+  }
+  // Workers and other targets are not the window's business: let them run and let go of them.
+  send("Runtime.runIfWaitingForDebugger", json::object(), session);
+  send("Target.detachFromTarget", {{"sessionId", session}}, {});
+}
+
+void AppWindow::prepare_page(const std::string& session) {
+  send("Page.enable", json::object(), session);
+  send("Page.addScriptToEvaluateOnNewDocument", {{"source", top_frame_only(setup_.start_script)}}, session);
+  send("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(kCloseHoldScript)}}, session);
+  send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}}})}}, session);
+  send("Runtime.runIfWaitingForDebugger", json::object(), session);
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this](const Result<json>& answer) {
+    if (answer) {
+      window_id_ = int_member(*answer, "windowId");
+      remember_bounds(object_member(*answer, "bounds"));
+    }
+    place_window([this] { navigate(); });
+  });
+}
+
+void AppWindow::navigate() {
+  if (navigated_ || closing_) return;
+  navigated_ = true;
+  // The session address travels only over the pipe; the redirect it answers with loads the page.
+  send("Page.navigate", {{"url", session_address_}}, page_session_);
+  sync_close_hold();
+  if (setup_.keep_state) poll_bounds();
+}
+
+void AppWindow::place_window(std::function<void()> then) {
+  if (!window_id_) return then();
+  if (setup_.centre) return centre_window(std::move(then));
+  if (!setup_.saved) return then();
+  // A restored window: too small after the restore means the default size, centred and maximized; a place that
+  // lies on no screen means centred.
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {},
+       [this, then = std::move(then)](const Result<json>& answer) mutable {
+         const auto& bounds = answer ? object_member(*answer, "bounds") : object_member(json(), "");
+         const auto width = int_member(bounds, "width");
+         const auto height = int_member(bounds, "height");
+         if (width && height && (*width < 320 || *height < 240)) {
+           send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"width", 1440}, {"height", 900}}}},
+                {});
+           return centre_window([this, then = std::move(then)] {
+             send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"windowState", "maximized"}}}},
+                  {});
+             then();
+           });
+         }
+         const auto left = int_member(bounds, "left");
+         const auto top = int_member(bounds, "top");
+         if (!left || !top || !width) {
+           if (setup_.saved->maximized) {
+             send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"windowState", "maximized"}}}},
+                  {});
+           }
+           return then();
+         }
+         send(
+             "Runtime.evaluate",
+             {{"expression", "[screen.availLeft,screen.availTop,screen.width,screen.height]"}, {"returnByValue", true}},
+             page_session_, [this, x = *left, y = *top, w = *width, then = std::move(then)](const Result<json>& seen) {
+               const auto& value = seen ? object_member(*seen, "result") : object_member(json(), "");
+               const auto found = value.find("value");
+               bool on_screen = true;
+               if (found != value.end() && found->is_array() && found->size() == 4 &&
+                   std::all_of(found->begin(), found->end(), [](const json& n) { return n.is_number(); })) {
+                 const ScreenArea screen{(*found)[0].get<int>(), (*found)[1].get<int>(), (*found)[2].get<int>(),
+                                         (*found)[3].get<int>()};
+                 on_screen = window_on_screen(x, y, w, screen);
+               }
+               auto finish = [this, then] {
+                 if (setup_.saved->maximized) {
+                   send("Browser.setWindowBounds",
+                        {{"windowId", *window_id_}, {"bounds", {{"windowState", "maximized"}}}}, {});
+                 }
+                 then();
+               };
+               if (on_screen) return finish();
+               centre_window(std::move(finish));
+             });
+       });
+}
+
+void AppWindow::centre_window(std::function<void()> then) {
+  send("Runtime.evaluate",
+       {{"expression",
+         "[screen.availLeft,screen.availTop,screen.availWidth,screen.availHeight,"
+         "window.outerWidth,window.outerHeight]"},
+        {"returnByValue", true}},
+       page_session_, [this, then = std::move(then)](const Result<json>& seen) {
+         const auto& value = seen ? object_member(*seen, "result") : object_member(json(), "");
+         const auto found = value.find("value");
+         if (window_id_ && found != value.end() && found->is_array() && found->size() == 6 &&
+             std::all_of(found->begin(), found->end(), [](const json& n) { return n.is_number(); })) {
+           const auto at = [&](std::size_t index) { return (*found)[index].get<int>(); };
+           const int left = at(0) + std::max(0, (at(2) - at(4)) / 2);
+           const int top = at(1) + std::max(0, (at(3) - at(5)) / 2);
+           send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"left", left}, {"top", top}}}}, {});
+         }
+         then();
+       });
+}
+
+void AppWindow::on_request_paused(const platform::DevToolsEvent& event) {
+  const auto& params = event.params;
+  const auto request_id = string_member(params, "requestId");
+  if (request_id.empty()) return;
+  if (popups_.contains(event.session_id)) return on_popup_request(event.session_id, params);
+
+  const auto& request = object_member(params, "request");
+  const auto address = string_member(request, "url") + string_member(request, "urlFragment");
+  const auto decision = navigation_policy(address, state_->desktop.port);
+  if (decision.kind == NavigationDecision::Kind::Allow) {
+    send("Fetch.continueRequest", {{"requestId", request_id}}, event.session_id);
+    return;
+  }
+  // "Aborted" keeps the page where it was; other reasons would show an error page in its place.
+  send("Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Aborted"}}, event.session_id);
+  // Only the window's own navigations open elsewhere: a frame inside the page that loads another site is refused.
+  const bool top_frame = string_member(params, "frameId") == page_target_;
+  if (decision.kind == NavigationDecision::Kind::OpenExternal && top_frame) open_external_url(decision.external);
+}
+
+void AppWindow::on_popup_request(const std::string& session, const json& params) {
+  const auto target = popups_[session];
+  popups_.erase(session);
+  const auto& request = object_member(params, "request");
+  const auto address = string_member(request, "url") + string_member(request, "urlFragment");
+  send("Fetch.failRequest", {{"requestId", string_member(params, "requestId")}, {"errorReason", "Aborted"}}, session);
+  send("Target.closeTarget", {{"targetId", target}}, {});
+  // No second window ever: the own origin is refused too; other addresses go to the system as a link would.
+  const auto decision = navigation_policy(address, state_->desktop.port);
+  if (decision.kind == NavigationDecision::Kind::OpenExternal) open_external_url(decision.external);
+}
+
+void AppWindow::on_dialog(const json& params) {
+  if (string_member(params, "type") != "beforeunload") return;  // alerts and prompts are the browser's to show
+  if (closing_) {
+    send("Page.handleJavaScriptDialog", {{"accept", true}}, page_session_);
+    return;
+  }
+  if (close_guard(state_->desktop) == CloseVerdict::Pass) {
+    send("Page.handleJavaScriptDialog", {{"accept", true}}, page_session_);
+    return;
+  }
+  send("Page.handleJavaScriptDialog", {{"accept", false}}, page_session_);
+  bring_forward();
+  send("Runtime.evaluate", {{"expression", std::string(kCloseRequestedScript)}}, page_session_);
+}
+
+void AppWindow::sync_close_hold() {
+  if (window_gone_ || closing_) return;
+  const auto& guard = state_->desktop.close_guard;
+  const bool hold = guard.exporting.load() && !guard.close_allowed.load();
+  if (hold_sent_ != hold) {
+    hold_sent_ = hold;
+    send("Runtime.evaluate", {{"expression", std::string("window.__quilmoraHoldClose=") + (hold ? "true" : "false")}},
+         page_session_);
+  }
+  std::weak_ptr<AppWindow> weak = weak_from_this();
+  loop_.post_after(kHoldSyncInterval, [weak] {
+    if (auto self = weak.lock()) self->sync_close_hold();
+  });
+}
+
+void AppWindow::poll_bounds() {
+  if (window_gone_ || closing_) return;
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this](const Result<json>& answer) {
+    if (answer) remember_bounds(object_member(*answer, "bounds"));
+  });
+  std::weak_ptr<AppWindow> weak = weak_from_this();
+  loop_.post_after(kBoundsPollInterval, [weak] {
+    if (auto self = weak.lock()) self->poll_bounds();
+  });
+}
+
+void AppWindow::remember_bounds(const json& bounds) {
+  const auto state = string_member(bounds, "windowState");
+  if (state == "minimized" || state == "fullscreen") return;
+  bounds_.maximized = state == "maximized";
+  if (state != "normal") return;
+  const auto width = int_member(bounds, "width");
+  const auto height = int_member(bounds, "height");
+  if (width && height && *width > 0 && *height > 0) {
+    bounds_.width = static_cast<std::uint32_t>(*width);
+    bounds_.height = static_cast<std::uint32_t>(*height);
+    bounds_.x = int_member(bounds, "left");
+    bounds_.y = int_member(bounds, "top");
+  }
+}
+
+void AppWindow::bring_forward() {
+  if (window_gone_ || page_session_.empty()) return;
+  const auto focus = [this] { send("Page.bringToFront", json::object(), page_session_); };
+  if (!window_id_) return focus();
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this, focus](const Result<json>& answer) {
+    if (answer && string_member(object_member(*answer, "bounds"), "windowState") == "minimized") {
+      const auto state = bounds_.maximized ? "maximized" : "normal";
+      send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"windowState", state}}}}, {});
+    }
+    focus();
+  });
+}
+
+void AppWindow::on_page_gone() {
+  if (window_gone_) return;
+  window_gone_ = true;
+  if (setup_.keep_state && !state_written_) {
+    write_window_record(setup_.roaming_dir, "main", bounds_);
+    state_written_ = true;
+  }
+  loop_.quit(0);
+}
+
+void AppWindow::on_browser_closed() {
+  browser_closed_ = true;
+  if (!window_gone_ && !closing_) log("Chromium đã dừng trước khi cửa sổ chính được đóng");
+  on_page_gone();
+}
+
+void AppWindow::shut_down() {
+  closing_ = true;
+  if (!window_gone_ && !browser_closed_ && !page_session_.empty()) {
+    // Page.close runs the page's before-unload and unload handlers; a before-unload question is answered "leave".
+    send("Page.close", json::object(), page_session_);
+    loop_.run_until([this] { return window_gone_ || browser_closed_; }, kPageCloseLimit);
+  }
+  if (setup_.keep_state && !state_written_) {
+    write_window_record(setup_.roaming_dir, "main", bounds_);
+    state_written_ = true;
+  }
+  if (!browser_closed_) {
+    send("Browser.close", json::object(), {});
+    loop_.run_until([this] { return browser_closed_; }, kBrowserCloseLimit);
+  }
+  client_.reset();
+  if (process_) process_->terminate(std::chrono::seconds(2));
+}
+
+void AppWindow::log(std::string_view message) { append_shell_log(setup_.log_folder, message); }
+
+}  // namespace quilmora

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/result.hpp"
+#include "lib/navigation_policy.hpp"
+#include "lib/server_state.hpp"
+#include "lib/window_state.hpp"
+#include "platform/chromium_launcher.hpp"
+#include "platform/devtools_client.hpp"
+#include "platform/event_loop.hpp"
+
+namespace quilmora {
+
+// How the one window of a run is built.
+struct WindowSetup {
+  platform::ChromiumWindowOptions browser;
+  // The setup window is centred; the main window keeps its size, position and maximized state in the roaming
+  // folder's ".window-state.json".
+  bool centre = false;
+  bool keep_state = false;
+  std::filesystem::path roaming_dir;
+  // Restored after the browser started: only set when the saved state was usable.
+  std::optional<WindowRecord> saved;
+  std::string start_script;
+  std::filesystem::path download_folder;
+  // Where problems with the browser are logged ("shell.log").
+  std::filesystem::path log_folder;
+};
+
+// The window "main": one browser process with one page, driven over the DevTools pipe. It shows the session
+// address, holds the page to the shell's origin (navigation policy on every document request, no second window),
+// runs the start script before the page's scripts, sends downloads to the user's download folder and puts
+// closes to the close guard. Everything runs on the event loop's thread.
+class AppWindow : public std::enable_shared_from_this<AppWindow> {
+ public:
+  // Starts the browser and the page. Error "spawn" when the browser cannot be started; later failures (a browser
+  // that ends, a broken pipe) end the run through the loop instead.
+  static Result<std::shared_ptr<AppWindow>> open(platform::EventLoop& loop, std::shared_ptr<ServerState> state,
+                                                 std::string session_address, WindowSetup setup);
+
+  AppWindow(const AppWindow&) = delete;
+  AppWindow& operator=(const AppWindow&) = delete;
+  ~AppWindow();
+
+  // Un-minimizes the window, shows it and gives it the focus; failures are ignored.
+  void bring_forward();
+
+  // The end of the run: closes the page (its unload handlers run, a before-unload question is answered "leave"),
+  // then the browser, writes the window state and reaps the process. Runs the loop until that is done, a few
+  // seconds at most.
+  void shut_down();
+
+  // True once the page or the browser is gone.
+  bool gone() const { return window_gone_; }
+
+  // The browser's process id, for tests and diagnostics.
+  pid_t browser_pid() const;
+
+ private:
+  AppWindow(platform::EventLoop& loop, std::shared_ptr<ServerState> state, std::string session_address,
+            WindowSetup setup, platform::ChromiumProcess process);
+
+  void connect();
+  void send(std::string_view method, nlohmann::json params, std::string_view session,
+            std::function<void(const Result<nlohmann::json>&)> reply = {});
+
+  void on_event(const platform::DevToolsEvent& event);
+  void on_attached(const nlohmann::json& params);
+  void prepare_page(const std::string& session);
+  void place_window(std::function<void()> then);
+  void centre_window(std::function<void()> then);
+  void navigate();
+  void on_request_paused(const platform::DevToolsEvent& event);
+  void on_popup_request(const std::string& session, const nlohmann::json& params);
+  void on_dialog(const nlohmann::json& params);
+  void sync_close_hold();
+  void poll_bounds();
+  void remember_bounds(const nlohmann::json& bounds);
+  void on_page_gone();
+  void on_browser_closed();
+  void log(std::string_view message);
+
+  platform::EventLoop& loop_;
+  std::shared_ptr<ServerState> state_;
+  std::string session_address_;
+  WindowSetup setup_;
+  std::optional<platform::ChromiumProcess> process_;
+  std::unique_ptr<platform::DevToolsClient> client_;
+
+  std::string page_target_;
+  std::string page_session_;
+  std::optional<int> window_id_;
+  // New windows the page asked for: session to target. Each is closed at its first document request.
+  std::map<std::string, std::string> popups_;
+  // What the page's before-unload handler was last told; none after a new document.
+  std::optional<bool> hold_sent_;
+  WindowRecord bounds_;
+  bool navigated_ = false;
+  bool closing_ = false;
+  bool window_gone_ = false;
+  bool browser_closed_ = false;
+  bool state_written_ = false;
+};
+
+}  // namespace quilmora

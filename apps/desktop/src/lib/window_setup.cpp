@@ -1,0 +1,48 @@
+#include "lib/window_setup.hpp"
+
+#include "lib/product.hpp"
+#include "lib/start_script.hpp"
+#include "platform/download_folder.hpp"
+#include "platform/known_folders.hpp"
+#include "platform/system_info.hpp"
+
+namespace quilmora {
+
+WindowSetup window_setup(const ServerState& state, const std::filesystem::path& browser,
+                         const platform::EnvironmentLookup& environment) {
+  const auto& install = state.desktop.install;
+  WindowSetup setup;
+  setup.browser.executable = browser;
+  setup.browser.window_class = std::string(kAppIdentifier);
+  setup.start_script =
+      desktop_init_script(platform::logical_processor_count(), memory_in_gib(platform::physical_memory_bytes()));
+  setup.download_folder = platform::download_folder(environment).value_or(state.data_dir);
+  setup.log_folder = state.data_dir;
+
+  if (install.mode == LaunchMode::Run) {
+    setup.browser.title = "Quilmora";
+    setup.browser.profile_folder = state.data_dir / "webview";
+    setup.roaming_dir = install.roaming_dir;
+    setup.keep_state = !install.roaming_dir.empty();
+    setup.saved = read_window_record(install.roaming_dir, "main");
+    if (setup.saved) {
+      setup.browser.width = static_cast<int>(std::min<std::uint32_t>(setup.saved->width, 1 << 15));
+      setup.browser.height = static_cast<int>(std::min<std::uint32_t>(setup.saved->height, 1 << 15));
+      if (setup.saved->x && setup.saved->y)
+        setup.browser.position = platform::WindowPosition{*setup.saved->x, *setup.saved->y};
+    } else {
+      setup.browser.maximized = true;
+    }
+    return setup;
+  }
+
+  setup.browser.title = install.mode == LaunchMode::Uninstall ? "Gỡ Quilmora" : "Cài đặt Quilmora";
+  setup.browser.width = 960;
+  setup.browser.height = 620;
+  setup.centre = true;
+  const auto temporary = platform::known_folder(platform::KnownFolder::Temp, environment);
+  setup.browser.profile_folder = temporary ? *temporary / "Quilmora-setup-webview" : state.data_dir / "webview";
+  return setup;
+}
+
+}  // namespace quilmora

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.hpp"
+#include "common/unique_fd.hpp"
+
+namespace quilmora::platform {
+
+struct WindowPosition {
+  int x = 0;
+  int y = 0;
+};
+
+// One browser window of the shell, as the browser is started for it.
+struct ChromiumWindowOptions {
+  std::filesystem::path executable;
+  // The browser's private profile; made with mode 0700 when missing.
+  std::filesystem::path profile_folder;
+  // Shown until the page's own title arrives.
+  std::string title;
+  int width = 1440;
+  int height = 900;
+  std::optional<WindowPosition> position;
+  bool maximized = false;
+  // WM_CLASS of the window, which desktop entries match ("StartupWMClass").
+  std::string window_class;
+};
+
+// The browser's arguments. The first document is an empty page: the session address reaches the browser only
+// over the debugging pipe, never on a command line that every local user can read in /proc. No debugging port is
+// opened. Under root the browser refuses to start with its sandbox, so it is started without it there.
+std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options, bool running_as_root);
+
+// A started browser: its process and the shell's end of the debugging pipe (the browser's descriptors 3 and 4).
+class ChromiumProcess {
+ public:
+  ChromiumProcess(pid_t pid, UniqueFd devtools) : pid_(pid), devtools_(std::move(devtools)) {}
+  ChromiumProcess(ChromiumProcess&& other) noexcept;
+  ChromiumProcess& operator=(ChromiumProcess&&) = delete;
+  ChromiumProcess(const ChromiumProcess&) = delete;
+  // Ends a browser that is still running (SIGKILL) and reaps it.
+  ~ChromiumProcess();
+
+  pid_t pid() const { return pid_; }
+  UniqueFd take_devtools() { return std::move(devtools_); }
+
+  // Waits up to `limit` for the browser to end; true when it has ended and was reaped.
+  bool wait_for_exit(std::chrono::milliseconds limit);
+  // SIGTERM (lets the browser write its profile), then SIGKILL when it is still there after `grace`.
+  void terminate(std::chrono::milliseconds grace);
+
+ private:
+  pid_t pid_ = -1;
+  UniqueFd devtools_;
+};
+
+// Starts the browser with `chromium_arguments`. The child keeps only descriptors 0 to 4 (standard input, output
+// and error on /dev/null, the pipe on 3 and 4), starts with an empty signal mask and default signal actions, and
+// gets SIGTERM when the thread that started it ends: call this on the main thread, which lives as long as the
+// program. Error "spawn" when the process cannot be made.
+Result<ChromiumProcess> launch_chromium(const ChromiumWindowOptions& options);
+
+}  // namespace quilmora::platform
