@@ -17,6 +17,8 @@ export * from "./albums/unique-photos";
 export * from "./albums/rename-legacy-fonts";
 export * from "./albums/add-photos";
 export * from "./albums/auto-layout";
+export * from "./albums/album-autosave";
+export * from "./albums/last-album-spec";
 
 export * from "./history/history";
 
@@ -39,5 +41,6 @@ export type * from "./ports/studio-brand-store";
 export * from "./settings/stored-settings";
 export * from "./settings-service/settings-service";
 export * from "./pending-work/pending-work";
+export * from "./pending-work/quit-after-saving";
 export * from "./app-update/app-update";
 export type * from "./ports/error-journal";

@@ -82,3 +82,19 @@ describe("SettingsService", () => {
     expect(service.get()["appearance.theme"]).toBe("light");
   });
 });
+
+describe("SettingsService undo after a reset of everything", () => {
+  it("goes on with the change before the reset", () => {
+    const service = new SettingsService(memoryStore().store);
+    service.set("export.dpi", 150);
+    service.set("editor.snap", false);
+    service.resetAll();
+    expect([service.undo(), service.undo(), service.undo(), service.undo()]).toEqual([
+      "all",
+      "editor.snap",
+      "export.dpi",
+      null,
+    ]);
+    expect(service.snapshot().modified).toEqual([]);
+  });
+});

@@ -32,6 +32,7 @@ const dictionary: Dictionary = {
   "Chữ lớn, hiện tên các nút": "Large text, show button names",
   "Chưa lưu được thay đổi": "Your changes weren't saved",
   "lưu album {id}": "save album {id}",
+  "trước khi đóng app": "before closing the app",
 };
 
 export default dictionary;

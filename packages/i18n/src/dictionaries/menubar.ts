@@ -75,6 +75,8 @@ const dictionary: Dictionary = {
   "Trợ giúp": "Help",
   "Menu chính": "Main menu",
   "Thông tin về Quilmora": "About Quilmora",
+  Blog: "Blog",
+  Menu: "Menu",
 };
 
 export default dictionary;

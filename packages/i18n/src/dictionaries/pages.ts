@@ -126,6 +126,7 @@ const dictionary: Dictionary = {
   "Ngừng nhận thư": "Unsubscribe",
   "Quản trị": "Administration",
   "Màn hình này chưa có trong bản dựng này.": "This screen is not available in this build.",
+  "tạo album": "create album",
 };
 
 export default dictionary;

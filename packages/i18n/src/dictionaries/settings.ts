@@ -17,6 +17,9 @@ const dictionary: Dictionary = {
   "Dung lượng lưu trên máy, giữ dữ liệu lâu dài, tự sao lưu ra thư mục":
     "Space used on this device, keeping data long term, auto backup to a folder",
   "Phiên bản của app": "App version",
+  "Email, địa chỉ email, đăng xuất, thoát tài khoản": "Email, email address, sign out, log out",
+  "Loại file được chọn sẵn ở trang xuất. Tự chọn là chọn sẵn PDF.":
+    "The file type preselected on the export page. Auto preselects PDF.",
   "Ngôn ngữ": "Language",
   "Ngôn ngữ của chữ trong app. Giống nút VI / EN ở thanh trên.":
     "The language of the text in the app. Same as the VI / EN button in the top bar.",
@@ -140,6 +143,8 @@ const dictionary: Dictionary = {
   "Đăng xuất": "Sign out",
   "Phiên bản web app": "Web app version",
   "Phiên bản bản desktop": "Desktop app version",
+  'Album và ảnh của bạn không bị ảnh hưởng. Nếu đổi ý, bấm "Hoàn tác" ngay sau đó để lấy lại các cài đặt cũ.':
+    'Your albums and photos are not affected. If you change your mind, click "Undo" right afterwards to get your old settings back.',
 };
 
 export default dictionary;

@@ -1,0 +1,92 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { PendingWork } from "../pending-work/pending-work";
+import { MemoryAlbumRepository } from "../testing/memory-album-repository";
+import { smallAlbum } from "../testing/album-fixtures";
+import { AlbumAutosave } from "./album-autosave";
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.spyOn(console, "error").mockImplementation(() => undefined);
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+function open() {
+  const repo = new MemoryAlbumRepository();
+  const save = vi.spyOn(repo, "save");
+  const autosave = new AlbumAutosave(smallAlbum(), { repo, clock: { now: () => 5_000 } });
+  return { repo, save, autosave };
+}
+
+const renamed = (name: string) => (album: ReturnType<typeof smallAlbum>) => ({ ...album, name });
+
+describe("AlbumAutosave", () => {
+  it("writes ten changes 100 ms apart once, 600 ms after the last, stamped with the clock", async () => {
+    const { repo, save, autosave } = open();
+    for (let i = 1; i <= 10; i += 1) {
+      autosave.mutate(renamed(`Tên ${i}`));
+      await vi.advanceTimersByTimeAsync(100);
+    }
+    expect(autosave.saveState).toBe("saving");
+    await vi.advanceTimersByTimeAsync(499);
+    expect(save).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(save).toHaveBeenCalledTimes(1);
+    expect(repo.records.get(smallAlbum().id)).toMatchObject({ name: "Tên 10", updatedAt: 5_000 });
+    expect(autosave.latest().updatedAt).toBe(smallAlbum().updatedAt);
+    expect(autosave.saveState).toBe("saved");
+  });
+
+  it("keeps a failed save dirty in the error state; a restart for an update flushes once more and refuses", async () => {
+    const { repo, save, autosave } = open();
+    const work = new PendingWork();
+    work.register(autosave);
+    repo.failure = new Error("disk");
+    autosave.mutate(renamed("Mới"));
+    await vi.advanceTimersByTimeAsync(600);
+    expect(autosave.saveState).toBe("error");
+    expect(autosave.saveError?.code).toBe("QMR-302");
+    expect(autosave.saveError?.detail).toBe("lưu album a1b2c3d4e5f60718 · disk");
+    expect(autosave.hasUnsaved()).toBe(true);
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(save).toHaveBeenCalledTimes(1);
+
+    await expect(work.flushAll()).rejects.toMatchObject({ code: "QMR-224" });
+    expect(save).toHaveBeenCalledTimes(2);
+    repo.failure = null;
+    await work.flushAll();
+    expect(autosave.saveState).toBe("saved");
+    expect(repo.records.get(smallAlbum().id)).toMatchObject({ name: "Mới" });
+  });
+
+  it("keeps a change made during a save dirty and saves it after, one save at a time", async () => {
+    const { repo, autosave } = open();
+    let release: () => void = () => undefined;
+    const order: string[] = [];
+    vi.spyOn(repo, "save").mockImplementation(async (album) => {
+      order.push(`start ${album.name}`);
+      if (album.name === "A") await new Promise<void>((resolve) => (release = resolve));
+      order.push(`end ${album.name}`);
+    });
+    autosave.mutate(renamed("A"));
+    const first = autosave.flush();
+    await vi.advanceTimersByTimeAsync(0);
+    autosave.mutate(renamed("B"));
+    const second = autosave.flush();
+    release();
+    await Promise.all([first, second]);
+    expect(order).toEqual(["start A", "end A", "start B", "end B"]);
+    expect(autosave.hasUnsaved()).toBe(false);
+    expect(await autosave.flush()).toBeUndefined();
+    expect(order).toHaveLength(4);
+  });
+
+  it("treats an edit that returns the same album as no change", async () => {
+    const { save, autosave } = open();
+    autosave.mutate((album) => album);
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect([autosave.saveState, autosave.hasUnsaved(), save.mock.calls.length]).toEqual(["saved", false, 0]);
+  });
+});

@@ -1,0 +1,112 @@
+import type { Album } from "@quilmora/domain";
+import { t } from "@quilmora/i18n";
+import type { AppError } from "../errors/app-error";
+import { toAppError } from "../errors/to-app-error";
+import type { PendingWorkItem } from "../pending-work/pending-work";
+import type { AlbumRepository } from "../ports/album-repository";
+import type { Clock } from "../ports/clock";
+import { saveAlbum } from "./save-album";
+
+export const AUTOSAVE_DELAY_MS = 600;
+
+export type SaveState = "saved" | "saving" | "error";
+
+export interface AlbumAutosaveDeps {
+  readonly repo: AlbumRepository;
+  readonly clock: Clock;
+  /** Told after every change of the album or of the save state. */
+  readonly onChange?: () => void;
+  readonly delayMs?: number;
+}
+
+/**
+ * The open album's newest value and its saving: a change is written 600 ms after the last one, so a run of
+ * quick edits is one write. A failed save keeps the change dirty, so the next change or flush tries again.
+ * Saves run one after the other, never side by side.
+ */
+export class AlbumAutosave implements PendingWorkItem {
+  readonly #deps: AlbumAutosaveDeps;
+  #latest: Album;
+  #dirty = false;
+  #timer: ReturnType<typeof setTimeout> | undefined;
+  #saveState: SaveState = "saved";
+  #saveError: AppError | null = null;
+  #queue: Promise<void> = Promise.resolve();
+
+  constructor(album: Album, deps: AlbumAutosaveDeps) {
+    this.#latest = album;
+    this.#deps = deps;
+  }
+
+  latest(): Album {
+    return this.#latest;
+  }
+
+  get saveState(): SaveState {
+    return this.#saveState;
+  }
+
+  get saveError(): AppError | null {
+    return this.#saveError;
+  }
+
+  hasUnsaved(): boolean {
+    return this.#dirty;
+  }
+
+  update(next: Album): void {
+    this.#latest = next;
+    this.#dirty = true;
+    this.#saveState = "saving";
+    this.#restartTimer();
+    this.#deps.onChange?.();
+  }
+
+  /** Applied to the newest value, so background work never overwrites other changes; the same album is no change. */
+  mutate(edit: (album: Album) => Album): void {
+    const next = edit(this.#latest);
+    if (next !== this.#latest) this.update(next);
+  }
+
+  /** Saves now whatever waits; never rejects (a failure shows in the save state). */
+  flush(): Promise<void> {
+    this.#stopTimer();
+    this.#queue = this.#queue.then(() => this.#saveOnce());
+    return this.#queue;
+  }
+
+  /** Stops the delayed save without saving; the caller flushes first when it must. */
+  dispose(): void {
+    this.#stopTimer();
+  }
+
+  async #saveOnce(): Promise<void> {
+    if (!this.#dirty) return;
+    this.#dirty = false;
+    const album = this.#latest;
+    try {
+      await saveAlbum(this.#deps.repo, album, this.#deps.clock);
+      if (!this.#dirty) {
+        this.#saveState = "saved";
+        this.#saveError = null;
+      }
+    } catch (failure) {
+      const error = toAppError(failure, "QMR-302", t("lưu album {id}", { id: album.id }));
+      console.error(`[${error.code}]`, error.message);
+      this.#dirty = true;
+      this.#saveError = error;
+      this.#saveState = "error";
+    }
+    this.#deps.onChange?.();
+  }
+
+  #restartTimer(): void {
+    this.#stopTimer();
+    this.#timer = setTimeout(() => void this.flush(), this.#deps.delayMs ?? AUTOSAVE_DELAY_MS);
+  }
+
+  #stopTimer(): void {
+    if (this.#timer !== undefined) clearTimeout(this.#timer);
+    this.#timer = undefined;
+  }
+}
