@@ -7,6 +7,9 @@ import { createServices } from "./app/create-services";
 import { prepareServices } from "./app/prepare-services";
 import "./ui/styles/base.css";
 import "./ui/styles/components.css";
+import "./ui/styles/menus.css";
+import "./ui/styles/settings.css";
+import "./ui/styles/new-album.css";
 
 async function start(): Promise<void> {
   try {

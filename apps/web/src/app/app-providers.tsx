@@ -2,7 +2,7 @@ import type { User } from "@quilmora/application";
 import { setLang as setInterfaceLang, isLang, type Lang } from "@quilmora/i18n";
 import { Fragment, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { ServicesCtx, SessionCtx, type SessionState, type Theme } from "../ui/app-context";
-import { useSettingsValuesOf } from "./use-settings-of";
+import { useSettingsOf } from "../ui/use-settings";
 import { applyDocumentSettings } from "./document-settings";
 import { watchFocusRefresh } from "./focus-refresh";
 import { reportLanguage } from "./lang-report";
@@ -27,7 +27,7 @@ function pageStorage(): Storage | null {
 export function AppProviders({ services, children }: { services: Services; children: ReactNode }) {
   // On the first drawing only, before anything reads the settings.
   useState(() => applyLangOverride(services));
-  const values = useSettingsValuesOf(services.settings);
+  const { values } = useSettingsOf(services.settings);
   const lang = values["general.language"];
   // Before any child asks for a text.
   setInterfaceLang(lang);

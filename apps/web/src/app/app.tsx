@@ -6,14 +6,19 @@ import { CloseGuard } from "../ui/close-guard";
 import { ErrorBoundary } from "../ui/error-boundary";
 import { GlobalErrors } from "../ui/global-errors";
 import { NotFoundPage } from "../ui/pages/not-found-page";
+import { SettingsAddress } from "../ui/settings/settings-address";
+import { SettingsDialogHost } from "../ui/settings/settings-dialog-host";
+import { SettingsDialogProvider } from "../ui/settings/settings-dialog-state";
+import { SettingsHotkey } from "../ui/settings/settings-hotkey";
 import { SignInPage } from "../ui/pages/sign-in-page";
 import type { UnavailableScreen } from "../ui/pages/unavailable-page";
 import { isMacPlatform, setMacKeys } from "../ui/shortcuts";
 import { SpinnerPage } from "../ui/spinner";
 import { signInPath } from "./return-path";
 
-/** Screens of later subsystems, loaded when first shown. */
+/** Screens loaded when first shown. */
 const UnavailablePage = lazy(() => import("../ui/pages/unavailable-page"));
+const NewAlbumPage = lazy(() => import("../ui/pages/new-album-page"));
 
 function Later({ screen }: { screen: UnavailableScreen }) {
   return <UnavailablePage screen={screen} />;
@@ -49,26 +54,46 @@ export function App() {
   useShellMark(isDesktop);
   return (
     <BrowserRouter>
-      <GlobalErrors />
-      <CloseGuard />
-      <ErrorBoundary>
-        <Suspense fallback={<SpinnerPage label={t("Đang tải…")} />}>
-          <Routes>
-            <Route path="/" element={<Navigate to="/album" replace />} />
-            <Route path="/dang-nhap" element={<SignInPage />} />
-            <Route path="/album" element={guarded("home")} />
-            <Route path="/album/moi" element={guarded("new-album")} />
-            <Route path="/album/:albumId/anh" element={guarded("photos")} />
-            <Route path="/album/:albumId/xuat" element={guarded("export")} />
-            <Route path="/album/:albumId" element={guarded("editor")} />
-            <Route path="/cai-dat" element={guarded("settings")} />
-            <Route path="/ngung-nhan-thu" element={<Later screen="unsubscribe" />} />
-            <Route path="/nha-in/dang-ky" element={<Later screen="printer-signup" />} />
-            <Route path="/quan-tri/*" element={<Later screen="admin" />} />
-            <Route path="*" element={<NotFoundPage />} />
-          </Routes>
-        </Suspense>
-      </ErrorBoundary>
+      <SettingsDialogProvider>
+        <GlobalErrors />
+        <SettingsHotkey />
+        <SettingsDialogHost />
+        <CloseGuard />
+        <ErrorBoundary>
+          <Suspense fallback={<SpinnerPage label={t("Đang tải…")} />}>
+            <Routes>
+              <Route path="/" element={<Navigate to="/album" replace />} />
+              <Route path="/dang-nhap" element={<SignInPage />} />
+              <Route path="/album" element={guarded("home")} />
+              <Route
+                path="/album/moi"
+                element={
+                  <RequireAuth>
+                    <NewAlbumPage />
+                  </RequireAuth>
+                }
+              />
+              <Route path="/album/:albumId/anh" element={guarded("photos")} />
+              <Route path="/album/:albumId/xuat" element={guarded("export")} />
+              <Route path="/album/:albumId" element={guarded("editor")} />
+              <Route
+                path="/cai-dat"
+                element={
+                  <RequireAuth>
+                    <SettingsAddress>
+                      <Later screen="home" />
+                    </SettingsAddress>
+                  </RequireAuth>
+                }
+              />
+              <Route path="/ngung-nhan-thu" element={<Later screen="unsubscribe" />} />
+              <Route path="/nha-in/dang-ky" element={<Later screen="printer-signup" />} />
+              <Route path="/quan-tri/*" element={<Later screen="admin" />} />
+              <Route path="*" element={<NotFoundPage />} />
+            </Routes>
+          </Suspense>
+        </ErrorBoundary>
+      </SettingsDialogProvider>
     </BrowserRouter>
   );
 }

@@ -1,4 +1,10 @@
-import { AppUpdateService, PendingWork, SettingsService, type SessionGateway } from "@quilmora/application";
+import {
+  AppUpdateService,
+  PendingWork,
+  quitAfterSaving,
+  SettingsService,
+  type SessionGateway,
+} from "@quilmora/application";
 import { SITE_ORIGIN } from "@quilmora/domain";
 import { IdbAlbumRepository } from "../infrastructure/album-repo";
 import { readAppInfo } from "../infrastructure/app-info";
@@ -9,8 +15,10 @@ import { DesktopAppWindow } from "../infrastructure/desktop/desktop-app-window";
 import { desktopShell } from "../infrastructure/desktop/desktop-shell";
 import { DesktopSettingsStore } from "../infrastructure/desktop/settings-mirror";
 import { installErrorJournal } from "../infrastructure/error-journal";
+import { folderOutputSupported } from "../infrastructure/folder-output";
 import { noLibraryFolder } from "../infrastructure/library-folder";
 import { noAppUpdate } from "../infrastructure/no-app-update";
+import { LocalLastAlbumSpec } from "../infrastructure/last-album-spec-local";
 import { LocalRecentAlbum } from "../infrastructure/recent-album";
 import { LocalSettingsStore } from "../infrastructure/settings-local";
 import { randomId, systemClock } from "../infrastructure/system";
@@ -36,8 +44,9 @@ export function createServices(): Services {
   const appInfo = readAppInfo(desktopShell);
   const pendingWork = new PendingWork();
   const auth: SessionGateway = IS_DEV ? new DevAuthGateway() : new HttpAuthGateway();
+  // Inside the shell the window may close right after quit: the pending work is saved first.
   const appWindow = desktop
-    ? new DesktopAppWindow()
+    ? quitAfterSaving(new DesktopAppWindow(), pendingWork)
     : new WebAppWindow(() => settings.get()["general.confirmCloseWhileExporting"]);
 
   return {
@@ -46,12 +55,14 @@ export function createServices(): Services {
     settings,
     appWindow,
     isDesktop: desktop,
+    folderOutputSupported: desktop || folderOutputSupported(),
     recentAlbum: new LocalRecentAlbum(),
     errorJournal,
     storage: new BrowserStorageInfo(),
     libraryFolder: noLibraryFolder,
     appInfo,
     pendingWork,
+    lastAlbumSpec: new LocalLastAlbumSpec(),
     appUpdate: new AppUpdateService(noAppUpdate, pendingWork),
     publicOrigin: desktop ? SITE_ORIGIN : globalThis.location.origin,
     id: randomId,

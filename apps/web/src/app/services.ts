@@ -2,6 +2,7 @@ import type {
   AppUpdateService,
   CoreServices,
   ErrorJournal,
+  LastAlbumSpecStore,
   PendingWork,
   SessionGateway,
   SettingsService,
@@ -17,9 +18,13 @@ export interface Services extends CoreServices {
   readonly settings: SettingsService;
   readonly errorJournal: ErrorJournal;
   readonly pendingWork: PendingWork;
+  /** The new-album page's last choice of shape, size, binding and bleed. */
+  readonly lastAlbumSpec: LastAlbumSpecStore;
   readonly appUpdate: AppUpdateService;
   /** Running inside the desktop shell; fixed for the page's life. */
   readonly isDesktop: boolean;
+  /** Exports can be written straight into a folder: always inside the shell, in browsers that allow it. */
+  readonly folderOutputSupported: boolean;
   /** The origin put into links that leave the machine. */
   readonly publicOrigin: string;
   /** The signed-in user's id, or empty text on sign-out. */

@@ -17,6 +17,7 @@ export const STORAGE_KEYS = {
   recentCommands: "quilmora.recentCommands",
   printPresets: "quilmora.printPresets",
   appInvite: "qmr.appInvite",
+  lastAlbumSpec: "qmr.lastAlbumSpec",
 } as const;
 
 /** Per-account stores that work before signing in key the signed-out guest with this. */

@@ -24,6 +24,7 @@ export function CloseGuard() {
       }}
       onConfirm={() => {
         setAsking(false);
+        // A quit refused because edits could not be saved reaches the page-wide error notes; the window stays.
         void appWindow.quit();
       }}
     />

@@ -1,24 +1,20 @@
 import { t } from "@quilmora/i18n";
+import { useServices, useSession } from "../app-context";
+import { AppHeader } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
-import { AppBar } from "./app-bar";
 
-export type UnavailableScreen =
-  "home" | "new-album" | "photos" | "export" | "editor" | "settings" | "unsubscribe" | "printer-signup" | "admin";
+export type UnavailableScreen = "home" | "photos" | "export" | "editor" | "unsubscribe" | "printer-signup" | "admin";
 
 function screenTitle(screen: UnavailableScreen): string {
   switch (screen) {
     case "home":
       return t("Album của tôi");
-    case "new-album":
-      return t("Tạo album mới");
     case "photos":
       return t("Ảnh của album");
     case "export":
       return t("Xuất file");
     case "editor":
       return t("Sửa trang");
-    case "settings":
-      return t("Cài đặt");
     case "unsubscribe":
       return t("Ngừng nhận thư");
     case "printer-signup":
@@ -35,10 +31,19 @@ function screenTitle(screen: UnavailableScreen): string {
 /** Says plainly that a screen is not part of this build, rather than showing something that does not work. */
 export default function UnavailablePage({ screen }: { screen: UnavailableScreen }) {
   const title = screenTitle(screen);
+  const { user } = useSession();
+  const { isDesktop } = useServices();
   return (
     <div className="app-frame">
       <PageMeta title={title} />
-      <AppBar />
+      <AppHeader>
+        {isDesktop ? <span className="chip">{t("Ứng dụng máy tính")}</span> : null}
+        {user ? (
+          <span className="menubar-user" data-testid="signed-in-as">
+            {user.email}
+          </span>
+        ) : null}
+      </AppHeader>
       <main className="page-center">
         <div className="page-narrow card empty-card" data-screen={screen}>
           <h1>{title}</h1>

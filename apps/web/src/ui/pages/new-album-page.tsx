@@ -1,0 +1,291 @@
+import { saveAlbum, toAppError, createAlbum, BLEED_PRESET_MM } from "@quilmora/application";
+import type { AppError, BleedPresetId } from "@quilmora/application";
+import { MAX_ALBUM_NAME } from "@quilmora/application";
+import { SIZE_PRESETS } from "@quilmora/domain";
+import type { AlbumShape, Binding } from "@quilmora/domain";
+import { fmtNumber, getLang, t } from "@quilmora/i18n";
+import { useId, useState } from "react";
+import { useNavigate } from "react-router";
+import { useServices, useSession } from "../app-context";
+import { ErrorNote } from "../error-note";
+import { BindingFlat, BindingSheet } from "../icons";
+import { AppHeader } from "../menu/menu-bar";
+import { PageMeta } from "../page-meta";
+import {
+  BLEED_PRESETS,
+  readCm,
+  rememberedChoice,
+  shapeSize,
+  SHAPES,
+  sheetSummary,
+  startChoice,
+} from "./new-album-model";
+import type { AlbumChoice } from "./new-album-model";
+
+/** One scale for every size, so that larger albums look larger: 40 cm draw 3.6 rem. */
+const REM_PER_CM = 0.09;
+
+function shapeName(shape: AlbumShape): string {
+  switch (shape) {
+    case "portrait":
+      return t("Dọc");
+    case "square":
+      return t("Vuông");
+    case "landscape":
+      return t("Ngang");
+    default: {
+      const unknown: never = shape;
+      return unknown;
+    }
+  }
+}
+
+function bleedName(preset: BleedPresetId): string {
+  switch (preset) {
+    case "std":
+      return t("Chuẩn phổ biến: xén 3 mm");
+    case "wide":
+      return t("Xưởng cần xén rộng: 5 mm");
+    case "none":
+      return t("Không xén (chỉ xem trên máy)");
+    default: {
+      const unknown: never = preset;
+      return unknown;
+    }
+  }
+}
+
+const sizeText = (widthCm: number, heightCm: number) => `${fmtNumber(widthCm)} × ${fmtNumber(heightCm)} cm`;
+
+/** "/album/moi": name, shape and size, print style and bleed; creates the album and goes on to its photos. */
+export default function NewAlbumPage() {
+  const services = useServices();
+  const { user } = useSession();
+  const navigate = useNavigate();
+  const [name, setName] = useState("");
+  const [choice, setChoice] = useState<AlbumChoice>(() => startChoice(services.lastAlbumSpec.read()));
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<AppError | null>(null);
+  const ids = { name: useId(), shape: useId(), width: useId(), height: useId(), bleed: useId(), binding: useId() };
+
+  const change = (patch: Partial<AlbumChoice>) => setChoice((current) => ({ ...current, ...patch }));
+  const summary = sheetSummary(choice, getLang());
+  const tooSmall = choice.widthCm < 5 || choice.heightCm < 5;
+
+  const create = async () => {
+    if (!user || busy) return;
+    setBusy(true);
+    setError(null);
+    try {
+      const album = createAlbum(
+        {
+          ownerId: user.id,
+          name,
+          widthCm: choice.widthCm,
+          heightCm: choice.heightCm,
+          binding: choice.binding,
+          bleedMm: BLEED_PRESET_MM[choice.preset],
+        },
+        { id: services.id, clock: services.clock },
+      );
+      await saveAlbum(services.albums, album, services.clock);
+      try {
+        services.lastAlbumSpec.write(rememberedChoice(choice));
+      } catch {
+        // Remembering the choice is a convenience for the next album.
+      }
+      void navigate(`/album/${album.id}/anh`);
+    } catch (failure) {
+      // The form keeps what the user entered; the button can be pressed again.
+      const shown = toAppError(failure, "QMR-302", t("tạo album"));
+      console.error(`[${shown.code}]`, shown.message);
+      setError(shown);
+      setBusy(false);
+    }
+  };
+
+  return (
+    <div className="app-frame">
+      <PageMeta title={t("Tạo album mới")} />
+      <AppHeader />
+      <main className="newalbum">
+        <header className="newalbum-head">
+          <h1>{t("Tạo album mới")}</h1>
+          <p className="muted">{t("Chọn cỡ và kiểu in; đổi lại sau vẫn được.")}</p>
+        </header>
+        <div className="newalbum-cols">
+          <div className="newalbum-main">
+            <section className="card newalbum-card">
+              <label className="newalbum-label" htmlFor={ids.name}>
+                {t("Tên album")}
+              </label>
+              <input
+                id={ids.name}
+                className="input"
+                maxLength={MAX_ALBUM_NAME}
+                placeholder={t("Ví dụ: Cưới An và Minh")}
+                value={name}
+                onChange={(event) => setName(event.target.value)}
+              />
+            </section>
+
+            <section className="card newalbum-card" aria-labelledby={ids.shape}>
+              <h2 id={ids.shape} className="newalbum-title">
+                {t("Album của bạn cỡ nào?")}
+              </h2>
+              <div className="newalbum-shapes" role="radiogroup" aria-label={t("Dáng album")}>
+                {SHAPES.map((shape) => (
+                  <button
+                    key={shape}
+                    type="button"
+                    role="radio"
+                    aria-checked={choice.shape === shape}
+                    className={choice.shape === shape ? "set-chip on" : "set-chip"}
+                    onClick={() => change({ shape, ...shapeSize(shape) })}
+                  >
+                    {shapeName(shape)}
+                  </button>
+                ))}
+              </div>
+              <div className="newalbum-presets">
+                {SIZE_PRESETS[choice.shape].map((preset) => {
+                  const marked = preset.widthCm === choice.widthCm && preset.heightCm === choice.heightCm;
+                  return (
+                    <button
+                      key={`${preset.widthCm}x${preset.heightCm}`}
+                      type="button"
+                      className={marked ? "newalbum-preset on" : "newalbum-preset"}
+                      aria-pressed={marked}
+                      onClick={() => change({ widthCm: preset.widthCm, heightCm: preset.heightCm })}
+                    >
+                      <span className="newalbum-preview" aria-hidden="true">
+                        <span
+                          style={{
+                            width: `${preset.widthCm * REM_PER_CM}rem`,
+                            height: `${preset.heightCm * REM_PER_CM}rem`,
+                          }}
+                        />
+                      </span>
+                      <span className="newalbum-size">{sizeText(preset.widthCm, preset.heightCm)}</span>
+                      <span className="newalbum-note">{t(preset.note)}</span>
+                    </button>
+                  );
+                })}
+              </div>
+              <div className="newalbum-custom">
+                <span className="newalbum-custom-title">{t("Cỡ riêng")}</span>
+                <label htmlFor={ids.width}>{t("Ngang (cm)")}</label>
+                <input
+                  id={ids.width}
+                  className="input newalbum-number"
+                  type="number"
+                  min={10}
+                  max={60}
+                  value={choice.widthCm}
+                  onChange={(event) => change({ widthCm: readCm(event.target.value) })}
+                />
+                <label htmlFor={ids.height}>{t("Cao (cm)")}</label>
+                <input
+                  id={ids.height}
+                  className="input newalbum-number"
+                  type="number"
+                  min={10}
+                  max={60}
+                  value={choice.heightCm}
+                  onChange={(event) => change({ heightCm: readCm(event.target.value) })}
+                />
+              </div>
+            </section>
+
+            <section className="card newalbum-card" aria-labelledby={ids.binding}>
+              <h2 id={ids.binding} className="newalbum-title">
+                {t("Bạn định in kiểu nào?")}
+              </h2>
+              <div className="newalbum-bindings" role="radiogroup" aria-labelledby={ids.binding}>
+                <BindingChoice
+                  binding="flat"
+                  current={choice.binding}
+                  onPick={(binding) => change({ binding })}
+                  title={t("In liền trang, album mở phẳng")}
+                  text={t("Hai trang đối diện in trên một tấm, ảnh chạy qua gáy không bị đứt.")}
+                />
+                <BindingChoice
+                  binding="sheet"
+                  current={choice.binding}
+                  onPick={(binding) => change({ binding })}
+                  title={t("In tờ rời")}
+                  text={t("Mỗi trang là một tờ riêng. Hợp đóng gáy keo, gáy lò xo, hoặc in lẻ.")}
+                />
+              </div>
+            </section>
+          </div>
+
+          <aside className="card newalbum-summary" aria-label={t("Tóm tắt")}>
+            <h2 className="newalbum-title">{t("Tấm in sẽ như thế này")}</h2>
+            <label className="newalbum-label" htmlFor={ids.bleed}>
+              {t("Quy cách xưởng in")}
+            </label>
+            <select
+              id={ids.bleed}
+              className="input"
+              value={choice.preset}
+              onChange={(event) => change({ preset: event.target.value as BleedPresetId })}
+            >
+              {BLEED_PRESETS.map((preset) => (
+                <option key={preset} value={preset}>
+                  {bleedName(preset)}
+                </option>
+              ))}
+            </select>
+            <dl className="newalbum-facts">
+              <dt>{t("Cỡ một trang")}</dt>
+              <dd>{sizeText(choice.widthCm, choice.heightCm)}</dd>
+              <dt>{t("Kiểu in")}</dt>
+              <dd>{choice.binding === "flat" ? t("Liền trang") : t("Tờ rời")}</dd>
+              <dt>{summary.bleedMm > 0 ? t("Tấm in, gồm {n} mm xén", { n: summary.bleedMm }) : t("Tấm in")}</dt>
+              <dd data-testid="sheet-size">{summary.sheetCm}</dd>
+              <dt>{t("Ở 300 DPI")}</dt>
+              <dd data-testid="sheet-pixels">{summary.pixels}</dd>
+            </dl>
+            {error ? <ErrorNote error={error} onClose={() => setError(null)} /> : null}
+            <button
+              type="button"
+              className="btn btn-primary btn-block"
+              disabled={busy || tooSmall}
+              onClick={() => void create()}
+            >
+              {busy ? t("Đang tạo…") : t("Tiếp tục: chọn ảnh")}
+            </button>
+            <p className="hint">{t("Đổi kiểu in sau này vẫn được.")}</p>
+          </aside>
+        </div>
+      </main>
+    </div>
+  );
+}
+
+function BindingChoice(props: {
+  binding: Binding;
+  current: Binding;
+  onPick: (binding: Binding) => void;
+  title: string;
+  text: string;
+}) {
+  const on = props.binding === props.current;
+  const Icon = props.binding === "flat" ? BindingFlat : BindingSheet;
+  return (
+    <button
+      type="button"
+      role="radio"
+      aria-checked={on}
+      className={on ? "newalbum-binding on" : "newalbum-binding"}
+      onClick={() => props.onPick(props.binding)}
+    >
+      <Icon aria-hidden="true" size={22} className={on ? "ic ic-filled" : "ic"} />
+      <span>
+        <strong>{props.title}</strong>
+        <span className="muted">{props.text}</span>
+      </span>
+    </button>
+  );
+}

@@ -1,0 +1,101 @@
+// @vitest-environment jsdom
+import { PendingWork } from "@quilmora/application";
+import type { AlbumRepository } from "@quilmora/application";
+import type { Album } from "@quilmora/domain";
+import { act } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Services } from "../app/services";
+import { ServicesCtx, SessionCtx, type SessionState } from "./app-context";
+import { useAlbum, type UseAlbum } from "./use-album";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const stored = (ownerId: string): Album => ({
+  schemaVersion: 1,
+  id: "abc",
+  ownerId,
+  name: "Cưới",
+  spec: { pageWidthMm: 200, pageHeightMm: 300, binding: "flat", bleedMm: 3, safeMm: 6 },
+  photos: [],
+  spreads: [],
+  createdAt: 1,
+  updatedAt: 1,
+});
+
+let root: Root;
+let view: UseAlbum;
+const saved: Album[] = [];
+
+const seen = (next: UseAlbum) => {
+  view = next;
+};
+
+function Probe({ id }: { id: string }) {
+  seen(useAlbum(id));
+  return null;
+}
+
+async function mount(owner: string, pendingWork = new PendingWork()) {
+  const albums: AlbumRepository = {
+    list: async () => [],
+    get: async () => stored(owner),
+    save: async (album) => void saved.push(album),
+    remove: async () => undefined,
+  };
+  const services = { albums, clock: { now: () => 9 }, pendingWork } as unknown as Services;
+  const session = { user: { id: "me", email: "me@x.test" } } as unknown as SessionState;
+  const host = document.createElement("div");
+  root = createRoot(host);
+  await act(async () =>
+    root.render(
+      <ServicesCtx.Provider value={services}>
+        <SessionCtx.Provider value={session}>
+          <Probe id="abc" />
+        </SessionCtx.Provider>
+      </ServicesCtx.Provider>,
+    ),
+  );
+}
+
+beforeEach(() => {
+  saved.length = 0;
+  vi.useFakeTimers();
+});
+afterEach(() => vi.useRealTimers());
+
+describe("useAlbum", () => {
+  it("opens another account's album as null without a load error", async () => {
+    await mount("someone-else");
+    expect([view.album, view.loadError]).toEqual([null, null]);
+    act(() => root.unmount());
+  });
+
+  it("saves at once when the screen closes 200 ms after a change", async () => {
+    await mount("me");
+    act(() => view.mutate((album) => ({ ...album, name: "Đổi tên" })));
+    expect(view.album).toMatchObject({ name: "Đổi tên" });
+    expect(view.saveState).toBe("saving");
+    await act(async () => vi.advanceTimersByTimeAsync(200));
+    await act(async () => root.unmount());
+    expect(saved.map((album) => album.name)).toEqual(["Đổi tên"]);
+  });
+
+  it("saves when the page is hidden or left, without waiting for the timer", async () => {
+    const work = new PendingWork();
+    await mount("me", work);
+    act(() => view.mutate((album) => ({ ...album, name: "Một" })));
+    await act(async () => {
+      window.dispatchEvent(new Event("pagehide"));
+    });
+    expect(saved.map((album) => album.name)).toEqual(["Một"]);
+    act(() => view.mutate((album) => ({ ...album, name: "Hai" })));
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    await act(async () => {
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    expect(saved.map((album) => album.name)).toEqual(["Một", "Hai"]);
+    await expect(work.flushAll()).resolves.toBeUndefined();
+    act(() => root.unmount());
+  });
+});
