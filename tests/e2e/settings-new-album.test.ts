@@ -1,0 +1,136 @@
+import { mkdir, readdir, readFile } from "node:fs/promises";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchChromium } from "./support/browser";
+import { ARTEFACTS, startService, type RunningService } from "./support/service";
+import { startShell, type RunningShell } from "./support/shell";
+
+/** The shell's "settings.json", wherever its data folder is under the scratch home; null while none exists. */
+async function shellSettingsFile(home: string): Promise<Record<string, unknown> | null> {
+  const entries = await readdir(path.join(home, "local"), { recursive: true, withFileTypes: true }).catch(() => []);
+  const file = entries.find((entry) => entry.isFile() && entry.name === "settings.json");
+  if (!file) return null;
+  return JSON.parse(await readFile(path.join(file.parentPath, file.name), "utf8")) as Record<string, unknown>;
+}
+
+/** The album as IndexedDB holds it, read inside the page. */
+function storedAlbum(page: Page, id: string) {
+  return page.evaluate(
+    (albumId) =>
+      new Promise<unknown>((resolve, reject) => {
+        const open = indexedDB.open("quilmora");
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const request = open.result.transaction("albums").objectStore("albums").get(albumId);
+          request.onsuccess = () => {
+            open.result.close();
+            resolve(request.result ?? null);
+          };
+          request.onerror = () => reject(request.error);
+        };
+      }),
+    id,
+  );
+}
+
+/** Signed in inside the shell: a new album survives a reload, and the settings dialog changes the theme and mirrors it. */
+describe("new albums and the settings dialog", () => {
+  let service: RunningService;
+  let shell: RunningShell;
+  let browser: Browser;
+  let page: Page;
+
+  beforeAll(async () => {
+    service = await startService();
+    shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
+    browser = await launchChromium();
+    const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
+    page = await context.newPage();
+    // What the shell's start script sets before any page script runs.
+    await page.addInitScript(() => {
+      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
+    });
+    await page.goto(shell.address);
+    await page.goto(`${shell.origin}/album/moi`);
+    const email = "mai@studio.test";
+    await page.getByLabel("Email").fill(email);
+    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
+    await page.getByLabel("Mã đăng nhập").fill(await service.latestCode(email));
+    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
+    await page.waitForURL(`${shell.origin}/album/moi`);
+    await mkdir(ARTEFACTS, { recursive: true });
+  });
+
+  afterAll(async () => {
+    await browser?.close();
+    await shell?.stop();
+    await service?.stop();
+  });
+
+  it("creates a 20 x 30 lay-flat album with 3 mm bleed that is stored and survives a reload", async () => {
+    await page.getByRole("heading", { name: "Tạo album mới" }).waitFor();
+    await page.getByLabel("Tên album").fill("Cưới Lan & Minh");
+    await page.getByRole("radio", { name: "Dọc" }).click();
+    await page.getByRole("button", { name: /20 × 30 cm/ }).click();
+    await page.getByRole("radio", { name: /In liền trang, album mở phẳng/ }).click();
+    await page.getByLabel("Quy cách xưởng in").selectOption("std");
+    expect(await page.getByTestId("sheet-size").textContent()).toBe("40,6 × 30,6 cm");
+    expect(await page.getByTestId("sheet-pixels").textContent()).toBe("4.795 × 3.614 px");
+    await page.screenshot({ path: path.join(ARTEFACTS, "new-album.png") });
+
+    await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
+    await expect.poll(() => new URL(page.url()).pathname).toMatch(/^\/album\/[0-9a-f]{16}\/anh$/);
+    const id = new URL(page.url()).pathname.split("/")[2]!;
+    const expected = {
+      id,
+      name: "Cưới Lan & Minh",
+      spec: { pageWidthMm: 200, pageHeightMm: 300, binding: "flat", bleedMm: 3, safeMm: 6 },
+    };
+    expect(await storedAlbum(page, id)).toMatchObject(expected);
+
+    await page.reload();
+    await page.getByTestId("signed-in-as").waitFor();
+    expect(await storedAlbum(page, id)).toMatchObject(expected);
+    // The next new album starts from the choice just made.
+    expect(await page.evaluate(() => JSON.parse(localStorage.getItem("qmr.lastAlbumSpec") ?? "null"))).toEqual({
+      ratio: "portrait",
+      w: 20,
+      h: 30,
+      binding: "flat",
+      preset: "std",
+    });
+  });
+
+  it("opens the settings with Ctrl+comma, changes the theme at once, undoes it, and mirrors it to the shell", async () => {
+    const theme = () => page.evaluate(() => document.documentElement.dataset.theme);
+    expect(await theme()).toBe("dark");
+    await page.locator("body").click({ position: { x: 5, y: 400 } });
+    await page.keyboard.press("Control+Comma");
+    const dialog = page.getByRole("dialog", { name: "Cài đặt" });
+    await dialog.waitFor();
+    await dialog.getByRole("button", { name: "Giao diện" }).click();
+    const light = dialog.getByRole("radio", { name: "Sáng" });
+    await light.click();
+    expect(await theme()).toBe("light");
+    expect(await page.evaluate(() => localStorage.getItem("qmr.theme"))).toBe("light");
+    await expect.poll(() => dialog.getByRole("status").textContent()).toContain("Đã đổi “Màu giao diện”");
+    await page.screenshot({ path: path.join(ARTEFACTS, "settings-dialog.png") });
+
+    // The shell keeps the page's settings in its data folder.
+    await expect
+      .poll(async () => (await shellSettingsFile(shell.home))?.["appearance.theme"], { timeout: 10_000 })
+      .toBe("light");
+
+    await light.focus();
+    await page.keyboard.press("Control+z");
+    expect(await theme()).toBe("dark");
+    await expect.poll(() => dialog.getByRole("status").textContent()).toContain("Đã hoàn tác “Màu giao diện”");
+    await expect
+      .poll(async () => (await shellSettingsFile(shell.home))?.["appearance.theme"], { timeout: 10_000 })
+      .toBe("dark");
+
+    await page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
+  });
+});
