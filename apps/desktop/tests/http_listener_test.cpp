@@ -106,7 +106,7 @@ TEST(LoopbackServer, SilentAndStalledClientsAreDroppedAndFreeTheirSlot) {
   ASSERT_TRUE(half_head.send("GET /album HTTP/1.1\r\nHo"));
   // A body shorter than declared: the route answers, and the connection cannot be reused.
   RawClient short_body(server.port());
-  ASSERT_TRUE(short_body.send("POST /__desktop/settings HTTP/1.1\r\n" + server.host_header() + server.cookie_header() +
+  ASSERT_TRUE(short_body.send("POST /__desktop/anything HTTP/1.1\r\n" + server.host_header() + server.cookie_header() +
                               "Content-Length: 100\r\n\r\nonly ten.."));
 
   // Others are served meanwhile.

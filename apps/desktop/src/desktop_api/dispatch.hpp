@@ -29,6 +29,8 @@ struct ApiReply {
   nlohmann::json body;
 };
 
+// Matches the sub-route and the method against the route tables, applies the launch mode's gate and runs the
+// handler. Routing answers only 404 "not_found" and 405 "method_not_allowed" itself, and reads no body for them.
 ApiReply dispatch_desktop_api(ApiRequest request, DesktopApiState& state);
 
 }  // namespace quilmora::desktop_api

@@ -1,0 +1,156 @@
+#include "desktop_api/placeholder_families.hpp"
+
+#include <charconv>
+
+#include "common/file_io.hpp"
+
+#include "desktop_api/replies.hpp"
+#include "desktop_api/request_body.hpp"
+#include "lib/server_state.hpp"
+#include "photos/photo_id.hpp"
+#include "platform/system_info.hpp"
+#include "server/request_helpers.hpp"
+
+namespace quilmora::desktop_api {
+namespace {
+
+using nlohmann::json;
+
+// JSON bodies of the photos commands may be larger than the other routes' (a register of 5,000 items).
+constexpr std::size_t kPhotosBodyLimit = 4 * 1024 * 1024;
+constexpr std::size_t kMaxRegisterItems = 5000;
+constexpr std::uint64_t kExportSlotBytes = 64ull * 1024 * 1024;
+
+std::optional<json> string_list(const json& body, std::string_view key) {
+  if (!body.is_object()) return std::nullopt;
+  const auto member = body.find(std::string(key));
+  if (member == body.end() || !member->is_array()) return std::nullopt;
+  for (const auto& item : *member) {
+    if (!item.is_string()) return std::nullopt;
+  }
+  return *member;
+}
+
+ApiReply register_photos(const json& body) {
+  if (!body.is_object() || !body.contains("items") || !body["items"].is_array() ||
+      body["items"].size() > kMaxRegisterItems) {
+    return reply_error(400, "bad_request");
+  }
+  json results = json::array();
+  for (const auto& item : body["items"]) {
+    const auto id = body_string(item, "id");
+    if (!id) return reply_error(400, "bad_request");
+    // No path can be found for a page file yet, so nothing is stored.
+    results.push_back({{"id", *id}, {"stored", "none"}});
+  }
+  return {200, {{"results", std::move(results)}}};
+}
+
+ApiReply put_photo(std::string_view query) {
+  const auto id = server::query_param(query, "id").value_or("");
+  const auto ext = server::query_param(query, "ext").value_or("");
+  if (!photos::is_photo_id(id) || (ext != "jpg" && ext != "jpeg" && ext != "png" && ext != "webp")) {
+    return reply_error(400, "bad_request");
+  }
+  return reply_error(415, "unsupported");
+}
+
+// "folders.last" beside "folders.json": the picker opens there when it still names a folder.
+std::optional<std::filesystem::path> last_picked_folder(const DesktopApiState& state) {
+  if (state.folders_file.empty()) return std::nullopt;
+  auto last_file = state.folders_file;
+  last_file.replace_extension("last");
+  auto text = read_file_bytes(last_file, 64 * 1024);
+  if (!text) return std::nullopt;
+  std::error_code failure;
+  std::filesystem::path folder(*text);
+  if (!std::filesystem::is_directory(folder, failure)) return std::nullopt;
+  return folder;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_write_offset(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return 0;
+  std::uint64_t value = 0;
+  const auto* end = text->data() + text->size();
+  const auto [stop, failure] = std::from_chars(text->data(), end, value);
+  if (failure != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+ApiReply folder_command(std::string_view command, const FolderQuery& query, DesktopApiState&) {
+  if (command == "forget") return reply_ok();
+  if (command == "remove" && query.rel.empty()) return reply_folder_result(FolderErrorKind::BadPath);
+  return reply_folder_result(FolderErrorKind::NotFound);
+}
+
+ApiReply folder_pick(const std::string& title, DesktopApiState& state) {
+  const auto picked = state.pick_folder ? state.pick_folder(title, last_picked_folder(state)) : std::nullopt;
+  if (!picked) return {200, {{"cancelled", true}}};
+  return reply_folder_result(FolderErrorKind::Io);
+}
+
+ApiReply photos_command(std::string_view command, ApiRequest& request, DesktopApiState&) {
+  if (command == "apps") return {200, {{"apps", json::array()}}};
+  if (command == "summary") return {200, {{"copy", 0}, {"copyBytes", 0}, {"link", 0}}};
+  if (command == "put") return put_photo(request.query);
+
+  const auto body = read_json_body(request, kPhotosBodyLimit);
+  if (!body || !body->is_object()) return reply_error(400, "bad_request");
+  if (command == "register") return register_photos(*body);
+  if (command == "status") {
+    auto ids = string_list(*body, "ids");
+    if (!ids) return reply_error(400, "bad_request");
+    return {200, {{"changed", json::array()}, {"missing", json::array()}, {"ok", json::array()}, {"unknown", *ids}}};
+  }
+  if (command == "relink") {
+    auto ids = string_list(*body, "ids");
+    if (!ids || !body_string(*body, "folder")) return reply_error(400, "bad_request");
+    return {200, {{"found", json::array()}, {"notFound", *ids}, {"scanned", 0}}};
+  }
+  if (command == "prefetch" || command == "forget") {
+    if (!string_list(*body, "ids")) return reply_error(400, "bad_request");
+    return reply_ok();
+  }
+  if (command == "apps/remove") {
+    if (!body_string(*body, "appId")) return reply_error(400, "bad_request");
+    return reply_ok();
+  }
+  if (command == "rekey") {
+    if (!body_string(*body, "from") || !body_string(*body, "to")) return reply_error(400, "bad_request");
+    return reply_error(404, "missing");
+  }
+  // info, open, reveal, open-with: the photo is not in the ledger.
+  if (!body_string(*body, "id")) return reply_error(400, "bad_request");
+  if (command == "open-with" && !body_string(*body, "appId")) return reply_error(400, "bad_request");
+  return reply_error(404, "missing");
+}
+
+ApiReply add_photo_app(ApiRequest& request, DesktopApiState& state) {
+  const auto body = read_json_body(request);
+  const auto title = dialog_title(body ? body_string(*body, "title") : std::nullopt);
+  const auto picked = state.pick_file ? state.pick_file(title) : std::nullopt;
+  if (!picked) return {200, {{"cancelled", true}}};
+  return reply_error(415, "unsupported");
+}
+
+ApiReply export_command(std::string_view command, ApiRequest& request, DesktopApiState&) {
+  if (command == "slots") {
+    const auto processors = platform::logical_processor_count();
+    const std::size_t slots = processors < 12 ? 2 : std::min<std::size_t>(processors / 4, 6);
+    return {200, {{"size", kExportSlotBytes}, {"slots", slots}}};
+  }
+  if (command == "open") {
+    const auto body = read_json_body(request);
+    const auto kind = body ? body_string(*body, "kind") : std::nullopt;
+    if (!kind || (*kind != "jpeg" && *kind != "tiff" && *kind != "file")) return reply_error(400, "bad_request");
+    // No job file can be made without the writer.
+    return reply_error(500, "io");
+  }
+  const auto job = server::query_param(request.query, "job");
+  if (!job || job->empty()) return reply_error(400, "bad_request");
+  return reply_error(404, "gone");
+}
+
+}  // namespace quilmora::desktop_api

@@ -1,0 +1,65 @@
+#include "desktop_api/shell_routes.hpp"
+
+#include "desktop_api/replies.hpp"
+#include "desktop_api/request_body.hpp"
+#include "lib/port_binding.hpp"
+#include "lib/product.hpp"
+#include "lib/server_state.hpp"
+
+namespace quilmora::desktop_api {
+namespace {
+
+#if defined(__aarch64__)
+constexpr std::string_view kArchitecture = "aarch64";
+#else
+constexpr std::string_view kArchitecture = "x86_64";
+#endif
+
+}  // namespace
+
+std::optional<std::string> body_url(const nlohmann::json& body) { return body_string(body, "url"); }
+
+std::optional<bool> body_exporting(const nlohmann::json& body) { return body_bool(body, "exporting"); }
+
+void set_exporting(CloseGuard& guard, bool exporting) {
+  guard.exporting.store(exporting);
+  std::lock_guard lock(guard.mutex);
+  guard.first_refusal.reset();
+}
+
+ApiReply shell_info(const DesktopApiState& state) {
+  return {200,
+          {{"arch", kArchitecture},
+           {"mainPort", state.port == kMainPort},
+           {"platform", kPlatformWord},
+           {"port", state.port},
+           {"version", kVersion}}};
+}
+
+ApiReply open_route(ApiRequest& request, const UrlOpener& opener) {
+  const auto body = read_json_body(request);
+  if (!body) return reply_error(400, "bad_request");
+  const auto url = body_url(*body);
+  if (!url) return reply_error(400, "bad_request");
+  if (!url->starts_with("https://") && !url->starts_with("http://")) return reply_error(400, "bad_url");
+  if (!opener || !opener(*url)) return reply_error(400, "bad_url");
+  return reply_ok();
+}
+
+ApiReply busy_route(ApiRequest& request, DesktopApiState& state) {
+  const auto body = read_json_body(request);
+  if (!body) return reply_error(400, "bad_request");
+  const auto exporting = body_exporting(*body);
+  if (!exporting) return reply_error(400, "bad_request");
+  set_exporting(state.close_guard, *exporting);
+  return reply_ok();
+}
+
+ApiReply quit_route(DesktopApiState& state) {
+  // Set before the exit is asked for, so the close guard never holds back this exit.
+  state.close_guard.close_allowed.store(true);
+  if (state.request_exit) state.request_exit();
+  return reply_ok();
+}
+
+}  // namespace quilmora::desktop_api
