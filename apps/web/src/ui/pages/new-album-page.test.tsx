@@ -1,0 +1,138 @@
+// @vitest-environment jsdom
+import { SettingsService } from "@quilmora/application";
+import type { AlbumRepository, LastAlbumSpec, LastAlbumSpecStore } from "@quilmora/application";
+import type { Album } from "@quilmora/domain";
+import { act } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { MemoryRouter, Route, Routes } from "react-router";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Services } from "../../app/services";
+import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
+import NewAlbumPage from "./new-album-page";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let root: Root;
+let saved: Album[];
+let remembered: LastAlbumSpec[];
+let failing: unknown;
+
+function mount(last: LastAlbumSpec | null = null) {
+  const albums: AlbumRepository = {
+    list: async () => [],
+    get: async () => null,
+    save: async (album) => {
+      if (failing) throw failing;
+      saved.push(album);
+    },
+    remove: async () => undefined,
+  };
+  const lastAlbumSpec: LastAlbumSpecStore = { read: () => last, write: (spec) => void remembered.push(spec) };
+  let next = 0;
+  const services = {
+    albums,
+    lastAlbumSpec,
+    id: () => `id${(next += 1)}`,
+    clock: { now: () => 1_700_000_000_000 },
+    settings: new SettingsService({ load: () => null, save: () => undefined }),
+    appInfo: { webVersion: "dev", shell: null },
+  } as unknown as Services;
+  const session = {
+    user: { id: "u1", email: "lan@studio.test" },
+    theme: "dark",
+    lang: "vi",
+    largeText: false,
+  } as unknown as SessionState;
+  const host = document.createElement("div");
+  document.body.append(host);
+  root = createRoot(host);
+  act(() =>
+    root.render(
+      <MemoryRouter initialEntries={["/album/moi"]}>
+        <ServicesCtx.Provider value={services}>
+          <SessionCtx.Provider value={session}>
+            <Routes>
+              <Route path="/album/moi" element={<NewAlbumPage />} />
+              <Route path="/album/:id/anh" element={<p id="photos">photos</p>} />
+            </Routes>
+          </SessionCtx.Provider>
+        </ServicesCtx.Provider>
+      </MemoryRouter>,
+    ),
+  );
+}
+
+const $ = <T extends HTMLElement = HTMLElement>(selector: string) => document.querySelector<T>(selector);
+const createButton = () => $<HTMLButtonElement>(".newalbum-summary .btn-primary")!;
+const marked = () => [...document.querySelectorAll(".newalbum-preset.on .newalbum-size")].map((e) => e.textContent);
+
+function type(input: HTMLInputElement, text: string) {
+  const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
+  act(() => {
+    setter.call(input, text);
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  });
+}
+
+beforeEach(() => {
+  saved = [];
+  remembered = [];
+  failing = null;
+  vi.spyOn(console, "error").mockImplementation(() => undefined);
+});
+afterEach(() => {
+  act(() => root.unmount());
+  document.body.innerHTML = "";
+  vi.restoreAllMocks();
+});
+
+describe("NewAlbumPage", () => {
+  it("starts on portrait 20 × 30, marks that size, and unmarks it for a custom width", () => {
+    mount();
+    expect(marked()).toEqual(["20 × 30 cm"]);
+    expect($('[data-testid="sheet-size"]')?.textContent).toBe("40,6 × 30,6 cm");
+    const width = document.querySelectorAll<HTMLInputElement>(".newalbum-number")[0]!;
+    type(width, "12.5");
+    expect(marked()).toEqual([]);
+    type(width, "100");
+    expect(width.value).toBe("80");
+  });
+
+  it("restores a remembered choice", () => {
+    mount({ ratio: "square", w: 25, h: 25, binding: "sheet", preset: "wide" });
+    expect(marked()).toEqual(["25 × 25 cm"]);
+    expect($<HTMLSelectElement>("select")!.value).toBe("wide");
+    expect($('[data-testid="sheet-size"]')?.textContent).toBe("26 × 26 cm");
+  });
+
+  it("creates the album, remembers the choice and goes on to its photos", async () => {
+    mount();
+    type($<HTMLInputElement>(".newalbum-card input")!, "  Cưới  ");
+    await act(async () => createButton().click());
+    expect(saved).toHaveLength(1);
+    expect(saved[0]).toMatchObject({
+      id: "id1",
+      ownerId: "u1",
+      name: "Cưới",
+      spec: { pageWidthMm: 200, pageHeightMm: 300, binding: "flat", bleedMm: 3, safeMm: 6 },
+    });
+    expect(remembered).toEqual([{ ratio: "portrait", w: 20, h: 30, binding: "flat", preset: "std" }]);
+    expect($("#photos")).not.toBeNull();
+  });
+
+  it("shows a failed save with its catalogued error, keeps the form and lets the button be pressed again", async () => {
+    failing = new DOMException("quota", "QuotaExceededError");
+    mount();
+    const name = $<HTMLInputElement>(".newalbum-card input")!;
+    type(name, "Kỷ yếu");
+    await act(async () => createButton().click());
+    expect($(".error-note-title")?.textContent).toBe("Chưa lưu được: trình duyệt hết chỗ lưu");
+    expect($(".error-note-code")?.textContent).toContain("QMR-301");
+    expect([createButton().disabled, createButton().textContent]).toEqual([false, "Tiếp tục: chọn ảnh"]);
+    expect(name.value).toBe("Kỷ yếu");
+    expect(remembered).toEqual([]);
+    failing = null;
+    await act(async () => createButton().click());
+    expect(saved).toHaveLength(1);
+  });
+});
