@@ -56,7 +56,10 @@ describe("new albums and the settings dialog", () => {
     const email = "mai@studio.test";
     await page.getByLabel("Email").fill(email);
     await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
-    await page.getByLabel("Mã đăng nhập").fill(await service.latestCode(email));
+    // The code field appears once the service has mailed the code.
+    const codeField = page.getByLabel("Mã đăng nhập");
+    await codeField.waitFor();
+    await codeField.fill(await service.latestCode(email));
     await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
     await page.waitForURL(`${shell.origin}/album/moi`);
     await mkdir(ARTEFACTS, { recursive: true });
