@@ -49,7 +49,8 @@ test-web: deps
 	@npx --no-install vitest run --reporter=dot
 
 test-e2e: build-test
-	@QUILMORA_BINARY=$(CURDIR)/$(BUILD_TEST)/quilmora npx --no-install vitest run --root tests/e2e --reporter=dot
+	@QUILMORA_BINARY=$(CURDIR)/$(BUILD_TEST)/quilmora xvfb-run -a -s "-screen 0 1920x1080x24" \
+	  npx --no-install vitest run --root tests/e2e --reporter=dot
 
 test: lint test-shell test-fuzz test-web test-e2e
 	@echo "make test: all suites passed"

@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""X11 steps the window tests need and that a window manager would do: hold the focus in a window of our own,
+tell which application's window has the focus, and ask a window to close (WM_DELETE_WINDOW, as a title bar's close
+button does; under a bare Xvfb nobody else sends it)."""
+import sys
+import time
+
+from Xlib import X, display, protocol
+
+screen_display = display.Display()
+root = screen_display.screen().root
+
+
+def toplevel_of(window):
+    while True:
+        parent = window.query_tree().parent
+        if not parent or parent.id == root.id:
+            return window
+        window = parent
+
+
+def windows_of_class(wanted):
+    found = []
+    pending = [root]
+    while pending:
+        window = pending.pop()
+        try:
+            names = window.get_wm_class()
+            protocols = window.get_wm_protocols() or []
+            children = window.query_tree().children
+        except Exception:  # a window that went away while we looked
+            continue
+        if names and wanted in names and protocols:
+            found.append(window)
+        pending.extend(children)
+    return found
+
+
+command = sys.argv[1]
+if command == "hold-focus":
+    window = root.create_window(0, 0, 200, 200, 0, screen_display.screen().root_depth)
+    window.set_wm_class("qmr-test-focus", "qmr-test-focus")
+    window.map()
+    screen_display.sync()
+    time.sleep(0.2)
+    window.set_input_focus(X.RevertToParent, X.CurrentTime)
+    screen_display.sync()
+    print("focused", flush=True)
+    sys.stdin.read()  # until the test closes our standard input
+elif command == "focused-class":
+    focus = screen_display.get_input_focus().focus
+    names = None
+    if not isinstance(focus, int):
+        try:
+            names = toplevel_of(focus).get_wm_class()
+        except Exception:
+            names = None
+    print(names[1] if names else "")
+elif command == "close":
+    delete = screen_display.intern_atom("WM_DELETE_WINDOW")
+    protocols = screen_display.intern_atom("WM_PROTOCOLS")
+    windows = windows_of_class(sys.argv[2])
+    for window in windows:
+        message = protocol.event.ClientMessage(
+            window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])
+        )
+        window.send_event(message, event_mask=0)
+    screen_display.sync()
+    print(len(windows))
+else:
+    sys.exit("unknown command " + command)

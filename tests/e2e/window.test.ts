@@ -1,0 +1,108 @@
+import { readdir, readFile } from "node:fs/promises";
+import { cpus, totalmem } from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import {
+  holdFocusElsewhere,
+  startAgain,
+  startWindowShell,
+  until,
+  windowClass,
+  x11,
+  type WindowShell,
+} from "./support/window-shell";
+
+/** Every process's command line, as any local user can read them. */
+async function allCommandLines(): Promise<string> {
+  const lines: string[] = [];
+  for (const entry of await readdir("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    lines.push(await readFile(path.join("/proc", entry, "cmdline"), "latin1").catch(() => ""));
+  }
+  return lines.join("\n");
+}
+
+describe.skipIf(!process.env.DISPLAY)("the shell's window", () => {
+  let shell: WindowShell;
+
+  beforeAll(async () => {
+    shell = await startWindowShell();
+  });
+
+  afterAll(async () => {
+    expect(await shell?.stop()).toBe(0);
+  });
+
+  it("shows the page the shell serves, with the start script's values, and never shows the key", async () => {
+    const { page } = shell;
+    await expect.poll(() => page.locator("h1").textContent(), { timeout: 20_000 }).toBe("Đăng nhập Quilmora");
+    expect(page.url()).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/dang-nhap\?tiep=%2Falbum$/);
+
+    const values = await page.evaluate(() => {
+      const scope = window as unknown as Record<string, unknown>;
+      return { desktop: scope.__QUILMORA_DESKTOP__, machine: scope.quilmoraMachine };
+    });
+    expect(values.desktop).toEqual({ arch: "x86_64", platform: "linux", version: "1.3.0" });
+    const machine = values.machine as { cores: number; memoryGb: number };
+    expect(machine.cores).toBeGreaterThanOrEqual(1);
+    expect(machine.cores).toBeLessThanOrEqual(cpus().length);
+    expect(machine.memoryGb).toBe(Math.round((totalmem() / 2 ** 30) * 10) / 10);
+
+    // The key is in the page's cookie only: in no command line, no log, no output.
+    const port = new URL(page.url()).port;
+    const cookie = (await page.context().cookies()).find((candidate) => candidate.name === `qlx_${port}`);
+    expect(cookie?.value).toMatch(/^[0-9a-f]{48}$/);
+    const key = cookie!.value;
+    expect(await allCommandLines()).not.toContain(key);
+    const log = await readFile(path.join(shell.home, "local/com.quilmora.desktop/shell.log"), "utf8").catch(() => "");
+    expect(log).not.toContain(key);
+    expect(shell.output()).not.toContain(key);
+  });
+
+  it("keeps the page where it is and opens other sites with the system's handler", async () => {
+    const { page } = shell;
+    const before = page.url();
+    await page.evaluate(() => {
+      location.href = "https://example.com/a b?x=1#part";
+    });
+    await page.evaluate(() => {
+      location.href = "/huong-dan/bat-dau#muc-2";
+    });
+    await expect
+      .poll(() => shell.opened(), { timeout: 10_000 })
+      .toEqual([["https://example.com/a%20b?x=1#part"], ["https://quilmora.com/huong-dan/bat-dau"]]);
+    expect(page.url()).toBe(before);
+    expect(await page.locator("h1").textContent()).toBe("Đăng nhập Quilmora");
+  });
+
+  it("never opens a second window", async () => {
+    const { page } = shell;
+    const session = await page.context().newCDPSession(page);
+    const pageTargets = async () =>
+      ((await session.send("Target.getTargets")).targetInfos as Array<{ type: string }>).filter(
+        (target) => target.type === "page",
+      ).length;
+    const openedBefore = (await shell.opened()).length;
+    await page.evaluate(() => {
+      window.open("https://example.org/from-window-open");
+      window.open("/album", "_blank");
+      window.open("");
+    });
+    await expect.poll(() => shell.opened(), { timeout: 10_000 }).toHaveLength(openedBefore + 1);
+    expect((await shell.opened()).at(-1)).toEqual(["https://example.org/from-window-open"]);
+    await expect.poll(pageTargets, { timeout: 10_000 }).toBe(1);
+    await session.detach();
+  });
+
+  it("ends a second start and brings the first window forward", async () => {
+    const release = await holdFocusElsewhere();
+    try {
+      expect(await x11("focused-class")).toBe("qmr-test-focus");
+      expect(await startAgain(shell)).toBe(0);
+      await expect.poll(() => x11("focused-class"), { timeout: 10_000 }).toBe(windowClass);
+    } finally {
+      release();
+    }
+    await until(async () => ((await shell.page.title()) ? true : undefined), "the page after the second start");
+  });
+});
