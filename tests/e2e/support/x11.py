@@ -27,10 +27,12 @@ def windows_of_class(wanted):
         try:
             names = window.get_wm_class()
             protocols = window.get_wm_protocols() or []
+            viewable = window.get_attributes().map_state == X.IsViewable
             children = window.query_tree().children
         except Exception:  # a window that went away while we looked
             continue
-        if names and wanted in names and protocols:
+        # Chromium keeps an unmapped group-leader window of the same class.
+        if names and wanted in names and protocols and viewable:
             found.append(window)
         pending.extend(children)
     return found

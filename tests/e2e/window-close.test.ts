@@ -1,0 +1,53 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startWindowShell, windowClass, x11, type WindowShell } from "./support/window-shell";
+
+describe.skipIf(!process.env.DISPLAY)("closing the window during an export", () => {
+  let shell: WindowShell;
+
+  beforeAll(async () => {
+    shell = await startWindowShell();
+  });
+
+  afterAll(async () => {
+    await shell?.stop();
+  });
+
+  it("refuses the first close and tells the page, and lets a close more than 10 s later through", async () => {
+    const { page } = shell;
+    await expect.poll(() => page.locator("h1").textContent(), { timeout: 20_000 }).toBe("Đăng nhập Quilmora");
+    // The shell answers the page's leave question; the test's own connection must not.
+    page.on("dialog", () => undefined);
+    // Chromium asks before-unload questions only of pages the user has touched; an export starts with a click.
+    await page.mouse.click(20, 20);
+    await page.evaluate(() => {
+      const scope = window as unknown as { closeRequests: number };
+      scope.closeRequests = 0;
+      addEventListener("quilmora:close-requested", () => (scope.closeRequests += 1));
+    });
+    const reported = await page.evaluate(async () => {
+      const response = await fetch("/__desktop/busy", {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify({ exporting: true }),
+      });
+      return response.status;
+    });
+    expect(reported).toBe(200);
+    await expect
+      .poll(() => page.evaluate(() => (window as unknown as { __quilmoraHoldClose?: boolean }).__quilmoraHoldClose))
+      .toBe(true);
+
+    expect(await x11("close", windowClass)).toBe("1");
+    await expect
+      .poll(() => page.evaluate(() => (window as unknown as { closeRequests: number }).closeRequests))
+      .toBe(1);
+    expect(page.isClosed()).toBe(false);
+
+    // The grace period, by design: a page that never answers cannot keep the window open.
+    await new Promise((resolve) => setTimeout(resolve, 10_500));
+    expect(await x11("close", windowClass)).toBe("1");
+    await expect(Promise.race([shell.exited(), new Promise((resolve) => setTimeout(resolve, 15_000))])).resolves.toBe(
+      0,
+    );
+  }, 60_000);
+});
