@@ -1,0 +1,207 @@
+// The built program with a display, against a stand-in browser: a small script in the browser's place that speaks
+// (or garbles) the DevTools pipe, so the window's launch and its failures are seen without an X server.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/product.hpp"
+#include "temp_folder.hpp"
+
+namespace quilmora {
+namespace {
+
+using testing_support::read_text;
+using testing_support::TempFolder;
+using testing_support::write_text;
+
+// Answers every command with an empty result after announcing one page, records what it was started with and
+// what it was sent, and ends once the shell asked it to navigate.
+constexpr std::string_view kPoliteBrowser = R"(#!/usr/bin/python3
+import json, os, sys
+out = sys.argv[1]
+def open_fds():
+    found = []
+    for name in os.listdir("/proc/self/fd"):
+        try:
+            os.fstat(int(name))  # the listing's own descriptor is closed by now
+            found.append(int(name))
+        except OSError:
+            pass
+    return sorted(found)
+record = {"argv": sys.argv[2:], "fds": open_fds(), "sent": []}
+def send(message):
+    os.write(4, json.dumps(message).encode() + b"\0")
+send({"method": "Target.attachedToTarget", "params": {"sessionId": "S", "waitingForDebugger": False,
+      "targetInfo": {"targetId": "T", "type": "page", "url": "data:,"}}})
+buffer = b""
+while True:
+    chunk = os.read(3, 65536)
+    if not chunk:
+        break
+    buffer += chunk
+    *frames, buffer = buffer.split(b"\0")
+    done = False
+    for frame in frames:
+        message = json.loads(frame)
+        record["sent"].append(message)
+        send({"id": message["id"], "result": {}})
+        done = done or message["method"] == "Page.navigate"
+    if done:
+        break
+with open(out, "w") as f:
+    json.dump(record, f)
+)";
+
+// Writes everything a broken browser might: no JSON, wrong shapes, a reply to nothing, then half a message.
+constexpr std::string_view kGarblingBrowser = R"(#!/usr/bin/python3
+import os
+for frame in [b"not json", b"[1,2]", b"{}", b'{"id":"1"}', b'{"method":7}', b"\xff\xfe",
+              b'{"method":"Target.attachedToTarget","params":{"sessionId":5,"targetInfo":[]}}',
+              b'{"method":"Fetch.requestPaused","params":{"requestId":{},"request":"x"}}',
+              b'{"method":"Page.javascriptDialogOpening","params":{"type":"beforeunload"},"sessionId":"nobody"}',
+              b'{"id":424242,"result":{}}']:
+    os.write(4, frame + b"\0")
+os.write(4, b'{"method":"Target.attachedToTarget","params":{"sess')
+)";
+
+struct Outcome {
+  std::optional<int> exit_code;
+  std::string error_output;
+  std::string log;
+};
+
+// Runs the program in normal mode with a display named and the script as its browser, until it ends.
+Outcome run_with_browser(const TempFolder& home, std::string_view script, const std::string& argument_for_script) {
+  const auto browser = home / "browser";
+  // The browser is started with its own arguments; a wrapper puts the record file first.
+  write_text(home / "browser.py", script);
+  write_text(browser, "#!/bin/sh\nexec /usr/bin/python3 '" + (home / "browser.py").native() + "' '" +
+                          argument_for_script + "' \"$@\"\n");
+  ::chmod(browser.c_str(), 0755);
+
+  std::vector<std::string> environment = {
+      "PATH=/usr/bin:/bin",
+      "HOME=" + (home / "home").native(),
+      "LOCALAPPDATA=" + (home / "local").native(),
+      "APPDATA=" + (home / "roaming").native(),
+      "TMPDIR=" + home.path().native(),
+      "DISPLAY=:98",
+      "QUILMORA_CHROMIUM=" + browser.native(),
+  };
+  for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(passed)) environment.push_back(std::string(passed) + "=" + value);
+  }
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = QUILMORA_BINARY;
+  std::string portable = "--portable";
+  char* argv[] = {program.data(), portable.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (home / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (home / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  Outcome outcome;
+  if (spawned != 0) return outcome;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!outcome.exit_code) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  outcome.error_output = read_text(home / "stderr.txt");
+  outcome.log = read_text(home / "local" / kAppIdentifier / "shell.log");
+  EXPECT_EQ(read_text(home / "stdout.txt"), "");  // with a window, the session address is never printed
+  return outcome;
+}
+
+TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheAddressOnlyThere) {
+  TempFolder home;
+  const auto record_file = home / "record.json";
+  const auto outcome = run_with_browser(home, kPoliteBrowser, record_file.native());
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.error_output;
+  const auto record = nlohmann::json::parse(read_text(record_file), nullptr, false);
+  ASSERT_TRUE(record.is_object()) << outcome.error_output;
+
+  // Only the standard descriptors and the pipe reach the browser.
+  EXPECT_EQ(record["fds"], nlohmann::json({0, 1, 2, 3, 4}));
+  const auto arguments = record["argv"].get<std::vector<std::string>>();
+  const auto profile = home / "local" / kAppIdentifier / "webview";
+  std::string all;
+  for (const auto& argument : arguments) all += argument + "\n";
+  EXPECT_NE(all.find("--remote-debugging-pipe\n"), std::string::npos) << all;
+  EXPECT_EQ(all.find("--remote-debugging-port"), std::string::npos) << all;
+  EXPECT_NE(all.find("--user-data-dir=" + profile.native() + "\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("--window-size=1440,900\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("--start-maximized\n"), std::string::npos) << all;
+  EXPECT_EQ(all.find("__k"), std::string::npos) << all;
+  struct stat info {};
+  ASSERT_EQ(::stat(profile.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  // The scripts are in place and the document requests held before the page is asked to navigate, and the
+  // address it navigates to is the session address.
+  std::vector<std::string> methods;
+  std::string address;
+  std::vector<std::string> scripts;
+  for (const auto& message : record["sent"]) {
+    methods.push_back(message["method"]);
+    if (message["method"] == "Page.navigate") address = message["params"]["url"];
+    if (message["method"] == "Page.addScriptToEvaluateOnNewDocument") scripts.push_back(message["params"]["source"]);
+  }
+  EXPECT_TRUE(std::regex_match(address, std::regex("http://127\\.0\\.0\\.1:[0-9]+/__k/[0-9a-f]{48}"))) << address;
+  const auto position = [&](std::string_view method) {
+    return std::find(methods.begin(), methods.end(), method) - methods.begin();
+  };
+  EXPECT_LT(position("Fetch.enable"), position("Page.navigate"));
+  EXPECT_LT(position("Page.addScriptToEvaluateOnNewDocument"), position("Page.navigate"));
+  EXPECT_LT(position("Browser.setDownloadBehavior"), static_cast<long>(methods.size()));
+  ASSERT_FALSE(scripts.empty());
+  EXPECT_TRUE(std::regex_match(
+      scripts[0], std::regex("if\\(window\\.top===window\\)\\{window\\.__QUILMORA_DESKTOP__=\\{\"arch\":\"x86_64\","
+                             "\"platform\":\"linux\",\"version\":\"1\\.3\\.0\"\\};window\\.quilmoraMachine=\\{"
+                             "\"cores\":[0-9]+(,\"memoryGb\":[0-9.]+)?\\};\\}")))
+      << scripts[0];
+
+  // The browser ended on its own: said in the log, without the key.
+  EXPECT_NE(outcome.log.find("Chromium đã dừng"), std::string::npos) << outcome.log;
+  EXPECT_EQ(outcome.log.find(address.substr(address.size() - 48)), std::string::npos);
+}
+
+TEST(WindowProcess, AGarbledPipeIsLoggedAndTheProgramEndsCleanly) {
+  TempFolder home;
+  const auto outcome = run_with_browser(home, kGarblingBrowser, "unused");
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.error_output;
+  EXPECT_EQ(outcome.error_output.find("ERROR"), std::string::npos) << outcome.error_output;  // no sanitizer report
+  EXPECT_NE(outcome.log.find("thông điệp DevTools không phải đối tượng JSON"), std::string::npos) << outcome.log;
+  EXPECT_NE(outcome.log.find("bị cắt cụt"), std::string::npos) << outcome.log;
+  EXPECT_NE(outcome.log.find("Chromium đã dừng"), std::string::npos) << outcome.log;
+}
+
+}  // namespace
+}  // namespace quilmora
