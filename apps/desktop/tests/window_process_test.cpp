@@ -180,6 +180,12 @@ TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheAddressOnlyThere) {
   };
   EXPECT_LT(position("Fetch.enable"), position("Page.navigate"));
   EXPECT_LT(position("Page.addScriptToEvaluateOnNewDocument"), position("Page.navigate"));
+  for (const auto& message : record["sent"]) {
+    if (message["method"] == "Browser.setDownloadBehavior") {
+      EXPECT_EQ(message["params"]["downloadPath"], (home / "home/Downloads").native());
+      EXPECT_EQ(message["params"]["behavior"], "allow");
+    }
+  }
   EXPECT_LT(position("Browser.setDownloadBehavior"), static_cast<long>(methods.size()));
   ASSERT_FALSE(scripts.empty());
   EXPECT_TRUE(std::regex_match(
@@ -193,10 +199,14 @@ TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheAddressOnlyThere) {
   EXPECT_EQ(outcome.log.find(address.substr(address.size() - 48)), std::string::npos);
 }
 
-TEST(WindowProcess, AGarbledPipeIsLoggedAndTheProgramEndsCleanly) {
+TEST(WindowProcess, AGarbledPipeIsLoggedAndTheProgramEndsWithoutACrash) {
   TempFolder home;
   const auto outcome = run_with_browser(home, kGarblingBrowser, "unused");
-  EXPECT_EQ(outcome.exit_code, 0) << outcome.error_output;
+  // It never showed a page: the start failed, said so and cleaned up.
+  EXPECT_EQ(outcome.exit_code, 101) << outcome.error_output;
+  EXPECT_NE(outcome.error_output.find("Failed to setup app: error encountered during setup hook: không mở được cửa sổ"),
+            std::string::npos)
+      << outcome.error_output;
   EXPECT_EQ(outcome.error_output.find("ERROR"), std::string::npos) << outcome.error_output;  // no sanitizer report
   EXPECT_NE(outcome.log.find("thông điệp DevTools không phải đối tượng JSON"), std::string::npos) << outcome.log;
   EXPECT_NE(outcome.log.find("bị cắt cụt"), std::string::npos) << outcome.log;

@@ -57,6 +57,8 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
 
   // True once the page or the browser is gone.
   bool gone() const { return window_gone_; }
+  // The browser ended on its own before it showed a page: the window was never built.
+  bool never_shown() const { return browser_closed_ && page_session_.empty() && !closing_; }
 
   // The browser's process id, for tests and diagnostics.
   pid_t browser_pid() const;

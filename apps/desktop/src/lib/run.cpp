@@ -120,8 +120,15 @@ int run(std::span<const std::string> arguments,
   exit_channel->request(code);
   exit_watch.join();
 
+  const bool never_shown = slot->window->never_shown();
   slot->window->shut_down();
   slot->window.reset();
+  if (never_shown) {
+    // A browser that cannot open a window (no usable display, a broken installation) fails the start like any
+    // other set-up failure.
+    end_run(0);
+    return fail_start("không mở được cửa sổ Quilmora: Chromium đã dừng trước khi mở được trang");
+  }
   return end_run(code);
 }
 
