@@ -93,6 +93,9 @@ describe("a large upload through the shell", () => {
     const address = sink.address();
     if (address === null || typeof address === "string") throw new Error("no sink address");
     const shell = await startShell({ env: { QUILMORA_API_BASE: `http://127.0.0.1:${address.port}` } });
+    // What the idle sanitizer build already holds (its static data grows with the program), so only the upload's
+    // own growth is measured.
+    const idle = /VmRSS:\s+(\d+) kB/.exec(await readFile(`/proc/${shell.pid}/status`, "utf8"))?.[1];
     const size = 1024 * 1024 * 1024;
     const chunk = Buffer.alloc(1024 * 1024);
     const url = new URL(shell.address);
@@ -125,7 +128,7 @@ describe("a large upload through the shell", () => {
     expect(received).toBe(size);
     const peak = /VmHWM:\s+(\d+) kB/.exec(await readFile(`/proc/${shell.pid}/status`, "utf8"))?.[1];
     // The shell under test is the sanitizer build, whose own bookkeeping counts here too.
-    expect(Number(peak) * 1024).toBeLessThan(100 * 1024 * 1024);
+    expect((Number(peak) - Number(idle)) * 1024).toBeLessThan(100 * 1024 * 1024);
     expect(await shell.stop()).toBe(0);
   });
 });
