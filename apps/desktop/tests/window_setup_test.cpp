@@ -1,0 +1,65 @@
+#include "lib/window_setup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "temp_folder.hpp"
+
+namespace quilmora {
+namespace {
+
+platform::EnvironmentLookup table(std::map<std::string, std::string> variables) {
+  return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string> {
+    const auto found = variables.find(std::string(name));
+    return found == variables.end() ? std::nullopt : std::optional(found->second);
+  };
+}
+
+TEST(WindowSetup, EachLaunchModeGetsItsWindow) {
+  testing_support::TempFolder home;
+  const auto environment = table({{"HOME", home.path().native()}, {"TEMP", (home / "tmp").native()}});
+  ServerState state;
+  state.data_dir = home / "data";
+  state.desktop.install.roaming_dir = home / "roaming";
+
+  state.desktop.install.mode = LaunchMode::Run;
+  auto main_window = window_setup(state, "/usr/lib/chromium/chromium", environment);
+  EXPECT_EQ(main_window.browser.title, "Quilmora");
+  EXPECT_EQ(main_window.browser.width, 1440);
+  EXPECT_EQ(main_window.browser.height, 900);
+  EXPECT_TRUE(main_window.browser.maximized);  // first start: no saved state
+  EXPECT_FALSE(main_window.centre);
+  EXPECT_TRUE(main_window.keep_state);
+  EXPECT_EQ(main_window.browser.profile_folder, home / "data/webview");
+  EXPECT_EQ(main_window.download_folder, home / "Downloads");
+  EXPECT_NE(main_window.start_script.find("window.quilmoraMachine={\"cores\":"), std::string::npos);
+
+  write_window_record(home / "roaming", "main", {.width = 1280, .height = 800, .x = 40, .y = 30, .maximized = true});
+  main_window = window_setup(state, "/usr/lib/chromium/chromium", environment);
+  EXPECT_EQ(main_window.browser.width, 1280);
+  EXPECT_EQ(main_window.browser.height, 800);
+  ASSERT_TRUE(main_window.browser.position.has_value());
+  EXPECT_EQ(main_window.browser.position->x, 40);
+  // Restored first at its normal size and place; maximized afterwards, as the record says.
+  EXPECT_FALSE(main_window.browser.maximized);
+  ASSERT_TRUE(main_window.saved.has_value());
+  EXPECT_TRUE(main_window.saved->maximized);
+
+  for (const auto& [mode, title] :
+       {std::pair{LaunchMode::Install, "Cài đặt Quilmora"}, std::pair{LaunchMode::Uninstall, "Gỡ Quilmora"}}) {
+    state.desktop.install.mode = mode;
+    const auto setup_window = window_setup(state, "/usr/lib/chromium/chromium", environment);
+    EXPECT_EQ(setup_window.browser.title, title);
+    EXPECT_EQ(setup_window.browser.width, 960);
+    EXPECT_EQ(setup_window.browser.height, 620);
+    EXPECT_FALSE(setup_window.browser.maximized);
+    EXPECT_TRUE(setup_window.centre);
+    EXPECT_FALSE(setup_window.keep_state);
+    EXPECT_FALSE(setup_window.saved.has_value());
+    EXPECT_EQ(setup_window.browser.profile_folder, home / "tmp/Quilmora-setup-webview");
+  }
+}
+
+}  // namespace
+}  // namespace quilmora
