@@ -14,7 +14,10 @@ struct DevToolsClient::Core {
   UniqueFd socket;
   Post post;
   Handlers handlers;
-  std::mutex mutex;  // guards everything below, and keeps whole messages together on the socket
+  // Keeps whole messages together on the socket. Held only while writing, never with `mutex`: the reader must be
+  // able to take replies off `pending` while a long write waits for the browser to read.
+  std::mutex write_mutex;
+  std::mutex mutex;  // guards everything below
   std::uint64_t next_id = 1;
   std::map<std::uint64_t, DevToolsReply> pending;
   bool closed = false;
@@ -145,32 +148,30 @@ void DevToolsClient::send(std::string_view method, nlohmann::json params, std::s
                           DevToolsReply reply) {
   nlohmann::json message = {{"method", method}, {"params", std::move(params)}};
   if (!session_id.empty()) message["sessionId"] = session_id;
-  bool failed = false;
+  bool closed = false;
   {
     std::lock_guard lock(core_->mutex);
-    if (core_->closed) {
-      failed = true;
-    } else {
+    closed = core_->closed;
+    if (!closed) {
       const auto id = core_->next_id++;
       message["id"] = id;
-      // Strings the page handed over may hold invalid UTF-8; they are sent with replacement characters.
-      std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-      text.push_back('\0');
       if (reply) core_->pending.emplace(id, std::move(reply));
-      std::size_t sent = 0;
-      while (sent < text.size()) {
-        const auto wrote = ::send(core_->socket.get(), text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) break;
-        sent += static_cast<std::size_t>(wrote);
-      }
-      if (sent < text.size()) {
-        // The browser is gone; the reader sees the end too and fails what is pending, this command included.
-        ::shutdown(core_->socket.get(), SHUT_RDWR);
-      }
     }
   }
-  if (failed) core_->deliver(std::move(reply), make_error("closed"));
+  if (closed) return core_->deliver(std::move(reply), make_error("closed"));
+  // Strings the page handed over may hold invalid UTF-8; they are sent with replacement characters.
+  std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  text.push_back('\0');
+  std::lock_guard lock(core_->write_mutex);
+  std::size_t sent = 0;
+  while (sent < text.size()) {
+    const auto wrote = ::send(core_->socket.get(), text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    sent += static_cast<std::size_t>(wrote);
+  }
+  // A browser that is gone: the reader sees the end too and fails what is pending, this command included.
+  if (sent < text.size()) ::shutdown(core_->socket.get(), SHUT_RDWR);
 }
 
 }  // namespace quilmora::platform
