@@ -192,7 +192,7 @@ void expect_session_works(const std::string& address, const SessionAddress& sess
 TEST(ShellProcess, PortableStartServesAndEndsCleanlyOnSigterm) {
   TempFolder home;
   const auto data = home / "local" / kAppIdentifier;
-  // Damaged data files never stop the start, and are left as they are.
+  // Damaged data files never stop the start.
   write_text(data / "settings.json", "{\"performance.mode\": ");
   write_text(data / "folders.json", R"({"f1": 42})");
   write_text(data / "folder-parts.json", "[\"/x.quilmora-part\"");
@@ -206,7 +206,9 @@ TEST(ShellProcess, PortableStartServesAndEndsCleanlyOnSigterm) {
   EXPECT_EQ(mode_of(data), 0700u);
   EXPECT_TRUE(std::filesystem::is_directory(data / "export-tmp"));
   EXPECT_TRUE(std::filesystem::is_empty(data / "export-tmp"));
-  EXPECT_EQ(read_text(data / "folders.json"), R"({"f1": 42})");
+  // A damaged folder registry is kept aside for the user rather than overwritten by the next pick.
+  EXPECT_FALSE(std::filesystem::exists(data / "folders.json"));
+  EXPECT_EQ(read_text(data / "folders.json.bad"), R"({"f1": 42})");
   EXPECT_EQ(read_text(data / "folder-parts.json"), "[\"/x.quilmora-part\"");
   EXPECT_FALSE(std::filesystem::exists(home / "tmp"));
   const auto log = read_text(data / "shell.log");

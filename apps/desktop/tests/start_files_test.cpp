@@ -54,13 +54,16 @@ TEST(FolderRegistryFile, OnlyAnObjectOfTextsCounts) {
   TempFolder temp;
   const auto file = temp / "folders.json";
   EXPECT_TRUE(load_folder_registry(file).empty());
+  // A file that cannot be used is moved aside, so the next save does not replace the user's folder ids for good.
   for (const auto& [name, text] : kDamagedJson) {
     write_text(file, text);
     EXPECT_TRUE(load_folder_registry(file).empty()) << name;
+    EXPECT_FALSE(std::filesystem::exists(file)) << name;
+    EXPECT_EQ(read_text(temp / "folders.json.bad"), text) << name;
   }
   write_text(file, R"({"a": "/photos/a", "b": 7})");
   EXPECT_TRUE(load_folder_registry(file).empty());  // one value that is not text voids the whole file
-  EXPECT_EQ(read_text(file), R"({"a": "/photos/a", "b": 7})");
+  EXPECT_EQ(read_text(temp / "folders.json.bad"), R"({"a": "/photos/a", "b": 7})");
   write_text(file, R"({"a": "/photos/a", "b": "/photos/b"})");
   EXPECT_EQ(load_folder_registry(file), (FolderRegistry{{"a", "/photos/a"}, {"b", "/photos/b"}}));
 }

@@ -9,6 +9,13 @@
 
 namespace quilmora {
 
+std::string part_file_path(std::string_view target) { return std::string(target) + std::string(kPartFileSuffix); }
+
+Status save_part_file_list(const std::filesystem::path& file, const std::set<std::string>& paths) {
+  const nlohmann::json list(paths);
+  return write_file_atomically(file, list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 0600);
+}
+
 std::optional<std::vector<std::string>> load_part_file_list(const std::filesystem::path& file) {
   auto bytes = read_file_bytes(file);
   if (!bytes) return std::nullopt;

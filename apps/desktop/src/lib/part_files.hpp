@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/result.hpp"
 
 namespace quilmora {
 
@@ -12,6 +15,13 @@ struct DesktopApiState;
 
 // Every file the shell writes for the page grows under its target's path with this suffix until it is complete.
 inline constexpr std::string_view kPartFileSuffix = ".quilmora-part";
+
+// The part file of a target: the target's path with the suffix appended to its file name, in the same folder.
+std::string part_file_path(std::string_view target);
+
+// Rewrites "folder-parts.json" as a compact JSON array of the paths, atomically: a list torn by a crash would not
+// parse at the next start, and the part files it named would stay on disk for good.
+Status save_part_file_list(const std::filesystem::path& file, const std::set<std::string>& paths);
 
 // The list of "folder-parts.json": a JSON array of texts, also an empty one. None for anything else (missing,
 // unreadable, damaged), in which case nothing is cleaned and the file stays.
