@@ -66,7 +66,7 @@ TEST(DesktopDispatch, RouteAndLaunchModeTable) {
       {run, "POST", "export/finish", "", 400, {{"error", "bad_request"}}},
       // Folder routes: the dispatcher's own checks.
       {run, "POST", "folders/write?id=x&off=12x", "", 400, {{"error", "bad_request"}}},
-      {run, "POST", "folders/write?id=x&off=", "", 404, not_found},
+      {run, "POST", "folders/write?id=x&rel=a.jpg&off=", "", 404, not_found},
       {run, "POST", "folders/remove?id=x", "", 400, {{"error", "bad_path"}}},
       {run, "POST", "folders/pick", "not json", 200, {{"cancelled", true}}},
       {run, "GET", "folders/pick", "", 405, not_allowed},

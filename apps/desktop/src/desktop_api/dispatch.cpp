@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "desktop_api/folder_routes.hpp"
 #include "desktop_api/font_route.hpp"
 #include "desktop_api/install_routes.hpp"
 #include "desktop_api/machine_info.hpp"
@@ -134,13 +135,7 @@ ApiReply shell_route(std::string_view name, ApiRequest& request, DesktopApiState
     const auto body = read_json_body(request);
     return folder_pick(dialog_title(body ? body_string(*body, "title") : std::nullopt), state);
   }
-  const FolderQuery query{server::query_param(request.query, "id").value_or(""),
-                          server::query_param(request.query, "rel").value_or("")};
-  if (command == "write") {
-    const auto offset = parse_write_offset(server::query_param(request.query, "off"));
-    if (!offset) return reply_error(400, "bad_request");
-  }
-  return folder_command(command, query, state);
+  return folder_route(command, request, state);
 }
 
 ApiReply update_install_route(std::string_view name, ApiRequest& request, DesktopApiState& state) {

@@ -1,9 +1,5 @@
 #include "desktop_api/placeholder_families.hpp"
 
-#include <charconv>
-
-#include "common/file_io.hpp"
-
 #include "desktop_api/replies.hpp"
 #include "desktop_api/request_body.hpp"
 #include "lib/server_state.hpp"
@@ -55,41 +51,7 @@ ApiReply put_photo(std::string_view query) {
   return reply_error(415, "unsupported");
 }
 
-// "folders.last" beside "folders.json": the picker opens there when it still names a folder.
-std::optional<std::filesystem::path> last_picked_folder(const DesktopApiState& state) {
-  if (state.folders_file.empty()) return std::nullopt;
-  auto last_file = state.folders_file;
-  last_file.replace_extension("last");
-  auto text = read_file_bytes(last_file, 64 * 1024);
-  if (!text) return std::nullopt;
-  std::error_code failure;
-  std::filesystem::path folder(*text);
-  if (!std::filesystem::is_directory(folder, failure)) return std::nullopt;
-  return folder;
-}
-
 }  // namespace
-
-std::optional<std::uint64_t> parse_write_offset(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return 0;
-  std::uint64_t value = 0;
-  const auto* end = text->data() + text->size();
-  const auto [stop, failure] = std::from_chars(text->data(), end, value);
-  if (failure != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
-
-ApiReply folder_command(std::string_view command, const FolderQuery& query, DesktopApiState&) {
-  if (command == "forget") return reply_ok();
-  if (command == "remove" && query.rel.empty()) return reply_folder_result(FolderErrorKind::BadPath);
-  return reply_folder_result(FolderErrorKind::NotFound);
-}
-
-ApiReply folder_pick(const std::string& title, DesktopApiState& state) {
-  const auto picked = state.pick_folder ? state.pick_folder(title, last_picked_folder(state)) : std::nullopt;
-  if (!picked) return {200, {{"cancelled", true}}};
-  return reply_folder_result(FolderErrorKind::Io);
-}
 
 ApiReply photos_command(std::string_view command, ApiRequest& request, DesktopApiState&) {
   if (command == "apps") return {200, {{"apps", json::array()}}};
