@@ -85,12 +85,12 @@ function environment(home: string, bin: string, wrapper: string): NodeJS.Process
 }
 
 /** Starts the shell with a window on the test's X display and connects to its page. */
-export async function startWindowShell(options: { home?: string } = {}): Promise<WindowShell> {
+export async function startWindowShell(options: { home?: string; args?: string[] } = {}): Promise<WindowShell> {
   if (!process.env.DISPLAY) throw new Error("window tests need an X display (make test-e2e runs them under xvfb-run)");
   const home = options.home ?? (await mkdtemp(path.join(tmpdir(), "qmr-window-")));
   const devtoolsPort = await freePort();
   const { bin, wrapper } = await prepareTools(home, devtoolsPort);
-  const child: ChildProcess = spawn(shellBinary(), ["--portable"], {
+  const child: ChildProcess = spawn(shellBinary(), options.args ?? ["--portable"], {
     env: environment(home, bin, wrapper),
     stdio: ["ignore", "pipe", "pipe"],
   });

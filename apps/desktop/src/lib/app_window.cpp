@@ -192,7 +192,7 @@ void AppWindow::navigate() {
   // The session address travels only over the pipe; the redirect it answers with loads the page.
   send("Page.navigate", {{"url", session_address_}}, page_session_);
   sync_close_hold();
-  if (setup_.keep_state) poll_bounds();
+  if (setup_.keep_state || setup_.min_width > 0) poll_bounds();
 }
 
 void AppWindow::place_window(std::function<void()> then) {
@@ -348,14 +348,19 @@ void AppWindow::remember_bounds(const json& bounds) {
   if (state == "minimized" || state == "fullscreen") return;
   bounds_.maximized = state == "maximized";
   if (state != "normal") return;
-  const auto width = int_member(bounds, "width");
-  const auto height = int_member(bounds, "height");
-  if (width && height && *width > 0 && *height > 0) {
-    bounds_.width = static_cast<std::uint32_t>(*width);
-    bounds_.height = static_cast<std::uint32_t>(*height);
-    bounds_.x = int_member(bounds, "left");
-    bounds_.y = int_member(bounds, "top");
+  auto width = int_member(bounds, "width");
+  auto height = int_member(bounds, "height");
+  if (!width || !height || *width <= 0 || *height <= 0) return;
+  if (window_id_ && (*width < setup_.min_width || *height < setup_.min_height)) {
+    width = std::max(*width, setup_.min_width);
+    height = std::max(*height, setup_.min_height);
+    send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"width", *width}, {"height", *height}}}},
+         {});
   }
+  bounds_.width = static_cast<std::uint32_t>(*width);
+  bounds_.height = static_cast<std::uint32_t>(*height);
+  bounds_.x = int_member(bounds, "left");
+  bounds_.y = int_member(bounds, "top");
 }
 
 void AppWindow::bring_forward() {
@@ -389,6 +394,15 @@ void AppWindow::on_browser_closed() {
 
 void AppWindow::shut_down() {
   closing_ = true;
+  if (setup_.keep_state && !window_gone_ && !browser_closed_ && !page_target_.empty()) {
+    // The last size and place, not the last one the regular look saw.
+    auto seen = std::make_shared<bool>(false);
+    send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this, seen](const Result<json>& answer) {
+      if (answer) remember_bounds(object_member(*answer, "bounds"));
+      *seen = true;
+    });
+    loop_.run_until([seen] { return *seen; }, kPageCloseLimit);
+  }
   if (!window_gone_ && !browser_closed_ && !page_session_.empty()) {
     // Page.close runs the page's before-unload and unload handlers; a before-unload question is answered "leave".
     send("Page.close", json::object(), page_session_);

@@ -23,6 +23,10 @@ struct WindowSetup {
   // folder's ".window-state.json".
   bool centre = false;
   bool keep_state = false;
+  // The smallest size the window may be given; zero for none. The browser has no such limit of its own, so a
+  // window found smaller is given this size back.
+  int min_width = 0;
+  int min_height = 0;
   std::filesystem::path roaming_dir;
   // Restored after the browser started: only set when the saved state was usable.
   std::optional<WindowRecord> saved;

@@ -24,6 +24,8 @@ WindowSetup window_setup(const ServerState& state, const std::filesystem::path& 
     setup.browser.profile_folder = state.data_dir / "webview";
     setup.roaming_dir = install.roaming_dir;
     setup.keep_state = !install.roaming_dir.empty();
+    setup.min_width = 1024;
+    setup.min_height = 680;
     setup.saved = read_window_record(install.roaming_dir, "main");
     if (setup.saved) {
       setup.browser.width = static_cast<int>(std::min<std::uint32_t>(setup.saved->width, 1 << 15));
