@@ -1,4 +1,5 @@
 import { readdir, readFile } from "node:fs/promises";
+import { randomUUID } from "node:crypto";
 import { cpus, totalmem } from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -11,6 +12,16 @@ import {
   x11,
   type WindowShell,
 } from "./support/window-shell";
+
+/** True when some file under the folder holds the text's bytes. */
+async function folderHolds(folder: string, text: string): Promise<boolean> {
+  for (const entry of await readdir(folder, { recursive: true, withFileTypes: true })) {
+    if (!entry.isFile()) continue;
+    const bytes = await readFile(path.join(entry.parentPath, entry.name)).catch(() => Buffer.alloc(0));
+    if (bytes.includes(text)) return true;
+  }
+  return false;
+}
 
 /** Every process's command line, as any local user can read them. */
 async function allCommandLines(): Promise<string> {
@@ -104,5 +115,15 @@ describe.skipIf(!process.env.DISPLAY)("the shell's window", () => {
       release();
     }
     await until(async () => ((await shell.page.title()) ? true : undefined), "the page after the second start");
+  });
+
+  it("closes the page at the end, so its unload handlers run", async () => {
+    const marker = `unloaded-${randomUUID()}`;
+    await shell.page.evaluate((text) => {
+      addEventListener("pagehide", () => localStorage.setItem("qmr-test-unload", text));
+    }, marker);
+    expect(await shell.stop({ keepFolders: true })).toBe(0);
+    // The browser wrote what the handler stored into its profile before it ended.
+    expect(await folderHolds(path.join(shell.home, "local/com.quilmora.desktop/webview"), marker)).toBe(true);
   });
 });

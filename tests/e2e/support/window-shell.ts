@@ -21,7 +21,8 @@ export interface WindowShell {
   /** Argument lists the fake "xdg-open" received, one array per start. */
   opened(): Promise<string[][]>;
   exited(): Promise<number | null>;
-  stop(): Promise<number | null>;
+  /** Ends the shell with SIGTERM; its folders are removed unless kept (a later stop removes them). */
+  stop(options?: { keepFolders?: boolean }): Promise<number | null>;
   output(): string;
 }
 
@@ -128,11 +129,11 @@ export async function startWindowShell(options: { home?: string; args?: string[]
       return calls;
     },
     exited: () => exit,
-    async stop() {
+    async stop(stopOptions = {}) {
       await browser.close().catch(() => undefined);
       if (child.exitCode === null) child.kill("SIGTERM");
       const code = await exit;
-      if (!options.home) await rm(home, { recursive: true, force: true });
+      if (!options.home && !stopOptions.keepFolders) await rm(home, { recursive: true, force: true });
       return code;
     },
     output: () => output,
