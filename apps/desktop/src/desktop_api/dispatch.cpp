@@ -16,7 +16,6 @@
 #include "desktop_api/update_routes.hpp"
 #include "lib/external_link.hpp"
 #include "lib/server_state.hpp"
-#include "server/request_helpers.hpp"
 
 namespace quilmora::desktop_api {
 namespace {
