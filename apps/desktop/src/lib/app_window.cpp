@@ -251,22 +251,30 @@ void AppWindow::place_window(std::function<void()> then) {
 }
 
 void AppWindow::centre_window(std::function<void()> then) {
-  send("Runtime.evaluate",
-       {{"expression",
-         "[screen.availLeft,screen.availTop,screen.availWidth,screen.availHeight,"
-         "window.outerWidth,window.outerHeight]"},
-        {"returnByValue", true}},
-       page_session_, [this, then = std::move(then)](const Result<json>& seen) {
-         const auto& value = seen ? object_member(*seen, "result") : object_member(json(), "");
-         const auto found = value.find("value");
-         if (window_id_ && found != value.end() && found->is_array() && found->size() == 6 &&
-             std::all_of(found->begin(), found->end(), [](const json& n) { return n.is_number(); })) {
-           const auto at = [&](std::size_t index) { return (*found)[index].get<int>(); };
-           const int left = at(0) + std::max(0, (at(2) - at(4)) / 2);
-           const int top = at(1) + std::max(0, (at(3) - at(5)) / 2);
-           send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"left", left}, {"top", top}}}}, {});
-         }
-         then();
+  // The window's size from the browser (the page may not know its own outer size yet), the screen's from the page.
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {},
+       [this, then = std::move(then)](const Result<json>& answer) mutable {
+         const auto& bounds = answer ? object_member(*answer, "bounds") : object_member(json(), "");
+         const auto width = int_member(bounds, "width");
+         const auto height = int_member(bounds, "height");
+         if (!width || !height) return then();
+         send("Runtime.evaluate",
+              {{"expression", "[screen.availLeft,screen.availTop,screen.availWidth,screen.availHeight]"},
+               {"returnByValue", true}},
+              page_session_, [this, w = *width, h = *height, then = std::move(then)](const Result<json>& seen) {
+                const auto& value = seen ? object_member(*seen, "result") : object_member(json(), "");
+                const auto found = value.find("value");
+                if (window_id_ && found != value.end() && found->is_array() && found->size() == 4 &&
+                    std::all_of(found->begin(), found->end(), [](const json& n) { return n.is_number(); }) &&
+                    (*found)[2].get<int>() > 0 && (*found)[3].get<int>() > 0) {
+                  const auto at = [&](std::size_t index) { return (*found)[index].get<int>(); };
+                  const int left = at(0) + std::max(0, (at(2) - w) / 2);
+                  const int top = at(1) + std::max(0, (at(3) - h) / 2);
+                  send("Browser.setWindowBounds",
+                       {{"windowId", *window_id_}, {"bounds", {{"left", left}, {"top", top}}}}, {});
+                }
+                then();
+              });
        });
 }
 
