@@ -76,6 +76,8 @@ describe.skipIf(!process.env.DISPLAY)("the shell's window", () => {
     await page.evaluate(() => {
       location.href = "https://example.com/a b?x=1#part";
     });
+    // One navigation at a time: a second one would cancel the first before it reached the shell.
+    await expect.poll(() => shell.opened(), { timeout: 10_000 }).toHaveLength(1);
     await page.evaluate(() => {
       location.href = "/huong-dan/bat-dau#muc-2";
     });
