@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <future>
 #include <limits>
 #include <mutex>
@@ -147,21 +148,35 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
   // Pulls request body bytes into `out`; 0 at the end of the body.
   Result<std::size_t> read_body(std::span<std::byte> out) {
     send_continue();
-    if (out.empty()) return std::size_t{0};
-    while (!parser_->is_done()) {
+    if (out.empty() || parser_->is_done()) return std::size_t{0};
+    // The I/O thread goes on reading while more bytes are already waiting, so the request thread is woken once per
+    // buffer rather than once per socket read, yet a slow sender's bytes are handed on as they come.
+    std::size_t filled = 0;
+    std::promise<error_code> finished;
+    auto result = finished.get_future();
+    std::function<void(error_code, std::size_t)> step;
+    auto read_more = [&] {
       auto& body = parser_->get().body();
-      body.data = out.data();
-      body.size = out.size();
+      body.data = out.data() + filled;
+      body.size = out.size() - filled;
       body.more = true;
       stream_.expires_after(limits_.stall_timeout);
-      auto [ec, n] =
-          wait_for([&](auto handler) { http::async_read_some(stream_, buffer_, *parser_, std::move(handler)); });
+      http::async_read_some(stream_, buffer_, *parser_, step);
+    };
+    step = [&](error_code ec, std::size_t) {
       if (ec == http::error::need_buffer) ec = {};
-      if (ec) return make_error("io", "request body ended early");
-      const std::size_t got = out.size() - body.size;
-      if (got > 0) return got;
-    }
-    return std::size_t{0};
+      if (!ec) filled = out.size() - parser_->get().body().size;
+      error_code ignored;
+      const bool drained = filled > 0 && buffer_.size() == 0 && stream_.socket().available(ignored) == 0;
+      if (ec || parser_->is_done() || filled == out.size() || drained) {
+        finished.set_value(ec);
+        return;
+      }
+      read_more();
+    };
+    read_more();
+    if (result.get()) return make_error("io", "request body ended early");
+    return filled;
   }
 
  private:
