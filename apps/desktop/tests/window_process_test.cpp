@@ -46,6 +46,7 @@ def send(message):
     os.write(4, json.dumps(message).encode() + b"\0")
 send({"method": "Target.attachedToTarget", "params": {"sessionId": "S", "waitingForDebugger": False,
       "targetInfo": {"targetId": "T", "type": "page", "url": "data:,"}}})
+os.write(4, b"garbage after the page\0")
 buffer = b""
 while True:
     chunk = os.read(3, 65536)
@@ -194,6 +195,8 @@ TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheAddressOnlyThere) {
                              "\"cores\":[0-9]+(,\"memoryGb\":[0-9.]+)?\\};\\}")))
       << scripts[0];
 
+  // A bad message once the page is there is skipped and logged; the run goes on.
+  EXPECT_NE(outcome.log.find("thông điệp DevTools không phải đối tượng JSON"), std::string::npos) << outcome.log;
   // The browser ended on its own: said in the log, without the key.
   EXPECT_NE(outcome.log.find("Chromium đã dừng"), std::string::npos) << outcome.log;
   EXPECT_EQ(outcome.log.find(address.substr(address.size() - 48)), std::string::npos);
