@@ -1,14 +1,25 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { startWindowShell, windowClass, x11, type WindowShell } from "./support/window-shell";
+
+async function reportBusy(page: WindowShell["page"], exporting: boolean): Promise<number> {
+  return page.evaluate(async (flag) => {
+    const response = await fetch("/__desktop/busy", {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({ exporting: flag }),
+    });
+    return response.status;
+  }, exporting);
+}
 
 describe.skipIf(!process.env.DISPLAY)("closing the window during an export", () => {
   let shell: WindowShell;
 
-  beforeAll(async () => {
+  beforeEach(async () => {
     shell = await startWindowShell();
   });
 
-  afterAll(async () => {
+  afterEach(async () => {
     await shell?.stop();
   });
 
@@ -24,15 +35,7 @@ describe.skipIf(!process.env.DISPLAY)("closing the window during an export", () 
       scope.closeRequests = 0;
       addEventListener("quilmora:close-requested", () => (scope.closeRequests += 1));
     });
-    const reported = await page.evaluate(async () => {
-      const response = await fetch("/__desktop/busy", {
-        method: "POST",
-        headers: { "Content-Type": "application/json" },
-        body: JSON.stringify({ exporting: true }),
-      });
-      return response.status;
-    });
-    expect(reported).toBe(200);
+    expect(await reportBusy(page, true)).toBe(200);
     await expect
       .poll(() => page.evaluate(() => (window as unknown as { __quilmoraHoldClose?: boolean }).__quilmoraHoldClose))
       .toBe(true);
@@ -50,4 +53,19 @@ describe.skipIf(!process.env.DISPLAY)("closing the window during an export", () 
       0,
     );
   }, 60_000);
+
+  it("ends at once when the page confirms through the quit route, export or not", async () => {
+    const { page } = shell;
+    await expect.poll(() => page.locator("h1").textContent(), { timeout: 20_000 }).toBe("Đăng nhập Quilmora");
+    page.on("dialog", () => undefined);
+    await page.mouse.click(20, 20);
+    expect(await reportBusy(page, true)).toBe(200);
+    await expect
+      .poll(() => page.evaluate(() => (window as unknown as { __quilmoraHoldClose?: boolean }).__quilmoraHoldClose))
+      .toBe(true);
+    await page.evaluate(() => fetch("/__desktop/quit", { method: "POST" }).catch(() => undefined));
+    await expect(Promise.race([shell.exited(), new Promise((resolve) => setTimeout(resolve, 15_000))])).resolves.toBe(
+      0,
+    );
+  });
 });
