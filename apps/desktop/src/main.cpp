@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return quilmora::run(arguments, quilmora::web::lookup_asset);
+  return quilmora::run(arguments, [](std::string_view path) { return quilmora::web::lookup_asset(path); });
 }

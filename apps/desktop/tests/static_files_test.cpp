@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "web/embedded_files.hpp"
+#include "web/embedded_table.hpp"
 
 namespace quilmora::web {
 namespace {
@@ -140,12 +141,42 @@ TEST(StaticFiles, PolicyOnlyForLowerCaseHtml) {
   EXPECT_FALSE(serve_static_asset("/a.htm", "<p>", std::nullopt).header("Content-Security-Policy"));
 }
 
+TEST(EmbeddedFiles, LookupAnswersPagesWithoutTheirExtensionAndNeverTheStartPageForAMissingFile) {
+  const std::string start = "<p>start</p>";
+  auto table = build_embedded_table({{"/index.html", start},
+                                     {"/setup.html", "<p>setup</p>"},
+                                     {"/guide/index.html", "<p>guide</p>"},
+                                     {"/copy.html", start},
+                                     {"/assets/app.js", "js"}},
+                                    5);
+  ASSERT_TRUE(table);
+  const OwnedEmbeddedStore files(std::move(*table));
+  struct Case {
+    std::string_view path;
+    std::optional<std::string> expected;
+  };
+  for (const auto& c : {
+           Case{"", start},
+           Case{"index.html", start},
+           Case{"assets/app.js", "js"},
+           Case{"setup", "<p>setup</p>"},
+           Case{"guide", "<p>guide</p>"},
+           Case{"copy", std::nullopt},  // the start page under another name
+           Case{"index", std::nullopt},
+           Case{"missing.html", start},
+           Case{"assets/missing.js", std::nullopt},
+           Case{"album/abc", std::nullopt},
+           Case{"Setup.html", start},
+       }) {
+    EXPECT_EQ(lookup_asset(files.store(), c.path), c.expected) << c.path;
+  }
+}
+
 TEST(EmbeddedFiles, TheBuiltPageIsLinkedIn) {
   const auto index = lookup_asset("");
   ASSERT_TRUE(index) << "the page must be built before the shell";
   EXPECT_NE(index->find("<div id=\"root\">"), std::string::npos);
   EXPECT_EQ(lookup_asset("index.html"), index);
-  EXPECT_FALSE(lookup_asset("/index.html"));
   EXPECT_FALSE(lookup_asset("INDEX.HTML"));
   EXPECT_FALSE(lookup_asset("index.html/"));
   for (std::size_t i = 0; i < embedded_files().size(); ++i) {

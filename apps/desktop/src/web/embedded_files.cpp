@@ -22,9 +22,25 @@ std::optional<std::string> EmbeddedStore::find(std::string_view key) const {
   }
 }
 
+std::optional<std::string> lookup_asset(const EmbeddedStore& store, std::string_view relative_path) {
+  const std::string key(relative_path.empty() ? std::string_view("index.html") : relative_path);
+  if (auto exact = store.find("/" + key)) return exact;
+  const bool names_html = key.ends_with(".html");
+  // Pages may be asked for without their ".html" or as a folder.
+  for (const auto& candidate : {"/" + key + ".html", "/" + key + "/index.html"}) {
+    if (auto page = store.find(candidate)) {
+      // The start page under another name is no file of its own: the router's fall-back decides about it.
+      if (!names_html && page == store.find("/index.html")) return std::nullopt;
+      return page;
+    }
+  }
+  // A missing page named "….html" is answered with the start page, so the application's router can show it.
+  if (names_html) return store.find("/index.html");
+  return std::nullopt;
+}
+
 std::optional<std::string> lookup_asset(std::string_view relative_path) {
-  const std::string key = "/" + std::string(relative_path.empty() ? std::string_view("index.html") : relative_path);
-  return embedded_files().find(key);
+  return lookup_asset(embedded_files(), relative_path);
 }
 
 }  // namespace quilmora::web

@@ -47,7 +47,11 @@ constexpr std::uint64_t embedded_key_hash(std::string_view key) {
 // The store linked into this executable.
 const EmbeddedStore& embedded_files();
 
-// A path relative to the site root, without its leading "/"; the empty path stands for "index.html".
+// The file for a path relative to the site root, without its leading "/" (the empty path stands for
+// "index.html"): stored under the path, else under the path plus ".html", else under the path plus
+// "/index.html". A missing path ending in ".html" gives the start page; any other missing path gives nothing.
+std::optional<std::string> lookup_asset(const EmbeddedStore& store, std::string_view relative_path);
+// The same over the files linked into this executable.
 std::optional<std::string> lookup_asset(std::string_view relative_path);
 
 }  // namespace quilmora::web
