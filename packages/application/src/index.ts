@@ -18,7 +18,7 @@ export * from "./albums/rename-legacy-fonts";
 export * from "./albums/add-photos";
 export * from "./albums/auto-layout";
 export * from "./albums/album-autosave";
-export * from "./albums/last-album-spec";
+export * from "./albums/last-album-choice";
 
 export * from "./history/history";
 

@@ -18,7 +18,7 @@ import { installErrorJournal } from "../infrastructure/error-journal";
 import { folderOutputSupported } from "../infrastructure/folder-output";
 import { noLibraryFolder } from "../infrastructure/library-folder";
 import { noAppUpdate } from "../infrastructure/no-app-update";
-import { LocalLastAlbumSpec } from "../infrastructure/last-album-spec-local";
+import { LocalLastAlbumSpec } from "../infrastructure/last-album-choice-local";
 import { LocalRecentAlbum } from "../infrastructure/recent-album";
 import { LocalSettingsStore } from "../infrastructure/settings-local";
 import { randomId, systemClock } from "../infrastructure/system";

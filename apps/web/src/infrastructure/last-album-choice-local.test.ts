@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { LocalKeyValue } from "./key-value";
-import { LocalLastAlbumSpec } from "./last-album-spec-local";
+import { LocalLastAlbumSpec } from "./last-album-choice-local";
 
 function storage(initial: Record<string, string> = {}) {
   const items = new Map(Object.entries(initial));

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { parseLastAlbumSpec } from "./last-album-spec";
+import { parseLastAlbumSpec } from "./last-album-choice";
 
 describe("parseLastAlbumSpec", () => {
   it.each([
