@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/utf8.hpp"
 #include "server/request_helpers.hpp"
 #include "server/router.hpp"
 
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto [path, query] = split_target(input);
   if (path.size() > input.size() || query.size() > input.size()) __builtin_trap();
   const auto decoded = percent_decode(input, PlusAsSpace::Yes);
-  if (decoded != sanitize_utf8(decoded)) __builtin_trap();  // always valid UTF-8
+  if (!quilmora::is_valid_utf8(decoded)) __builtin_trap();  // always valid UTF-8
   if (const auto w = query_dimension(query, "w"); w && (*w < 1)) __builtin_trap();
   (void)query_param(query, "id");
   (void)is_site_path(path);

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "platform/path_guards.hpp"
-#include "server/request_helpers.hpp"
 
 namespace quilmora::desktop_api {
 namespace {
@@ -95,7 +94,5 @@ std::string join_folder_path(std::string_view folder, const std::vector<std::str
   }
   return joined;
 }
-
-bool is_valid_utf8(std::string_view text) { return server::sanitize_utf8(text) == text; }
 
 }  // namespace quilmora::desktop_api

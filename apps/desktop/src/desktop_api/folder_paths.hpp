@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
 #include <vector>
+#include "common/utf8.hpp"
 
 namespace quilmora::desktop_api {
 
@@ -27,8 +29,5 @@ std::string folder_name_text(std::string_view path);
 
 // `folder` joined with the segments by "/", repeated and trailing "/" of `folder` dropped.
 std::string join_folder_path(std::string_view folder, const std::vector<std::string>& segments);
-
-// True when the bytes are valid UTF-8 (no overlong forms, no surrogates).
-bool is_valid_utf8(std::string_view text);
 
 }  // namespace quilmora::desktop_api

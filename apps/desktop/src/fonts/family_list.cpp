@@ -8,7 +8,7 @@
 
 #include "common/ascii.hpp"
 #include "common/white_space.hpp"
-#include "fonts/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace quilmora::fonts {
 namespace {

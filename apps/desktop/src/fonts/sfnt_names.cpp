@@ -7,7 +7,7 @@
 #include <span>
 
 #include "fonts/mac_roman.hpp"
-#include "fonts/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace quilmora::fonts {
 namespace {

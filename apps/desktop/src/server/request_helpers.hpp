@@ -33,7 +33,4 @@ bool is_site_path(std::string_view path);
 // Development routes of the web service, which the forwarding proxy refuses.
 bool is_dev_api_path(std::string_view path);
 
-// Replaces every invalid UTF-8 sequence by U+FFFD (maximal subparts, as WHATWG decoders do).
-std::string sanitize_utf8(std::string_view bytes);
-
 }  // namespace quilmora::server

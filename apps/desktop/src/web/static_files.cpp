@@ -5,8 +5,8 @@
 
 #include "common/ascii.hpp"
 #include "common/digest.hpp"
+#include "common/utf8.hpp"
 #include "common/white_space.hpp"
-#include "server/request_helpers.hpp"
 
 namespace quilmora::web {
 namespace {
@@ -114,7 +114,7 @@ bool if_none_match_matches(std::string_view header_value, std::string_view tag) 
 }
 
 std::string page_security_policy(std::string_view html_bytes) {
-  const std::string html = server::sanitize_utf8(html_bytes);
+  const std::string html = sanitize_utf8(html_bytes);
   std::string hashes;
   std::size_t position = 0;
   for (;;) {

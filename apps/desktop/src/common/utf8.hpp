@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quilmora::fonts {
+namespace quilmora {
 
 inline void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -60,4 +60,16 @@ inline DecodedCharacter decode_utf8_at(std::string_view text, std::size_t at) {
   return {value, length};
 }
 
-}  // namespace quilmora::fonts
+// Replaces every invalid sequence by U+FFFD (maximal subparts, as WHATWG decoders do). Never fails.
+std::string sanitize_utf8(std::string_view bytes);
+
+inline bool is_valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto decoded = decode_utf8_at(text, i);
+    if (decoded.length == 0) return false;
+    i += decoded.length;
+  }
+  return true;
+}
+
+}  // namespace quilmora
