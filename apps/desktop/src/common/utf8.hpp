@@ -63,6 +63,19 @@ inline DecodedCharacter decode_utf8_at(std::string_view text, std::size_t at) {
 // Replaces every invalid sequence by U+FFFD (maximal subparts, as WHATWG decoders do). Never fails.
 std::string sanitize_utf8(std::string_view bytes);
 
+// C0 controls, DEL and the C1 controls (UTF-8 C2 80 to C2 9F).
+inline bool has_control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return true;
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
 inline bool is_valid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto decoded = decode_utf8_at(text, i);

@@ -7,16 +7,6 @@
 #include "lib/server_state.hpp"
 
 namespace quilmora::desktop_api {
-namespace {
-
-#if defined(__aarch64__)
-constexpr std::string_view kArchitecture = "aarch64";
-#else
-constexpr std::string_view kArchitecture = "x86_64";
-#endif
-
-}  // namespace
-
 std::optional<std::string> body_url(const nlohmann::json& body) { return body_string(body, "url"); }
 
 std::optional<bool> body_exporting(const nlohmann::json& body) { return body_bool(body, "exporting"); }

@@ -9,6 +9,12 @@ namespace quilmora {
 inline constexpr std::string_view kVersion = QUILMORA_VERSION;
 // Reverse-domain identifier; names the per-user data and settings folders.
 inline constexpr std::string_view kAppIdentifier = QUILMORA_APP_ID;
+// The processor architecture the shell was built for, as "info" and the start script report it.
+#if defined(__aarch64__)
+inline constexpr std::string_view kArchitecture = "aarch64";
+#else
+inline constexpr std::string_view kArchitecture = "x86_64";
+#endif
 // The word that tells the maker's service and the page which desktop platform this is.
 inline constexpr std::string_view kPlatformWord = "linux";
 // The maker's public web site: https, no trailing "/".

@@ -6,16 +6,6 @@
 #include "lib/product.hpp"
 
 namespace quilmora {
-namespace {
-
-#if defined(__aarch64__)
-constexpr std::string_view kArchitecture = "aarch64";
-#else
-constexpr std::string_view kArchitecture = "x86_64";
-#endif
-
-}  // namespace
-
 std::optional<double> memory_in_gib(std::optional<std::uint64_t> total_bytes) {
   if (!total_bytes) return std::nullopt;
   const double tenths = std::round(static_cast<double>(*total_bytes) * std::ldexp(1.0, -30) * 10.0);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "common/ascii.hpp"
+#include "common/utf8.hpp"
 #include "common/white_space.hpp"
 #include "lib/server_state.hpp"
 #include "server/http_client.hpp"
@@ -23,19 +24,6 @@ constexpr std::array<std::string_view, 10> kRelayedReplyHeaders = {
 Reply bad_path() { return reply_json_text(400, R"({"error":"bad_path"})"); }
 Reply not_found() { return reply_json_text(404, R"({"error":"not_found"})"); }
 Reply offline() { return reply_json_text(502, R"({"error":"offline"})"); }
-
-// Control characters U+0000..U+001F and U+007F..U+009F, in raw bytes or in (sanitised) UTF-8.
-bool has_control_character(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return false;
-}
 
 bool is_segment_root(std::string_view path, std::string_view root) {
   return path == root || (path.starts_with(root) && path.size() > root.size() && path[root.size()] == '/');

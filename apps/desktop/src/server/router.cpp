@@ -1,5 +1,6 @@
 #include "server/router.hpp"
 
+#include "common/utf8.hpp"
 #include "desktop_api/dispatch.hpp"
 #include "export/routes.hpp"
 #include "lib/server_state.hpp"
@@ -12,13 +13,6 @@ namespace quilmora::server {
 namespace {
 
 constexpr std::string_view kDesktopPrefix = "/__desktop/";
-
-bool is_bad_path_character(unsigned char byte, std::string_view rest_of_utf8) {
-  if (byte == '\\' || byte < 0x20 || byte == 0x7F) return true;
-  // U+0080..U+009F arrive as C2 80..C2 9F.
-  return byte == 0xC2 && !rest_of_utf8.empty() && static_cast<unsigned char>(rest_of_utf8.front()) >= 0x80 &&
-         static_cast<unsigned char>(rest_of_utf8.front()) <= 0x9F;
-}
 
 std::string_view last_segment(std::string_view relative) {
   const auto slash = relative.rfind('/');
@@ -67,11 +61,7 @@ RouteKind classify_route(std::string_view method, std::string_view path) {
 PagePathOutcome resolve_page_path(std::string_view raw_path) {
   while (raw_path.starts_with('/')) raw_path.remove_prefix(1);
   std::string decoded = percent_decode(raw_path, PlusAsSpace::No);
-  for (std::size_t i = 0; i < decoded.size(); ++i) {
-    if (is_bad_path_character(static_cast<unsigned char>(decoded[i]), std::string_view(decoded).substr(i + 1))) {
-      return PagePathError{400};
-    }
-  }
+  if (decoded.find('\\') != std::string::npos || has_control_character(decoded)) return PagePathError{400};
   while (!decoded.empty() && decoded.back() == '/') decoded.pop_back();
   if (decoded.empty()) return RedirectToAlbum{};
 
