@@ -1,4 +1,4 @@
-import type { AlbumRepository, AlbumSummary } from "@quilmora/application";
+import { summarizeAlbum, type AlbumRepository, type AlbumSummary } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { z } from "zod";
 import { createIdbAccess, openDb } from "./idb";
@@ -42,16 +42,7 @@ export class IdbAlbumRepository implements AlbumRepository {
         );
         continue;
       }
-      const album = checked.data;
-      summaries.push({
-        id: album.id,
-        name: album.name,
-        updatedAt: album.updatedAt,
-        spreadCount: album.spreads.length,
-        photoCount: album.photos.length,
-        pageWidthMm: album.spec.pageWidthMm,
-        pageHeightMm: album.spec.pageHeightMm,
-      });
+      summaries.push(summarizeAlbum(checked.data));
     }
     return summaries.sort((a, b) => b.updatedAt - a.updatedAt);
   }

@@ -1,5 +1,5 @@
 import type { Album } from "@quilmora/domain";
-import type { AlbumRepository, AlbumSummary } from "../ports/album-repository";
+import { summarizeAlbum, type AlbumRepository, type AlbumSummary } from "../ports/album-repository";
 
 /** An album repository in memory for use-case tests; records are kept as given, like the real store. */
 export class MemoryAlbumRepository implements AlbumRepository {
@@ -11,15 +11,7 @@ export class MemoryAlbumRepository implements AlbumRepository {
     return [...this.records.values()]
       .map((record) => record as Album)
       .filter((album) => album.ownerId === ownerId)
-      .map((album) => ({
-        id: album.id,
-        name: album.name,
-        updatedAt: album.updatedAt,
-        spreadCount: album.spreads.length,
-        photoCount: album.photos.length,
-        pageWidthMm: album.spec.pageWidthMm,
-        pageHeightMm: album.spec.pageHeightMm,
-      }))
+      .map(summarizeAlbum)
       .sort((a, b) => b.updatedAt - a.updatedAt);
   }
 
