@@ -68,7 +68,8 @@ describe("the page starts, detects the shell and signs in", () => {
     const page = await enter();
     await page.goto(`${shell.origin}/dang-nhap?lang=en`);
     await page.getByRole("heading", { name: "Sign in to Quilmora" }).waitFor();
-    expect(await page.getByRole("button", { name: "Send sign-in code" }).isVisible()).toBe(true);
+    // The button may render a moment after the heading; wait for it instead of sampling once.
+    await page.getByRole("button", { name: "Send sign-in code" }).waitFor({ state: "visible" });
     expect(await page.evaluate(() => document.documentElement.lang)).toBe("en");
     await page.context().close();
   });
