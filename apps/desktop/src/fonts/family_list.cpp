@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "common/ascii.hpp"
-#include "common/white_space.hpp"
 #include "common/utf8.hpp"
+#include "common/white_space.hpp"
 
 namespace quilmora::fonts {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <span>
 
-#include "fonts/mac_roman.hpp"
 #include "common/utf8.hpp"
+#include "fonts/mac_roman.hpp"
 
 namespace quilmora::fonts {
 namespace {
