@@ -94,13 +94,31 @@ TEST(SessionFile, SealedRoundTripAndDamage) {
   EXPECT_TRUE(load_session_jar(data, platform::DataProtection(home / "other" / "session.key")).empty());
 }
 
-TEST(SessionFile, AKeyOthersCanReadIsNotUsed) {
+TEST(SessionFile, AnUnusableKeyIsNeverUsedAndTheNextSaveReplacesIt) {
   TempFolder home;
   const auto key_file = home / "roaming" / "session.key";
   const platform::DataProtection protection(key_file);
   save_session_jar({{"a", "1"}}, home / "data", protection);
   ASSERT_EQ(::chmod(key_file.c_str(), 0644), 0);
   EXPECT_TRUE(load_session_jar(home / "data", protection).empty());
+
+  save_session_jar({{"b", "2"}}, home / "data", protection);
+  EXPECT_EQ(load_session_jar(home / "data", protection), (CookieMap{{"b", "2"}}));
+
+  // A key cut short by a crash does not stop later saves either.
+  testing_support::write_text(key_file, "short");
+  ASSERT_EQ(::chmod(key_file.c_str(), 0600), 0);
+  EXPECT_TRUE(load_session_jar(home / "data", protection).empty());
+  save_session_jar({{"c", "3"}}, home / "data", protection);
+  EXPECT_EQ(load_session_jar(home / "data", protection), (CookieMap{{"c", "3"}}));
+  struct stat key_info {};
+  ASSERT_EQ(::stat(key_file.c_str(), &key_info), 0);
+  EXPECT_EQ(key_info.st_mode & 0777, 0600u);
+  EXPECT_EQ(key_info.st_size, 32);
+  // No side file is left behind.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home / "roaming")) ++files;
+  EXPECT_EQ(files, 1u);
 }
 
 TEST(SessionJarObject, CapturesAndStoresOnlyChanges) {

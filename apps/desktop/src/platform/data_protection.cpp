@@ -38,19 +38,25 @@ std::optional<std::string> DataProtection::load_key(bool create) const {
   if (!create) return std::nullopt;
 
   if (!create_folders(key_file_.parent_path(), 0700)) return std::nullopt;
+  // The new key is written whole to a side file first and only then put in place, so a crash can never leave a
+  // short key that would stop every later save. A key file that is there but unusable (short, readable by others,
+  // not ours) is replaced: what it sealed cannot be trusted or opened anyway.
+  std::string side = key_file_.native() + ".XXXXXX";
+  UniqueFd fd(::mkostemp(side.data(), O_CLOEXEC));
+  if (!fd) return std::nullopt;
   std::string key(kKeyBytes, '\0');
   randombytes_buf(key.data(), key.size());
-  // O_EXCL: two savers racing to create the key end with the first one's key, read back below.
-  UniqueFd fd(::open(key_file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (fd) {
-    const bool written =
-        ::write(fd.get(), key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd.get()) == 0;
-    fd.reset();
-    if (!written) {
-      ::unlink(key_file_.c_str());
-      return std::nullopt;
-    }
+  const bool written =
+      ::write(fd.get(), key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd.get()) == 0;
+  fd.reset();
+  bool placed = false;
+  if (written) {
+    // link() refuses to replace: of two savers racing to create the key, the first one's key stays.
+    placed = ::link(side.c_str(), key_file_.c_str()) == 0 ||
+             (errno == EEXIST && !read_key(key_file_) && ::rename(side.c_str(), key_file_.c_str()) == 0);
   }
+  ::unlink(side.c_str());
+  if (placed) sync_folder(key_file_.parent_path());
   return read_key(key_file_);
 }
 
