@@ -307,11 +307,13 @@ TEST(Proxy, SelfSignedServiceIsRefused) {
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(serve.c_str(), "r"), pclose);
   char pid_text[32] = {};
   ASSERT_TRUE(fgets(pid_text, sizeof pid_text, pipe.get()));
-  const int server_pid = std::atoi(pid_text);
+  // Stopped however the test ends.
+  const std::unique_ptr<void, void (*)(void*)> server(
+      reinterpret_cast<void*>(static_cast<std::intptr_t>(std::atoi(pid_text))),
+      [](void* pid) { ::kill(static_cast<pid_t>(reinterpret_cast<std::intptr_t>(pid)), SIGKILL); });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   auto state = proxy_state(home, "https://127.0.0.1:" + std::to_string(port));
   auto reply = forward(*state, "GET", "/api/auth/me");
-  ::kill(server_pid, SIGTERM);
   EXPECT_EQ(reply.status, 502);
 }
 
