@@ -14,9 +14,7 @@ namespace {
 constexpr std::size_t kRequestStackBytes = 2 * 1024 * 1024;
 constexpr std::string_view kSessionEntry = "/__k/";
 
-// The lease is held until the reply is sent in full, then frees the slot on every path out.
-void serve_request(IncomingRequest incoming, const std::shared_ptr<ServerState>& state,
-                   [[maybe_unused]] SlotLease lease) {
+void serve_request(IncomingRequest incoming, const std::shared_ptr<ServerState>& state) {
   Reply reply;
   try {
     reply = route_request(incoming.request, *state);
@@ -27,7 +25,7 @@ void serve_request(IncomingRequest incoming, const std::shared_ptr<ServerState>&
   try {
     incoming.channel->send(std::move(reply));
   } catch (...) {
-    // The connection is abandoned; the lease below still frees the slot.
+    // The connection is abandoned; the caller's lease still frees the slot.
   }
 }
 
@@ -92,9 +90,11 @@ void request_gate(HttpListener& listener, const GateIdentity& identity, std::sha
     slots->acquire();
     auto channel = incoming->channel;
     const bool started = start_detached_thread(
-        kRequestStackBytes, [incoming = std::move(*incoming), state, lease = SlotLease(slots)]() mutable {
+        // The lease is captured first so it is released last: once the slot is free, this thread holds nothing of
+        // the listener's (connections, body readers) and shut-down may tear the listener down.
+        kRequestStackBytes, [lease = SlotLease(slots), incoming = std::move(*incoming), state]() mutable {
           set_current_thread_name("qmr-request");
-          serve_request(std::move(incoming), state, std::move(lease));
+          serve_request(std::move(incoming), state);
         });
     if (!started) {
       // No thread for it: the unrun work has given its slot back; tell the client to try again.
