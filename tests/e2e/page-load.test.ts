@@ -14,7 +14,7 @@ describe("the page served by the shell", () => {
 
   afterAll(async () => {
     await browser?.close();
-    expect(await shell?.stop()).toBe(0);
+    expect(await shell?.stop(), shell?.output()).toBe(0);
   });
 
   it("enters through the session address, gets the cookie and loads without policy violations or failures", async () => {

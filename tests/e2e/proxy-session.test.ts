@@ -52,18 +52,18 @@ describe("the shell holds the web service's session", () => {
     const sealed = await readFile(path.join(home, "local", "com.quilmora.desktop", "session.bin"));
     expect(sealed.includes(Buffer.from("qm_session"))).toBe(false);
 
-    expect(await shell.stop()).toBe(0);
+    expect(await shell.stop(), shell.output()).toBe(0);
     shell = await startShell({ env, home });
     expect(await me(shell)).toMatchObject({ email });
 
     const out = await shell.fetch("/api/auth/logout", { method: "POST", headers: json, body: "{}" });
     expect(out.status).toBe(200);
     expect(await me(shell)).toBeNull();
-    expect(await shell.stop()).toBe(0);
+    expect(await shell.stop(), shell.output()).toBe(0);
 
     shell = await startShell({ env, home });
     expect(await me(shell)).toBeNull();
-    expect(await shell.stop()).toBe(0);
+    expect(await shell.stop(), shell.output()).toBe(0);
   });
 
   it("answers offline when the service does not answer", async () => {
@@ -71,7 +71,7 @@ describe("the shell holds the web service's session", () => {
     const reply = await shell.fetch("/api/auth/me");
     expect(reply.status).toBe(502);
     expect(await reply.json()).toEqual({ error: "offline" });
-    expect(await shell.stop()).toBe(0);
+    expect(await shell.stop(), shell.output()).toBe(0);
   });
 });
 
@@ -129,6 +129,6 @@ describe("a large upload through the shell", () => {
     const peak = /VmHWM:\s+(\d+) kB/.exec(await readFile(`/proc/${shell.pid}/status`, "utf8"))?.[1];
     // The shell under test is the sanitizer build, whose own bookkeeping counts here too.
     expect((Number(peak) - Number(idle)) * 1024).toBeLessThan(100 * 1024 * 1024);
-    expect(await shell.stop()).toBe(0);
+    expect(await shell.stop(), shell.output()).toBe(0);
   });
 });

@@ -54,7 +54,7 @@ describe.skipIf(!process.env.DISPLAY)("the window's size and place", () => {
 
     await window.set({ left: 50, top: 40, width: 1300, height: 820 });
     const state = path.join(home, "roaming/com.quilmora.desktop/.window-state.json");
-    expect(await shell.stop()).toBe(0);
+    expect(await shell.stop(), shell.output()).toBe(0);
     expect(JSON.parse(await readFile(state, "utf8")).main).toMatchObject({
       width: 1300,
       height: 820,
@@ -71,7 +71,7 @@ describe.skipIf(!process.env.DISPLAY)("the window's size and place", () => {
     await expect
       .poll(async () => window.bounds(), { timeout: 10_000 })
       .toMatchObject({ left: (1920 - 1200) / 2, top: (1080 - 760) / 2, width: 1200, height: 760 });
-    expect(await shell.stop()).toBe(0);
+    expect(await shell.stop(), shell.output()).toBe(0);
   });
 
   it("opens the installer's own small window, centred, on the setup page", async () => {
@@ -81,6 +81,6 @@ describe.skipIf(!process.env.DISPLAY)("the window's size and place", () => {
     await expect
       .poll(async () => window.bounds(), { timeout: 10_000 })
       .toMatchObject({ left: (1920 - 960) / 2, top: (1080 - 620) / 2, width: 960, height: 620 });
-    expect(await shell.stop()).toBe(0);
+    expect(await shell.stop(), shell.output()).toBe(0);
   });
 });

@@ -41,7 +41,7 @@ describe.skipIf(!process.env.DISPLAY)("the shell's window", () => {
   });
 
   afterAll(async () => {
-    expect(await shell?.stop()).toBe(0);
+    expect(await shell?.stop(), shell?.output()).toBe(0);
   });
 
   it("shows the page the shell serves, with the start script's values, and never shows the key", async () => {
