@@ -10,7 +10,7 @@ BUILD_FUZZ := build/fuzz
 BUILD_BENCH := build/bench
 CMAKE_COMMON := -S apps/desktop -G Ninja
 
-.PHONY: deps web build build-test run test test-shell test-fuzz test-web test-e2e lint bench clean
+.PHONY: deps web build build-test build-fuzz run test test-shell test-fuzz test-web test-e2e lint bench fuzz clean
 
 deps:
 	@./scripts/install-deps
@@ -39,11 +39,17 @@ lint: deps
 test-shell: build-test
 	@cd $(BUILD_TEST) && ctest --output-on-failure --parallel $(JOBS) --timeout 600
 
-test-fuzz: deps
+build-fuzz: deps
 	@cmake $(CMAKE_COMMON) -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=Debug -DQUILMORA_FUZZ=ON -DQUILMORA_TESTS=OFF \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-	@cmake --build $(BUILD_FUZZ) --parallel $(JOBS)
-	@./scripts/run-fuzzers $(BUILD_FUZZ)
+	@cmake --build $(BUILD_FUZZ) --parallel $(JOBS) --target fuzzers
+
+# The test run replays the committed corpora; `make fuzz` searches for FUZZ_SECONDS per target.
+test-fuzz: build-fuzz
+	@./scripts/run-fuzzers $(BUILD_FUZZ) replay
+
+fuzz: build-fuzz
+	@./scripts/run-fuzzers $(BUILD_FUZZ) explore
 
 test-web: deps
 	@npx --no-install vitest run --reporter=dot
