@@ -56,20 +56,25 @@ describe("setJpegIccProfile", () => {
     expect(result.subarray(result.length - 12)).toEqual(file.subarray(file.length - 12));
   });
 
+  // The largest case moves 16 MB several times: a generous limit for a loaded machine.
   it.each([
     [65519, 1],
     [65520, 2],
     [255 * 65519, 255],
-  ])("cuts a profile of %i bytes into %i segments", (size, count) => {
-    const profile = new Uint8Array(size).map((_, i) => i * 7);
-    const result = setJpegIccProfile(jpegOf(DQT), profile);
-    const segments = walkJpegHead(result).segments.filter((s) => s.marker === 0xe2);
-    expect(segments.length).toBe(count);
-    expect(segments.map((s) => [result[s.payload + 12], result[s.payload + 13]])).toEqual(
-      Array.from({ length: count }, (_, i) => [i + 1, count]),
-    );
-    expect(Buffer.from(readJpegColorInfo(result).icc!).equals(profile)).toBe(true);
-  });
+  ])(
+    "cuts a profile of %i bytes into %i segments",
+    (size, count) => {
+      const profile = new Uint8Array(size).map((_, i) => i * 7);
+      const result = setJpegIccProfile(jpegOf(DQT), profile);
+      const segments = walkJpegHead(result).segments.filter((s) => s.marker === 0xe2);
+      expect(segments.length).toBe(count);
+      expect(segments.map((s) => [result[s.payload + 12], result[s.payload + 13]])).toEqual(
+        Array.from({ length: count }, (_, i) => [i + 1, count]),
+      );
+      expect(Buffer.from(readJpegColorInfo(result).icc!).equals(profile)).toBe(true);
+    },
+    60_000,
+  );
 
   it("refuses a profile that needs more than 255 segments", () => {
     expect(() => setJpegIccProfile(jpegOf(), new Uint8Array(255 * 65519 + 1))).toThrow("Hồ sơ màu quá lớn");
