@@ -198,6 +198,23 @@ describe("controls", () => {
     expect(settings.get()["export.naming"]).toBe("");
     expect(row("export.naming").querySelector('[role="alert"]')).toBeNull();
   });
+
+  it("keeps a typed naming pattern when Esc closes the dialog, but never an invalid one", () => {
+    act(() => dialog.openSettings("export"));
+    let field = row("export.naming").querySelector("input")!;
+    field.focus();
+    type(field, "{ten}_{so}");
+    key(field, { key: "Escape" });
+    expect([dialog.open, settings.get()["export.naming"]]).toEqual([false, "{ten}_{so}"]);
+
+    act(() => dialog.openSettings("export"));
+    field = row("export.naming").querySelector("input")!;
+    expect(field.value).toBe("{ten}_{so}");
+    field.focus();
+    type(field, "a:b");
+    key(field, { key: "Escape" });
+    expect([dialog.open, settings.get()["export.naming"]]).toEqual([false, "{ten}_{so}"]);
+  });
 });
 
 describe("a browser that cannot write into folders", () => {
