@@ -58,8 +58,10 @@ export function createServices(): Services {
     folderOutputSupported: desktop || folderOutputSupported(),
     recentAlbum: new LocalRecentAlbum(),
     errorJournal,
+    // Inside the shell the originals summary and the library folder need the shell's photo routes, which the page
+    // does not reach yet: the settings leave those lines out rather than show controls that do nothing.
     storage: new BrowserStorageInfo(),
-    libraryFolder: noLibraryFolder,
+    libraryFolder: desktop ? null : noLibraryFolder,
     appInfo,
     pendingWork,
     lastAlbumSpec: new LocalLastAlbumSpec(),
