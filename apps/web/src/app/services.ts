@@ -12,9 +12,10 @@ import type {
 export interface MovedPortNotice {
   readonly port: number;
   readonly usualPort: number;
-  /** Whether this run has shown the note already. */
-  wasShown(): boolean;
+  /** Not shown in an earlier page load of this run, and not closed. */
+  pending(): boolean;
   markShown(): void;
+  close(): void;
 }
 
 /**

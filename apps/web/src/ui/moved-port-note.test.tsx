@@ -45,12 +45,21 @@ describe("MovedPortNote", () => {
     mount(notice);
     expect(note()?.textContent).toContain("Quilmora đang chạy ở cổng 47862");
     expect(note()?.textContent).toContain("giữ cổng quen thuộc 47861");
-    act(() => (note()!.querySelector('button[aria-label="Đóng"]') as HTMLElement).click());
-    expect(note()).toBeNull();
 
-    // A page loaded again in the same run does not say it again.
+    // Screens built again (another language) keep it; a page loaded again in the same run does not show it.
+    unmount();
+    mount(notice);
+    expect(note()).not.toBeNull();
     unmount();
     mount(new SessionMovedPortNotice(47862));
+    expect(note()).toBeNull();
+
+    unmount();
+    mount(notice);
+    act(() => (note()!.querySelector('button[aria-label="Đóng"]') as HTMLElement).click());
+    expect(note()).toBeNull();
+    unmount();
+    mount(notice);
     expect(note()).toBeNull();
   });
 

@@ -10,7 +10,7 @@ import { Close, WarnIcon } from "./icons";
  */
 export function MovedPortNote() {
   const { movedPort } = useServices();
-  const [open, setOpen] = useState(() => (movedPort ? !movedPort.wasShown() : false));
+  const [open, setOpen] = useState(() => movedPort?.pending() ?? false);
   useEffect(() => {
     if (open) movedPort?.markShown();
   }, [open, movedPort]);
@@ -22,7 +22,15 @@ export function MovedPortNote() {
       <header className="moved-port-note-head">
         <WarnIcon aria-hidden="true" size={20} className="ic ic-filled" />
         <strong id="moved-port-title">{t("Quilmora đang chạy ở cổng {port}", ports)}</strong>
-        <IconButton icon={Close} label={t("Đóng")} size="sm" onClick={() => setOpen(false)} />
+        <IconButton
+          icon={Close}
+          label={t("Đóng")}
+          size="sm"
+          onClick={() => {
+            movedPort.close();
+            setOpen(false);
+          }}
+        />
       </header>
       <p>
         {t(

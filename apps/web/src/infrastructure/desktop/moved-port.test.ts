@@ -25,23 +25,26 @@ describe("movedPort", () => {
 });
 
 describe("SessionMovedPortNotice", () => {
-  it("is shown once per session, also to a page loaded again", () => {
+  it("stays pending in its page load until closed, and is not pending in a later page load of the session", () => {
     const storage = memoryStorage();
     const first = new SessionMovedPortNotice(47862, () => storage);
-    expect([first.port, first.usualPort, first.wasShown()]).toEqual([47862, 47861, false]);
+    expect([first.port, first.usualPort, first.pending()]).toEqual([47862, 47861, true]);
     first.markShown();
-    expect(first.wasShown()).toBe(true);
-    expect(new SessionMovedPortNotice(47862, () => storage).wasShown()).toBe(true);
-    expect(new SessionMovedPortNotice(47862, memoryStorage).wasShown()).toBe(false);
+    expect(first.pending()).toBe(true);
+    expect(new SessionMovedPortNotice(47862, () => storage).pending()).toBe(false);
+    first.close();
+    expect(first.pending()).toBe(false);
+    expect(new SessionMovedPortNotice(47862, memoryStorage).pending()).toBe(true);
   });
 
-  it("remembers within the page when session storage refuses", () => {
+  it("still closes when session storage refuses", () => {
     const refusing = (): KeyValueStorage => {
       throw new DOMException("denied", "SecurityError");
     };
     const notice = new SessionMovedPortNotice(47862, refusing);
-    expect(notice.wasShown()).toBe(false);
+    expect(notice.pending()).toBe(true);
     notice.markShown();
-    expect(notice.wasShown()).toBe(true);
+    notice.close();
+    expect(notice.pending()).toBe(false);
   });
 });

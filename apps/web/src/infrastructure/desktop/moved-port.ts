@@ -24,34 +24,46 @@ function sessionStore(): KeyValueStorage | null {
   }
 }
 
-/** Whether this run has already told the user about the moved port. */
+/**
+ * Whether the note about the moved port is still to be shown: not in an earlier page load of this run, and not
+ * closed in this one. Within one page load it stays until closed, also when the screens are built again.
+ */
 export class SessionMovedPortNotice {
   readonly port: number;
   readonly usualPort = USUAL_SHELL_PORT;
   readonly #storage: () => KeyValueStorage | null;
-  // Blocked storage still keeps the note from coming back within this page load.
-  #shownHere = false;
+  readonly #earlier: boolean;
+  #closed = false;
 
   constructor(port: number, storage: () => KeyValueStorage | null = sessionStore) {
     this.port = port;
     this.#storage = storage;
+    this.#earlier = this.#read();
   }
 
-  wasShown(): boolean {
-    if (this.#shownHere) return true;
+  pending(): boolean {
+    return !this.#earlier && !this.#closed;
+  }
+
+  /** A page loaded again in this run does not show it again. */
+  markShown(): void {
+    try {
+      this.#storage()?.setItem(MOVED_PORT_SHOWN_KEY, "1");
+    } catch {
+      // Only a page loaded again shows it again.
+    }
+  }
+
+  close(): void {
+    this.#closed = true;
+    this.markShown();
+  }
+
+  #read(): boolean {
     try {
       return this.#storage()?.getItem(MOVED_PORT_SHOWN_KEY) === "1";
     } catch {
       return false;
-    }
-  }
-
-  markShown(): void {
-    this.#shownHere = true;
-    try {
-      this.#storage()?.setItem(MOVED_PORT_SHOWN_KEY, "1");
-    } catch {
-      // Only a reload would show it again.
     }
   }
 }
