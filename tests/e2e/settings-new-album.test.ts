@@ -62,6 +62,9 @@ describe("new albums and the settings dialog", () => {
     await codeField.fill(await service.latestCode(email));
     await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
     await page.waitForURL(`${shell.origin}/album/moi`);
+    // When another program holds the shell's usual port, the note about it covers a corner of the page.
+    const movedPortNote = page.locator(".moved-port-note");
+    if ((await movedPortNote.count()) > 0) await movedPortNote.getByRole("button", { name: "Đóng" }).click();
     await mkdir(ARTEFACTS, { recursive: true });
   });
 
