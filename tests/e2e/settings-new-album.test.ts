@@ -62,6 +62,9 @@ describe("new albums and the settings dialog", () => {
     await codeField.fill(await service.latestCode(email));
     await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
     await page.waitForURL(`${shell.origin}/album/moi`);
+    // When another program holds the shell's usual port, the note about it covers a corner of the page.
+    const movedPortNote = page.locator(".moved-port-note");
+    if ((await movedPortNote.count()) > 0) await movedPortNote.getByRole("button", { name: "Đóng" }).click();
     await mkdir(ARTEFACTS, { recursive: true });
   });
 
@@ -105,6 +108,36 @@ describe("new albums and the settings dialog", () => {
     });
   });
 
+  it("keeps a custom size as typed key by key, and holds it to 5 to 80 cm once the field is left", async () => {
+    await page.goto(`${shell.origin}/album/moi`);
+    const width = page.getByLabel("Ngang (cm)");
+    const height = page.getByLabel("Cao (cm)");
+    const retype = async (field: typeof width, text: string) => {
+      await field.click();
+      await page.keyboard.press("Control+a");
+      await page.keyboard.press("Backspace");
+      if (text !== "") await page.keyboard.type(text);
+    };
+
+    await retype(width, "12.5");
+    expect(await width.inputValue()).toBe("12.5");
+    await retype(height, "45");
+    expect(await height.inputValue()).toBe("45");
+    await page.keyboard.press("Tab");
+    expect([await width.inputValue(), await height.inputValue()]).toEqual(["12.5", "45"]);
+    expect(await page.getByTestId("sheet-size").textContent()).toBe("25,6 × 45,6 cm");
+    expect(await page.locator(".newalbum-preset.on").count()).toBe(0);
+
+    await retype(width, "100");
+    expect(await width.inputValue()).toBe("100");
+    await page.keyboard.press("Tab");
+    expect(await width.inputValue()).toBe("80");
+    await retype(height, "");
+    await page.keyboard.press("Tab");
+    expect(await height.inputValue()).toBe("5");
+    expect(await page.getByTestId("sheet-size").textContent()).toBe("160,6 × 5,6 cm");
+  });
+
   it("opens the settings with Ctrl+comma, changes the theme at once, undoes it, and mirrors it to the shell", async () => {
     const theme = () => page.evaluate(() => document.documentElement.dataset.theme);
     expect(await theme()).toBe("dark");
@@ -135,5 +168,25 @@ describe("new albums and the settings dialog", () => {
 
     await page.keyboard.press("Escape");
     await dialog.waitFor({ state: "detached" });
+  });
+
+  it("shows only working storage lines inside the shell, and keeps a naming pattern typed before Esc", async () => {
+    await page.locator("body").click({ position: { x: 5, y: 400 } });
+    await page.keyboard.press("Control+Comma");
+    const dialog = page.getByRole("dialog", { name: "Cài đặt" });
+    await dialog.getByRole("button", { name: "Lưu trữ và sao lưu" }).click();
+    const group = dialog.locator(".set-group");
+    await group.getByText("Album và ảnh xem trước trong app đang chiếm", { exact: false }).waitFor();
+    expect(await group.textContent()).not.toContain("app chưa trả lời");
+    expect(await group.getByRole("button", { name: "Chọn thư mục…" }).count()).toBe(0);
+
+    await dialog.getByRole("button", { name: "Xuất file" }).click();
+    await dialog.getByRole("textbox", { name: "Cách đặt tên file" }).click();
+    await page.keyboard.type("{ten}_{so}");
+    await page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
+    await expect
+      .poll(async () => (await shellSettingsFile(shell.home))?.["export.naming"], { timeout: 10_000 })
+      .toBe("{ten}_{so}");
   });
 });

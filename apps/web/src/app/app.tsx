@@ -5,6 +5,7 @@ import { useServices, useSession } from "../ui/app-context";
 import { CloseGuard } from "../ui/close-guard";
 import { ErrorBoundary } from "../ui/error-boundary";
 import { GlobalErrors } from "../ui/global-errors";
+import { MovedPortNote } from "../ui/moved-port-note";
 import { NotFoundPage } from "../ui/pages/not-found-page";
 import { SettingsAddress } from "../ui/settings/settings-address";
 import { SettingsDialogHost } from "../ui/settings/settings-dialog-host";
@@ -56,6 +57,7 @@ export function App() {
     <BrowserRouter>
       <SettingsDialogProvider>
         <GlobalErrors />
+        <MovedPortNote />
         <SettingsHotkey />
         <SettingsDialogHost />
         <CloseGuard />

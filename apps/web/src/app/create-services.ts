@@ -13,6 +13,7 @@ import { HttpAuthGateway } from "../infrastructure/auth-http";
 import { BrowserStorageInfo } from "../infrastructure/browser-storage-info";
 import { DesktopAppWindow } from "../infrastructure/desktop/desktop-app-window";
 import { desktopShell } from "../infrastructure/desktop/desktop-shell";
+import { movedPort, SessionMovedPortNotice } from "../infrastructure/desktop/moved-port";
 import { DesktopSettingsStore } from "../infrastructure/desktop/settings-mirror";
 import { installErrorJournal } from "../infrastructure/error-journal";
 import { folderOutputSupported } from "../infrastructure/folder-output";
@@ -48,6 +49,7 @@ export function createServices(): Services {
   const appWindow = desktop
     ? quitAfterSaving(new DesktopAppWindow(), pendingWork)
     : new WebAppWindow(() => settings.get()["general.confirmCloseWhileExporting"]);
+  const port = desktop ? movedPort(globalThis.location) : null;
 
   return {
     auth,
@@ -55,11 +57,14 @@ export function createServices(): Services {
     settings,
     appWindow,
     isDesktop: desktop,
+    movedPort: port === null ? null : new SessionMovedPortNotice(port),
     folderOutputSupported: desktop || folderOutputSupported(),
     recentAlbum: new LocalRecentAlbum(),
     errorJournal,
+    // Inside the shell the originals summary and the library folder need the shell's photo routes, which the page
+    // does not reach yet: the settings leave those lines out rather than show controls that do nothing.
     storage: new BrowserStorageInfo(),
-    libraryFolder: noLibraryFolder,
+    libraryFolder: desktop ? null : noLibraryFolder,
     appInfo,
     pendingWork,
     lastAlbumSpec: new LocalLastAlbumSpec(),

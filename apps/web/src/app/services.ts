@@ -8,6 +8,16 @@ import type {
   SettingsService,
 } from "@quilmora/application";
 
+/** The shell runs on another port than its usual one, so the albums saved under the usual port are not shown. */
+export interface MovedPortNotice {
+  readonly port: number;
+  readonly usualPort: number;
+  /** Not shown in an earlier page load of this run, and not closed. */
+  pending(): boolean;
+  markShown(): void;
+  close(): void;
+}
+
 /**
  * The one record of adapters the page's screens see, built once per page load. It holds the members whose
  * subsystems exist in this build; the others join it as they are built, so no member stands in for a missing one.
@@ -23,6 +33,8 @@ export interface Services extends CoreServices {
   readonly appUpdate: AppUpdateService;
   /** Running inside the desktop shell; fixed for the page's life. */
   readonly isDesktop: boolean;
+  /** Inside the shell on another port than the usual one; null otherwise. */
+  readonly movedPort: MovedPortNotice | null;
   /** Exports can be written straight into a folder: always inside the shell, in browsers that allow it. */
   readonly folderOutputSupported: boolean;
   /** The origin put into links that leave the machine. */

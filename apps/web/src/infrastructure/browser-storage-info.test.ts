@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import type { StorageInfo } from "@quilmora/application";
 import { BrowserStorageInfo } from "./browser-storage-info";
 
 describe("BrowserStorageInfo", () => {
@@ -11,7 +12,7 @@ describe("BrowserStorageInfo", () => {
     expect(await info.estimate()).toEqual({ usage: 1200, quota: 5_000_000 });
     expect(await info.persisted()).toBe(false);
     expect(await info.requestPersist()).toBe(true);
-    expect(await info.originals()).toBeNull();
+    expect((info as StorageInfo).originals).toBeUndefined();
   });
 
   it.each([

@@ -1,8 +1,11 @@
-import type { OriginalsSummary, StorageEstimate, StorageInfo } from "@quilmora/application";
+import type { StorageEstimate, StorageInfo } from "@quilmora/application";
 
 type StorageManagerLike = Partial<Pick<StorageManager, "estimate" | "persisted" | "persist">>;
 
-/** The browser's storage manager; every failure, and a browser without one, answers null. */
+/**
+ * The browser's storage manager; every failure, and a browser without one, answers null. A browser keeps no
+ * ledger of original photo files, so it has no originals summary.
+ */
 export class BrowserStorageInfo implements StorageInfo {
   readonly #manager: () => StorageManagerLike | undefined;
 
@@ -23,11 +26,6 @@ export class BrowserStorageInfo implements StorageInfo {
 
   async requestPersist(): Promise<boolean | null> {
     return this.#ask((manager) => manager.persist?.());
-  }
-
-  /** A browser keeps no ledger of original photo files. */
-  async originals(): Promise<OriginalsSummary | null> {
-    return null;
   }
 
   async #ask<T>(question: (manager: StorageManagerLike) => Promise<T> | undefined): Promise<T | null> {

@@ -89,4 +89,26 @@ describe("AlbumAutosave", () => {
     await vi.advanceTimersByTimeAsync(1_000);
     expect([autosave.saveState, autosave.hasUnsaved(), save.mock.calls.length]).toEqual(["saved", false, 0]);
   });
+
+  it("goes on saving and telling the other listeners when one listener throws", async () => {
+    const repo = new MemoryAlbumRepository();
+    const save = vi.spyOn(repo, "save");
+    const failing = vi.fn(() => {
+      throw new Error("listener broke");
+    });
+    const autosave = new AlbumAutosave(smallAlbum(), { repo, clock: { now: () => 5_000 }, onChange: failing });
+    const other = vi.fn();
+    autosave.subscribe(other);
+
+    autosave.mutate(renamed("A"));
+    await vi.advanceTimersByTimeAsync(600);
+    autosave.mutate(renamed("B"));
+    await vi.advanceTimersByTimeAsync(600);
+    expect(save).toHaveBeenCalledTimes(2);
+    expect(repo.records.get(smallAlbum().id)).toMatchObject({ name: "B" });
+    // Each change and each finished save.
+    expect([failing.mock.calls.length, other.mock.calls.length]).toEqual([4, 4]);
+    expect(autosave.saveState).toBe("saved");
+    expect(console.error).toHaveBeenCalledWith("album autosave listener failed:", expect.any(Error));
+  });
 });

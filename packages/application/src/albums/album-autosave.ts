@@ -14,7 +14,7 @@ export type SaveState = "saved" | "saving" | "error";
 export interface AlbumAutosaveDeps {
   readonly repo: AlbumRepository;
   readonly clock: Clock;
-  /** Told after every change of the album or of the save state. */
+  /** Told after every change of the album or of the save state; the first of the listeners. */
   readonly onChange?: () => void;
   readonly delayMs?: number;
 }
@@ -32,10 +32,20 @@ export class AlbumAutosave implements PendingWorkItem {
   #saveState: SaveState = "saved";
   #saveError: AppError | null = null;
   #queue: Promise<void> = Promise.resolve();
+  readonly #listeners = new Set<() => void>();
 
   constructor(album: Album, deps: AlbumAutosaveDeps) {
     this.#latest = album;
     this.#deps = deps;
+    if (deps.onChange) this.#listeners.add(deps.onChange);
+  }
+
+  /** Told after every change of the album or of the save state; returns the operation that stops telling. */
+  subscribe(listener: () => void): () => void {
+    this.#listeners.add(listener);
+    return () => {
+      this.#listeners.delete(listener);
+    };
   }
 
   latest(): Album {
@@ -59,7 +69,7 @@ export class AlbumAutosave implements PendingWorkItem {
     this.#dirty = true;
     this.#saveState = "saving";
     this.#restartTimer();
-    this.#deps.onChange?.();
+    this.#notify();
   }
 
   /** Applied to the newest value, so background work never overwrites other changes; the same album is no change. */
@@ -97,7 +107,18 @@ export class AlbumAutosave implements PendingWorkItem {
       this.#saveError = error;
       this.#saveState = "error";
     }
-    this.#deps.onChange?.();
+    this.#notify();
+  }
+
+  /** A listener that throws is reported and skipped: the saves and the other listeners go on. */
+  #notify(): void {
+    for (const listener of [...this.#listeners]) {
+      try {
+        listener();
+      } catch (failure) {
+        console.error("album autosave listener failed:", failure);
+      }
+    }
   }
 
   #restartTimer(): void {

@@ -15,7 +15,8 @@ export interface CoreServices {
   readonly appWindow: AppWindow;
   readonly recentAlbum: RecentAlbumStore;
   readonly storage: StorageInfo;
-  readonly libraryFolder: LibraryFolderPicker;
+  /** Null where no picker can reach the folder, so no control offers a choice that would do nothing. */
+  readonly libraryFolder: LibraryFolderPicker | null;
   readonly appInfo: AppInfo;
   readonly id: IdGenerator;
   readonly clock: Clock;

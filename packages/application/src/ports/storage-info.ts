@@ -17,6 +17,7 @@ export interface OriginalsSummary {
 export interface StorageInfo {
   estimate(): Promise<StorageEstimate | null>;
   persisted(): Promise<boolean | null>;
-  originals(): Promise<OriginalsSummary | null>;
+  /** Only where a ledger of original photo files exists (the desktop shell's); absent elsewhere. */
+  originals?(): Promise<OriginalsSummary | null>;
   requestPersist(): Promise<boolean | null>;
 }

@@ -94,8 +94,23 @@ describe("NewAlbumPage", () => {
     const width = document.querySelectorAll<HTMLInputElement>(".newalbum-number")[0]!;
     type(width, "12.5");
     expect(marked()).toEqual([]);
-    type(width, "100");
-    expect(width.value).toBe("80");
+  });
+
+  it.each([
+    ["100", "80"],
+    ["", "5"],
+    ["1", "5"],
+    ["12.5", "12.5"],
+  ])("keeps %j as typed and shows the held size %s once the field is left", async (typed, held) => {
+    mount();
+    const width = document.querySelectorAll<HTMLInputElement>(".newalbum-number")[0]!;
+    act(() => width.focus());
+    type(width, typed);
+    expect(width.value).toBe(typed);
+    act(() => width.blur());
+    expect(width.value).toBe(held);
+    await act(async () => createButton().click());
+    expect(saved[0]?.spec.pageWidthMm).toBe(Number(held) * 10);
   });
 
   it("restores a remembered choice", () => {

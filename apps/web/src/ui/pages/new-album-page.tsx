@@ -174,25 +174,17 @@ export default function NewAlbumPage() {
               </div>
               <div className="newalbum-custom">
                 <span className="newalbum-custom-title">{t("Cỡ riêng")}</span>
-                <label htmlFor={ids.width}>{t("Ngang (cm)")}</label>
-                <input
+                <CmField
                   id={ids.width}
-                  className="input newalbum-number"
-                  type="number"
-                  min={10}
-                  max={60}
+                  label={t("Ngang (cm)")}
                   value={choice.widthCm}
-                  onChange={(event) => change({ widthCm: readCm(event.target.value) })}
+                  onValue={(widthCm) => change({ widthCm })}
                 />
-                <label htmlFor={ids.height}>{t("Cao (cm)")}</label>
-                <input
+                <CmField
                   id={ids.height}
-                  className="input newalbum-number"
-                  type="number"
-                  min={10}
-                  max={60}
+                  label={t("Cao (cm)")}
                   value={choice.heightCm}
-                  onChange={(event) => change({ heightCm: readCm(event.target.value) })}
+                  onValue={(heightCm) => change({ heightCm })}
                 />
               </div>
             </section>
@@ -261,6 +253,32 @@ export default function NewAlbumPage() {
         </div>
       </main>
     </div>
+  );
+}
+
+/**
+ * A custom size field. The text stays as typed while the field has the focus, so 12.5 or 45 can be typed digit
+ * by digit; the size it gives is held to 5 to 80 cm at every key, and leaving the field shows that size.
+ */
+function CmField(props: { id: string; label: string; value: number; onValue: (cm: number) => void }) {
+  const [typed, setTyped] = useState<string | null>(null);
+  return (
+    <>
+      <label htmlFor={props.id}>{props.label}</label>
+      <input
+        id={props.id}
+        className="input newalbum-number"
+        type="number"
+        min={10}
+        max={60}
+        value={typed ?? props.value}
+        onChange={(event) => {
+          setTyped(event.target.value);
+          props.onValue(readCm(event.target.value));
+        }}
+        onBlur={() => setTyped(null)}
+      />
+    </>
   );
 }
 

@@ -1,4 +1,4 @@
-import { toAppError, type AppError } from "@quilmora/application";
+import { toAppError, type AppError, type LibraryFolderPicker } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { useEffect, useState } from "react";
 import { useServices } from "../app-context";
@@ -6,9 +6,23 @@ import { ErrorNote } from "../error-note";
 import { IconButton } from "../icon-button";
 import { FolderIcon } from "../icons";
 
+interface ControlProps {
+  readonly value: string;
+  readonly onChange: (id: string) => void;
+}
+
 /** The folder copied originals go to; the setting holds the shell's folder id, never a path. */
-export function LibraryFolderControl({ value, onChange }: { value: string; onChange: (id: string) => void }) {
+export function LibraryFolderControl(props: ControlProps) {
   const { libraryFolder } = useServices();
+  // The dialog leaves the row out where no picker exists.
+  return libraryFolder ? <FolderChooser {...props} libraryFolder={libraryFolder} /> : null;
+}
+
+function FolderChooser({
+  value,
+  onChange,
+  libraryFolder,
+}: ControlProps & { readonly libraryFolder: LibraryFolderPicker }) {
   // A name belongs to the id it was asked for; an answer for an older value is never shown.
   const [known, setKnown] = useState<{ readonly id: string; readonly name: string | null } | null>(null);
   const [error, setError] = useState<AppError | null>(null);

@@ -27,21 +27,21 @@ function Host() {
   return api.open ? <SettingsDialog /> : null;
 }
 
-function mount(folderOutputSupported = true) {
+function mount(overrides: Partial<Services> = {}) {
   const store: SettingsStore = { load: () => null, save: () => undefined };
-  settings = new SettingsService(store, "web");
+  settings = new SettingsService(store, overrides.isDesktop ? "desktop" : "web");
   const services = {
     settings,
     isDesktop: false,
-    folderOutputSupported,
+    folderOutputSupported: true,
     appInfo: { webVersion: "1.3.0", shell: null },
     libraryFolder: { pick: async () => null, name: async () => null },
     storage: {
       estimate: async () => null,
       persisted: async () => null,
-      originals: async () => null,
       requestPersist: async () => null,
     },
+    ...overrides,
   } as unknown as Services;
   const session = {
     user: { id: "u", email: "lan@studio.test" },
@@ -198,13 +198,30 @@ describe("controls", () => {
     expect(settings.get()["export.naming"]).toBe("");
     expect(row("export.naming").querySelector('[role="alert"]')).toBeNull();
   });
+
+  it("keeps a typed naming pattern when Esc closes the dialog, but never an invalid one", () => {
+    act(() => dialog.openSettings("export"));
+    let field = row("export.naming").querySelector("input")!;
+    field.focus();
+    type(field, "{ten}_{so}");
+    key(field, { key: "Escape" });
+    expect([dialog.open, settings.get()["export.naming"]]).toEqual([false, "{ten}_{so}"]);
+
+    act(() => dialog.openSettings("export"));
+    field = row("export.naming").querySelector("input")!;
+    expect(field.value).toBe("{ten}_{so}");
+    field.focus();
+    type(field, "a:b");
+    key(field, { key: "Escape" });
+    expect([dialog.open, settings.get()["export.naming"]]).toEqual([false, "{ten}_{so}"]);
+  });
 });
 
 describe("a browser that cannot write into folders", () => {
   it("disables the folder destination and skips it with the arrows", () => {
     act(() => root.unmount());
     document.body.innerHTML = "";
-    mount(false);
+    mount({ folderOutputSupported: false });
     act(() => dialog.openSettings("export"));
     const chips = [...row("export.destination").querySelectorAll<HTMLElement>('[role="radio"]')];
     expect(chips.map((chip) => chip.getAttribute("aria-disabled"))).toEqual([null, "true"]);
@@ -212,5 +229,35 @@ describe("a browser that cannot write into folders", () => {
     click(chips[1]!);
     key(chips[0]!, { key: "ArrowRight" });
     expect(settings.get()["export.destination"]).toBe("download");
+  });
+});
+
+describe("inside the shell", () => {
+  const estimate = async () => ({ usage: 2048, quota: 1 << 30 });
+  it.each([
+    {
+      members: "without the shell's originals ledger and folder picker",
+      storage: { estimate },
+      libraryFolder: null,
+      shown: ["Album và ảnh xem trước trong app đang chiếm 2 KB."],
+      absent: ["Chưa xem được ảnh gốc", "Thư mục chứa ảnh gốc đã chép"],
+    },
+    {
+      members: "with them",
+      storage: { estimate, originals: async () => ({ link: 2, copy: 1, copyBytes: 1536 }) },
+      libraryFolder: { pick: async () => null, name: async () => "Kho ảnh" },
+      shown: ["Ảnh gốc: 2 ảnh giữ tại chỗ, 1 ảnh đã chép vào app (1,5 KB).", "Thư mục chứa ảnh gốc đã chép", "Kho ảnh"],
+      absent: ["app chưa trả lời"],
+    },
+  ])("shows only the storage lines and rows that work, $members", async ({ storage, libraryFolder, shown, absent }) => {
+    act(() => root.unmount());
+    document.body.innerHTML = "";
+    mount({ isDesktop: true, storage, libraryFolder } as unknown as Partial<Services>);
+    if (libraryFolder) act(() => settings.set("storage.libraryFolder", "f1"));
+    await act(async () => dialog.openSettings("luu-tru"));
+    const text = $(".set-group")!.textContent;
+    for (const line of shown) expect(text).toContain(line);
+    for (const line of absent) expect(text).not.toContain(line);
+    expect(row("storage.originals")).not.toBeNull();
   });
 });

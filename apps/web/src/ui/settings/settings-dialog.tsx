@@ -31,14 +31,19 @@ function isUndoKey(event: KeyboardEvent): boolean {
 
 /** The settings dialog: every change applies and is stored at once, and each one can be undone. */
 export default function SettingsDialog() {
-  const { isDesktop, folderOutputSupported } = useServices();
+  const { isDesktop, folderOutputSupported, libraryFolder } = useServices();
   const { group: requested, closeSettings } = useSettingsDialog();
   const settings = useSettings();
   const titleId = useId();
   const searchRef = useRef<HTMLInputElement>(null);
   const bodyRef = useRef<HTMLDivElement>(null);
 
-  const rows = useMemo(() => buildRows(isDesktop), [isDesktop]);
+  // A row whose control could not do anything here is left out.
+  const hasLibraryFolder = libraryFolder !== null;
+  const rows = useMemo(
+    () => buildRows(isDesktop).filter((row) => hasLibraryFolder || row.def.key !== "storage.libraryFolder"),
+    [isDesktop, hasLibraryFolder],
+  );
   const groups = useMemo(
     () => GROUP_ORDER.filter((group) => isExtraGroup(group) || rows.some((row) => row.group === group)),
     [rows],

@@ -25,12 +25,13 @@ export function StorageGroup() {
       (value) => setEstimate(known(value)),
       () => setEstimate(none()),
     );
-    if (isDesktop)
-      void storage.originals().then(
+    if (isDesktop) {
+      // Without a ledger to ask there is no originals line at all, rather than one saying the app did not answer.
+      void storage.originals?.().then(
         (value) => setOriginals(known(value)),
         () => setOriginals(none()),
       );
-    else
+    } else
       void storage.persisted().then(
         (value) => setKept(known(value)),
         () => setKept(none()),

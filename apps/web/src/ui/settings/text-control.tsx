@@ -1,12 +1,13 @@
 import { validSettingValue } from "@quilmora/domain";
 import type { SettingDef } from "@quilmora/domain";
-import { useId, useState } from "react";
+import { useEffect, useId, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import type { ControlIds } from "./switch-control";
 
 /**
  * A text field that commits only when it loses the focus or on Enter, so that typing a word is one undo step.
- * An invalid text is never stored: the setting keeps its value and the error stays under the field.
+ * Closing the dialog counts as leaving the field. An invalid text is never stored: the setting keeps its value
+ * and the error stays under the field.
  */
 export function TextControl({
   def,
@@ -39,10 +40,17 @@ export function TextControl({
 
   const valid = validSettingValue(def, pending);
   const showError = !valid && (touched || pending !== "");
+  // A field removed while it holds the focus (Esc closes the dialog) gets no blur: what was typed is kept here.
+  const unsaved = useRef<(() => void) | null>(null);
   const commit = () => {
     setTouched(true);
+    unsaved.current = null;
     if (valid && pending !== value) onChange(pending);
   };
+  useEffect(() => {
+    unsaved.current = valid && pending !== value ? () => onChange(pending) : null;
+  });
+  useEffect(() => () => unsaved.current?.(), []);
 
   return (
     <div className="set-text">
