@@ -49,9 +49,9 @@ export function AppProviders({ services, children }: { services: Services; child
     [services],
   );
 
-  // The first question: a question without an answer (a hung or unreachable service) is not "signed out".
+  // A question that timed out (a hung service) is not "signed out": it leaves the session unknown.
   const askFirst = useCallback(async (): Promise<User | null | undefined> => {
-    const found = await services.auth.recheck();
+    const found = await services.auth.me();
     if (found === null && services.isDev && services.auth.devLogin) return services.auth.devLogin();
     return found;
   }, [services]);
@@ -122,7 +122,7 @@ export function AppProviders({ services, children }: { services: Services; child
         setUser(null);
       },
       // Without any answer yet, the first question is asked again.
-      refresh: async () => answer(await (offline ? askFirst() : services.auth.recheck())),
+      refresh: async () => answer(await (offline ? askFirst() : services.auth.me())),
       largeText,
       setLargeText: (on: boolean) => set("appearance.largeText", on),
       theme: theme as Theme,

@@ -27,7 +27,7 @@ function Later({ screen }: { screen: UnavailableScreen }) {
 
 /**
  * Signed-out visitors go to the sign-in page, which brings them back to this path afterwards. When the service
- * gave no answer, they stay here with a note and a retry.
+ * gave no answer in time, they stay here with a note and a retry.
  */
 export function RequireAuth({ children }: { children: ReactNode }) {
   const { user, loading, offline } = useSession();

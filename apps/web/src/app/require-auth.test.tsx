@@ -123,21 +123,22 @@ describe("RequireAuth under AppProviders", () => {
     expect($("#signin")).not.toBeNull();
   });
 
-  it.each<Service>(["refuses", "shell-offline"])(
-    "takes a service that %s for no answer, not for signed out",
-    async (kind) => {
-      service = kind;
-      mount();
-      await pass(0);
-      expect($(".error-note")?.textContent).toContain("QMR-501");
-      expect($("#signin")).toBeNull();
-    },
-  );
-
-  it("sends the visitor to sign in once a retry hears that nobody is signed in", async () => {
-    service = "refuses";
+  // Failures other than a time-out count as signed out.
+  it.each<[string, Service]>([
+    ["refuses the connection", "refuses"],
+    ["is unreachable through the shell", "shell-offline"],
+    ["says nobody is signed in", "signed-out"],
+  ])("sends the visitor to sign in at once when the service %s", async (_case, kind) => {
+    service = kind;
     mount();
     await pass(0);
+    expect($("#signin")?.textContent).toBe("?tiep=%2Falbum%2Fabc");
+  });
+
+  it("sends the visitor to sign in once a retry hears that nobody is signed in", async () => {
+    service = "hangs";
+    mount();
+    await pass(AUTH_TIMEOUT_MS);
     service = "signed-out";
     await retry();
     await pass(0);

@@ -190,8 +190,8 @@ describe("HttpAuthGateway over a service that never answers", () => {
   const hung = () => new DevAuthGateway(createHttpJson({ fetch: () => new Promise<Response>(() => undefined) }));
 
   it.each([
-    ["me", (g: DevAuthGateway) => g.me(), null],
-    ["recheck, undecided rather than signed out", (g: DevAuthGateway) => g.recheck(), undefined],
+    ["me, undecided rather than signed out", (g: DevAuthGateway) => g.me(), undefined],
+    ["recheck, undecided", (g: DevAuthGateway) => g.recheck(), undefined],
     ["requestCode", (g: DevAuthGateway) => g.requestCode("lan@example.com"), { ok: false, reason: "network" }],
     ["verifyCode", (g: DevAuthGateway) => g.verifyCode("lan@example.com", "123456"), { ok: false, reason: "network" }],
     ["logout", (g: DevAuthGateway) => g.logout(), undefined],

@@ -58,7 +58,7 @@ export class HttpAuthGateway implements SessionGateway {
     this.http = http;
   }
 
-  /** Every sign-in request is bounded: a service that hangs must read as unreachable, never as signed out. */
+  /** Every sign-in request is bounded, so that a hung service cannot hold the page for minutes. */
   protected ask(method: HttpMethod, path: string, body?: unknown): Promise<HttpResult> {
     return this.http(method, path, body, {}, { timeoutMs: AUTH_TIMEOUT_MS });
   }
@@ -81,8 +81,10 @@ export class HttpAuthGateway implements SessionGateway {
     return { ok: false, reason: reasonOf(reply), ...(attemptsLeft !== undefined ? { attemptsLeft } : {}) };
   }
 
-  async me(): Promise<User | null> {
-    return userOf(replyOf(await this.ask("GET", "/api/auth/me")).user);
+  /** Undefined when no answer came in time: a hung service is not a signed-out one. Other failures give null. */
+  async me(): Promise<User | null | undefined> {
+    const result = await this.ask("GET", "/api/auth/me");
+    return result.timedOut ? undefined : userOf(replyOf(result).user);
   }
 
   /** Undefined when the question got no proper answer, so that a network hiccup never signs the user out. */

@@ -64,7 +64,7 @@ describe("httpJson with a time limit", () => {
     vi.useRealTimers();
   });
 
-  const NO_ANSWER = { status: 0, data: { ok: false, reason: "network" } };
+  const TIMED_OUT = { status: 0, data: { ok: false, reason: "network" }, timedOut: true };
 
   /** A transport that never settles and takes no notice of the abort signal it is handed. */
   function hanging() {
@@ -76,7 +76,7 @@ describe("httpJson with a time limit", () => {
     return { signals, http: createHttpJson({ fetch: fetch as typeof globalThis.fetch }) };
   }
 
-  it("gives up at the limit as if no answer came, and aborts the request", async () => {
+  it("gives up at the limit with no answer, marked as timed out, and aborts the request", async () => {
     vi.useFakeTimers();
     const { signals, http } = hanging();
     let result: unknown = "pending";
@@ -85,7 +85,7 @@ describe("httpJson with a time limit", () => {
     expect(result).toBe("pending");
     expect(signals[0]?.aborted).toBe(false);
     await vi.advanceTimersByTimeAsync(1);
-    expect(result).toEqual(NO_ANSWER);
+    expect(result).toEqual(TIMED_OUT);
     expect(signals[0]?.aborted).toBe(true);
   });
 
@@ -95,7 +95,7 @@ describe("httpJson with a time limit", () => {
     const http = createHttpJson({ fetch: async () => stalled });
     const pending = http("GET", "/api/auth/me", undefined, {}, { timeoutMs: 10_000 });
     await vi.advanceTimersByTimeAsync(10_000);
-    expect(await pending).toEqual(NO_ANSWER);
+    expect(await pending).toEqual(TIMED_OUT);
   });
 
   it("reads an answer in time as usual and leaves no timer behind", async () => {

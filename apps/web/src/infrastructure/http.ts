@@ -7,12 +7,14 @@ export interface HttpResult {
   readonly status: number;
   /** The parsed JSON reply; an empty object when the body is empty or not JSON. Check it before use. */
   readonly data: unknown;
+  /** Set when no whole reply came within the call's `timeoutMs`: the service may be hung rather than gone. */
+  readonly timedOut?: true;
 }
 
 export interface HttpCallOptions {
   /**
-   * Gives up when the whole reply has not arrived after this long: the request is aborted and the result is the
-   * same as no answer at all. Without it a request waits as long as the transport does.
+   * Gives up when the whole reply has not arrived after this long: the request is aborted and the result is
+   * that of no answer, marked `timedOut`. Without it a request waits as long as the transport does.
    */
   readonly timeoutMs?: number;
 }
@@ -36,6 +38,7 @@ const NETWORK_FAILURE: HttpResult = Object.freeze({
   status: 0,
   data: Object.freeze({ ok: false, reason: "network" }),
 });
+const TIMED_OUT: HttpResult = Object.freeze({ ...NETWORK_FAILURE, timedOut: true });
 
 /** Never rejects for transport or HTTP failures: no answer at all, or none in time, is status 0. */
 export function createHttpJson(options: HttpJsonOptions = {}): HttpJson {
@@ -56,14 +59,14 @@ export function createHttpJson(options: HttpJsonOptions = {}): HttpJson {
       try {
         response = await within(send(`${options.base ?? ""}${path}`, init));
       } catch {
-        return NETWORK_FAILURE;
+        return deadline?.signal.aborted ? TIMED_OUT : NETWORK_FAILURE;
       }
       let text: string;
       try {
         text = await within(response.text());
       } catch {
         // A body cut off by the deadline is no answer; one that breaks on its own reads as not JSON.
-        return deadline?.signal.aborted ? NETWORK_FAILURE : { status: response.status, data: {} };
+        return deadline?.signal.aborted ? TIMED_OUT : { status: response.status, data: {} };
       }
       return { status: response.status, data: parseJson(text) };
     } finally {

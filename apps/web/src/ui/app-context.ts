@@ -10,8 +10,8 @@ export interface SessionState {
   /** True until the first session question has been answered or has gone unanswered. */
   readonly loading: boolean;
   /**
-   * True while no user is known because the service gave no answer (no connection, no reply in time, a failure
-   * status): neither signed in nor signed out. `refresh()` asks again.
+   * True while no user is known because the session question got no answer in time (a hung service): neither
+   * signed in nor signed out. `refresh()` asks again.
    */
   readonly offline: boolean;
   setUser(user: User | null): void;

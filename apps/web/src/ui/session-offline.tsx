@@ -7,8 +7,8 @@ import { RetryIcon } from "./icons";
 import { SpinnerPage } from "./spinner";
 
 /**
- * Shown in place of a guarded screen while the service has not said whether anyone is signed in: with no
- * answer the visitor is not sent to the sign-in page, which could not work either.
+ * Shown in place of a guarded screen while the service has not said in time whether anyone is signed in: the
+ * visitor is not sent to the sign-in page, which could not work either.
  */
 export function SessionOffline() {
   const { refresh } = useSession();
