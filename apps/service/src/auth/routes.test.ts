@@ -210,6 +210,23 @@ describe("sending limits", () => {
     service.advance(55 * MINUTE);
     expect((await service.post("/api/auth/request-code", { email: EMAIL })).statusCode).toBe(200);
   });
+
+  it("holds back only the address that reached its limit, each with its own wait", async () => {
+    for (let i = 0; i < 5; i += 1) {
+      await service.post("/api/auth/request-code", { email: EMAIL });
+      service.advance(MINUTE);
+    }
+    service.advance(24 * MINUTE);
+    const held = await service.post("/api/auth/request-code", { email: " LAN@example.com" });
+    expect(held.json()).toEqual({ ok: false, reason: "too_many", retryAfterSec: 31 * 60 });
+
+    const other = "binh@example.com";
+    expect((await service.post("/api/auth/request-code", { email: other })).json()).toEqual({ ok: true });
+    service.advance(20 * 1000);
+    expect((await service.post("/api/auth/request-code", { email: other })).json().retryAfterSec).toBe(40);
+    expect((await service.post("/api/auth/request-code", { email: EMAIL })).json().retryAfterSec).toBe(31 * 60 - 20);
+    expect(service.lastCode(other)).toMatch(/^\d{6}$/);
+  });
 });
 
 describe("refused requests", () => {

@@ -34,6 +34,7 @@ export function AppProviders({ services, children }: { services: Services; child
 
   const [user, setUserState] = useState<User | null>(null);
   const [loading, setLoading] = useState(true);
+  const [offline, setOffline] = useState(false);
   const userRef = useRef<User | null>(null);
 
   const setUser = useCallback(
@@ -42,23 +43,40 @@ export function AppProviders({ services, children }: { services: Services; child
       services.setOwner(next?.id ?? "");
       userRef.current = next;
       setUserState(next);
+      // A user, or the word that nobody is signed in, is an answer.
+      setOffline(false);
     },
     [services],
+  );
+
+  // A question that timed out (a hung service) is not "signed out": it leaves the session unknown.
+  const askFirst = useCallback(async (): Promise<User | null | undefined> => {
+    const found = await services.auth.me();
+    if (found === null && services.isDev && services.auth.devLogin) return services.auth.devLogin();
+    return found;
+  }, [services]);
+
+  const answer = useCallback(
+    (found: User | null | undefined) => {
+      if (found !== undefined) setUser(found);
+      // A known user stays signed in through a hiccup.
+      else if (userRef.current === null) setOffline(true);
+    },
+    [setUser],
   );
 
   useEffect(() => {
     let alive = true;
     void (async () => {
-      let found = await services.auth.me();
-      if (found === null && services.isDev && services.auth.devLogin) found = await services.auth.devLogin();
+      const found = await askFirst();
       if (!alive) return;
-      setUser(found);
+      answer(found);
       setLoading(false);
     })();
     return () => {
       alive = false;
     };
-  }, [services, setUser]);
+  }, [askFirst, answer]);
 
   useEffect(
     () =>
@@ -69,6 +87,7 @@ export function AppProviders({ services, children }: { services: Services; child
         apply: (next) => {
           // An equal answer keeps the same object, so the guarded screens do not redraw.
           if (JSON.stringify(next) !== JSON.stringify(userRef.current)) setUser(next);
+          else setOffline(false);
         },
         now: () => Date.now(),
         minGapMs: FOCUS_RECHECK_GAP_MS,
@@ -96,12 +115,14 @@ export function AppProviders({ services, children }: { services: Services; child
     return {
       user,
       loading,
+      offline,
       setUser,
       logout: async () => {
         await services.auth.logout();
         setUser(null);
       },
-      refresh: async () => setUser(await services.auth.me()),
+      // Without any answer yet, the first question is asked again.
+      refresh: async () => answer(await (offline ? askFirst() : services.auth.me())),
       largeText,
       setLargeText: (on: boolean) => set("appearance.largeText", on),
       theme: theme as Theme,
@@ -111,7 +132,7 @@ export function AppProviders({ services, children }: { services: Services; child
       clientNotes,
       setClientNotes: (on: boolean) => set("editor.clientNotes", on),
     };
-  }, [services, user, loading, setUser, largeText, theme, lang, clientNotes]);
+  }, [services, user, loading, offline, setUser, askFirst, answer, largeText, theme, lang, clientNotes]);
 
   return (
     <ServicesCtx.Provider value={services}>

@@ -7,6 +7,7 @@ import { ErrorBoundary } from "../ui/error-boundary";
 import { GlobalErrors } from "../ui/global-errors";
 import { MovedPortNote } from "../ui/moved-port-note";
 import { NotFoundPage } from "../ui/pages/not-found-page";
+import { SessionOffline } from "../ui/session-offline";
 import { SettingsAddress } from "../ui/settings/settings-address";
 import { SettingsDialogHost } from "../ui/settings/settings-dialog-host";
 import { SettingsDialogProvider } from "../ui/settings/settings-dialog-state";
@@ -25,11 +26,15 @@ function Later({ screen }: { screen: UnavailableScreen }) {
   return <UnavailablePage screen={screen} />;
 }
 
-/** Signed-out visitors go to the sign-in page, which brings them back to this path afterwards. */
+/**
+ * Signed-out visitors go to the sign-in page, which brings them back to this path afterwards. When the service
+ * gave no answer in time, they stay here with a note and a retry.
+ */
 export function RequireAuth({ children }: { children: ReactNode }) {
-  const { user, loading } = useSession();
+  const { user, loading, offline } = useSession();
   const { pathname } = useLocation();
   if (loading) return <SpinnerPage label={t("Đang kiểm tra đăng nhập…")} />;
+  if (!user && offline) return <SessionOffline />;
   if (!user) return <Navigate to={signInPath(pathname)} replace />;
   return children;
 }

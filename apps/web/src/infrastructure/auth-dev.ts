@@ -16,14 +16,14 @@ const devMailSchema = z.object({
  */
 export class DevAuthGateway extends HttpAuthGateway {
   async devLogin(): Promise<User | null> {
-    const result = await this.http("POST", "/api/dev/login", {});
+    const result = await this.ask("POST", "/api/dev/login", {});
     const reply = replyOf(result);
     return result.status === 200 && reply.ok === true ? userOf(reply.user) : null;
   }
 
   /** Entries that are not mails are dropped. */
   async devMails(): Promise<DevMail[]> {
-    const result = await this.http("GET", "/api/dev/mails");
+    const result = await this.ask("GET", "/api/dev/mails");
     const mails = replyOf(result).mails;
     if (!is2xx(result.status) || !Array.isArray(mails)) return [];
     return mails.flatMap((mail) => {

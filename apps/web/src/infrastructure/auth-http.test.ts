@@ -1,7 +1,7 @@
 import type { User } from "@quilmora/application";
-import { beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DevAuthGateway } from "./auth-dev";
-import { HttpAuthGateway } from "./auth-http";
+import { AUTH_TIMEOUT_MS, HttpAuthGateway } from "./auth-http";
 import { createHttpJson } from "./http";
 
 /**
@@ -178,5 +178,31 @@ describe("HttpAuthGateway without an answer", () => {
       expect(await refused.devMails()).toEqual([]);
       await expect(refused.logout()).resolves.toBeUndefined();
     });
+  });
+});
+
+describe("HttpAuthGateway over a service that never answers", () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  // A hung service: the request is accepted and nothing ever comes back.
+  const hung = () => new DevAuthGateway(createHttpJson({ fetch: () => new Promise<Response>(() => undefined) }));
+
+  it.each([
+    ["me, undecided rather than signed out", (g: DevAuthGateway) => g.me(), undefined],
+    ["recheck, undecided", (g: DevAuthGateway) => g.recheck(), undefined],
+    ["requestCode", (g: DevAuthGateway) => g.requestCode("lan@example.com"), { ok: false, reason: "network" }],
+    ["verifyCode", (g: DevAuthGateway) => g.verifyCode("lan@example.com", "123456"), { ok: false, reason: "network" }],
+    ["logout", (g: DevAuthGateway) => g.logout(), undefined],
+    ["devLogin", (g: DevAuthGateway) => g.devLogin(), null],
+  ] as const)("gives up on %s after the time limit", async (_name, call, expected) => {
+    vi.useFakeTimers();
+    let result: unknown = "pending";
+    void call(hung()).then((value) => (result = value));
+    await vi.advanceTimersByTimeAsync(AUTH_TIMEOUT_MS - 1);
+    expect(result).toBe("pending");
+    await vi.advanceTimersByTimeAsync(1);
+    expect(result).toEqual(expected);
   });
 });

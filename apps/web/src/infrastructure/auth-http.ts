@@ -2,7 +2,7 @@ import type { RequestCodeResult, SessionGateway, User, VerifyCodeResult } from "
 import type { Lang } from "@quilmora/i18n";
 import { z } from "zod";
 import { httpJson } from "./http";
-import type { HttpJson, HttpResult } from "./http";
+import type { HttpJson, HttpMethod, HttpResult } from "./http";
 
 /** Other fields of the account are carried as the service sent them. */
 const userSchema = z.looseObject({ id: z.string().min(1), email: z.string() });
@@ -41,6 +41,13 @@ const countOf = (value: unknown): number | undefined => {
 export const is2xx = (status: number): boolean => status >= 200 && status < 300;
 
 /**
+ * How long a sign-in question may go unanswered before it counts as no answer. The service answers in
+ * milliseconds; this is generous for a slow network and far below the two minutes after which the shell's
+ * forwarding would give up.
+ */
+export const AUTH_TIMEOUT_MS = 10_000;
+
+/**
  * Sign-in through the web service's "/api/auth/" routes. The session cookie is set by the service and never
  * readable by the page. No method rejects for a web-service failure.
  */
@@ -51,15 +58,20 @@ export class HttpAuthGateway implements SessionGateway {
     this.http = http;
   }
 
+  /** Every sign-in request is bounded, so that a hung service cannot hold the page for minutes. */
+  protected ask(method: HttpMethod, path: string, body?: unknown): Promise<HttpResult> {
+    return this.http(method, path, body, {}, { timeoutMs: AUTH_TIMEOUT_MS });
+  }
+
   async requestCode(email: string): Promise<RequestCodeResult> {
-    const reply = replyOf(await this.http("POST", "/api/auth/request-code", { email }));
+    const reply = replyOf(await this.ask("POST", "/api/auth/request-code", { email }));
     if (reply.ok === true) return { ok: true };
     const retryAfterSec = countOf(reply.retryAfterSec);
     return { ok: false, reason: reasonOf(reply), ...(retryAfterSec !== undefined ? { retryAfterSec } : {}) };
   }
 
   async verifyCode(email: string, code: string): Promise<VerifyCodeResult> {
-    const reply = replyOf(await this.http("POST", "/api/auth/verify", { email, code }));
+    const reply = replyOf(await this.ask("POST", "/api/auth/verify", { email, code }));
     if (reply.ok === true) {
       const user = userOf(reply.user);
       // A success without a usable account cannot sign anyone in; it reads like a failed request.
@@ -69,23 +81,25 @@ export class HttpAuthGateway implements SessionGateway {
     return { ok: false, reason: reasonOf(reply), ...(attemptsLeft !== undefined ? { attemptsLeft } : {}) };
   }
 
-  async me(): Promise<User | null> {
-    return userOf(replyOf(await this.http("GET", "/api/auth/me")).user);
+  /** Undefined when no answer came in time: a hung service is not a signed-out one. Other failures give null. */
+  async me(): Promise<User | null | undefined> {
+    const result = await this.ask("GET", "/api/auth/me");
+    return result.timedOut ? undefined : userOf(replyOf(result).user);
   }
 
   /** Undefined when the question got no proper answer, so that a network hiccup never signs the user out. */
   async recheck(): Promise<User | null | undefined> {
-    const result = await this.http("GET", "/api/auth/me");
+    const result = await this.ask("GET", "/api/auth/me");
     if (!is2xx(result.status)) return undefined;
     return userOf(replyOf(result).user);
   }
 
   async logout(): Promise<void> {
-    await this.http("POST", "/api/auth/logout", {});
+    await this.ask("POST", "/api/auth/logout", {});
   }
 
   /** True when the service took the language (a 2xx answer); never rejects. */
   async setLang(lang: Lang): Promise<boolean> {
-    return is2xx((await this.http("POST", "/api/auth/lang", { lang })).status);
+    return is2xx((await this.ask("POST", "/api/auth/lang", { lang })).status);
   }
 }

@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { createHttpJson, qs } from "./http";
 
 /** A fetch that answers once with the given reply and remembers what it was asked. */
@@ -56,6 +56,53 @@ describe("httpJson", () => {
   it("gives status 0 and the reason network when no answer comes", async () => {
     const http = createHttpJson({ fetch: async () => Promise.reject(new TypeError("fetch failed")) });
     expect(await http("GET", "/api/auth/me")).toEqual({ status: 0, data: { ok: false, reason: "network" } });
+  });
+});
+
+describe("httpJson with a time limit", () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  const TIMED_OUT = { status: 0, data: { ok: false, reason: "network" }, timedOut: true };
+
+  /** A transport that never settles and takes no notice of the abort signal it is handed. */
+  function hanging() {
+    const signals: AbortSignal[] = [];
+    const fetch = (_url: RequestInfo | URL, init?: RequestInit) => {
+      if (init?.signal) signals.push(init.signal);
+      return new Promise<Response>(() => undefined);
+    };
+    return { signals, http: createHttpJson({ fetch: fetch as typeof globalThis.fetch }) };
+  }
+
+  it("gives up at the limit with no answer, marked as timed out, and aborts the request", async () => {
+    vi.useFakeTimers();
+    const { signals, http } = hanging();
+    let result: unknown = "pending";
+    void http("GET", "/api/auth/me", undefined, {}, { timeoutMs: 10_000 }).then((value) => (result = value));
+    await vi.advanceTimersByTimeAsync(9_999);
+    expect(result).toBe("pending");
+    expect(signals[0]?.aborted).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(result).toEqual(TIMED_OUT);
+    expect(signals[0]?.aborted).toBe(true);
+  });
+
+  it("counts a reply whose body stops coming as no answer, not as an empty reply", async () => {
+    vi.useFakeTimers();
+    const stalled = new Response(new ReadableStream({ start: (c) => c.enqueue(new TextEncoder().encode('{"ok"')) }));
+    const http = createHttpJson({ fetch: async () => stalled });
+    const pending = http("GET", "/api/auth/me", undefined, {}, { timeoutMs: 10_000 });
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(await pending).toEqual(TIMED_OUT);
+  });
+
+  it("reads an answer in time as usual and leaves no timer behind", async () => {
+    vi.useFakeTimers();
+    const http = createHttpJson({ fetch: async () => Response.json({ ok: true }, { status: 201 }) });
+    expect(await http("POST", "/api/x", {}, {}, { timeoutMs: 10_000 })).toEqual({ status: 201, data: { ok: true } });
+    expect(vi.getTimerCount()).toBe(0);
   });
 });
 

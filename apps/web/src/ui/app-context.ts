@@ -7,8 +7,13 @@ export type Theme = "system" | "light" | "dark";
 
 export interface SessionState {
   readonly user: User | null;
-  /** True until the first session question has been answered. */
+  /** True until the first session question has been answered or has gone unanswered. */
   readonly loading: boolean;
+  /**
+   * True while no user is known because the session question got no answer in time (a hung service): neither
+   * signed in nor signed out. `refresh()` asks again.
+   */
+  readonly offline: boolean;
   setUser(user: User | null): void;
   logout(): Promise<void>;
   refresh(): Promise<void>;

@@ -26,8 +26,11 @@ export type VerifyCodeResult =
 export interface AuthGateway {
   requestCode(email: string): Promise<RequestCodeResult>;
   verifyCode(email: string, code: string): Promise<VerifyCodeResult>;
-  /** Null when signed out or when the question could not be asked. */
-  me(): Promise<User | null>;
+  /**
+   * Null when signed out or when the question failed; undefined when no answer came in time (the service may
+   * be hung), which says nothing about the session.
+   */
+  me(): Promise<User | null | undefined>;
   logout(): Promise<void>;
   /** Tells the service the user's language; true when it took it. Never rejects. */
   setLang?(lang: Lang): Promise<boolean>;

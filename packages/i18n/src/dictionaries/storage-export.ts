@@ -65,6 +65,10 @@ const dictionary: Dictionary = {
   "Chất lượng cao": "High quality",
   "Không mất dữ liệu": "Lossless",
   "Hệ màu": "Color space",
+  "số trang (01-02)": "page numbers (01-02)",
+  "số thứ tự tấm (01, 02…)": "sheet number (01, 02…)",
+  "tổng số tấm": "total sheets",
+  "ngày xuất (20261113)": "export date (20261113)",
   "Sẵn sàng để in": "Ready to print",
   "{n} ảnh: {list}": "{n} photos: {list}",
   "Ảnh gốc nằm trên máy bạn. Trình duyệt cần bạn cho phép đọc lại {n} ảnh gốc trước khi in (một lần bấm).":

@@ -1,4 +1,4 @@
-import { isValidCode, isValidEmail } from "@quilmora/domain";
+import { isValidCode, isValidEmail, normalizeEmail } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useEffect, useId, useRef, useState, type FormEvent } from "react";
 import { useNavigate, useSearchParams } from "react-router";
@@ -27,9 +27,12 @@ function reasonMessage(reason: string): string {
   }
 }
 
+/** When each address may be sent a code again (milliseconds), keyed as the service keys its limits. */
+type SendWaits = ReadonlyMap<string, number>;
+
 /** Sign-in without a password: an e-mail address, then the six-digit code the service mails to it. */
 export function SignInPage() {
-  const { auth } = useServices();
+  const { auth, clock } = useServices();
   const { user, setUser } = useSession();
   const navigate = useNavigate();
   const [params] = useSearchParams();
@@ -40,7 +43,11 @@ export function SignInPage() {
   const [code, setCode] = useState("");
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
-  const [wait, setWait] = useState(0);
+  // The service limits each address on its own, so a wait for one address never holds back another.
+  const [waits, setWaits] = useState<SendWaits>(new Map());
+  const [tick, setTick] = useState(0);
+  const until = waits.get(normalizeEmail(email)) ?? 0;
+  const wait = Math.max(0, Math.ceil((until - clock.now()) / 1000));
   const errorId = useId();
   const fieldId = useId();
 
@@ -48,11 +55,16 @@ export function SignInPage() {
     if (user) void navigate(returnPath, { replace: true });
   }, [user, returnPath, navigate]);
 
+  // Redraws when the shown number of seconds drops.
   useEffect(() => {
-    if (wait <= 0) return;
-    const timer = setTimeout(() => setWait((left) => Math.max(0, left - 1)), 1000);
+    const left = until - clock.now();
+    if (left <= 0) return;
+    const timer = setTimeout(() => setTick((tick) => tick + 1), left % 1000 || 1000);
     return () => clearTimeout(timer);
-  }, [wait]);
+  }, [until, tick, clock]);
+
+  const holdBack = (address: string, seconds: number) =>
+    setWaits((old) => new Map(old).set(normalizeEmail(address), clock.now() + seconds * 1000));
 
   const sendCode = async () => {
     setError("");
@@ -65,12 +77,13 @@ export function SignInPage() {
     setBusy(false);
     if (result.ok) {
       setStep("code");
-      setWait(RESEND_WAIT_S);
+      holdBack(email, RESEND_WAIT_S);
       setCode("");
       return;
     }
     setError(reasonMessage(result.reason));
-    if (result.retryAfterSec !== undefined && result.retryAfterSec > 0) setWait(Math.ceil(result.retryAfterSec));
+    const { retryAfterSec } = result;
+    if (retryAfterSec !== undefined && retryAfterSec > 0) holdBack(email, Math.ceil(retryAfterSec));
   };
 
   const checkCode = async () => {
