@@ -131,6 +131,32 @@ TEST(SessionFile, AnUnusableKeyIsNeverUsedAndTheNextSaveReplacesIt) {
   EXPECT_EQ(files, 1u);
 }
 
+TEST(SessionFile, NoKeyIsReadOrWrittenAtARelativePath) {
+  TempFolder home;
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(home.path());
+  // The settings folder could not be determined, or came out relative: the session is simply not kept.
+  for (const auto key_file : {"session.key", "roaming/session.key"}) {
+    const platform::DataProtection protection(key_file);
+    save_session_jar({{"a", "1"}}, home / "data", protection);
+    EXPECT_FALSE(std::filesystem::exists(home / "data" / "session.bin")) << key_file;
+    EXPECT_FALSE(std::filesystem::exists(home / key_file)) << key_file;
+
+    // Nor is a key that happens to lie there used to open a session.
+    const platform::DataProtection absolute(home / key_file);
+    save_session_jar({{"a", "1"}}, home / "data", absolute);
+    EXPECT_EQ(load_session_jar(home / "data", absolute), (CookieMap{{"a", "1"}})) << key_file;
+    EXPECT_TRUE(load_session_jar(home / "data", protection).empty()) << key_file;
+    std::filesystem::remove(home / "data" / "session.bin");
+
+    SessionJar jar(home / "data", protection);
+    jar.capture({"b=2"});
+    EXPECT_EQ(jar.cookie_header(), "b=2");  // kept for this run
+    EXPECT_FALSE(std::filesystem::exists(home / "data" / "session.bin")) << key_file;
+  }
+  std::filesystem::current_path(before);
+}
+
 TEST(SessionJarObject, CapturesAndStoresOnlyChanges) {
   TempFolder home;
   const platform::DataProtection protection(home / "roaming" / "session.key");

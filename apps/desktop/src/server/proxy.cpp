@@ -41,7 +41,8 @@ HttpClient& proxy_client(ServerState& state) {
   });
 }
 
-// The key that seals "session.bin" lives in the user's settings folder, apart from the data folder.
+// The key that seals "session.bin" lives in the user's settings folder, apart from the data folder. Without a known
+// settings folder the path is relative, no key is used and the session lasts only as long as this run.
 SessionJar& session_jar(ServerState& state) {
   return *state.session_jar.get_or_init([&state] {
     return std::make_shared<SessionJar>(state.data_dir,
