@@ -3,22 +3,29 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdio>
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <thread>
 
 #include "lib/server_state.hpp"
-#include "server/session_jar.hpp"
+#include "server/http_client.hpp"
 #include "support/fake_upstream.hpp"
+#include "support/h2_upstream.hpp"
+#include "support/test_server.hpp"
 #include "temp_folder.hpp"
 
 namespace quilmora::server {
 namespace {
 
 using testing_support::FakeUpstream;
+using testing_support::Http2Upstream;
 using testing_support::make_upstream_response;
+using testing_support::RawClient;
 using testing_support::SeenRequest;
 using testing_support::TempFolder;
+using testing_support::TestServer;
 
 TEST(ProxyTargets, RefusedBeforeAnythingIsSent) {
   struct Case {
@@ -286,6 +293,28 @@ TEST(Proxy, StreamsBodiesWithAndWithoutADeclaredLength) {
   EXPECT_EQ(read_body(get), "0");
 }
 
+TEST(Proxy, ReusesItsConnectionsAndSurvivesARelayCutShort) {
+  TempFolder home;
+  FakeUpstream upstream([](const SeenRequest& request) {
+    return make_upstream_response(200, request.target == "/api/big" ? std::string(4 * 1024 * 1024, 'b') : "ok");
+  });
+  auto state = proxy_state(home, upstream.base_url());
+  for (int i = 0; i < 3; ++i) {
+    auto reply = forward(*state, "GET", "/api/x");
+    EXPECT_EQ(read_body(reply), "ok");
+  }
+  EXPECT_EQ(upstream.connections(), 1u);
+
+  {
+    // The page goes away after the first bytes of a large reply.
+    auto big = forward(*state, "GET", "/api/big");
+    std::vector<std::byte> start(1000);
+    EXPECT_TRUE(std::get<StreamBody>(big.body).reader->read(start));
+  }
+  auto after = forward(*state, "GET", "/api/x");
+  EXPECT_EQ(read_body(after), "ok");
+}
+
 TEST(Proxy, UnreachableServiceIsOffline) {
   TempFolder home;
   auto state = proxy_state(home, "http://127.0.0.1:1");
@@ -294,27 +323,109 @@ TEST(Proxy, UnreachableServiceIsOffline) {
   EXPECT_EQ(std::get<std::string>(reply.body), R"({"error":"offline"})");
 }
 
-TEST(Proxy, SelfSignedServiceIsRefused) {
+TEST(Proxy, AnUntrustedCertificateIsRefused) {
   TempFolder home;
-  const auto key = home / "key.pem";
-  const auto cert = home / "cert.pem";
-  const std::string make_cert = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
-                                key.string() + " -out " + cert.string() + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(make_cert.c_str()), 0);
-  const int port = 20000 + (::getpid() % 20000);
-  const std::string serve = "openssl s_server -quiet -www -accept 127.0.0.1:" + std::to_string(port) + " -key " +
-                            key.string() + " -cert " + cert.string() + " >/dev/null 2>&1 & echo $!";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(serve.c_str(), "r"), pclose);
-  char pid_text[32] = {};
-  ASSERT_TRUE(fgets(pid_text, sizeof pid_text, pipe.get()));
-  // Stopped however the test ends.
-  const std::unique_ptr<void, void (*)(void*)> server(
-      reinterpret_cast<void*>(static_cast<std::intptr_t>(std::atoi(pid_text))),
-      [](void* pid) { ::kill(static_cast<pid_t>(reinterpret_cast<std::intptr_t>(pid)), SIGKILL); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  auto state = proxy_state(home, "https://127.0.0.1:" + std::to_string(port));
+  Http2Upstream upstream(home.path());
+  ASSERT_TRUE(upstream.running());
+  auto state = proxy_state(home, upstream.base_url());
   auto reply = forward(*state, "GET", "/api/auth/me");
   EXPECT_EQ(reply.status, 502);
+  EXPECT_EQ(std::get<std::string>(reply.body), R"({"error":"offline"})");
+}
+
+// Many page connections at once through the real listener, each sending requests in turn whose bodies differ from
+// every other request's, half with a declared length and half chunked. The service echoes each body, so a reply
+// crossed with another request's, cut short or lost shows.
+constexpr int kClients = 64;
+constexpr int kRounds = 3;
+
+std::string distinct_body(int client, int round) {
+  std::mt19937 random(static_cast<unsigned>(client * 1000 + round));
+  std::string body(16 * 1024 + client * 101 + round, '\0');
+  for (auto& byte : body) byte = static_cast<char>(random());
+  return body;
+}
+
+std::string echo_request(const TestServer& server, int client, int round, const std::string& body) {
+  std::string text = "POST /api/echo/" + std::to_string(client) + "/" + std::to_string(round) + " HTTP/1.1\r\n" +
+                     server.host_header() + server.cookie_header() + "Content-Type: application/octet-stream\r\n";
+  if ((client + round) % 2 == 0) return text + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  const auto chunk = [](std::string_view part) {
+    std::ostringstream size;
+    size << std::hex << part.size();
+    return size.str() + "\r\n" + std::string(part) + "\r\n";
+  };
+  const std::string_view whole = body;
+  return text + "Transfer-Encoding: chunked\r\n\r\n" + chunk(whole.substr(0, whole.size() / 2)) +
+         chunk(whole.substr(whole.size() / 2)) + "0\r\n\r\n";
+}
+
+// One line per client that met a fault.
+std::vector<std::string> echo_concurrently(const TestServer& server) {
+  std::vector<std::string> faults(kClients);
+  std::vector<std::thread> threads;
+  for (int c = 0; c < kClients; ++c) {
+    threads.emplace_back([&server, &faults, c] {
+      RawClient client(server.port(), std::chrono::seconds(120));
+      for (int round = 0; round < kRounds && faults[c].empty(); ++round) {
+        const std::string where = "client " + std::to_string(c) + " round " + std::to_string(round) + ": ";
+        const auto body = distinct_body(c, round);
+        if (!client.send(echo_request(server, c, round, body))) {
+          faults[c] = where + "send failed";
+        } else if (auto response = client.read_response(); !response) {
+          faults[c] = where + "no reply";
+        } else if (response->status != 200) {
+          faults[c] = where + "status " + std::to_string(response->status) + " " + response->body;
+        } else if (response->body != body) {
+          faults[c] = where + "a body of " + std::to_string(response->body.size()) + " bytes that differs";
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::erase(faults, std::string());
+  return faults;
+}
+
+TEST(ProxyConcurrency, ManyRequestsAtOnceOverHttp1) {
+  TempFolder home;
+  std::mutex mutex;
+  std::condition_variable arrivals;
+  int arrived = 0;
+  bool all_at_once = true;
+  FakeUpstream upstream([&](const SeenRequest& request) {
+    {
+      // The first round is held until every client's request has reached the service, so all are in flight
+      // together; the later rounds then reuse the pooled connections while others are busy.
+      std::unique_lock lock(mutex);
+      if (++arrived <= kClients) {
+        arrivals.notify_all();
+        if (!arrivals.wait_for(lock, std::chrono::seconds(90), [&] { return arrived >= kClients; }))
+          all_at_once = false;
+      }
+    }
+    return make_upstream_response(200, request.body_prefix, {{"Content-Type", "application/octet-stream"}});
+  });
+  TestServer server(std::move(*proxy_state(home, upstream.base_url())));
+  EXPECT_EQ(echo_concurrently(server), std::vector<std::string>{});
+  std::lock_guard lock(mutex);
+  EXPECT_TRUE(all_at_once);
+  EXPECT_EQ(arrived, kClients * kRounds);
+}
+
+TEST(ProxyConcurrency, ManyRequestsAtOnceOverHttp2AndTls) {
+  TempFolder home;
+  Http2Upstream upstream(home.path());
+  ASSERT_TRUE(upstream.running());
+  auto state = proxy_state(home, upstream.base_url());
+  // The test's certificate is trusted by this client alone; verification stays on.
+  state->proxy_client.get_or_init([&] {
+    auto settings = proxy_client_settings();
+    settings.test_ca_file = upstream.cert_file();
+    return std::make_shared<HttpClient>(settings);
+  });
+  TestServer server(std::move(*state));
+  EXPECT_EQ(echo_concurrently(server), std::vector<std::string>{});
 }
 
 }  // namespace

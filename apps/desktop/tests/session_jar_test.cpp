@@ -34,6 +34,16 @@ TEST(SetCookie, CaptureRules) {
             {"a=1; Expires=Thu, 01 Jan 1970 00:00:00 GMT; Max-Age=60"},
             {{"a", "1"}},
             true},
+           {"the first max-age of 0 ends the reading", {{"a", "1"}}, {"a=2; Max-Age=0; Max-Age=60"}, {}, true},
+           {"a later max-age of 0 still removes", {{"a", "1"}}, {"a=2; Max-Age=60; Max-Age=0"}, {}, true},
+           {"unreadable max-age leaves expires to decide",
+            {{"a", "1"}},
+            {"a=1; Max-Age=soon; Expires=Thu, 01 Jan 1970 00:00:00 GMT"},
+            {},
+            true},
+           {"two signs unreadable", {}, {"a=1; Max-Age=+-5"}, {{"a", "1"}}, true},
+           {"overflow unreadable", {}, {"a=1; Max-Age=-99999999999999999999"}, {{"a", "1"}}, true},
+           {"max-age without = skipped", {}, {"a=1; Max-Age; HttpOnly"}, {{"a", "1"}}, true},
            {"no name ignored", {}, {"=1"}, {}, false},
            {"no = ignored", {}, {"justtext; Path=/"}, {}, false},
            {"later value wins", {}, {"a=1", "a=2"}, {{"a", "2"}}, true},
@@ -119,6 +129,32 @@ TEST(SessionFile, AnUnusableKeyIsNeverUsedAndTheNextSaveReplacesIt) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home / "roaming")) ++files;
   EXPECT_EQ(files, 1u);
+}
+
+TEST(SessionFile, NoKeyIsReadOrWrittenAtARelativePath) {
+  TempFolder home;
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(home.path());
+  // The settings folder could not be determined, or came out relative: the session is simply not kept.
+  for (const auto key_file : {"session.key", "roaming/session.key"}) {
+    const platform::DataProtection protection(key_file);
+    save_session_jar({{"a", "1"}}, home / "data", protection);
+    EXPECT_FALSE(std::filesystem::exists(home / "data" / "session.bin")) << key_file;
+    EXPECT_FALSE(std::filesystem::exists(home / key_file)) << key_file;
+
+    // Nor is a key that happens to lie there used to open a session.
+    const platform::DataProtection absolute(home / key_file);
+    save_session_jar({{"a", "1"}}, home / "data", absolute);
+    EXPECT_EQ(load_session_jar(home / "data", absolute), (CookieMap{{"a", "1"}})) << key_file;
+    EXPECT_TRUE(load_session_jar(home / "data", protection).empty()) << key_file;
+    std::filesystem::remove(home / "data" / "session.bin");
+
+    SessionJar jar(home / "data", protection);
+    jar.capture({"b=2"});
+    EXPECT_EQ(jar.cookie_header(), "b=2");  // kept for this run
+    EXPECT_FALSE(std::filesystem::exists(home / "data" / "session.bin")) << key_file;
+  }
+  std::filesystem::current_path(before);
 }
 
 TEST(SessionJarObject, CapturesAndStoresOnlyChanges) {

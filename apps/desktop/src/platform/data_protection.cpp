@@ -33,7 +33,8 @@ std::optional<std::string> read_key(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<std::string> DataProtection::load_key(bool create) const {
-  if (key_file_.empty()) return std::nullopt;
+  // A relative path would follow whatever folder the program was started in: no key is better than a key there.
+  if (!key_file_.is_absolute()) return std::nullopt;
   if (auto key = read_key(key_file_)) return key;
   if (!create) return std::nullopt;
 

@@ -10,9 +10,48 @@
 
 namespace quilmora::server {
 
+// libcurl lets no two threads use one connection cache at once, so connections are never shared through the share
+// handle. Each exchange checks out a multi handle, with the connections its cache kept from earlier exchanges, for
+// its whole life and gives it back at the end. Name lookups and TLS sessions are shared under the share's locks.
 struct HttpClient::Shared {
-  CURLSH* handle = nullptr;
+  // Idle multi handles kept, each with the few connections its cache holds; more are closed when given back.
+  static constexpr std::size_t kIdleLanes = 16;
+
+  Shared() : handle(curl_share_init()) {}
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+  ~Shared() {
+    for (CURLM* multi : idle) curl_multi_cleanup(multi);
+    if (handle) curl_share_cleanup(handle);
+  }
+
+  CURLM* check_out() {
+    {
+      std::lock_guard lock(idle_mutex);
+      if (!idle.empty()) {
+        CURLM* multi = idle.back();  // the most recently used has the freshest connections
+        idle.pop_back();
+        return multi;
+      }
+    }
+    return curl_multi_init();
+  }
+
+  void give_back(CURLM* multi) {
+    {
+      std::lock_guard lock(idle_mutex);
+      if (idle.size() < kIdleLanes) {
+        idle.push_back(multi);
+        return;
+      }
+    }
+    curl_multi_cleanup(multi);
+  }
+
+  CURLSH* handle;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+  std::mutex idle_mutex;
+  std::vector<CURLM*> idle;
 };
 
 namespace {
@@ -37,15 +76,19 @@ bool is_gzip(std::string_view encoding) {
 // One exchange; doubles as the reader of the reply body. Only the owning thread touches it.
 class Exchange final : public ByteReader {
  public:
-  Exchange() : easy_(curl_easy_init()), multi_(curl_multi_init()) {}
+  explicit Exchange(std::shared_ptr<HttpClient::Shared> shared)
+      : shared_(std::move(shared)), easy_(curl_easy_init()), multi_(shared_->check_out()) {}
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
   ~Exchange() override {
-    if (multi_ && easy_) curl_multi_remove_handle(multi_, easy_);
+    // An unfinished transfer's connection is closed here; the finished ones stay in the cache for the next user.
+    if (added_) curl_multi_remove_handle(multi_, easy_);
     if (easy_) curl_easy_cleanup(easy_);
-    if (multi_) curl_multi_cleanup(multi_);
+    if (multi_) shared_->give_back(multi_);
     if (header_list_) curl_slist_free_all(header_list_);
   }
 
-  Result<UpstreamHead> begin(UpstreamRequest request, const HttpClientSettings& settings, CURLSH* share) {
+  Result<UpstreamHead> begin(UpstreamRequest request, const HttpClientSettings& settings) {
     if (!easy_ || !multi_) return make_error("io", "out of memory");
     upload_ = std::move(request.body);
     const bool has_range = find_header(request.headers, "Range").has_value();
@@ -59,7 +102,7 @@ class Exchange final : public ByteReader {
 
     curl_easy_setopt(easy_, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_SHARE, share);
+    curl_easy_setopt(easy_, CURLOPT_SHARE, shared_->handle);
     curl_easy_setopt(easy_, CURLOPT_PROXY, "");
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_USERAGENT, settings.user_agent.c_str());
@@ -70,7 +113,7 @@ class Exchange final : public ByteReader {
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, settings.max_redirects);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings.extra_ca_file.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, settings.extra_ca_file.c_str());
+    if (!settings.test_ca_file.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, settings.test_ca_file.c_str());
     if (!has_range && !has_encoding) {
       curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "gzip");
       asked_gzip_ = true;
@@ -96,7 +139,8 @@ class Exchange final : public ByteReader {
         }
       }
     }
-    curl_multi_add_handle(multi_, easy_);
+    if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) return make_error("io", "cannot start the transfer");
+    added_ = true;
 
     while (!head_complete_ && !done_) drive();
     if (!head_complete_) {
@@ -183,8 +227,10 @@ class Exchange final : public ByteReader {
     return *got;
   }
 
+  std::shared_ptr<HttpClient::Shared> shared_;
   CURL* easy_;
   CURLM* multi_;
+  bool added_ = false;
   curl_slist* header_list_ = nullptr;
   std::unique_ptr<ByteReader> upload_;
   UpstreamHead head_;
@@ -199,25 +245,21 @@ class Exchange final : public ByteReader {
 
 }  // namespace
 
-HttpClient::HttpClient(HttpClientSettings settings)
-    : settings_(std::move(settings)), shared_(std::make_unique<Shared>()) {
+HttpClient::HttpClient(HttpClientSettings settings) : settings_(std::move(settings)) {
   initialise_curl_once();
-  shared_->handle = curl_share_init();
+  shared_ = std::make_shared<Shared>();
   curl_share_setopt(shared_->handle, CURLSHOPT_LOCKFUNC, &lock_shared);
   curl_share_setopt(shared_->handle, CURLSHOPT_UNLOCKFUNC, &unlock_shared);
   curl_share_setopt(shared_->handle, CURLSHOPT_USERDATA, shared_.get());
-  curl_share_setopt(shared_->handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
   curl_share_setopt(shared_->handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
   curl_share_setopt(shared_->handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
 }
 
-HttpClient::~HttpClient() {
-  if (shared_->handle) curl_share_cleanup(shared_->handle);
-}
+HttpClient::~HttpClient() = default;
 
 Result<UpstreamReply> HttpClient::start(UpstreamRequest request) {
-  auto exchange = std::make_unique<Exchange>();
-  auto head = exchange->begin(std::move(request), settings_, shared_->handle);
+  auto exchange = std::make_unique<Exchange>(shared_);
+  auto head = exchange->begin(std::move(request), settings_);
   if (!head) return head.error();
   return UpstreamReply{std::move(*head), std::move(exchange)};
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,8 +19,10 @@ struct HttpClientSettings {
   std::chrono::seconds connect_timeout{15};
   // An exchange that moves no byte either way for this long is given up.
   std::chrono::seconds stall_timeout{120};
-  long max_redirects = 0;     // 0: a redirect is handed back as it is
-  std::string extra_ca_file;  // an additional trusted root file; empty uses the system's roots only
+  long max_redirects = 0;  // 0: a redirect is handed back as it is
+  // Tests only: roots trusted in place of the system's, for a local service with its own certificate. The product
+  // leaves it empty; verification is never turned off.
+  std::filesystem::path test_ca_file;
 };
 
 struct UpstreamRequest {
@@ -41,9 +44,9 @@ struct UpstreamReply {
   std::unique_ptr<ByteReader> body;  // streamed; each read drives the transfer
 };
 
-// HTTP/HTTPS client over libcurl shared by many request threads: connections, name lookups and TLS sessions are
-// pooled; each exchange runs on its caller's thread. No proxy of the environment is used and TLS is verified
-// against the system's trusted roots.
+// HTTP/HTTPS client over libcurl shared by many request threads; each exchange runs on its caller's thread. Idle
+// connections are pooled, each taken by one exchange at a time; name lookups and TLS sessions are shared. No proxy
+// of the environment is used and TLS is verified against the system's trusted roots.
 class HttpClient {
  public:
   explicit HttpClient(HttpClientSettings settings);
@@ -59,7 +62,7 @@ class HttpClient {
 
  private:
   HttpClientSettings settings_;
-  std::unique_ptr<Shared> shared_;
+  std::shared_ptr<Shared> shared_;  // also held by every exchange still under way
 };
 
 }  // namespace quilmora::server

@@ -35,13 +35,11 @@ class EmptyBody final : public ByteReader {
 };
 
 HttpClient& proxy_client(ServerState& state) {
-  return *state.proxy_client.get_or_init([] {
-    HttpClientSettings settings;  // connect 15 s, 120 s without progress, no redirects followed
-    return std::make_shared<HttpClient>(settings);
-  });
+  return *state.proxy_client.get_or_init([] { return std::make_shared<HttpClient>(proxy_client_settings()); });
 }
 
-// The key that seals "session.bin" lives in the user's settings folder, apart from the data folder.
+// The key that seals "session.bin" lives in the user's settings folder, apart from the data folder. Without a known
+// settings folder the path is relative, no key is used and the session lasts only as long as this run.
 SessionJar& session_jar(ServerState& state) {
   return *state.session_jar.get_or_init([&state] {
     return std::make_shared<SessionJar>(state.data_dir,
@@ -85,6 +83,8 @@ std::string rewrite_location(std::string_view location, std::string_view base_ur
   if (rest.front() == '/') return std::string(rest);
   return std::string(location);
 }
+
+HttpClientSettings proxy_client_settings() { return HttpClientSettings{}; }
 
 std::optional<std::uint64_t> parse_content_length(std::string_view value) {
   value = trim_white_space(value);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -56,11 +57,15 @@ void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-// Max-Age as a signed 64-bit decimal: an optional sign, then digits only.
+// Max-Age as a signed 64-bit decimal: one optional sign, then digits only.
 std::optional<std::int64_t> parse_max_age(std::string_view text) {
   text = trim_white_space(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text == "-") return std::nullopt;
+  const bool plus = text.starts_with('+');
+  if (plus) text.remove_prefix(1);
+  const auto digits = !plus && text.starts_with('-') ? text.substr(1) : text;
+  if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -114,29 +119,32 @@ bool apply_set_cookies(CookieMap& cookies, const std::vector<std::string>& set_c
       remove(name);
       continue;
     }
-    // Max-Age decides when readable; otherwise an Expires date in the past ends the cookie, which is how many
-    // services sign a user out.
-    std::optional<std::int64_t> max_age;
+    // The attributes in order: the first readable Max-Age of 0 or less ends the cookie and the reading. A readable
+    // positive one keeps it whatever Expires says; without one, an Expires date in the past ends the cookie, which
+    // is how many services sign a user out.
+    bool ended = false;
+    bool max_age_read = false;
     std::optional<std::time_t> expires;
-    if (semicolon != std::string_view::npos) {
-      std::string_view attributes = header.substr(semicolon + 1);
-      for (;;) {
-        const auto next = attributes.find(';');
-        const auto piece = attributes.substr(0, next);
-        if (const auto piece_eq = piece.find('='); piece_eq != std::string_view::npos) {
-          const auto key = trim_white_space(piece.substr(0, piece_eq));
-          if (ascii_iequals(key, "max-age")) {
-            if (auto parsed = parse_max_age(piece.substr(piece_eq + 1))) max_age = parsed;
-          } else if (ascii_iequals(key, "expires")) {
-            const std::string date(trim_white_space(piece.substr(piece_eq + 1)));
-            if (const auto when = curl_getdate(date.c_str(), nullptr); when != -1) expires = when;
-          }
+    std::string_view attributes =
+        semicolon == std::string_view::npos ? std::string_view() : header.substr(semicolon + 1);
+    while (!ended && !attributes.empty()) {
+      const auto next = attributes.find(';');
+      const auto piece = attributes.substr(0, next);
+      attributes = next == std::string_view::npos ? std::string_view() : attributes.substr(next + 1);
+      const auto piece_eq = piece.find('=');
+      if (piece_eq == std::string_view::npos) continue;
+      const auto key = trim_white_space(piece.substr(0, piece_eq));
+      if (ascii_iequals(key, "max-age")) {
+        if (const auto seconds = parse_max_age(piece.substr(piece_eq + 1))) {
+          ended = *seconds <= 0;
+          max_age_read = true;
         }
-        if (next == std::string_view::npos) break;
-        attributes.remove_prefix(next + 1);
+      } else if (ascii_iequals(key, "expires")) {
+        const std::string date(trim_white_space(piece.substr(piece_eq + 1)));
+        if (const auto when = curl_getdate(date.c_str(), nullptr); when != -1) expires = when;
       }
     }
-    if ((max_age && *max_age <= 0) || (!max_age && expires && *expires <= now)) {
+    if (ended || (!max_age_read && expires && *expires <= now)) {
       remove(name);
       continue;
     }

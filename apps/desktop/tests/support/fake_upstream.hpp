@@ -69,6 +69,11 @@ class FakeUpstream {
     std::lock_guard lock(mutex_);
     return seen_;
   }
+  // Connections accepted so far.
+  std::size_t connections() {
+    std::lock_guard lock(mutex_);
+    return sockets_.size();
+  }
 
  private:
   // Each connection on a thread of its own: clients keep idle connections open.
