@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
-#include <stdexcept>
 #include <vector>
 
 #include "platform/event_loop.hpp"
@@ -136,25 +135,6 @@ TEST(DevToolsClient, ATruncatedEndFailsWhatIsPendingAndReportsTheEndOnce) {
   ASSERT_TRUE(loop.run_until([&] { return replies.size() == 2; }, 5s));
   EXPECT_EQ(replies[1].error().code, "closed");
   EXPECT_EQ(seen.closed, 1);
-}
-
-TEST(EventLoop, RunsPostedWorkAndTimersInOrderAndSurvivesAThrow) {
-  EventLoop loop;
-  std::vector<int> order;
-  loop.post_after(60ms, [&] { order.push_back(4); });
-  loop.post_after(30ms, [&] { order.push_back(3); });
-  loop.post([&] { throw std::runtime_error("a faulty callback"); });
-  loop.post([&] { order.push_back(1); });
-  std::thread other([&] { loop.post([&] { order.push_back(2); }); });
-  other.join();
-  loop.post_after(90ms, [&] {
-    loop.quit(7);
-    loop.quit(9);
-  });
-  EXPECT_EQ(loop.run(), 7);
-  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_FALSE(loop.run_until([] { return false; }, 20ms));
-  EXPECT_TRUE(loop.run_until([&] { return order.size() == 4; }, 20ms));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/folder_registry_file.hpp"
+#include "lib/product.hpp"
 #include "lib/setup.hpp"
 #include "server/http_listener.hpp"
 #include "support/api_request.hpp"
@@ -91,7 +92,7 @@ TEST(FolderPick, APathThatIsNotUtf8IsRefused) {
   f.answer(f.photos.native());
   const auto picked = f.pick();
   ASSERT_EQ(picked.status, 200);
-  EXPECT_EQ(load_folder_registry(f.state.folders_file), f.folders());
+  EXPECT_EQ(load_folder_registry(f.state.folders_file).folders, f.folders());
   EXPECT_EQ(f.folders().size(), 1u);
 }
 
@@ -129,42 +130,71 @@ TEST(FolderRegistry, IdsComeOnlyFromTheRandomSourceAndATakenOneIsDrawnAgain) {
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().code, "io");
   EXPECT_EQ(f.folders().size(), 2u);
-  EXPECT_EQ(load_folder_registry(f.state.folders_file), f.folders());
+  EXPECT_EQ(load_folder_registry(f.state.folders_file).folders, f.folders());
 }
 
-TEST(FolderRegistry, TheRegistrySurvivesARestart) {
+// Starts of the whole set-up in one scratch home, whose fake folder dialog picks `photos`.
+struct StartFixture {
   testing_support::TempFolder temp;
-  const auto photos = temp / "Ảnh";
-  create_folders(photos);
+  std::filesystem::path photos = temp / "Ảnh";
+  std::filesystem::path folders_file = temp / "local" / kAppIdentifier / "folders.json";
   std::map<std::string, std::string> variables = {
       {"LOCALAPPDATA", (temp / "local").native()}, {"APPDATA", (temp / "roaming").native()},
       {"TEMP", (temp / "tmp").native()},           {"HOME", (temp / "home").native()},
       {"PATH", (temp / "bin").native()},           {"DISPLAY", ":99"}};
-  testing_support::install_fake_zenity(temp / "bin");
-  write_text(temp / "bin/answer", photos.native() + "\n");
-  SetupInputs inputs;
-  inputs.environment = [&](std::string_view name) -> std::optional<std::string> {
-    const auto found = variables.find(std::string(name));
-    return found == variables.end() ? std::nullopt : std::optional(found->second);
-  };
-  inputs.bind_listener = [](PortPreference) { return server::HttpListener::bind_loopback(0); };
 
+  StartFixture() {
+    create_folders(photos);
+    testing_support::install_fake_zenity(temp / "bin");
+    write_text(temp / "bin/answer", photos.native() + "\n");
+  }
+  SetupInputs inputs() {
+    SetupInputs inputs;
+    inputs.environment = [this](std::string_view name) -> std::optional<std::string> {
+      const auto found = variables.find(std::string(name));
+      return found == variables.end() ? std::nullopt : std::optional(found->second);
+    };
+    inputs.bind_listener = [](PortPreference) { return server::HttpListener::bind_loopback(0); };
+    return inputs;
+  }
+};
+
+TEST(FolderRegistry, TheRegistrySurvivesARestart) {
+  StartFixture f;
   std::string id;
   {
-    auto shell = setup(inputs);
+    auto shell = setup(f.inputs());
     ASSERT_TRUE(shell.ok()) << shell.error().detail;
     const auto picked = call((*shell)->state()->desktop, "POST", "folders/pick");
     ASSERT_EQ(picked.status, 200);
     id = picked.body["id"];
   }
-  write_text(photos / "a.jpg", "x");
+  write_text(f.photos / "a.jpg", "x");
   {
-    auto shell = setup(inputs);
+    auto shell = setup(f.inputs());
     ASSERT_TRUE(shell.ok()) << shell.error().detail;
     auto& desktop = (*shell)->state()->desktop;
-    EXPECT_EQ(call(desktop, "GET", "folders/status?id=" + id).body["path"], photos.native());
+    EXPECT_EQ(call(desktop, "GET", "folders/status?id=" + id).body["path"], f.photos.native());
     EXPECT_EQ(call(desktop, "GET", "folders/list?id=" + id).body, json({{"files", {"a.jpg"}}}));
   }
+}
+
+// A registry file that could not be read at start may be whole: the run's picks work from memory and never
+// replace it, and it is not set aside either.
+TEST(FolderRegistry, AFileUnreadableAtStartIsNeverWrittenOver) {
+  StartFixture f;
+  std::filesystem::create_directories(f.folders_file);  // reading fails with EISDIR, whoever runs the test
+  auto shell = setup(f.inputs());
+  ASSERT_TRUE(shell.ok()) << shell.error().detail;
+  auto& desktop = (*shell)->state()->desktop;
+  const auto picked = call(desktop, "POST", "folders/pick");
+  ASSERT_EQ(picked.status, 200);
+  const std::string id = picked.body["id"];
+  EXPECT_EQ(call(desktop, "GET", "folders/status?id=" + id).body["exists"], true);
+  EXPECT_EQ(call(desktop, "POST", "folders/forget?id=" + id).body, json({{"ok", true}}));
+  EXPECT_TRUE(std::filesystem::is_directory(f.folders_file));
+  EXPECT_TRUE(std::filesystem::is_empty(f.folders_file));
+  EXPECT_FALSE(std::filesystem::exists(f.folders_file.native() + ".bad"));
 }
 
 }  // namespace

@@ -248,6 +248,67 @@ TEST(FolderWrite, AFailedFinalRenameKeepsThePartFileListed) {
   EXPECT_EQ(read_text(f.state.parts_file), json::array({part.native()}).dump());
 }
 
+// A name that reaches another file is never written through: the write is refused and the file behind the link,
+// outside the folder, keeps its bytes and its name.
+TEST(FolderWrite, LinksAtThePartFileOrTargetLeaveTheOtherFileUntouched) {
+  enum class Plant { HardLinkAsPart, SymlinkAsPart, HardLinkAsTarget };
+  struct Case {
+    const char* name;
+    Plant plant;
+    Chunk chunk;
+    std::optional<Chunk> before;  // sent before the link is planted
+    json error;
+  };
+  const json io = {{"error", "io"}};
+  const std::vector<Case> cases = {
+      {"hard link as part file, first chunk", Plant::HardLinkAsPart, {.size = 10, .last = "1"}, std::nullopt, io},
+      // The victim's length equals the offset, so an append would have gone through.
+      {"hard link as part file, later chunk", Plant::HardLinkAsPart, {.off = 9, .size = 10}, std::nullopt, io},
+      {"symbolic link as part file, first chunk",
+       Plant::SymlinkAsPart,
+       {.size = 10, .last = "1"},
+       std::nullopt,
+       {{"error", "bad_path"}}},
+      {"hard link as target, first chunk", Plant::HardLinkAsTarget, {.size = 10}, std::nullopt, io},
+      {"hard link as target, final chunk",
+       Plant::HardLinkAsTarget,
+       {.off = 9, .size = 5, .last = "1"},
+       Chunk{.size = 9},
+       io},
+  };
+  for (const auto& c : cases) {
+    FolderFixture f;
+    const auto victim = f.temp / "outside/victim.txt";
+    write_text(victim, "keep this");
+    const auto part = f.photos / "album.pdf.quilmora-part";
+    if (c.before) {
+      ASSERT_EQ(write(f.state, *c.before).status, 200) << c.name;
+    }
+    const auto planted = c.plant == Plant::HardLinkAsTarget ? f.photos / "album.pdf" : part;
+    if (c.plant == Plant::SymlinkAsPart) {
+      std::filesystem::create_symlink(victim, planted);
+    } else {
+      std::filesystem::create_hard_link(victim, planted);
+    }
+
+    const auto reply = write(f.state, c.chunk);
+    EXPECT_EQ(reply.body, c.error) << c.name;
+    EXPECT_EQ(read_text(victim), "keep this") << c.name;
+    EXPECT_EQ(read_text(planted), "keep this") << c.name;
+    if (c.before) {
+      // Like a failed rename: the whole part file stays listed for the next start.
+      EXPECT_TRUE(holds_pattern(part, 14)) << c.name;
+      EXPECT_EQ(f.live_parts(), std::set<std::string>{part.native()}) << c.name;
+    } else {
+      EXPECT_EQ(std::filesystem::hard_link_count(victim), c.plant == Plant::SymlinkAsPart ? 1u : 2u) << c.name;
+      EXPECT_TRUE(f.live_parts().empty()) << c.name;
+      if (c.plant == Plant::HardLinkAsTarget) {
+        EXPECT_FALSE(std::filesystem::exists(part)) << c.name;
+      }
+    }
+  }
+}
+
 TEST(FolderWrite, OffsetParsing) {
   struct Case {
     std::optional<std::string> text;

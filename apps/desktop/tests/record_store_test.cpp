@@ -61,6 +61,24 @@ TEST(RecordStore, DamagedStoreIsSetAsideNotOverwritten) {
   ASSERT_TRUE(store.set_value(kKey, "DisplayVersion", std::string("1.3.0")));
   EXPECT_EQ(read_text(temp / "registry.json.bad"), "{not json");
   EXPECT_EQ(store.read_string(kKey, "DisplayVersion"), "1.3.0");
+
+  // A second damage keeps the first damaged copy.
+  write_text(store.file(), "[]");
+  ASSERT_TRUE(store.set_value(kKey, "DisplayVersion", std::string("1.3.1")));
+  EXPECT_EQ(read_text(temp / "registry.json.bad"), "{not json");
+  EXPECT_EQ(read_text(temp / "registry.json.bad.1"), "[]");
+  EXPECT_EQ(store.read_string(kKey, "DisplayVersion"), "1.3.1");
+}
+
+// A store that cannot be read may be whole: changes fail and leave it where it is.
+TEST(RecordStore, UnreadableStoreIsLeftAlone) {
+  TempFolder temp;
+  RecordStore store(temp / "registry.json");
+  std::filesystem::create_directories(store.file());  // reading fails with EISDIR, whoever runs the test
+  EXPECT_FALSE(store.set_value(kKey, "DisplayVersion", std::string("1.3.0")));
+  EXPECT_FALSE(store.delete_key(kKey));
+  EXPECT_TRUE(std::filesystem::is_directory(store.file()));
+  EXPECT_FALSE(std::filesystem::exists(temp / "registry.json.bad"));
 }
 
 TEST(RecordStore, StoreWithoutAFolderRefusesChanges) {

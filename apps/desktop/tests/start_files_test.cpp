@@ -2,6 +2,7 @@
 // them must never stop the start.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "lib/folder_registry_file.hpp"
 #include "lib/part_files.hpp"
@@ -53,19 +54,60 @@ TEST(SettingsFile, DottedKeyPrefersTheFlatMember) {
 TEST(FolderRegistryFile, OnlyAnObjectOfTextsCounts) {
   TempFolder temp;
   const auto file = temp / "folders.json";
-  EXPECT_TRUE(load_folder_registry(file).empty());
-  // A file that cannot be used is moved aside, so the next save does not replace the user's folder ids for good.
-  for (const auto& [name, text] : kDamagedJson) {
-    write_text(file, text);
-    EXPECT_TRUE(load_folder_registry(file).empty()) << name;
-    EXPECT_FALSE(std::filesystem::exists(file)) << name;
-    EXPECT_EQ(read_text(temp / "folders.json.bad"), text) << name;
-  }
-  write_text(file, R"({"a": "/photos/a", "b": 7})");
-  EXPECT_TRUE(load_folder_registry(file).empty());  // one value that is not text voids the whole file
-  EXPECT_EQ(read_text(temp / "folders.json.bad"), R"({"a": "/photos/a", "b": 7})");
+  const auto missing = load_folder_registry(file);
+  EXPECT_TRUE(missing.folders.empty());
+  EXPECT_EQ(missing.use, FolderFileUse::Rewrite);
   write_text(file, R"({"a": "/photos/a", "b": "/photos/b"})");
-  EXPECT_EQ(load_folder_registry(file), (FolderRegistry{{"a", "/photos/a"}, {"b", "/photos/b"}}));
+  const auto good = load_folder_registry(file);
+  EXPECT_EQ(good.folders, (FolderRegistry{{"a", "/photos/a"}, {"b", "/photos/b"}}));
+  EXPECT_EQ(good.use, FolderFileUse::Rewrite);
+}
+
+// Content that does not parse is moved aside, so the next save does not replace the user's folder ids for good,
+// and no earlier damaged copy is ever replaced by a later one.
+TEST(FolderRegistryFile, DamagedContentIsSetAsideBesideEarlierCopies) {
+  TempFolder temp;
+  const auto file = temp / "folders.json";
+  std::vector<std::pair<const char*, const char*>> damaged = {{"one value not text", R"({"a": "/photos/a", "b": 7})"}};
+  damaged.insert(damaged.end(), kDamagedJson.begin(), kDamagedJson.end());
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    const auto& [name, text] = damaged[i];
+    write_text(file, text);
+    const auto loaded = load_folder_registry(file);
+    EXPECT_TRUE(loaded.folders.empty()) << name;
+    EXPECT_EQ(loaded.use, FolderFileUse::Rewrite) << name;
+    EXPECT_FALSE(std::filesystem::exists(file)) << name;
+    const auto aside = i == 0 ? temp / "folders.json.bad" : temp / ("folders.json.bad." + std::to_string(i));
+    EXPECT_TRUE(std::filesystem::exists(aside)) << name;
+    EXPECT_EQ(read_text(aside), text) << name;
+  }
+  EXPECT_EQ(read_text(temp / "folders.json.bad"), R"({"a": "/photos/a", "b": 7})");
+
+  // With every name for a copy taken, the damaged file stays where it is and is not written over.
+  for (std::size_t i = damaged.size(); i <= 99; ++i) write_text(temp / ("folders.json.bad." + std::to_string(i)), "x");
+  write_text(file, "{");
+  EXPECT_EQ(load_folder_registry(file).use, FolderFileUse::LeaveAlone);
+  EXPECT_EQ(read_text(file), "{");
+}
+
+// A file that cannot be read may be whole: it stays, and this run must not write over it.
+TEST(FolderRegistryFile, AnUnreadableFileIsLeftAlone) {
+  TempFolder temp;
+  const auto file = temp / "folders.json";
+  std::filesystem::create_directory(file);  // reading fails with EISDIR, whoever runs the test
+  const auto loaded = load_folder_registry(file);
+  EXPECT_TRUE(loaded.folders.empty());
+  EXPECT_EQ(loaded.use, FolderFileUse::LeaveAlone);
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+  EXPECT_FALSE(std::filesystem::exists(temp / "folders.json.bad"));
+
+  if (::geteuid() == 0) return;  // the superuser reads a file without read permission
+  std::filesystem::remove(file);
+  write_text(file, R"({"a": "/photos/a"})");
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  EXPECT_EQ(load_folder_registry(file).use, FolderFileUse::LeaveAlone);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  EXPECT_EQ(read_text(file), R"({"a": "/photos/a"})");
 }
 
 TEST(PartFiles, ListMustBeAnArrayOfTexts) {

@@ -34,6 +34,13 @@ std::optional<std::string> draw_free_id(const FolderRegistry& folders, const Ran
   return std::nullopt;
 }
 
+// Saves the registry, unless the file was there at start but unreadable: writing then would replace ids that a
+// later start could still read with only this run's.
+Status save_registry(const DesktopApiState& state, const FolderRegistry& folders) {
+  if (!state.folders_file_writable) return ok_status();
+  return save_folder_registry(state.folders_file, folders);
+}
+
 }  // namespace
 
 std::string FolderTarget::path() const { return join_folder_path(folder, segments); }
@@ -85,7 +92,7 @@ Result<PickedFolder> register_picked_folder(DesktopApiState& state, const std::s
       id = std::move(*drawn);
     }
     folders[id] = picked;
-    if (auto saved = save_folder_registry(state.folders_file, folders); !saved) {
+    if (auto saved = save_registry(state, folders); !saved) {
       if (replaced) {
         folders[id] = *replaced;
       } else {
@@ -103,7 +110,7 @@ Status forget_folder(DesktopApiState& state, std::string_view id) {
     if (found == folders.end()) return ok_status();
     auto path = found->second;
     folders.erase(found);
-    if (auto saved = save_folder_registry(state.folders_file, folders); !saved) {
+    if (auto saved = save_registry(state, folders); !saved) {
       folders.emplace(std::string(id), std::move(path));
       return saved.error();
     }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The registered folders: the user picks a folder in the system dialog, the shell keeps it under an opaque id in
-// `DesktopApiState::folders` (saved to "folders.json" after every change) and the page names it by that id.
+// `DesktopApiState::folders` (saved to "folders.json" after every change, unless that file could not be read at
+// start) and the page names it by that id.
 
 #include <cstdint>
 #include <filesystem>

@@ -32,10 +32,17 @@ Status write_whole(int file, const std::byte* data, std::size_t size) {
   return ok_status();
 }
 
-// Opens the part file for writing. O_NONBLOCK keeps a planted FIFO from blocking the request; it changes nothing
-// for a regular file, and anything else is refused.
-Result<UniqueFd> open_part_file(int folder, const std::string& name, int flags) {
-  UniqueFd file(::openat(folder, name.c_str(), flags | O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+// A second name would let the write reach a file the page never named: a hard link planted at the part file's
+// name points at any file of the same disk, and the bytes would land there. Folders always have several links.
+Status refuse_shared_file(const struct stat& info, const std::string& name) {
+  if (!S_ISDIR(info.st_mode) && info.st_nlink > 1) return make_error("io", name + " has more than one link");
+  return ok_status();
+}
+
+// Opens an existing part file for appending. O_NONBLOCK keeps a planted FIFO from blocking the request; it changes
+// nothing for a regular file, and anything else is refused.
+Result<UniqueFd> open_part_file(int folder, const std::string& name) {
+  UniqueFd file(::openat(folder, name.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!file) {
     if (errno == ELOOP) return make_error(std::string(kLink), name);
     return file_system_error(errno);
@@ -43,6 +50,44 @@ Result<UniqueFd> open_part_file(int folder, const std::string& name, int flags) 
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return file_system_error(errno);
   if (!S_ISREG(info.st_mode)) return make_error("io", "the part file is not a plain file");
+  if (auto single = refuse_shared_file(info, name); !single) return single.error();
+  return file;
+}
+
+// What lies at `name`, links not followed; none when nothing does.
+Result<std::optional<struct stat>> look_at(int folder, const std::string& name) {
+  struct stat info {};
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return std::optional(info);
+  if (errno == ENOENT) return std::optional<struct stat>();
+  return file_system_error(errno);
+}
+
+// The target is replaced by a rename, never written through; it is still refused when another name shares it.
+Status check_target(int folder, const std::string& name) {
+  auto info = look_at(folder, name);
+  if (!info) return info.error();
+  return *info ? refuse_shared_file(**info, name) : ok_status();
+}
+
+// A part file left by an earlier attempt is ours to replace only when it is a plain file with no other name.
+Status check_leftover_part(int folder, const std::string& name) {
+  auto info = look_at(folder, name);
+  if (!info) return info.error();
+  if (!*info) return ok_status();
+  if (S_ISLNK((*info)->st_mode)) return make_error(std::string(kLink), name);
+  if (!S_ISREG((*info)->st_mode)) return make_error("io", "the part file is not a plain file");
+  return refuse_shared_file(**info, name);
+}
+
+// Makes a new, empty part file. A leftover of an earlier attempt is removed first rather than truncated, so the
+// bytes always go to a file of our own making.
+Result<UniqueFd> create_part_file(int folder, const std::string& name) {
+  if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) return file_system_error(errno);
+  UniqueFd file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!file) {
+    if (errno == EEXIST) return make_error("io", "another file took the part file's name");
+    return file_system_error(errno);
+  }
   return file;
 }
 
@@ -60,7 +105,7 @@ Result<OpenPart> continue_part(const FolderTarget& target, std::span<const std::
     if (code == kMissing || code == kNotFolder) return make_error("offset", "no part file");
     return folder.error();
   }
-  auto file = open_part_file(folder->get(), part_name, O_APPEND);
+  auto file = open_part_file(folder->get(), part_name);
   if (!file) return file.error().code == kMissing ? make_error("offset", "no part file") : file.error();
   struct stat info {};
   if (::fstat(file->get(), &info) != 0) return file_system_error(errno);
@@ -69,20 +114,19 @@ Result<OpenPart> continue_part(const FolderTarget& target, std::span<const std::
   return OpenPart{std::move(*folder), std::move(*file)};
 }
 
-// A first chunk: the folders on the way are made, the part file registered before it exists (a crash between
-// the two leaves a name the cleaner skips) and then started empty.
+// A first chunk: the folders on the way are made, what lies at the target's and the part file's names checked,
+// the part file registered before it exists (a crash between the two leaves a name the cleaner skips) and then
+// made anew.
 Result<OpenPart> start_part(DesktopApiState& state, const FolderTarget& target, std::span<const std::string> parents,
                             const std::string& part_name, const std::string& part_path) {
   auto folder = open_folder_beneath(target.handle.get(), parents, CreateFolders::Yes);
   if (!folder) return folder.error();
+  // Refused names are not ours, so they are never listed: the next start would delete them.
+  if (auto checked = check_target(folder->get(), target.segments.back()); !checked) return checked.error();
+  if (auto checked = check_leftover_part(folder->get(), part_name); !checked) return checked.error();
   update_part_registry(state, part_path, PartChange::Add);
-  auto file = open_part_file(folder->get(), part_name, O_CREAT | O_TRUNC);
-  if (!file) {
-    // A link of that name is not ours: listed, the next start would delete it. Other failures stay listed, since
-    // an earlier part file of this name may still be there.
-    if (file.error().code == kLink) update_part_registry(state, part_path, PartChange::Remove);
-    return file.error();
-  }
+  auto file = create_part_file(folder->get(), part_name);
+  if (!file) return file.error();  // still listed: an earlier part file of this name may still be there
   return OpenPart{std::move(*folder), std::move(*file)};
 }
 
@@ -154,7 +198,9 @@ Result<std::uint64_t> write_chunk(DesktopApiState& state, const FolderTarget& ta
   }
 
   if (chunk.last) {
-    // A failed rename keeps the whole part file, still registered: the next start deletes it.
+    // A failed rename keeps the whole part file, still registered: the next start deletes it. The target may
+    // have gained a second name since the first chunk.
+    if (auto checked = check_target(folder, name); !checked) return checked.error();
     if (::renameat(folder, part_name.c_str(), folder, name.c_str()) != 0) return file_system_error(errno);
     // Handles opened with O_PATH cannot be synced; a readable one of the same folder can.
     const UniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));

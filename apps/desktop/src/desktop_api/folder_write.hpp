@@ -41,8 +41,10 @@ struct ChunkWrite {
 
 // Writes one chunk of the target (which names a file: its segments are not empty) and returns the part file's
 // length after it (the target's after the final chunk). A chunk at offset 0 makes the missing folders on the way,
-// registers the part file and starts it empty; a later chunk must find the part file at exactly its offset, else
-// "offset" and the part file is left as it is. A failed copy deletes the part file with every earlier chunk.
+// registers the part file and makes it anew (a leftover is removed, never truncated); a later chunk must find the
+// part file at exactly its offset, else "offset" and the part file is left as it is. A failed copy deletes the part
+// file with every earlier chunk. A part file or target that has a second name (a hard link) is refused with "io"
+// and left as it is, as is anything but a plain file at the part file's name; a symbolic link there is "link".
 // Errors: "too_large", "offset", "link", "disk_full", "io".
 Result<std::uint64_t> write_chunk(DesktopApiState& state, const FolderTarget& target, const ChunkWrite& chunk);
 

@@ -63,7 +63,7 @@ json library_outside(const InstallInfo& install) {
   if (install.mode != LaunchMode::Uninstall) return nullptr;
   const auto id = settings_text(read_settings_file(install.data_dir), "storage.libraryFolder");
   if (!id || id->empty()) return nullptr;
-  const auto folders = load_folder_registry(install.data_dir / "folders.json");
+  const auto folders = load_folder_registry(install.data_dir / "folders.json").folders;
   const auto entry = folders.find(*id);
   if (entry == folders.end()) return nullptr;
   // Paths compare byte for byte: Linux file names are case-sensitive.

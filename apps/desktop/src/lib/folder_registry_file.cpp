@@ -1,8 +1,7 @@
 #include "lib/folder_registry_file.hpp"
 
-#include <cstdio>
-
 #include "common/file_io.hpp"
+#include "common/set_aside.hpp"
 
 namespace quilmora {
 namespace {
@@ -20,15 +19,15 @@ std::optional<FolderRegistry> parse_registry(const std::string& bytes) {
 
 }  // namespace
 
-FolderRegistry load_folder_registry(const std::filesystem::path& file) {
+LoadedFolderRegistry load_folder_registry(const std::filesystem::path& file) {
   auto bytes = read_file_bytes(file);
-  if (!bytes && bytes.error().code == "not_found") return {};
-  if (bytes) {
-    if (auto registry = parse_registry(*bytes)) return std::move(*registry);
+  if (!bytes) {
+    if (bytes.error().code == "not_found") return {};
+    return {{}, FolderFileUse::LeaveAlone};
   }
-  auto aside = file;
-  aside += ".bad";
-  std::rename(file.c_str(), aside.c_str());
+  if (auto registry = parse_registry(*bytes)) return {std::move(*registry), FolderFileUse::Rewrite};
+  const auto aside = set_file_aside(file);
+  if (!aside && aside.error().code != "not_found") return {{}, FolderFileUse::LeaveAlone};
   return {};
 }
 

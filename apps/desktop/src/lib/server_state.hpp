@@ -91,6 +91,9 @@ struct ExportState {
 // the rest are fixed once set-up has built the record.
 struct DesktopApiState {
   std::filesystem::path folders_file;
+  // False when `folders_file` was there at start but could not be read: it is left as it was, so its ids come
+  // back at the next start, and the folders of this run live in memory only.
+  bool folders_file_writable = true;
   std::filesystem::path parts_file;
   Guarded<FolderRegistry> folders;
   // Paths of the ".quilmora-part" files being written; rewritten to `parts_file` after every change.

@@ -189,7 +189,9 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
 
   auto& desktop = state->desktop;
   desktop.folders_file = data_dir / "folders.json";
-  desktop.folders.with([&](FolderRegistry& folders) { folders = load_folder_registry(desktop.folders_file); });
+  auto loaded = load_folder_registry(desktop.folders_file);
+  desktop.folders_file_writable = loaded.use == FolderFileUse::Rewrite;
+  desktop.folders.with([&](FolderRegistry& folders) { folders = std::move(loaded.folders); });
 
   // Part files of an earlier run that ended without its clean-up.
   desktop.parts_file = data_dir / "folder-parts.json";

@@ -8,7 +8,7 @@ namespace quilmora::platform {
 void EventLoop::post(Work work) {
   {
     std::lock_guard lock(mutex_);
-    ready_.push_back(std::move(work));
+    queue_.emplace(std::make_pair(now_(), sequence_++), std::move(work));
   }
   wake_.notify_one();
 }
@@ -16,7 +16,7 @@ void EventLoop::post(Work work) {
 void EventLoop::post_after(std::chrono::milliseconds delay, Work work) {
   {
     std::lock_guard lock(mutex_);
-    timers_.emplace(std::make_pair(Clock::now() + delay, timer_sequence_++), std::move(work));
+    queue_.emplace(std::make_pair(now_() + delay, sequence_++), std::move(work));
   }
   wake_.notify_one();
 }
@@ -36,46 +36,48 @@ bool EventLoop::on_loop_thread() const {
 
 int EventLoop::run() {
   bool done_held = false;
-  return run_core({}, std::nullopt, done_held);
+  return run_core({}, std::nullopt, EarlierQuit::Honour, done_held);
 }
 
 bool EventLoop::run_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   bool done_held = false;
-  run_core(done, Clock::now() + limit, done_held);
+  run_core(done, now_() + limit, EarlierQuit::Forget, done_held);
   return done_held;
 }
 
-int EventLoop::run_core(const std::function<bool()>& done, std::optional<Clock::time_point> deadline, bool& done_held) {
+int EventLoop::run_core(const std::function<bool()>& done, std::optional<Clock::time_point> deadline,
+                        EarlierQuit earlier, bool& done_held) {
   std::unique_lock lock(mutex_);
   loop_thread_ = std::this_thread::get_id();
-  quit_code_.reset();
+  if (earlier == EarlierQuit::Forget) quit_code_.reset();
   for (;;) {
-    if (quit_code_) return *quit_code_;
+    if (quit_code_) {
+      const int code = *quit_code_;
+      quit_code_.reset();
+      return code;
+    }
     if (done) {
       lock.unlock();
       done_held = done();
       lock.lock();
       if (done_held) return 0;
     }
-    Work next;
-    const auto now = Clock::now();
+    // Read under the lock: whatever is queued then was stamped no later than this.
+    const auto now = now_();
     if (deadline && now >= *deadline) return 0;
-    if (!timers_.empty() && timers_.begin()->first.first <= now) {
-      next = std::move(timers_.begin()->second);
-      timers_.erase(timers_.begin());
-    } else if (!ready_.empty()) {
-      next = std::move(ready_.front());
-      ready_.pop_front();
-    } else {
+    if (queue_.empty() || queue_.begin()->first.first > now) {
       auto until = deadline;
-      if (!timers_.empty() && (!until || timers_.begin()->first.first < *until)) until = timers_.begin()->first.first;
+      if (!queue_.empty() && (!until || queue_.begin()->first.first < *until)) until = queue_.begin()->first.first;
+      // A wait for a span rather than until a moment, so that a clock of the tests' own sets the span as well.
       if (until) {
-        wake_.wait_until(lock, *until);
+        wake_.wait_for(lock, *until - now);
       } else {
         wake_.wait(lock);
       }
       continue;
     }
+    Work next = std::move(queue_.begin()->second);
+    queue_.erase(queue_.begin());
     lock.unlock();
     try {
       if (next) next();

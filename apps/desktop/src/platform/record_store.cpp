@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/file_io.hpp"
+#include "common/set_aside.hpp"
 #include "common/unique_fd.hpp"
 #include "platform/known_folders.hpp"
 
@@ -18,15 +19,16 @@ using nlohmann::json;
 
 constexpr std::string_view kCurrentUserPrefix = "HKCU\\";
 
-// Parsed store, or none when the file exists but is not a JSON object.
-std::optional<json> load(const std::filesystem::path& file) {
+// The parsed store: an empty one when there is no file; "damaged" when the file is not a JSON object, "io" when
+// it cannot be read.
+Result<json> load(const std::filesystem::path& file) {
   auto bytes = read_file_bytes(file, 4 * 1024 * 1024);
   if (!bytes) {
     if (bytes.error().code == "not_found") return json::object();
-    return std::nullopt;
+    return make_error("io", bytes.error().detail);
   }
   auto parsed = json::parse(*bytes, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+  if (parsed.is_discarded() || !parsed.is_object()) return make_error("damaged");
   return parsed;
 }
 
@@ -40,9 +42,10 @@ bool change(const std::filesystem::path& file, const std::function<bool(json&)>&
 
   auto records = load(file);
   if (!records) {
-    auto aside = file;
-    aside += ".bad";
-    if (::rename(file.c_str(), aside.c_str()) != 0) return false;
+    // A file that cannot be read now may still be whole: the change fails and the file stays as it is.
+    if (records.error().code != "damaged") return false;
+    const auto aside = set_file_aside(file);
+    if (!aside && aside.error().code != "not_found") return false;
     records = json::object();
   }
   if (!edit(*records)) return true;

@@ -15,7 +15,8 @@ using RecordValue = std::variant<std::string, std::uint32_t>;
 // The per-user key-value records that stand in for the registry: one JSON object of keys ("HKCU\..." as the
 // registry names them), each an object of named values, held in one file written atomically (mode 0600).
 // Changes are serialised across processes with a lock on the file's folder. A file that does not parse is set
-// aside as "<name>.bad" by the next change, never silently overwritten.
+// aside as "<name>.bad" (or the next free numbered name) by the next change, never silently overwritten; while the
+// file cannot be read, changes fail and it stays as it is.
 class RecordStore {
  public:
   explicit RecordStore(std::filesystem::path file) : file_(std::move(file)) {}
