@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/server_state.hpp"
+#include "web/embedded_files.hpp"
 
 namespace quilmora::server {
 namespace {
@@ -137,6 +138,33 @@ TEST(RouteRequest, PageFilesAndSinglePageFallback) {
   EXPECT_EQ(refused.headers[0].value, "GET, HEAD");
   const auto plain = route(state, "GET", "/assets/missing.js");
   EXPECT_EQ(plain.header("X-Content-Type-Options"), "nosniff");
+}
+
+TEST(RouteRequest, TheLinkedPageRevalidatesWith304) {
+  ServerState state;
+  state.lookup_asset = [](std::string_view relative) { return web::lookup_asset(relative); };
+  const auto page = route(state, "GET", "/index.html");
+  ASSERT_EQ(page.status, 200);
+  const auto tag = page.header("ETag");
+  ASSERT_TRUE(tag);
+  // The page's one inline script (the theme script) is hashed; its module script has a src and is not.
+  const std::string policy(page.header("Content-Security-Policy").value_or(""));
+  std::size_t hashes = 0;
+  for (auto at = policy.find("'sha256-"); at != std::string::npos; at = policy.find("'sha256-", at + 1)) ++hashes;
+  EXPECT_EQ(hashes, 1u) << policy;
+
+  // The single-page fallback serves the same page, so its tag matches too.
+  for (const std::string target : {"/index.html", "/album/abc"}) {
+    Request request;
+    request.method = "GET";
+    request.target = target;
+    request.headers = {{"If-None-Match", std::string(*tag)}};
+    const auto reply = route_request(request, state);
+    EXPECT_EQ(reply.status, 304) << target;
+    EXPECT_EQ(body_of(reply), "") << target;
+    EXPECT_EQ(reply.headers.size(), 5u) << target;
+    EXPECT_EQ(reply.header("ETag"), tag) << target;
+  }
 }
 
 TEST(RouteRequest, FallbackWithoutIndexIs404) {

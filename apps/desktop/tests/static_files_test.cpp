@@ -94,20 +94,32 @@ TEST(StaticFiles, ConditionalRequests) {
   EXPECT_EQ(full.header("Content-Security-Policy"), std::nullopt);
 }
 
-// Reference digests from openssl, so the policy's hashing is checked against an outside tool.
-std::string openssl_hash(const std::string& text) {
+// Reference digests from openssl, so the tags and the policy's hashing are checked against an outside tool:
+// base64 of the digest, or (`Encoding::Hex`) its lower-case hexadecimal.
+enum class Encoding { Base64, Hex };
+std::string openssl_hash(const std::string& text, Encoding encoding = Encoding::Base64) {
   char path[] = "/tmp/qmr-csp-XXXXXX";
   const int fd = mkstemp(path);
   EXPECT_GE(fd, 0);
   { std::ofstream(path, std::ios::binary) << text; }
   ::close(fd);
-  const std::string command = std::string("openssl dgst -sha256 -binary ") + path + " | base64";
+  const std::string command = encoding == Encoding::Hex
+                                  ? std::string("openssl dgst -sha256 -r ") + path + " | cut -d' ' -f1"
+                                  : std::string("openssl dgst -sha256 -binary ") + path + " | base64";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string out(128, '\0');
   out.resize(fread(out.data(), 1, out.size(), pipe.get()));
   std::remove(path);
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
+}
+
+TEST(StaticFiles, EntityTagIsTheStartOfTheContentsDigest) {
+  std::string every_byte;
+  for (int i = 0; i < 4 * 1024 * 1024; ++i) every_byte.push_back(static_cast<char>(i * 7 % 256));
+  for (const std::string& bytes : {std::string(), std::string("console.log(1)"), every_byte}) {
+    EXPECT_EQ(entity_tag(bytes), "\"" + openssl_hash(bytes, Encoding::Hex).substr(0, 24) + "\"") << bytes.size();
+  }
 }
 
 TEST(StaticFiles, PolicyHashesInlineScriptsOnly) {

@@ -11,7 +11,8 @@ bool start_raw_detached_thread(std::size_t stack_bytes, void* (*entry)(void*), v
 }
 
 // Starts a detached thread with the given stack size that owns `work` (which may be move-only). False when the
-// system refuses the thread; `work` is then destroyed without running, releasing whatever it held.
+// system refuses the thread; `work` is then destroyed without running, releasing whatever it held. Stacks are kept
+// and reused by later threads once their thread has ended.
 template <class Work>
 bool start_detached_thread(std::size_t stack_bytes, Work work) {
   auto owned = std::make_unique<Work>(std::move(work));

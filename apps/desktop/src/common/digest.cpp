@@ -1,11 +1,20 @@
 #include "common/digest.hpp"
 
+#include <openssl/evp.h>
 #include <sodium.h>
 
 namespace quilmora {
 
 Sha256Digest sha256(std::string_view bytes) {
+  // libcrypto's SHA-256 uses the CPU's SHA instructions, about four times faster than libsodium on whole files.
+  // Fetched once: an implicit fetch on every call takes a lock shared by all threads.
+  static EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
   Sha256Digest digest{};
+  unsigned int length = 0;
+  if (algorithm && EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, algorithm, nullptr) == 1 &&
+      length == digest.size()) {
+    return digest;
+  }
   crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   return digest;
 }
