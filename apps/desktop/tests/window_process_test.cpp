@@ -28,9 +28,10 @@ using testing_support::TempFolder;
 using testing_support::write_text;
 
 // Answers every command with an empty result after announcing one page, records what it was started with and
-// what it was sent, and ends once the shell asked it to navigate.
+// what it was sent, and ends once the shell asked it to navigate. The start scripts are answered late, as a busy
+// renderer would: the record says how many commands had come by then.
 constexpr std::string_view kPoliteBrowser = R"(#!/usr/bin/python3
-import json, os, sys
+import json, os, select, sys
 out = sys.argv[1]
 def open_fds():
     found = []
@@ -48,7 +49,15 @@ send({"method": "Target.attachedToTarget", "params": {"sessionId": "S", "waiting
       "targetInfo": {"targetId": "T", "type": "page", "url": "data:,"}}})
 os.write(4, b"garbage after the page\0")
 buffer = b""
+held = []
 while True:
+    if not select.select([3], [], [], 0.5)[0]:
+        for message in held:
+            send({"id": message["id"], "result": {}})
+        if held:
+            record["scripts_answered_after"] = len(record["sent"])
+        held = []
+        continue
     chunk = os.read(3, 65536)
     if not chunk:
         break
@@ -58,7 +67,10 @@ while True:
     for frame in frames:
         message = json.loads(frame)
         record["sent"].append(message)
-        send({"id": message["id"], "result": {}})
+        if message["method"] == "Page.addScriptToEvaluateOnNewDocument":
+            held.append(message)
+        else:
+            send({"id": message["id"], "result": {}})
         done = done or message["method"] == "Page.navigate"
     if done:
         break
@@ -181,6 +193,8 @@ TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheAddressOnlyThere) {
   };
   EXPECT_LT(position("Fetch.enable"), position("Page.navigate"));
   EXPECT_LT(position("Page.addScriptToEvaluateOnNewDocument"), position("Page.navigate"));
+  // Nothing is navigated before the start scripts are known to be in place.
+  EXPECT_GE(position("Page.navigate"), record.value("scripts_answered_after", 1000)) << record.dump();
   for (const auto& message : record["sent"]) {
     if (message["method"] == "Browser.setDownloadBehavior") {
       EXPECT_EQ(message["params"]["downloadPath"], (home / "home/Downloads").native());

@@ -172,17 +172,25 @@ void AppWindow::on_attached(const json& params) {
 }
 
 void AppWindow::prepare_page(const std::string& session) {
-  send("Page.enable", json::object(), session);
-  send("Page.addScriptToEvaluateOnNewDocument", {{"source", top_frame_only(setup_.start_script)}}, session);
-  send("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(kCloseHoldScript)}}, session);
-  send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}}})}}, session);
-  send("Runtime.runIfWaitingForDebugger", json::object(), session);
-  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this](const Result<json>& answer) {
+  // The page navigates only once every command before it has been answered, whatever the answer: a command still
+  // on its way to the first document's renderer is lost when the navigation moves the page to a renderer of its
+  // own origin, and the start scripts and page events with it.
+  auto unanswered = std::make_shared<int>(6);
+  const auto answered = [this, unanswered](const Result<json>&) {
+    if (--*unanswered == 0) navigate();
+  };
+  send("Page.enable", json::object(), session, answered);
+  send("Page.addScriptToEvaluateOnNewDocument", {{"source", top_frame_only(setup_.start_script)}}, session, answered);
+  send("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(kCloseHoldScript)}}, session, answered);
+  send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}}})}}, session,
+       answered);
+  send("Runtime.runIfWaitingForDebugger", json::object(), session, answered);
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this, answered](const Result<json>& answer) {
     if (answer) {
       window_id_ = int_member(*answer, "windowId");
       remember_bounds(object_member(*answer, "bounds"));
     }
-    place_window([this] { navigate(); });
+    place_window([answered] { answered(json::object()); });
   });
 }
 
