@@ -1,7 +1,9 @@
 #include "lib/app_window.hpp"
 
 #include <chrono>
+#include <utility>
 
+#include "desktop_api/shell_routes.hpp"
 #include "lib/close_guard.hpp"
 #include "lib/external_link.hpp"
 #include "lib/shell_log.hpp"
@@ -15,13 +17,17 @@ using std::chrono::milliseconds;
 // The start script runs in the top-level document only.
 std::string top_frame_only(std::string_view script) { return "if(window.top===window){" + std::string(script) + "}"; }
 
-// The close guard's hook in the page. Chromium puts a window close (and a page's own leave) to the page's
-// before-unload handlers; this one asks to stay only while the shell says an export runs, and the question
-// reaches the shell as a "beforeunload" dialog, which the close guard answers. Without a hold nothing is asked,
-// so reloads and links never meet the guard.
+// The close guard's hook in the page. Chromium puts a window close, and every departure of the page, to the
+// page's before-unload handlers; this one asks to stay only while the shell says an export runs, and the question
+// reaches the shell as a "beforeunload" dialog, which the close guard answers. A departure the page starts itself
+// (a link, a form, a reload from script) fires the navigate event first, in the same task, and is not held: only
+// a close may meet the guard.
 constexpr std::string_view kCloseHoldScript =
-    "if(window.top===window){addEventListener('beforeunload',function(e){"
-    "if(window.__quilmoraHoldClose===true){e.preventDefault();e.returnValue='';}});}";
+    "if(window.top===window){(function(){var leaving=false;"
+    "if(window.navigation){navigation.addEventListener('navigate',function(){"
+    "leaving=true;setTimeout(function(){leaving=false;},0);});}"
+    "addEventListener('beforeunload',function(e){"
+    "if(window.__quilmoraHoldClose===true&&!leaving){e.preventDefault();e.returnValue='';}});})();}";
 
 constexpr std::string_view kCloseRequestedScript = "window.dispatchEvent(new Event('quilmora:close-requested'))";
 
@@ -126,10 +132,20 @@ void AppWindow::on_event(const platform::DevToolsEvent& event) {
     on_request_paused(event);
   } else if (method == "Page.javascriptDialogOpening") {
     if (event.session_id == page_session_) on_dialog(params);
+  } else if (method == "Page.frameStartedNavigating") {
+    // The browser's own departures (a reload or a step back by key, mouse or DevTools) are announced here
+    // before it runs the page's before-unload handlers; same-document steps run none.
+    const auto type = string_member(params, "navigationType");
+    if (event.session_id == page_session_ && string_member(params, "frameId") == page_target_ &&
+        type != "sameDocument" && type != "historySameDocument") {
+      leaving_ = true;
+    }
+  } else if (method == "Page.frameStoppedLoading") {
+    // A departure that ended without a new document (an empty answer, a download) is over as well.
+    if (event.session_id == page_session_ && string_member(params, "frameId") == page_target_) leaving_ = false;
   } else if (method == "Page.frameNavigated") {
-    // A new top-level document starts without the hold; the next sync tells it again.
     if (event.session_id == page_session_ && string_member(object_member(params, "frame"), "parentId").empty()) {
-      hold_sent_.reset();
+      on_new_document();
     }
   } else if (method == "Target.detachedFromTarget") {
     const auto session = string_member(params, "sessionId");
@@ -286,6 +302,15 @@ void AppWindow::centre_window(std::function<void()> then) {
        });
 }
 
+void AppWindow::on_new_document() {
+  leaving_ = false;
+  // A new top-level document starts without the hold; the next sync tells it again.
+  hold_sent_.reset();
+  // Exports run in the page: a document that replaced it (a reload while busy) has none until it says so.
+  auto& guard = state_->desktop.close_guard;
+  if (guard.exporting.load()) desktop_api::set_exporting(guard, false);
+}
+
 void AppWindow::on_request_paused(const platform::DevToolsEvent& event) {
   const auto& params = event.params;
   const auto request_id = string_member(params, "requestId");
@@ -303,6 +328,7 @@ void AppWindow::on_request_paused(const platform::DevToolsEvent& event) {
   send("Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Aborted"}}, event.session_id);
   // Only the window's own navigations open elsewhere: a frame inside the page that loads another site is refused.
   const bool top_frame = string_member(params, "frameId") == page_target_;
+  if (top_frame) leaving_ = false;
   if (decision.kind == NavigationDecision::Kind::OpenExternal && top_frame) open_external_url(decision.external);
 }
 
@@ -320,11 +346,9 @@ void AppWindow::on_popup_request(const std::string& session, const json& params)
 
 void AppWindow::on_dialog(const json& params) {
   if (string_member(params, "type") != "beforeunload") return;  // alerts and prompts are the browser's to show
-  if (closing_) {
-    send("Page.handleJavaScriptDialog", {{"accept", true}}, page_session_);
-    return;
-  }
-  if (close_guard(state_->desktop) == CloseVerdict::Pass) {
+  // Only a close of the window meets the guard; a departure of the page that the browser announced goes ahead.
+  const bool leaving = std::exchange(leaving_, false);
+  if (closing_ || leaving || close_guard(state_->desktop) == CloseVerdict::Pass) {
     send("Page.handleJavaScriptDialog", {{"accept", true}}, page_session_);
     return;
   }

@@ -81,6 +81,7 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   void place_window(std::function<void()> then);
   void centre_window(std::function<void()> then);
   void navigate();
+  void on_new_document();
   void on_request_paused(const platform::DevToolsEvent& event);
   void on_popup_request(const std::string& session, const nlohmann::json& params);
   void on_dialog(const nlohmann::json& params);
@@ -105,6 +106,8 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   std::map<std::string, std::string> popups_;
   // What the page's before-unload handler was last told; none after a new document.
   std::optional<bool> hold_sent_;
+  // The browser announced a departure of the page's document: the next before-unload question is not a close.
+  bool leaving_ = false;
   WindowRecord bounds_;
   bool navigated_ = false;
   bool closing_ = false;
