@@ -7,6 +7,7 @@
 #include "lib/close_guard.hpp"
 #include "lib/external_link.hpp"
 #include "lib/shell_log.hpp"
+#include "server/gate.hpp"
 
 namespace quilmora {
 namespace {
@@ -28,6 +29,9 @@ constexpr std::string_view kCloseHoldScript =
     "leaving=true;setTimeout(function(){leaving=false;},0);});}"
     "addEventListener('beforeunload',function(e){"
     "if(window.__quilmoraHoldClose===true&&!leaving){e.preventDefault();e.returnValue='';}});})();}";
+
+// Where the session address carries the key; the gate answers it with the session cookie.
+constexpr std::string_view kSessionEntry = "/__k/";
 
 constexpr std::string_view kCloseRequestedScript = "window.dispatchEvent(new Event('quilmora:close-requested'))";
 
@@ -213,8 +217,26 @@ void AppWindow::prepare_page(const std::string& session) {
 void AppWindow::navigate() {
   if (navigated_ || closing_) return;
   navigated_ = true;
-  // The session address travels only over the pipe; the redirect it answers with loads the page.
-  send("Page.navigate", {{"url", session_address_}}, page_session_);
+  // The window gets the cookie the gate would give for the session address, straight into its cookie jar, and
+  // then opens the start page: the key never becomes an address the browser visited, so it stays out of the
+  // profile's history and session files.
+  const auto key_at = session_address_.rfind(kSessionEntry);
+  const auto key = key_at == std::string::npos ? std::string() : session_address_.substr(key_at + kSessionEntry.size());
+  const auto gate = server::GateIdentity::make(state_->desktop.port, key);
+  // As the gate's Set-Cookie has it: host-only, Path=/, HttpOnly, SameSite=Strict, no expiry.
+  json cookie = {{"name", gate.cookie_name}, {"value", gate.key}, {"url", gate.expected_origin + "/"}};
+  cookie["path"] = "/";
+  cookie["httpOnly"] = true;
+  cookie["secure"] = false;
+  cookie["sameSite"] = "Strict";
+  auto start = gate.expected_origin + state_->desktop.start_path;
+  send("Network.setCookie", std::move(cookie), page_session_,
+       [this, start = std::move(start)](const Result<json>& answer) {
+         if (answer) return send("Page.navigate", {{"url", start}}, page_session_);
+         // A browser that takes no cookie this way still opens the page, through the gate's own entry.
+         log("không đặt được cookie phiên qua DevTools: " + answer.error().code);
+         send("Page.navigate", {{"url", session_address_}}, page_session_);
+       });
   sync_close_hold();
   if (setup_.keep_state || setup_.min_width > 0) poll_bounds();
 }

@@ -36,10 +36,11 @@ struct WindowSetup {
   std::filesystem::path log_folder;
 };
 
-// The window "main": one browser process with one page, driven over the DevTools pipe. It shows the session
-// address, holds the page to the shell's origin (navigation policy on every document request, no second window),
-// runs the start script before the page's scripts, sends downloads to the user's download folder and puts
-// closes to the close guard. Everything runs on the event loop's thread.
+// The window "main": one browser process with one page, driven over the DevTools pipe. It gives the page the
+// session cookie and opens the start page, holds the page to the shell's origin (navigation policy on every
+// document request, no second window), runs the start script before the page's scripts, sends downloads to the
+// user's download folder and puts closes of the window (never a reload or a link) to the close guard. Everything
+// runs on the event loop's thread.
 class AppWindow : public std::enable_shared_from_this<AppWindow> {
  public:
   // Starts the browser and the page. Error "spawn" when the browser cannot be started; later failures (a browser
