@@ -43,8 +43,9 @@ struct WindowSetup {
 // runs on the event loop's thread.
 class AppWindow : public std::enable_shared_from_this<AppWindow> {
  public:
-  // Starts the browser and the page. Error "spawn" when the browser cannot be started; later failures (a browser
-  // that ends, a broken pipe) end the run through the loop instead.
+  // Starts the browser and the page. The key at the end of `session_address` becomes the page's session cookie;
+  // the address itself is visited only when the browser refuses that cookie. Error "spawn" when the browser
+  // cannot be started; later failures (a browser that ends, a broken pipe) end the run through the loop instead.
   static Result<std::shared_ptr<AppWindow>> open(platform::EventLoop& loop, std::shared_ptr<ServerState> state,
                                                  std::string session_address, WindowSetup setup);
 
