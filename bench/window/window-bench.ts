@@ -1,10 +1,12 @@
 // Prints the cold start of the shell's window to the page's first paint, the same for Chromium alone opening the
 // page from a static server, and their ratio (ours / Chromium alone; above 1 means the shell's start costs more).
-// Each figure is the median of a few runs, every run with fresh folders and a fresh browser profile. The time
-// runs from the moment the process is started to the first-paint entry of the page's document; both browsers get
-// the same debugging port, through which the entry is read.
+// Each figure is the median of alternating runs (ours, Chromium alone, ours, ...), printed with the fastest and
+// the slowest, every run with fresh folders and a fresh browser profile. The time runs from the moment the process
+// is started to the first-paint entry of the page's document; both browsers get the same debugging port, through
+// which the entry is read. A run's folders are deleted only once every process it started has ended: Chromium's
+// helper processes outlive its main process for a moment and still write into the profile.
 import { spawn, type ChildProcess } from "node:child_process";
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer as createHttpServer, type Server } from "node:http";
 import { createServer as createNetServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -83,13 +85,61 @@ async function firstPaintAt(debugPort: number, pagePattern: RegExp): Promise<num
   throw new Error("no first paint within 60 s");
 }
 
-async function ended(child: ChildProcess): Promise<void> {
-  if (child.exitCode !== null || child.signalCode !== null) return;
-  const exit = new Promise((resolve) => child.once("exit", resolve));
-  child.kill("SIGTERM");
-  const timer = setTimeout(() => child.kill("SIGKILL"), 10_000);
-  await exit;
-  clearTimeout(timer);
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** The live processes of a run: its session (each run starts its process as a session leader, and Chromium's
+ * zygote, renderers, GPU and utility processes stay in it) and whatever names the run's folder on its command line
+ * (Chromium's crash handler leaves the session but keeps its database in the folder). Zombies are left out: they
+ * write nothing, and a container's first process may never reap them. */
+function runProcesses(session: number, folder: string): number[] {
+  const members: number[] = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat: string;
+    let commandLine: string;
+    try {
+      stat = readFileSync(`/proc/${entry}/stat`, "latin1");
+      commandLine = readFileSync(`/proc/${entry}/cmdline`, "latin1");
+    } catch {
+      continue; // ended while we looked
+    }
+    // The fields after the command name: state, parent, group, session, ...
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    if (fields[0] === "Z") continue;
+    if (Number(fields[3]) === session || commandLine.includes(folder)) members.push(Number(entry));
+  }
+  return members;
+}
+
+async function runEnded(session: number, folder: string, limitMs: number): Promise<boolean> {
+  const deadline = Date.now() + limitMs;
+  while (runProcesses(session, folder).length > 0) {
+    if (Date.now() > deadline) return false;
+    await sleep(50);
+  }
+  return true;
+}
+
+/** Ends the run's process the way a user's close would (SIGTERM), then waits for every process of the run; what
+ * is still there after a while is killed, so the run's folder can be deleted. */
+async function ended(child: ChildProcess, folder: string): Promise<void> {
+  const session = child.pid!;
+  if (child.exitCode === null && child.signalCode === null) {
+    const exit = new Promise((resolve) => child.once("exit", resolve));
+    child.kill("SIGTERM");
+    const timer = setTimeout(() => child.kill("SIGKILL"), 10_000);
+    await exit;
+    clearTimeout(timer);
+  }
+  if (await runEnded(session, folder, 10_000)) return;
+  for (const pid of runProcesses(session, folder)) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // ended meanwhile
+    }
+  }
+  if (!(await runEnded(session, folder, 10_000))) throw new Error(`processes of run ${session} did not end`);
 }
 
 const commonSwitches = ["--no-first-run", "--no-default-browser-check", "--password-store=basic"];
@@ -115,11 +165,12 @@ async function shellRun(): Promise<number> {
         QUILMORA_CHROMIUM: wrapper,
       },
       stdio: "ignore",
+      detached: true,
     });
     try {
       return (await firstPaintAt(debugPort, /^http:\/\/127\.0\.0\.1:\d+\//)) - started;
     } finally {
-      await ended(child);
+      await ended(child, home);
     }
   } finally {
     rmSync(home, { recursive: true, force: true });
@@ -141,22 +192,26 @@ async function browserRun(sitePort: number): Promise<number> {
         ...commonSwitches,
         ...rootSwitches,
       ],
-      { stdio: "ignore" },
+      { stdio: "ignore", detached: true },
     );
     try {
       return (await firstPaintAt(debugPort, new RegExp(`^http://127\\.0\\.0\\.1:${sitePort}/`))) - started;
     } finally {
-      await ended(child);
+      await ended(child, profile);
     }
   } finally {
     rmSync(profile, { recursive: true, force: true });
   }
 }
 
-function median(values: number[]): number {
+/** Median, fastest and slowest of an odd number of runs. */
+function spread(values: readonly number[]): { median: number; min: number; max: number } {
   const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)]!;
+  return { median: sorted[Math.floor(sorted.length / 2)]!, min: sorted[0]!, max: sorted.at(-1)! };
 }
+
+const shown = ({ median, min, max }: ReturnType<typeof spread>) =>
+  `${median.toFixed(0)} ms (min ${min.toFixed(0)}, max ${max.toFixed(0)})`;
 
 const { server, port } = await staticServer();
 const ours: number[] = [];
@@ -167,10 +222,9 @@ for (let run = 0; run < RUNS; run++) {
   peer.push(await browserRun(port));
 }
 server.close();
-const oursMs = median(ours);
-const peerMs = median(peer);
+const oursSpread = spread(ours);
+const peerSpread = spread(peer);
 console.log(
-  `cold start to first paint: quilmora ${oursMs.toFixed(0)} ms, chromium alone ${peerMs.toFixed(0)} ms, ` +
-    `ratio ${(oursMs / peerMs).toFixed(2)} (median of ${RUNS}; runs ${ours.map((v) => v.toFixed(0)).join("/")} ` +
-    `against ${peer.map((v) => v.toFixed(0)).join("/")})`,
+  `cold start to first paint: quilmora ${shown(oursSpread)}, chromium alone ${shown(peerSpread)}, ` +
+    `ratio ${(oursSpread.median / peerSpread.median).toFixed(2)} (medians of ${RUNS} alternating runs each)`,
 );

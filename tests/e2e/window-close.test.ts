@@ -12,6 +12,20 @@ async function reportBusy(page: WindowShell["page"], exporting: boolean): Promis
   }, exporting);
 }
 
+type Probe = { closeRequests?: number; oldDocument?: boolean; __quilmoraHoldClose?: boolean };
+const probe = (page: WindowShell["page"]) =>
+  page.evaluate((): Probe => {
+    const { closeRequests, oldDocument, __quilmoraHoldClose } = window as unknown as Probe;
+    return { closeRequests, oldDocument, __quilmoraHoldClose };
+  });
+
+/** Starts an export as the page would: after a click, with the busy report; resolves once the page holds. */
+async function startExport(page: WindowShell["page"]): Promise<void> {
+  await page.mouse.click(20, 20);
+  expect(await reportBusy(page, true)).toBe(200);
+  await expect.poll(async () => (await probe(page)).__quilmoraHoldClose).toBe(true);
+}
+
 describe.skipIf(!process.env.DISPLAY)("closing the window during an export", () => {
   let shell: WindowShell;
 
@@ -53,6 +67,40 @@ describe.skipIf(!process.env.DISPLAY)("closing the window during an export", () 
       0,
     );
   }, 60_000);
+
+  it("holds only a close of the window, never a reload or a link", async () => {
+    const { page } = shell;
+    await expect.poll(() => page.locator("h1").textContent(), { timeout: 20_000 }).toBe("Đăng nhập Quilmora");
+    page.on("dialog", () => undefined);
+    const reloads: Array<[string, () => Promise<unknown>]> = [
+      ["the browser's reload (a key, a button)", () => page.reload()],
+      ["the page's own reload", () => page.evaluate(() => void setTimeout(() => location.reload(), 0))],
+    ];
+    for (const [how, reload] of reloads) {
+      await startExport(page);
+      await page.evaluate(() => ((window as unknown as Probe).oldDocument = true));
+      await reload();
+      await expect.poll(async () => (await probe(page)).oldDocument, { timeout: 15_000, message: how }).toBeUndefined();
+      // The export went with the old document: the new one is not held.
+      await expect.poll(async () => (await probe(page)).__quilmoraHoldClose, { message: how }).toBe(false);
+    }
+
+    await expect.poll(() => page.locator("h1").textContent(), { timeout: 20_000 }).toBe("Đăng nhập Quilmora");
+    await startExport(page);
+    await page.evaluate(() => {
+      const scope = window as unknown as Probe;
+      scope.closeRequests = 0;
+      addEventListener("quilmora:close-requested", () => (scope.closeRequests = (scope.closeRequests ?? 0) + 1));
+      location.href = "https://example.com/while-exporting";
+    });
+    await expect.poll(() => shell.opened(), { timeout: 10_000 }).toEqual([["https://example.com/while-exporting"]]);
+    expect(await probe(page)).toMatchObject({ closeRequests: 0, __quilmoraHoldClose: true });
+
+    // The window manager's close is still held.
+    expect(await x11("close", windowClass)).toBe("1");
+    await expect.poll(async () => (await probe(page)).closeRequests).toBe(1);
+    expect(page.isClosed()).toBe(false);
+  }, 90_000);
 
   it("ends at once when the page confirms through the quit route, export or not", async () => {
     const { page } = shell;

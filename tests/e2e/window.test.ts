@@ -13,14 +13,16 @@ import {
   type WindowShell,
 } from "./support/window-shell";
 
-/** True when some file under the folder holds the text's bytes. */
-async function folderHolds(folder: string, text: string): Promise<boolean> {
+/** The files under the folder that hold the text's bytes, as UTF-8 or as UTF-16 (some browser files store it). */
+async function filesHolding(folder: string, text: string): Promise<string[]> {
+  const found: string[] = [];
   for (const entry of await readdir(folder, { recursive: true, withFileTypes: true })) {
     if (!entry.isFile()) continue;
-    const bytes = await readFile(path.join(entry.parentPath, entry.name)).catch(() => Buffer.alloc(0));
-    if (bytes.includes(text)) return true;
+    const file = path.join(entry.parentPath, entry.name);
+    const bytes = await readFile(file).catch(() => Buffer.alloc(0));
+    if (bytes.includes(text) || bytes.includes(Buffer.from(text, "utf16le"))) found.push(file);
   }
-  return false;
+  return found;
 }
 
 /** Every process's command line, as any local user can read them. */
@@ -35,6 +37,7 @@ async function allCommandLines(): Promise<string> {
 
 describe.skipIf(!process.env.DISPLAY)("the shell's window", () => {
   let shell: WindowShell;
+  let key = "";
 
   beforeAll(async () => {
     shell = await startWindowShell();
@@ -62,8 +65,9 @@ describe.skipIf(!process.env.DISPLAY)("the shell's window", () => {
     // The key is in the page's cookie only: in no command line, no log, no output.
     const port = new URL(page.url()).port;
     const cookie = (await page.context().cookies()).find((candidate) => candidate.name === `qlx_${port}`);
-    expect(cookie?.value).toMatch(/^[0-9a-f]{48}$/);
-    const key = cookie!.value;
+    expect(cookie).toMatchObject({ value: expect.stringMatching(/^[0-9a-f]{48}$/), path: "/", httpOnly: true });
+    expect(cookie).toMatchObject({ domain: "127.0.0.1", secure: false, sameSite: "Strict", expires: -1 });
+    key = cookie!.value;
     expect(await allCommandLines()).not.toContain(key);
     const log = await readFile(path.join(shell.home, "local/com.quilmora.desktop/shell.log"), "utf8").catch(() => "");
     expect(log).not.toContain(key);
@@ -119,13 +123,16 @@ describe.skipIf(!process.env.DISPLAY)("the shell's window", () => {
     await until(async () => ((await shell.page.title()) ? true : undefined), "the page after the second start");
   });
 
-  it("closes the page at the end, so its unload handlers run", async () => {
+  it("closes the page at the end, so its unload handlers run, and leaves the key in no profile file", async () => {
     const marker = `unloaded-${randomUUID()}`;
     await shell.page.evaluate((text) => {
       addEventListener("pagehide", () => localStorage.setItem("qmr-test-unload", text));
     }, marker);
     expect(await shell.stop({ keepFolders: true })).toBe(0);
-    // The browser wrote what the handler stored into its profile before it ended.
-    expect(await folderHolds(path.join(shell.home, "local/com.quilmora.desktop/webview"), marker)).toBe(true);
+    // The browser wrote what the handler stored into its profile before it ended, and the session key nowhere.
+    const profile = path.join(shell.home, "local/com.quilmora.desktop/webview");
+    expect(await filesHolding(profile, marker)).not.toEqual([]);
+    expect(key).not.toBe("");
+    expect(await filesHolding(profile, key)).toEqual([]);
   });
 });

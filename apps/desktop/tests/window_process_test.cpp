@@ -28,9 +28,10 @@ using testing_support::TempFolder;
 using testing_support::write_text;
 
 // Answers every command with an empty result after announcing one page, records what it was started with and
-// what it was sent, and ends once the shell asked it to navigate.
+// what it was sent, and ends once the shell asked it to navigate. The start scripts are answered late, as a busy
+// renderer would: the record says how many commands had come by then.
 constexpr std::string_view kPoliteBrowser = R"(#!/usr/bin/python3
-import json, os, sys
+import json, os, select, sys
 out = sys.argv[1]
 def open_fds():
     found = []
@@ -48,7 +49,15 @@ send({"method": "Target.attachedToTarget", "params": {"sessionId": "S", "waiting
       "targetInfo": {"targetId": "T", "type": "page", "url": "data:,"}}})
 os.write(4, b"garbage after the page\0")
 buffer = b""
+held = []
 while True:
+    if not select.select([3], [], [], 0.5)[0]:
+        for message in held:
+            send({"id": message["id"], "result": {}})
+        if held:
+            record["scripts_answered_after"] = len(record["sent"])
+        held = []
+        continue
     chunk = os.read(3, 65536)
     if not chunk:
         break
@@ -58,7 +67,10 @@ while True:
     for frame in frames:
         message = json.loads(frame)
         record["sent"].append(message)
-        send({"id": message["id"], "result": {}})
+        if message["method"] == "Page.addScriptToEvaluateOnNewDocument":
+            held.append(message)
+        else:
+            send({"id": message["id"], "result": {}})
         done = done or message["method"] == "Page.navigate"
     if done:
         break
@@ -141,7 +153,7 @@ Outcome run_with_browser(const TempFolder& home, std::string_view script, const 
   return outcome;
 }
 
-TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheAddressOnlyThere) {
+TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheKeyOnlyAsACookie) {
   TempFolder home;
   const auto record_file = home / "record.json";
   const auto outcome = run_with_browser(home, kPoliteBrowser, record_file.native());
@@ -165,22 +177,38 @@ TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheAddressOnlyThere) {
   ASSERT_EQ(::stat(profile.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-  // The scripts are in place and the document requests held before the page is asked to navigate, and the
-  // address it navigates to is the session address.
+  // The scripts are in place, the document requests held and the gate's session cookie set before the page is
+  // asked to navigate, and it navigates to the start page: the key is never an address.
   std::vector<std::string> methods;
   std::string address;
+  nlohmann::json cookie;
   std::vector<std::string> scripts;
   for (const auto& message : record["sent"]) {
     methods.push_back(message["method"]);
     if (message["method"] == "Page.navigate") address = message["params"]["url"];
+    if (message["method"] == "Network.setCookie") cookie = message["params"];
     if (message["method"] == "Page.addScriptToEvaluateOnNewDocument") scripts.push_back(message["params"]["source"]);
   }
-  EXPECT_TRUE(std::regex_match(address, std::regex("http://127\\.0\\.0\\.1:[0-9]+/__k/[0-9a-f]{48}"))) << address;
+  std::smatch port;
+  ASSERT_TRUE(std::regex_match(address, port, std::regex("http://127\\.0\\.0\\.1:([0-9]+)/album"))) << address;
+  ASSERT_TRUE(cookie.is_object());
+  const std::string key = cookie.value("value", "");
+  EXPECT_TRUE(std::regex_match(key, std::regex("[0-9a-f]{48}"))) << key;
+  EXPECT_EQ(cookie, nlohmann::json({{"name", "qlx_" + port[1].str()},
+                                    {"value", key},
+                                    {"url", "http://127.0.0.1:" + port[1].str() + "/"},
+                                    {"path", "/"},
+                                    {"httpOnly", true},
+                                    {"secure", false},
+                                    {"sameSite", "Strict"}}));
   const auto position = [&](std::string_view method) {
     return std::find(methods.begin(), methods.end(), method) - methods.begin();
   };
   EXPECT_LT(position("Fetch.enable"), position("Page.navigate"));
   EXPECT_LT(position("Page.addScriptToEvaluateOnNewDocument"), position("Page.navigate"));
+  EXPECT_LT(position("Network.setCookie"), position("Page.navigate"));
+  // Nothing is navigated before the start scripts are known to be in place.
+  EXPECT_GE(position("Page.navigate"), record.value("scripts_answered_after", 1000)) << record.dump();
   for (const auto& message : record["sent"]) {
     if (message["method"] == "Browser.setDownloadBehavior") {
       EXPECT_EQ(message["params"]["downloadPath"], (home / "home/Downloads").native());
@@ -199,7 +227,7 @@ TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheAddressOnlyThere) {
   EXPECT_NE(outcome.log.find("thông điệp DevTools không phải đối tượng JSON"), std::string::npos) << outcome.log;
   // The browser ended on its own: said in the log, without the key.
   EXPECT_NE(outcome.log.find("Chromium đã dừng"), std::string::npos) << outcome.log;
-  EXPECT_EQ(outcome.log.find(address.substr(address.size() - 48)), std::string::npos);
+  EXPECT_EQ(outcome.log.find(key), std::string::npos);
 }
 
 TEST(WindowProcess, AGarbledPipeIsLoggedAndTheProgramEndsWithoutACrash) {

@@ -1,10 +1,13 @@
 #include "lib/app_window.hpp"
 
 #include <chrono>
+#include <utility>
 
+#include "desktop_api/shell_routes.hpp"
 #include "lib/close_guard.hpp"
 #include "lib/external_link.hpp"
 #include "lib/shell_log.hpp"
+#include "server/gate.hpp"
 
 namespace quilmora {
 namespace {
@@ -15,13 +18,20 @@ using std::chrono::milliseconds;
 // The start script runs in the top-level document only.
 std::string top_frame_only(std::string_view script) { return "if(window.top===window){" + std::string(script) + "}"; }
 
-// The close guard's hook in the page. Chromium puts a window close (and a page's own leave) to the page's
-// before-unload handlers; this one asks to stay only while the shell says an export runs, and the question
-// reaches the shell as a "beforeunload" dialog, which the close guard answers. Without a hold nothing is asked,
-// so reloads and links never meet the guard.
+// The close guard's hook in the page. Chromium puts a window close, and every departure of the page, to the
+// page's before-unload handlers; this one asks to stay only while the shell says an export runs, and the question
+// reaches the shell as a "beforeunload" dialog, which the close guard answers. A departure the page starts itself
+// (a link, a form, a reload from script) fires the navigate event first, in the same task, and is not held: only
+// a close may meet the guard.
 constexpr std::string_view kCloseHoldScript =
-    "if(window.top===window){addEventListener('beforeunload',function(e){"
-    "if(window.__quilmoraHoldClose===true){e.preventDefault();e.returnValue='';}});}";
+    "if(window.top===window){(function(){var leaving=false;"
+    "if(window.navigation){navigation.addEventListener('navigate',function(){"
+    "leaving=true;setTimeout(function(){leaving=false;},0);});}"
+    "addEventListener('beforeunload',function(e){"
+    "if(window.__quilmoraHoldClose===true&&!leaving){e.preventDefault();e.returnValue='';}});})();}";
+
+// Where the session address carries the key; the gate answers it with the session cookie.
+constexpr std::string_view kSessionEntry = "/__k/";
 
 constexpr std::string_view kCloseRequestedScript = "window.dispatchEvent(new Event('quilmora:close-requested'))";
 
@@ -126,10 +136,20 @@ void AppWindow::on_event(const platform::DevToolsEvent& event) {
     on_request_paused(event);
   } else if (method == "Page.javascriptDialogOpening") {
     if (event.session_id == page_session_) on_dialog(params);
+  } else if (method == "Page.frameStartedNavigating") {
+    // The browser's own departures (a reload or a step back by key, mouse or DevTools) are announced here
+    // before it runs the page's before-unload handlers; same-document steps run none.
+    const auto type = string_member(params, "navigationType");
+    if (event.session_id == page_session_ && string_member(params, "frameId") == page_target_ &&
+        type != "sameDocument" && type != "historySameDocument") {
+      leaving_ = true;
+    }
+  } else if (method == "Page.frameStoppedLoading") {
+    // A departure that ended without a new document (an empty answer, a download) is over as well.
+    if (event.session_id == page_session_ && string_member(params, "frameId") == page_target_) leaving_ = false;
   } else if (method == "Page.frameNavigated") {
-    // A new top-level document starts without the hold; the next sync tells it again.
     if (event.session_id == page_session_ && string_member(object_member(params, "frame"), "parentId").empty()) {
-      hold_sent_.reset();
+      on_new_document();
     }
   } else if (method == "Target.detachedFromTarget") {
     const auto session = string_member(params, "sessionId");
@@ -172,25 +192,51 @@ void AppWindow::on_attached(const json& params) {
 }
 
 void AppWindow::prepare_page(const std::string& session) {
-  send("Page.enable", json::object(), session);
-  send("Page.addScriptToEvaluateOnNewDocument", {{"source", top_frame_only(setup_.start_script)}}, session);
-  send("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(kCloseHoldScript)}}, session);
-  send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}}})}}, session);
-  send("Runtime.runIfWaitingForDebugger", json::object(), session);
-  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this](const Result<json>& answer) {
+  // The page navigates only once every command before it has been answered, whatever the answer: a command still
+  // on its way to the first document's renderer is lost when the navigation moves the page to a renderer of its
+  // own origin, and the start scripts and page events with it.
+  auto unanswered = std::make_shared<int>(6);
+  const auto answered = [this, unanswered](const Result<json>&) {
+    if (--*unanswered == 0) navigate();
+  };
+  send("Page.enable", json::object(), session, answered);
+  send("Page.addScriptToEvaluateOnNewDocument", {{"source", top_frame_only(setup_.start_script)}}, session, answered);
+  send("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(kCloseHoldScript)}}, session, answered);
+  send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}}})}}, session,
+       answered);
+  send("Runtime.runIfWaitingForDebugger", json::object(), session, answered);
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this, answered](const Result<json>& answer) {
     if (answer) {
       window_id_ = int_member(*answer, "windowId");
       remember_bounds(object_member(*answer, "bounds"));
     }
-    place_window([this] { navigate(); });
+    place_window([answered] { answered(json::object()); });
   });
 }
 
 void AppWindow::navigate() {
   if (navigated_ || closing_) return;
   navigated_ = true;
-  // The session address travels only over the pipe; the redirect it answers with loads the page.
-  send("Page.navigate", {{"url", session_address_}}, page_session_);
+  // The window gets the cookie the gate would give for the session address, straight into its cookie jar, and
+  // then opens the start page: the key never becomes an address the browser visited, so it stays out of the
+  // profile's history and session files.
+  const auto key_at = session_address_.rfind(kSessionEntry);
+  const auto key = key_at == std::string::npos ? std::string() : session_address_.substr(key_at + kSessionEntry.size());
+  const auto gate = server::GateIdentity::make(state_->desktop.port, key);
+  // As the gate's Set-Cookie has it: host-only, Path=/, HttpOnly, SameSite=Strict, no expiry.
+  json cookie = {{"name", gate.cookie_name}, {"value", gate.key}, {"url", gate.expected_origin + "/"}};
+  cookie["path"] = "/";
+  cookie["httpOnly"] = true;
+  cookie["secure"] = false;
+  cookie["sameSite"] = "Strict";
+  auto start = gate.expected_origin + state_->desktop.start_path;
+  send("Network.setCookie", std::move(cookie), page_session_,
+       [this, start = std::move(start)](const Result<json>& answer) {
+         if (answer) return send("Page.navigate", {{"url", start}}, page_session_);
+         // A browser that takes no cookie this way still opens the page, through the gate's own entry.
+         log("không đặt được cookie phiên qua DevTools: " + answer.error().code);
+         send("Page.navigate", {{"url", session_address_}}, page_session_);
+       });
   sync_close_hold();
   if (setup_.keep_state || setup_.min_width > 0) poll_bounds();
 }
@@ -278,6 +324,15 @@ void AppWindow::centre_window(std::function<void()> then) {
        });
 }
 
+void AppWindow::on_new_document() {
+  leaving_ = false;
+  // A new top-level document starts without the hold; the next sync tells it again.
+  hold_sent_.reset();
+  // Exports run in the page: a document that replaced it (a reload while busy) has none until it says so.
+  auto& guard = state_->desktop.close_guard;
+  if (guard.exporting.load()) desktop_api::set_exporting(guard, false);
+}
+
 void AppWindow::on_request_paused(const platform::DevToolsEvent& event) {
   const auto& params = event.params;
   const auto request_id = string_member(params, "requestId");
@@ -295,6 +350,7 @@ void AppWindow::on_request_paused(const platform::DevToolsEvent& event) {
   send("Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Aborted"}}, event.session_id);
   // Only the window's own navigations open elsewhere: a frame inside the page that loads another site is refused.
   const bool top_frame = string_member(params, "frameId") == page_target_;
+  if (top_frame) leaving_ = false;
   if (decision.kind == NavigationDecision::Kind::OpenExternal && top_frame) open_external_url(decision.external);
 }
 
@@ -312,11 +368,9 @@ void AppWindow::on_popup_request(const std::string& session, const json& params)
 
 void AppWindow::on_dialog(const json& params) {
   if (string_member(params, "type") != "beforeunload") return;  // alerts and prompts are the browser's to show
-  if (closing_) {
-    send("Page.handleJavaScriptDialog", {{"accept", true}}, page_session_);
-    return;
-  }
-  if (close_guard(state_->desktop) == CloseVerdict::Pass) {
+  // Only a close of the window meets the guard; a departure of the page that the browser announced goes ahead.
+  const bool leaving = std::exchange(leaving_, false);
+  if (closing_ || leaving || close_guard(state_->desktop) == CloseVerdict::Pass) {
     send("Page.handleJavaScriptDialog", {{"accept", true}}, page_session_);
     return;
   }

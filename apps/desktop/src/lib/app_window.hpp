@@ -36,14 +36,16 @@ struct WindowSetup {
   std::filesystem::path log_folder;
 };
 
-// The window "main": one browser process with one page, driven over the DevTools pipe. It shows the session
-// address, holds the page to the shell's origin (navigation policy on every document request, no second window),
-// runs the start script before the page's scripts, sends downloads to the user's download folder and puts
-// closes to the close guard. Everything runs on the event loop's thread.
+// The window "main": one browser process with one page, driven over the DevTools pipe. It gives the page the
+// session cookie and opens the start page, holds the page to the shell's origin (navigation policy on every
+// document request, no second window), runs the start script before the page's scripts, sends downloads to the
+// user's download folder and puts closes of the window (never a reload or a link) to the close guard. Everything
+// runs on the event loop's thread.
 class AppWindow : public std::enable_shared_from_this<AppWindow> {
  public:
-  // Starts the browser and the page. Error "spawn" when the browser cannot be started; later failures (a browser
-  // that ends, a broken pipe) end the run through the loop instead.
+  // Starts the browser and the page. The key at the end of `session_address` becomes the page's session cookie;
+  // the address itself is visited only when the browser refuses that cookie. Error "spawn" when the browser
+  // cannot be started; later failures (a browser that ends, a broken pipe) end the run through the loop instead.
   static Result<std::shared_ptr<AppWindow>> open(platform::EventLoop& loop, std::shared_ptr<ServerState> state,
                                                  std::string session_address, WindowSetup setup);
 
@@ -81,6 +83,7 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   void place_window(std::function<void()> then);
   void centre_window(std::function<void()> then);
   void navigate();
+  void on_new_document();
   void on_request_paused(const platform::DevToolsEvent& event);
   void on_popup_request(const std::string& session, const nlohmann::json& params);
   void on_dialog(const nlohmann::json& params);
@@ -105,6 +108,8 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   std::map<std::string, std::string> popups_;
   // What the page's before-unload handler was last told; none after a new document.
   std::optional<bool> hold_sent_;
+  // The browser announced a departure of the page's document: the next before-unload question is not a close.
+  bool leaving_ = false;
   WindowRecord bounds_;
   bool navigated_ = false;
   bool closing_ = false;
