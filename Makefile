@@ -7,10 +7,12 @@ JOBS ?= $(shell nproc)
 BUILD_RELEASE := build/release
 BUILD_TEST := build/test
 BUILD_FUZZ := build/fuzz
+BUILD_TSAN := build/tsan
 BUILD_BENCH := build/bench
 CMAKE_COMMON := -S apps/desktop -G Ninja
 
-.PHONY: deps web build build-test build-fuzz run test test-shell test-fuzz test-web test-e2e lint bench fuzz clean
+.PHONY: deps web build build-test build-fuzz run test test-shell test-tsan test-fuzz test-web test-e2e lint bench fuzz \
+  clean
 
 deps:
 	@./scripts/install-deps
@@ -39,6 +41,12 @@ lint: deps
 test-shell: build-test
 	@cd $(BUILD_TEST) && ctest --output-on-failure --parallel $(JOBS) --timeout 600
 
+# The local server's and the proxy's suites again under ThreadSanitizer, in a build of their own.
+test-tsan: deps
+	@cmake $(CMAKE_COMMON) -B $(BUILD_TSAN) -DQUILMORA_TSAN=ON -DQUILMORA_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD_TSAN) --parallel $(JOBS) --target quilmora_tsan_tests
+	@TSAN_OPTIONS=halt_on_error=1 $(BUILD_TSAN)/quilmora_tsan_tests --gtest_brief=1
+
 build-fuzz: deps
 	@cmake $(CMAKE_COMMON) -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=Debug -DQUILMORA_FUZZ=ON -DQUILMORA_TESTS=OFF \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -58,7 +66,7 @@ test-e2e: build-test
 	@QUILMORA_BINARY=$(CURDIR)/$(BUILD_TEST)/quilmora xvfb-run -a -s "-screen 0 1920x1080x24" \
 	  npx --no-install vitest run --root tests/e2e --reporter=dot
 
-test: lint test-shell test-fuzz test-web test-e2e
+test: lint test-shell test-tsan test-fuzz test-web test-e2e
 	@echo "make test: all suites passed"
 
 bench: web

@@ -1,12 +1,15 @@
 // The gate, listener and router over real loopback sockets.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
+#include "support/folder_fixture.hpp"
 #include "support/test_server.hpp"
 
 namespace quilmora::testing_support {
@@ -199,6 +202,281 @@ TEST(LoopbackServer, ExpectContinueIsAnsweredWhenTheBodyIsTaken) {
   auto response = client.read_response();
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, 404);
+}
+
+bool announces_close(const RawResponse& response) {
+  std::string head = response.head;
+  for (auto& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return head.find("\r\nconnection: close") != std::string::npos;
+}
+
+// Holds every request of the page-file route until opened, so the gate can be kept waiting for a slot.
+struct HeldPages {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool open = false;
+  std::atomic<int> entered = 0;
+
+  ServerState state() {
+    ServerState state;
+    state.lookup_asset = [this](std::string_view) -> std::optional<std::string> {
+      ++entered;
+      std::unique_lock lock(mutex);
+      released.wait(lock, [&] { return open; });
+      return std::string("ok");
+    };
+    return state;
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex);
+      open = true;
+    }
+    released.notify_all();
+  }
+};
+
+void wait_until(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// A client that sends its whole body before it reads anything, while the route answered without reading it.
+TEST(LoopbackServer, EarlyRepliesReachAClientStillSendingALargeBody) {
+  FolderFixture folder;
+  ServerState state = page_state();
+  state.desktop = std::move(folder.state);
+  state.desktop.settings_file = folder.data / "settings.json";
+  TestServer server(std::move(state));
+  const std::string write = "POST /__desktop/folders/write?id=";
+  struct Case {
+    std::string name;
+    std::string head;
+    int status;
+  };
+  const std::string admitted = server.host_header() + server.cookie_header();
+  const std::string body(10 * 1024 * 1024, 'x');
+  for (const auto& c : {
+           Case{"gate", "POST /album HTTP/1.1\r\n" + server.host_header(), 403},
+           Case{"bad offset", write + kFolderId + "&rel=a.bin&off=x HTTP/1.1\r\n" + admitted, 400},
+           Case{"unknown folder", write + "ffffffffffffffffffffffff&rel=a.bin HTTP/1.1\r\n" + admitted, 404},
+           Case{"page file method", "POST /index.html HTTP/1.1\r\n" + admitted, 405},
+           Case{"no part file", write + kFolderId + "&rel=a.bin&off=4 HTTP/1.1\r\n" + admitted, 409},
+           Case{"settings too large", "POST /__desktop/settings HTTP/1.1\r\n" + admitted, 413},
+       }) {
+    const auto request = c.head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    for (int i = 0; i < 2; ++i) {
+      RawClient client(server.port());
+      // The whole body is taken (a reset while sending is what makes clients lose the reply), and a GET right
+      // behind it is answered on the same connection, or else the refusal says that the connection ends.
+      EXPECT_TRUE(client.send(request + server.get("/album"))) << c.name << " #" << i;
+      auto refusal = client.read_response();
+      ASSERT_TRUE(refusal) << c.name << " #" << i;
+      ASSERT_EQ(refusal->status, c.status) << c.name << " #" << i;
+      if (announces_close(*refusal)) {
+        EXPECT_TRUE(client.closed_by_peer()) << c.name;
+      } else {
+        auto page = client.read_response();
+        ASSERT_TRUE(page) << c.name << " #" << i;
+        EXPECT_EQ(page->body, "<p>app</p>") << c.name;
+      }
+    }
+  }
+}
+
+// Bodies the server will not read to their end (beyond the drain limit, of unknown length, held back for a 100
+// (Continue) that never comes, behind a malformed head): the refusal says that the connection closes, and arrives.
+TEST(LoopbackServer, ARefusalThatLeavesTheBodyUnreadAnnouncesTheClose) {
+  server::ListenerLimits limits;
+  limits.drain_limit = 64 * 1024;
+  TestServer server(page_state(), limits);
+  const std::string large(4 * 1024 * 1024, 'x');
+  struct Case {
+    std::string name;
+    std::string request;
+    int status;
+  };
+  for (const auto& c : {
+           Case{"declared beyond the limit",
+                "POST /index.html HTTP/1.1\r\n" + server.host_header() + server.cookie_header() +
+                    "Content-Length: " + std::to_string(large.size()) + "\r\n\r\n" + large,
+                405},
+           Case{"chunked",
+                "POST /index.html HTTP/1.1\r\n" + server.host_header() + server.cookie_header() +
+                    "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
+                405},
+           Case{
+               "refused by the gate while waiting for 100 (Continue)",
+               "POST /album HTTP/1.1\r\n" + server.host_header() + "Content-Length: 10\r\nExpect: 100-continue\r\n\r\n",
+               403},
+           Case{"malformed head with a body behind it", "POST / HTTP/1.1\r\nContent-Length: 1x\r\n\r\n" + large, 400},
+       }) {
+    RawClient client(server.port());
+    std::jthread sender([&] { client.send(c.request + server.get("/album")); });
+    auto refusal = client.read_response();
+    ASSERT_TRUE(refusal) << c.name;
+    EXPECT_EQ(refusal->status, c.status) << c.name;
+    EXPECT_TRUE(announces_close(*refusal)) << c.name;
+    ::shutdown(client.fd(), SHUT_WR);
+    sender.join();
+    EXPECT_FALSE(client.read_response()) << c.name;
+  }
+}
+
+bool has_bytes_waiting(const RawClient& client) {
+  char byte;
+  return ::recv(client.fd(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+TEST(LoopbackServer, AFloodBeyondTheQueueBoundGets503AtOnceAndTheServerRecovers) {
+  struct Case {
+    std::string name;
+    std::size_t requests;
+    std::size_t head_bytes;
+    std::size_t padding;
+    int queued;  // requests the bound lets wait
+  };
+  for (const auto& c : {
+           Case{"by count", 4, 1 << 20, 0, 4},
+           Case{"by head bytes", 1024, 48 * 1024, 20 * 1024, 2},
+       }) {
+    HeldPages pages;
+    server::ListenerLimits limits;
+    limits.queued_requests = c.requests;
+    limits.queued_head_bytes = c.head_bytes;
+    // One slot: the first request holds it, the gate waits with the next one, and the rest queue up.
+    TestServer server(pages.state(), limits, 1);
+    const auto padding = "X-Padding: " + std::string(c.padding, 'p') + "\r\n";
+    constexpr int kClients = 12;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+      clients.push_back(std::make_unique<RawClient>(server.port(), std::chrono::seconds(20)));
+      ASSERT_TRUE(clients.back()->send(server.get("/album", padding))) << c.name;
+      if (i == 0) wait_until([&] { return pages.entered == 1; });
+    }
+    // Whether the gate took its request before the queue filled decides about one more or one fewer refusal.
+    const int least_refused = kClients - 2 - c.queued - 1;
+    const auto answered = [&] {
+      return std::count_if(clients.begin(), clients.end(),
+                           [](const auto& client) { return has_bytes_waiting(*client); });
+    };
+    wait_until([&] { return answered() >= least_refused; });
+    EXPECT_GE(answered(), least_refused) << c.name;
+    EXPECT_EQ(pages.entered.load(), 1) << c.name;
+
+    pages.release();
+    int refused = 0;
+    for (auto& client : clients) {
+      auto response = client->read_response();
+      ASSERT_TRUE(response) << c.name;
+      if (response->status == 503) {
+        ++refused;
+        EXPECT_TRUE(announces_close(*response)) << c.name;
+        EXPECT_TRUE(client->closed_by_peer()) << c.name;
+      } else {
+        EXPECT_EQ(response->status, 200) << c.name;
+      }
+    }
+    EXPECT_GE(refused, least_refused) << c.name;
+    EXPECT_LE(refused, least_refused + 1) << c.name;
+
+    RawClient later(server.port());
+    ASSERT_TRUE(later.send(server.get("/album")));
+    auto response = later.read_response();
+    ASSERT_TRUE(response) << c.name;
+    EXPECT_EQ(response->status, 200) << c.name;
+  }
+}
+
+// Lowers this process's soft limit on descriptors for the length of a test.
+class LoweredDescriptorLimit {
+ public:
+  explicit LoweredDescriptorLimit(rlim_t soft) {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = soft;
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  LoweredDescriptorLimit(const LoweredDescriptorLimit&) = delete;
+  LoweredDescriptorLimit& operator=(const LoweredDescriptorLimit&) = delete;
+  ~LoweredDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+std::size_t open_descriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+double cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+bool connect_loopback(int fd, std::uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+TEST(LoopbackServer, OutOfDescriptorsItWaitsIdleAndAcceptsAgainWhenConnectionsClose) {
+  server::ListenerLimits limits;
+  // Only a closing connection can wake the acceptor in this test.
+  limits.accept_pause = std::chrono::hours(1);
+  TestServer server(page_state(), limits);
+
+  // Ten served connections stay open, idle; thirty more sockets are made but not yet connected.
+  std::vector<std::unique_ptr<RawClient>> served;
+  for (int i = 0; i < 10; ++i) {
+    served.push_back(std::make_unique<RawClient>(server.port()));
+    ASSERT_TRUE(served.back()->send(server.get("/album")));
+    ASSERT_TRUE(served.back()->read_response());
+  }
+  std::vector<UniqueFd> waiting;
+  for (int i = 0; i < 30; ++i) waiting.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  for (const auto& fd : waiting) {
+    timeval tv{10, 0};
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
+
+  {
+    LoweredDescriptorLimit limit(open_descriptors() + 16);
+    // Every descriptor number below the limit taken: the server can accept nothing more.
+    std::vector<UniqueFd> fillers;
+    for (UniqueFd fd(::open("/dev/null", O_RDONLY | O_CLOEXEC)); fd;
+         fd.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC)))
+      fillers.push_back(std::move(fd));
+    ASSERT_EQ(errno, EMFILE);
+    for (const auto& fd : waiting) ASSERT_TRUE(connect_loopback(fd.get(), server.port()));
+
+    // Thirty connections wait in the kernel's queue; a retrying acceptor would burn a core meanwhile.
+    const double before = cpu_seconds();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(cpu_seconds() - before, 0.5);
+
+    // The served connections close, their descriptors free, and the first waiting connections are taken.
+    served.clear();
+    const auto get = server.get("/album");
+    ASSERT_EQ(::send(waiting.front().get(), get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+    char reply[12] = {};
+    ASSERT_EQ(::recv(waiting.front().get(), reply, sizeof reply - 1, MSG_WAITALL), 11);
+    EXPECT_EQ(std::string(reply), "HTTP/1.1 20");
+
+    // Once every idle connection is gone, a new one is answered, still under the lowered limit.
+    waiting.clear();
+    fillers.clear();
+    RawClient later(server.port());
+    ASSERT_TRUE(later.send(server.get("/album")));
+    auto page = later.read_response();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+  }
 }
 
 TEST(LoopbackServer, ListenerSocketIsCloseOnExecAndNotReusePort) {

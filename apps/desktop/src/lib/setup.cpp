@@ -19,6 +19,7 @@
 #include "lib/update_key.hpp"
 #include "lib/updates_folder.hpp"
 #include "lib/working_folders.hpp"
+#include "platform/descriptor_limit.hpp"
 #include "platform/folder_removal.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/system_info.hpp"
@@ -126,6 +127,10 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
   }
   // A failure here shows up in the file operations below, each of which tolerates it.
   create_folders(data_dir, 0700);
+
+  // Every local connection takes a descriptor: at the inherited soft limit (often 1024) a thousand idle
+  // connections of another local process would use them all. A failure keeps the inherited limit.
+  static_cast<void>(platform::raise_descriptor_limit());
 
   // The listener: the fixed ports first, so the page's origin (and the albums it stored) stays the same.
   auto listener = inputs.bind_listener(setup_window ? PortPreference::AnyFree : PortPreference::Preferred);

@@ -33,10 +33,22 @@ struct ListenerLimits {
   // A client that does not finish its request head, stalls in its body or stops reading the reply is dropped
   // after this long without progress, so it cannot hold a request slot for good.
   std::chrono::seconds stall_timeout{60};
+  // What a route left unread of a request body is read and dropped after the reply, up to this many bytes, so a
+  // client still sending gets the reply rather than a reset; the connection then serves its next request. A
+  // longer rest (or one of unknown length) is announced with "Connection: close" and ends the connection.
+  // A 64 MiB chunk, the largest body the page sends in one request, fits.
+  std::uint64_t drain_limit = 64 * 1024 * 1024;
+  // Parsed requests waiting for the gate, by count and by the bytes of their heads. Beyond either bound a new
+  // request is answered 503 at once and its connection closed, so a flood cannot grow memory without end.
+  std::size_t queued_requests = 1024;
+  std::size_t queued_head_bytes = 16 * 1024 * 1024;
+  // Out of descriptors, accepting waits this long, or until a connection closes, instead of retrying at once.
+  std::chrono::milliseconds accept_pause{200};
 };
 
-// HTTP/1.1 on 127.0.0.1. Connections are read and written by a small pool of I/O threads; parsed request
-// heads are queued, in arrival order, for the single consumer that next_request() serves.
+// HTTP/1.1 on 127.0.0.1. Connections are read and written by a small pool of I/O threads, each connection's
+// operations serialised on a strand of its own; parsed request heads are queued, in arrival order, for the single
+// consumer that next_request() serves.
 class HttpListener {
  public:
   struct Impl;

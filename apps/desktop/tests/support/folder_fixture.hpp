@@ -15,6 +15,7 @@
 #include "common/file_io.hpp"
 #include "lib/dialog_callbacks.hpp"
 #include "lib/server_state.hpp"
+#include "server/reply.hpp"
 #include "temp_folder.hpp"
 
 namespace quilmora::testing_support {

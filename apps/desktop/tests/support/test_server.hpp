@@ -25,8 +25,9 @@ inline const std::string kTestKey = "00112233445566778899aabbccddeeff00112233445
 
 class TestServer {
  public:
-  explicit TestServer(ServerState state, server::ListenerLimits limits = {})
-      : state_(std::make_shared<ServerState>(std::move(state))), slots_(std::make_shared<server::RequestSlots>()) {
+  explicit TestServer(ServerState state, server::ListenerLimits limits = {},
+                      std::size_t slots = server::RequestSlots::kMaxInFlight)
+      : state_(std::make_shared<ServerState>(std::move(state))), slots_(std::make_shared<server::RequestSlots>(slots)) {
     listener_ = std::move(server::HttpListener::bind_loopback(0, limits).value());
     identity_ = server::GateIdentity::make(listener_->port(), kTestKey);
     gate_ = std::thread([this] { server::request_gate(*listener_, identity_, state_, slots_); });
@@ -71,6 +72,7 @@ class RawClient {
     fd_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     timeval tv{static_cast<time_t>(timeout.count() / 1000), static_cast<suseconds_t>((timeout.count() % 1000) * 1000)};
     ::setsockopt(fd_.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::setsockopt(fd_.get(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
