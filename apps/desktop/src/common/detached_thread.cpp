@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,8 @@ struct Launch {
   void* argument;
   std::byte* stack_low;
   std::size_t trimmable_bytes;
+  // Set as the thread's last act; shared with the pool, which joins the thread once it is set.
+  std::shared_ptr<std::atomic<bool>> finished;
 };
 
 void* run_launch(void* raw) {
@@ -47,6 +50,7 @@ void* run_launch(void* raw) {
   launch.entry(launch.argument);
   // The thread now runs near the top of its stack, far above the range given back.
   if (launch.trimmable_bytes > 0) ::madvise(launch.stack_low, launch.trimmable_bytes, MADV_DONTNEED);
+  launch.finished->store(true, std::memory_order_release);
   return nullptr;
 }
 
@@ -54,11 +58,14 @@ void* run_launch(void* raw) {
 // system page by page and the next thread faults the pages in again, each round costing page-table work and
 // cross-CPU TLB flushes. This pool keeps the stacks mapped instead: each thread runs on a stack of its own from the
 // pool, and the stack returns once the thread is gone. The threads are joinable only so that their end can be
-// observed; nobody waits for one: finished threads are collected without blocking whenever a new one starts.
+// observed; nobody waits for a running one: a thread that has set its finished flag is only steps from its end,
+// and is joined (briefly) and its stack taken back whenever a new thread starts. (pthread_tryjoin_np would do
+// without the flag, but the sanitizers' runtimes do not intercept it.)
 class StackPool {
  public:
   bool start(std::size_t stack_bytes, void* (*entry)(void*), void* argument) {
-    auto launch = std::make_unique<Launch>(Launch{entry, argument, nullptr, 0});
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    auto launch = std::make_unique<Launch>(Launch{entry, argument, nullptr, 0, finished});
     auto stack = take(stack_bytes);
     if (!stack) return false;
     launch->stack_low = stack->usable();
@@ -82,7 +89,7 @@ class StackPool {
     launch.release();  // the thread frees it
     try {
       std::lock_guard lock(mutex_);
-      running_.push_back({thread, *stack});
+      running_.push_back({thread, *stack, std::move(finished)});
     } catch (const std::bad_alloc&) {
       // The thread runs all the same; only its stack is not reused.
       pthread_detach(thread);
@@ -94,6 +101,7 @@ class StackPool {
   struct Running {
     pthread_t thread;
     Stack stack;
+    std::shared_ptr<std::atomic<bool>> finished;
   };
 
   std::optional<Stack> take(std::size_t stack_bytes) {
@@ -119,8 +127,9 @@ class StackPool {
 
   void collect_finished() {
     for (std::size_t i = 0; i < running_.size();) {
-      // Non-blocking: a thread still running (or still on its way out) answers EBUSY and is looked at next time.
-      if (pthread_tryjoin_np(running_[i].thread, nullptr) == 0) {
+      // A thread still running is looked at next time; one past its last act is joined, which waits at most for
+      // its thread-exit work.
+      if (running_[i].finished->load(std::memory_order_acquire) && pthread_join(running_[i].thread, nullptr) == 0) {
         idle_.push_back(running_[i].stack);
         running_[i] = running_.back();
         running_.pop_back();
@@ -151,10 +160,25 @@ class StackPool {
 
 }  // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// GCC 12's ThreadSanitizer runtime crashes in threads started on stacks the program hands in, so its builds start
+// plain detached threads and leave the stacks to glibc.
+bool start_raw_detached_thread(std::size_t stack_bytes, void* (*entry)(void*), void* argument) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_attr_setstacksize(&attributes, stack_bytes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  const int started = pthread_create(&thread, &attributes, entry, argument);
+  pthread_attr_destroy(&attributes);
+  return started == 0;
+}
+#else
 bool start_raw_detached_thread(std::size_t stack_bytes, void* (*entry)(void*), void* argument) {
   // Never destroyed: threads still being collected at exit keep their records.
   static StackPool& pool = *new StackPool;
   return pool.start(stack_bytes, entry, argument);
 }
+#endif
 
 }  // namespace quilmora::detail
