@@ -1,8 +1,10 @@
 // The served font faces, read from the @fontsource packages' style sheets: one entry per family, weight, style
 // and subset, naming the woff2 file and its unicode-range. Only the subsets Vietnamese albums need are kept.
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { z } from "zod";
 import { FONT_FACES, type FontFace } from "../src/fonts/font-faces";
 
 export const KEPT_SUBSETS = ["latin", "latin-ext", "vietnamese"] as const;
@@ -140,4 +142,29 @@ export function buildFontManifest(
     }
   }
   return problems.length > 0 ? { ok: false, problems } : { ok: true, entries };
+}
+
+/** Where the build writes the manifest. */
+export const FONT_MANIFEST_FILE = fileURLToPath(new URL("../generated/font-manifest.json", import.meta.url));
+
+const entrySchema = z.object({
+  family: z.string(),
+  weight: z.number().int(),
+  style: z.enum(["normal", "italic"]),
+  subset: z.enum(KEPT_SUBSETS),
+  package: z.string().regex(/^[a-z0-9-]+$/),
+  file: z.string().regex(/^[a-z0-9-]+\.woff2$/),
+  unicodeRange: z.string().regex(/^[U+0-9A-Fa-f?,\s-]+$/),
+});
+export const fontManifestSchema = z.object({ version: z.literal(1), entries: z.array(entrySchema) });
+
+/**
+ * The manifest the build wrote, or, before any build (a test run from a fresh checkout), the same manifest
+ * built from the installed packages. Throws naming the families that fail the promise.
+ */
+export function loadFontManifest(readCss: ReadPackageCss, file = FONT_MANIFEST_FILE): FontManifestEntry[] {
+  if (existsSync(file)) return fontManifestSchema.parse(JSON.parse(readFileSync(file, "utf8"))).entries;
+  const built = buildFontManifest(readCss);
+  if (!built.ok) throw new Error(`fonts: ${built.problems.join("; ")}`);
+  return built.entries;
 }
