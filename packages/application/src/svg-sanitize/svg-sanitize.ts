@@ -88,6 +88,8 @@ function cleanStyleText(text: string): string {
 
 interface Budget {
   left: number;
+  /** Whether any use was kept: without one there is nothing to expand. */
+  uses: boolean;
 }
 
 function cleanNode(node: SvgNode, depth: number, budget: Budget): SvgNode | undefined {
@@ -96,6 +98,7 @@ function cleanNode(node: SvgNode, depth: number, budget: Budget): SvgNode | unde
   const name = wasLink ? "g" : node.name;
   if (!KEPT_ELEMENTS.has(name)) return undefined;
   budget.left -= 1;
+  if (name === "use") budget.uses = true;
 
   const attrs: (readonly [string, string])[] = [];
   for (const [attrName, value] of node.attrs) {
@@ -105,31 +108,28 @@ function cleanNode(node: SvgNode, depth: number, budget: Budget): SvgNode | unde
 
   const textOnly = TEXT_ONLY.has(name);
   const children: SvgChild[] = [];
+  // Adjacent texts become one when the file is read again (also across a dropped element): join them now, so
+  // that cleaning sees now what it will see then.
+  let text: string | undefined;
   for (const child of node.children) {
     if (isText(child)) {
-      // Adjacent texts become one when the file is read again; join them now so that cleaning sees the same.
-      const last = children[children.length - 1];
-      if (last && isText(last)) children[children.length - 1] = { text: last.text + child.text };
-      else children.push({ text: child.text });
+      text = text === undefined ? child.text : text + child.text;
     } else if (!textOnly) {
       const cleaned = cleanNode(child, depth + 1, budget);
-      if (cleaned) children.push(cleaned);
+      if (cleaned) {
+        if (text !== undefined) pushText(children, name, text);
+        text = undefined;
+        children.push(cleaned);
+      }
     }
   }
-  const finalChildren = children
-    .map((child) => (isText(child) && name === "style" ? { text: cleanStyleText(child.text) } : child))
-    .filter((child) => !isText(child) || child.text !== "");
-  return { name, attrs, children: mergeTexts(finalChildren) };
+  if (text !== undefined) pushText(children, name, text);
+  return { name, attrs, children };
 }
 
-function mergeTexts(children: SvgChild[]): SvgChild[] {
-  const merged: SvgChild[] = [];
-  for (const child of children) {
-    const last = merged[merged.length - 1];
-    if (last && isText(last) && isText(child)) merged[merged.length - 1] = { text: last.text + child.text };
-    else merged.push(child);
-  }
-  return merged;
+function pushText(children: SvgChild[], element: string, text: string): void {
+  const cleaned = element === "style" ? cleanStyleText(text) : text;
+  if (cleaned !== "") children.push({ text: cleaned });
 }
 
 const LENGTH = /^([+-]?(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?)\s*(px|pt|pc|mm|cm|in)?$/i;
@@ -267,34 +267,34 @@ function documentOrder(root: SvgNode, visit: (node: SvgNode) => void): void {
   }
 }
 
-const escapeText = (text: string): string => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+const TEXT_SPECIAL = /[&<>]/;
+const ATTR_SPECIAL = /[&<>"\n\r\t]/;
+const escapeText = (text: string): string =>
+  TEXT_SPECIAL.test(text) ? text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") : text;
 const escapeAttr = (text: string): string =>
-  escapeText(text).replace(/"/g, "&quot;").replace(/\n/g, "&#10;").replace(/\r/g, "&#13;").replace(/\t/g, "&#9;");
+  ATTR_SPECIAL.test(text)
+    ? escapeText(text).replace(/"/g, "&quot;").replace(/\n/g, "&#10;").replace(/\r/g, "&#13;").replace(/\t/g, "&#9;")
+    : text;
+
+/** Recursive: the tree is cleaned, so at most 65 levels deep. */
+function writeNode(node: SvgNode, out: string[]): void {
+  let head = `<${node.name}`;
+  for (const [name, value] of node.attrs) head += ` ${name}="${escapeAttr(value)}"`;
+  if (node.children.length === 0) {
+    out.push(`${head}/>`);
+    return;
+  }
+  out.push(`${head}>`);
+  for (const child of node.children) {
+    if (isText(child)) out.push(escapeText(child.text));
+    else writeNode(child, out);
+  }
+  out.push(`</${node.name}>`);
+}
 
 function write(root: SvgNode): string {
   const out: string[] = [];
-  // Iterative as well: the depth is bounded, but the writer should not care.
-  const stack: (SvgChild | { close: string })[] = [root];
-  while (stack.length > 0) {
-    const item = stack.pop() as SvgChild | { close: string };
-    if ("close" in item) {
-      out.push(`</${item.close}>`);
-      continue;
-    }
-    if (isText(item)) {
-      out.push(escapeText(item.text));
-      continue;
-    }
-    out.push(`<${item.name}`);
-    for (const [name, value] of item.attrs) out.push(` ${name}="${escapeAttr(value)}"`);
-    if (item.children.length === 0) {
-      out.push("/>");
-      continue;
-    }
-    out.push(">");
-    stack.push({ close: item.name });
-    for (let i = item.children.length - 1; i >= 0; i--) stack.push(item.children[i] as SvgChild);
-  }
+  writeNode(root, out);
   return out.join("");
 }
 
@@ -306,10 +306,11 @@ const refuse = (fileName: string, reason: string) => new AppError("QMR-209", `${
  */
 export function cleanSvgTree(root: SvgNode, fileName = ""): CleanSvg {
   if (root.name !== "svg") throw refuse(fileName, "không phải SVG");
-  const cleaned = cleanNode(root, 0, { left: SVG_MAX_ELEMENTS });
+  const budget: Budget = { left: SVG_MAX_ELEMENTS, uses: false };
+  const cleaned = cleanNode(root, 0, budget);
   if (!cleaned) throw refuse(fileName, "SVG không đọc được");
 
-  const expansion = checkExpansion(cleaned);
+  const expansion = budget.uses ? checkExpansion(cleaned) : "ok";
   if (expansion === "cycle") throw refuse(fileName, "SVG có phần tử use tham chiếu vòng");
   if (expansion === "too_many") throw refuse(fileName, "SVG vẽ quá nhiều phần tử (use lồng nhau)");
 
