@@ -247,26 +247,38 @@ export function samplePhoto(spec: SamplePhotoSpec, long = 1800, short = 1200): R
   });
   const texture = coarseField(seed + 99, width, height, 20, 3, 4);
   const pixels = new Uint8Array(width * height * 3);
+  // Scalars rather than colour arrays: this loop runs millions of times and allocations would dominate it.
+  const lands = [0, 1, 2].map((layer) => mix(mix(far, near, layer / 2), haze, 0.45 * (1 - layer / 2)));
   for (let y = 0; y < height; y++) {
     const v = y / height;
+    const skyT = Math.min(1, v / 0.6);
+    const skyR = skyTop[0] + (skyBottom[0] - skyTop[0]) * skyT;
+    const skyG = skyTop[1] + (skyBottom[1] - skyTop[1]) * skyT;
+    const skyB = skyTop[2] + (skyBottom[2] - skyTop[2]) * skyT;
     for (let x = 0; x < width; x++) {
       const u = x / width;
-      let color: Rgb = mix(skyTop, skyBottom, Math.min(1, v / 0.6));
+      let r = skyR;
+      let g = skyG;
+      let b = skyB;
       const sun = Math.hypot((u - sunX) * (width / height), v - sunY);
-      if (sun < 0.05) color = mix(color, [255, 250, 230], 1);
-      else color = mix(color, [255, 245, 215], Math.max(0, 0.35 - sun) * 1.2);
+      const glow = sun < 0.05 ? 1 : Math.max(0, 0.35 - sun) * 1.2;
+      r += (255 - r) * glow;
+      g += (248 - g) * glow;
+      b += (222 - b) * glow;
       for (let layer = 0; layer < 3; layer++) {
         if (v >= (ridges[layer]?.[x] ?? 1)) {
-          const depth = layer / 2;
-          const land = mix(far, near, depth);
-          color = mix(mix(land, haze, 0.45 * (1 - depth)), [0, 0, 0], 0.15 * (texture(x, y) - 0.5));
+          const land = lands[layer] as Rgb;
+          const dark = 1 - 0.15 * (texture(x, y) - 0.5);
+          r = land[0] * dark;
+          g = land[1] * dark;
+          b = land[2] * dark;
         }
       }
-      const g = 3 * grain(seed, x, y);
+      const noise = 3 * grain(seed, x, y);
       const offset = (y * width + x) * 3;
-      pixels[offset] = clampByte(color[0] + g);
-      pixels[offset + 1] = clampByte(color[1] + g);
-      pixels[offset + 2] = clampByte(color[2] + g);
+      pixels[offset] = clampByte(r + noise);
+      pixels[offset + 1] = clampByte(g + noise);
+      pixels[offset + 2] = clampByte(b + noise);
     }
   }
   return { width, height, pixels };
