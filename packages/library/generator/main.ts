@@ -7,9 +7,11 @@ import { fileURLToPath } from "node:url";
 import { BACKGROUND_PATTERNS, DECORS, PHOTO_TEXTURES, SAMPLE_PHOTOS } from "../src/backgrounds/backgrounds";
 import { patternColors, type PatternColors } from "../src/backgrounds/pattern-tint";
 import { buildFontManifest, FONT_MANIFEST_FILE, installedPackageCss } from "./font-manifest";
-import { encodeJpeg, encodePng } from "./image-files";
+import { availableParallelism } from "node:os";
+import { Worker } from "node:worker_threads";
 import { patternSvg } from "./patterns";
-import { samplePhoto, SAMPLE_SPECS, texture, TEXTURE_SPECS, waxSeal, washiTape, type Raster } from "./rasters";
+import type { RasterJob } from "./raster-worker";
+import { SAMPLE_SPECS, TEXTURE_SPECS } from "./rasters";
 
 const LIBRARY = fileURLToPath(new URL("..", import.meta.url));
 const REPO = join(LIBRARY, "../..");
@@ -48,9 +50,28 @@ function sourcesStamp(): string {
   return hash.digest("hex");
 }
 
-const jpeg = (raster: Raster, quality: number, capturedAt?: string) =>
-  encodeJpeg(raster.pixels, raster.width, raster.height, quality, capturedAt);
-const png = (raster: Raster) => encodePng(raster.pixels, raster.width, raster.height);
+/** Renders the raster files on a few worker threads; each job writes one file. */
+async function renderRasters(jobs: readonly { job: RasterJob; file: string }[]): Promise<void> {
+  const queue = [...jobs];
+  const threads = Math.max(1, Math.min(4, availableParallelism() - 1, queue.length));
+  const run = () =>
+    new Promise<void>((resolve, reject) => {
+      const worker = new Worker(new URL("./raster-worker-start.mjs", import.meta.url));
+      let current: { job: RasterJob; file: string } | undefined;
+      const next = () => {
+        current = queue.shift();
+        if (current) worker.postMessage(current.job);
+        else void worker.terminate().then(() => resolve());
+      };
+      worker.on("message", (bytes: Uint8Array) => {
+        if (current) write(current.file, bytes);
+        next();
+      });
+      worker.on("error", reject);
+      next();
+    });
+  await Promise.all(Array.from({ length: threads }, run));
+}
 
 function outputs(): string[] {
   return [
@@ -63,7 +84,7 @@ function outputs(): string[] {
   ];
 }
 
-export function generate(log: (line: string) => void = () => {}): void {
+export async function generate(log: (line: string) => void = () => {}): Promise<void> {
   const fonts = buildFontManifest(installedPackageCss(join(REPO, "apps/service/package.json")));
   if (!fonts.ok) throw new Error(`font packages miss what the library promises:\n  ${fonts.problems.join("\n  ")}`);
   write(FONT_MANIFEST_FILE, `${JSON.stringify({ version: 1, entries: fonts.entries }, null, 1)}\n`);
@@ -76,12 +97,25 @@ export function generate(log: (line: string) => void = () => {}): void {
     log("pattern colours changed: commit src/backgrounds/pattern-colors.json");
   }
 
-  for (const spec of TEXTURE_SPECS) write(publicPath(`/library/textures/${spec.id}.jpg`), jpeg(texture(spec), 0.86));
-  write(publicPath("/library/decor/d_seal_gold.png"), png(waxSeal("#9A7A34", "#F1D68A")));
-  write(publicPath("/library/decor/d_seal_red.png"), png(waxSeal("#8E1B22", "#E06A5F")));
-  write(publicPath("/library/decor/d_tape.png"), png(washiTape()));
-  for (const spec of SAMPLE_SPECS)
-    write(publicPath(`/samples/${spec.id}.jpg`), jpeg(samplePhoto(spec), 0.88, spec.capturedAt));
+  await renderRasters([
+    ...TEXTURE_SPECS.map((spec) => ({
+      job: { kind: "texture", id: spec.id } as const,
+      file: publicPath(`/library/textures/${spec.id}.jpg`),
+    })),
+    {
+      job: { kind: "seal", color: "#9A7A34", highlight: "#F1D68A" },
+      file: publicPath("/library/decor/d_seal_gold.png"),
+    },
+    {
+      job: { kind: "seal", color: "#8E1B22", highlight: "#E06A5F" },
+      file: publicPath("/library/decor/d_seal_red.png"),
+    },
+    { job: { kind: "tape" }, file: publicPath("/library/decor/d_tape.png") },
+    ...SAMPLE_SPECS.map((spec) => ({
+      job: { kind: "sample", id: spec.id } as const,
+      file: publicPath(`/samples/${spec.id}.jpg`),
+    })),
+  ]);
 }
 
 if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
@@ -89,7 +123,7 @@ if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
   const fresh =
     existsSync(STAMP) && readFileSync(STAMP, "utf8") === stamp && outputs().every((file) => existsSync(file));
   if (!fresh || process.argv.includes("--force")) {
-    generate((line) => process.stdout.write(`library: ${line}\n`));
+    await generate((line) => process.stdout.write(`library: ${line}\n`));
     write(STAMP, stamp);
   }
 }
