@@ -36,16 +36,22 @@ export function computePatternColors(): Record<string, PatternColors> {
   return colors;
 }
 
+/** Code files below a folder, tests left out: a change to any of them may change what is generated. */
+function codeFiles(folder: string): string[] {
+  return readdirSync(folder, { recursive: true, encoding: "utf8" })
+    .filter((name) => /\.(ts|mjs)$/.test(name) && !name.endsWith(".test.ts"))
+    .map((name) => join(folder, name));
+}
+
 function sourcesStamp(): string {
   const hash = createHash("sha256");
   const files = [
-    ...readdirSync(join(LIBRARY, "generator")).map((name) => join(LIBRARY, "generator", name)),
-    join(LIBRARY, "src/backgrounds/backgrounds.ts"),
-    join(LIBRARY, "src/ornaments/ornaments.ts"),
-    join(LIBRARY, "src/fonts/font-faces.ts"),
-    ...readdirSync(join(REPO, "packages/codecs/src")).map((name) => join(REPO, "packages/codecs/src", name)),
+    ...codeFiles(join(LIBRARY, "generator")),
+    ...codeFiles(join(LIBRARY, "src")),
+    ...codeFiles(join(REPO, "packages/codecs/src")),
+    ...codeFiles(join(REPO, "packages/color/src")),
     join(REPO, "package-lock.json"),
-  ].filter((file) => file.endsWith(".ts") || file.endsWith(".json"));
+  ];
   for (const file of files.sort()) hash.update(file).update(readFileSync(file));
   return hash.digest("hex");
 }
