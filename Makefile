@@ -18,6 +18,7 @@ deps:
 	@./scripts/install-deps
 
 web: deps
+	@npm run --silent generate --workspace @quilmora/library
 	@npm run --silent build --workspace @quilmora/web
 
 build: web

@@ -35,6 +35,16 @@ export default tseslint.config(
     ["window", "document", "navigator", "localStorage", "sessionStorage", "indexedDB", "fetch", "XMLHttpRequest"],
   ),
   layer("packages/i18n/src/**/!(*.test).ts", "^@quilmora/|^node:|^react|(^|/)apps/", []),
+  // The content library is data and pure functions over the domain and colour packages.
+  layer("packages/library/src/**/!(*.test).ts", "^@quilmora/(?!domain$|color$)|^node:|^react|(^|/)(apps|generator)/", [
+    "window",
+    "document",
+    "navigator",
+    "localStorage",
+    "indexedDB",
+    "fetch",
+    "XMLHttpRequest",
+  ]),
   layer("apps/web/src/infrastructure/**/*.{ts,tsx}", "^react|(^|/)(ui|app)(/|$)", []),
 );
 

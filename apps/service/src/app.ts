@@ -10,6 +10,7 @@ import { type Clock, systemClock } from "./clock";
 import { loadOrCreateKey, prepareDataFolder } from "./data-folder";
 import { openDatabase } from "./db";
 import { registerDevRoutes } from "./dev/routes";
+import { installedFontCatalog, registerFontRoutes } from "./fonts/font-routes";
 import { installFailureReplies } from "./http/replies";
 import { installRequestGuard } from "./http/request-guard";
 import { Mailbox } from "./mailbox";
@@ -56,6 +57,7 @@ export async function buildApp(config: AppConfig): Promise<FastifyInstance> {
     mailbox: new Mailbox(join(config.dataDir, MAILBOX_FILE), clock),
   };
   registerAuthRoutes(app, deps);
+  registerFontRoutes(app, installedFontCatalog());
   if (config.dev) registerDevRoutes(app, deps);
   return app;
 }

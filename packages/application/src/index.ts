@@ -45,3 +45,5 @@ export * from "./pending-work/pending-work";
 export * from "./pending-work/quit-after-saving";
 export * from "./app-update/app-update";
 export type * from "./ports/error-journal";
+export * from "./svg-sanitize/svg-sanitize";
+export * from "./local-fonts/local-fonts";

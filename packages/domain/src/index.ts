@@ -6,6 +6,7 @@ export * from "./design/design-types";
 export * from "./design/design-text";
 export * from "./elements/element-types";
 export * from "./elements/element-basics";
+export type * from "./elements/text-init";
 export * from "./email/email";
 export * from "./layout/layout-types";
 export * from "./site";
