@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
+#include "common/compute_pool.hpp"
 #include "common/utf8.hpp"
 #include "photos/library_folder.hpp"
 #include "photos/photo_request.hpp"
@@ -42,6 +46,26 @@ std::uint64_t absolute_difference(std::int64_t a, std::int64_t b) {
                : static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a);
 }
 
+enum class Verdict : std::uint8_t { Ok, Missing, Changed, Unknown };
+
+// What status compares: copied out of the registry so that no lock is held while the disk is asked.
+struct Recorded {
+  std::string path;
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;
+};
+
+constexpr std::size_t kStatusChunk = 256;
+
+Verdict check_file(const Recorded& record) {
+  struct stat info {};
+  if (::stat(record.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Verdict::Missing;
+  const bool same_size = static_cast<std::uint64_t>(info.st_size) == record.size;
+  const bool same_time =
+      record.mtime <= 0 || absolute_difference(unix_ms(info.st_mtim), record.mtime) <= kTimeTolerance;
+  return same_size && same_time ? Verdict::Ok : Verdict::Changed;
+}
+
 void delete_library_copy(const std::string& id, const Record& record, const std::vector<std::filesystem::path>& roots) {
   const std::filesystem::path recorded(record.path);
   const auto prefix = id + ".";
@@ -61,25 +85,46 @@ void delete_library_copy(const std::string& id, const Record& record, const std:
 }  // namespace
 
 nlohmann::ordered_json photo_status(const PhotoLedger& ledger, std::span<const std::string> ids) {
+  std::vector<Verdict> verdicts(ids.size(), Verdict::Unknown);
+  // Reading metadata is a system call per file, and the page asks for every original of an album at once: the
+  // calls run side by side on the compute pool, each chunk taking the registry lock once for its lookups.
+  compute_arena().execute([&] {
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ids.size(), kStatusChunk), [&](const auto& range) {
+      std::vector<std::optional<Recorded>> recorded;
+      recorded.reserve(range.size());
+      ledger.registry.with([&](const PhotoRegistry& registry) {
+        for (auto i = range.begin(); i != range.end(); ++i) {
+          const auto found = registry.find(ids[i]);
+          recorded.push_back(found == registry.end() ? std::nullopt
+                                                     : std::optional(Recorded{found->second.path, found->second.size,
+                                                                              found->second.mtime}));
+        }
+      });
+      for (auto i = range.begin(); i != range.end(); ++i) {
+        if (const auto& record = recorded[i - range.begin()]) verdicts[i] = check_file(*record);
+      }
+    });
+  });
+
   auto ok = nlohmann::ordered_json::array();
   auto missing = nlohmann::ordered_json::array();
   auto changed = nlohmann::ordered_json::array();
   auto unknown = nlohmann::ordered_json::array();
-  for (const auto& id : ids) {
-    const auto record = find_photo(ledger, id);
-    if (!record) {
-      unknown.push_back(id);
-      continue;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    switch (verdicts[i]) {
+      case Verdict::Ok:
+        ok.push_back(ids[i]);
+        break;
+      case Verdict::Missing:
+        missing.push_back(ids[i]);
+        break;
+      case Verdict::Changed:
+        changed.push_back(ids[i]);
+        break;
+      case Verdict::Unknown:
+        unknown.push_back(ids[i]);
+        break;
     }
-    struct stat info {};
-    if (::stat(record->path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-      missing.push_back(id);
-      continue;
-    }
-    const bool same_size = static_cast<std::uint64_t>(info.st_size) == record->size;
-    const bool same_time =
-        record->mtime <= 0 || absolute_difference(unix_ms(info.st_mtim), record->mtime) <= kTimeTolerance;
-    (same_size && same_time ? ok : changed).push_back(id);
   }
   nlohmann::ordered_json reply;
   reply["ok"] = std::move(ok);
