@@ -61,7 +61,9 @@ TEST(DesktopDispatch, RouteAndLaunchModeTable) {
       {run, "POST", "photos/nothing", "", 404, not_found},
       {run, "GET", "photos/status", "", 405, not_allowed},
       {run, "GET", "photos/apps/add", "", 405, not_allowed},
-      {run, "GET", "photos/summary", "", 200, {{"copy", 0}, {"copyBytes", 0}, {"link", 0}}},
+      {run, "GET", "photos/summary", "", 200, nullptr},
+      {run, "POST", "photos/summary", "", 405, not_allowed},
+      {run, "GET", "photos/summar", "", 404, not_found},
       {run, "POST", "export/finish?job=abc", "", 404, {{"error", "gone"}}},
       {run, "POST", "export/finish", "", 400, {{"error", "bad_request"}}},
       // Folder routes: the dispatcher's own checks.
@@ -97,6 +99,7 @@ TEST(DesktopDispatch, RouteAndLaunchModeTable) {
       {install, "POST", "install/run", "{\"desktopShortcut\":1}", 400, {{"ok", false}, {"reason", "bad_request"}}},
       {install, "POST", "install/quit", "", 200, {{"ok", true}}},
       {install, "GET", "photos/apps", "", 200, {{"apps", json::array()}}},
+      {install, "GET", "photos/summary", "", 200, nullptr},
       {install, "POST", "export/abort?job=x", "", 404, {{"error", "gone"}}},
       {uninstall, "POST", "install/run", "{\"desktopShortcut\":true}", 409, wrong_mode},
       {uninstall, "POST", "install/uninstall", "{}", 400, {{"ok", false}, {"reason", "bad_request"}}},

@@ -16,6 +16,7 @@
 #include "desktop_api/update_routes.hpp"
 #include "lib/external_link.hpp"
 #include "lib/server_state.hpp"
+#include "photos/photo_routes.hpp"
 
 namespace quilmora::desktop_api {
 namespace {
@@ -114,7 +115,7 @@ ApiReply photos_family(std::string_view command, ApiRequest& request, DesktopApi
   if (route == nullptr) return not_found();
   // The router serves the GET forms of "file" and "decoded" itself.
   if (command == "file" || command == "decoded" || request.method != route->method) return method_not_allowed();
-  return photos_command(command, request, state);
+  return photos::handle_photos_route(state.photos, command, request, state);
 }
 
 ApiReply shell_route(std::string_view name, ApiRequest& request, DesktopApiState& state) {

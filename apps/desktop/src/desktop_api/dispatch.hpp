@@ -27,6 +27,8 @@ struct ApiRequest {
 struct ApiReply {
   std::uint16_t status = 200;
   nlohmann::json body;
+  // Sent in place of `body` by routes whose replies keep a fixed member order rather than the sorted one.
+  std::optional<nlohmann::ordered_json> ordered_body;
 };
 
 // Matches the sub-route and the method against the route tables, applies the launch mode's gate and runs the

@@ -12,20 +12,8 @@ namespace {
 
 using nlohmann::json;
 
-// JSON bodies of the photos commands may be larger than the other routes' (a register of 5,000 items).
-constexpr std::size_t kPhotosBodyLimit = 4 * 1024 * 1024;
 constexpr std::size_t kMaxRegisterItems = 5000;
 constexpr std::uint64_t kExportSlotBytes = 64ull * 1024 * 1024;
-
-std::optional<json> string_list(const json& body, std::string_view key) {
-  if (!body.is_object()) return std::nullopt;
-  const auto member = body.find(std::string(key));
-  if (member == body.end() || !member->is_array()) return std::nullopt;
-  for (const auto& item : *member) {
-    if (!item.is_string()) return std::nullopt;
-  }
-  return *member;
-}
 
 ApiReply register_photos(const json& body) {
   if (!body.is_object() || !body.contains("items") || !body["items"].is_array() ||
@@ -53,38 +41,19 @@ ApiReply put_photo(std::string_view query) {
 
 }  // namespace
 
-ApiReply photos_command(std::string_view command, ApiRequest& request, DesktopApiState&) {
+ApiReply photos_placeholder(std::string_view command, ApiRequest& request, const json* body) {
   if (command == "apps") return {200, {{"apps", json::array()}}};
-  if (command == "summary") return {200, {{"copy", 0}, {"copyBytes", 0}, {"link", 0}}};
   if (command == "put") return put_photo(request.query);
 
-  const auto body = read_json_body(request, kPhotosBodyLimit);
-  if (!body || !body->is_object()) return reply_error(400, "bad_request");
+  if (body == nullptr || !body->is_object()) return reply_error(400, "bad_request");
   if (command == "register") return register_photos(*body);
-  if (command == "status") {
-    auto ids = string_list(*body, "ids");
-    if (!ids) return reply_error(400, "bad_request");
-    return {200, {{"changed", json::array()}, {"missing", json::array()}, {"ok", json::array()}, {"unknown", *ids}}};
-  }
-  if (command == "relink") {
-    auto ids = string_list(*body, "ids");
-    if (!ids || !body_string(*body, "folder")) return reply_error(400, "bad_request");
-    return {200, {{"found", json::array()}, {"notFound", *ids}, {"scanned", 0}}};
-  }
-  if (command == "prefetch" || command == "forget") {
-    if (!string_list(*body, "ids")) return reply_error(400, "bad_request");
-    return reply_ok();
-  }
   if (command == "apps/remove") {
     if (!body_string(*body, "appId")) return reply_error(400, "bad_request");
     return reply_ok();
   }
-  if (command == "rekey") {
-    if (!body_string(*body, "from") || !body_string(*body, "to")) return reply_error(400, "bad_request");
-    return reply_error(404, "missing");
-  }
-  // info, open, reveal, open-with: the photo is not in the ledger.
-  if (!body_string(*body, "id")) return reply_error(400, "bad_request");
+  // open, reveal, open-with: no program is started yet.
+  const auto id = body_string(*body, "id");
+  if (!id || !photos::is_photo_id(*id)) return reply_error(400, "bad_request");
   if (command == "open-with" && !body_string(*body, "appId")) return reply_error(400, "bad_request");
   return reply_error(404, "missing");
 }

@@ -18,6 +18,7 @@
 #include "common/once_cell.hpp"
 #include "lib/launch_mode.hpp"
 #include "lib/updater.hpp"
+#include "photos/photo_ledger.hpp"
 
 namespace quilmora {
 
@@ -65,20 +66,6 @@ struct CloseGuard {
   std::atomic<bool> close_allowed{false};
 };
 
-// The photo cache's limits handed to the originals ledger.
-struct PhotoCacheLimits {
-  std::uint64_t byte_budget = 512ull * 1024 * 1024;
-  std::size_t read_ahead = 24;
-  std::chrono::seconds consumer_wait{120};
-  std::chrono::seconds idle_reset{300};
-};
-
-// The originals ledger's start values. The ledger itself (its files and caches) replaces this record.
-struct PhotoLedger {
-  std::filesystem::path data_dir;
-  PhotoCacheLimits limits;
-};
-
 // The export writer's start values. The writer's job table and buffers join this record.
 struct ExportState {
   // "export-tmp" in the working data folder, emptied at every start.
@@ -103,7 +90,7 @@ struct DesktopApiState {
   // The settings object as the page last stored it; always a JSON object.
   Guarded<nlohmann::json> settings{nlohmann::json::object()};
   InstallInfo install;
-  PhotoLedger photos;
+  photos::PhotoLedger photos;
   // Folder and file dialogs (zenity, else kdialog); each blocks its calling thread, at most one of each kind open.
   // Callers treat an unset function as "no choice".
   std::function<std::optional<std::filesystem::path>(std::string_view title,

@@ -92,6 +92,10 @@ Reply route_request(Request& request, ServerState& state) {
       desktop_api::ApiRequest api{request.method, std::string(path), std::string(query), request.take_body(),
                                   request.content_length};
       auto answer = desktop_api::dispatch_desktop_api(std::move(api), state.desktop);
+      if (answer.ordered_body) {
+        return reply_json_text(answer.status,
+                               answer.ordered_body->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+      }
       return reply_json(answer.status, answer.body);
     }
     case RouteKind::PageFile:

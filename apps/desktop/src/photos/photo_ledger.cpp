@@ -1,0 +1,183 @@
+#include "photos/photo_ledger.hpp"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/file_io.hpp"
+#include "common/unique_fd.hpp"
+#include "desktop_api/replies.hpp"
+#include "photos/ledger_files.hpp"
+
+namespace quilmora::photos {
+namespace {
+
+// More damaged ledgers than this in one folder: something is wrong beyond one bad file.
+constexpr int kAsideNames = 1000;
+
+// Renames `from` to `to` unless `to` exists. False when `to` exists or the rename failed.
+bool rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: the check and the rename are apart, which only a second writer could exploit.
+  struct stat existing {};
+  if (::lstat(to.c_str(), &existing) == 0 || errno != ENOENT) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves the ledger file aside for the user: "photos.json.bad", or the first of ".bad.1", ".bad.2" ... that is
+// free, so the ledger of an earlier damage is never replaced by a later one.
+std::optional<std::filesystem::path> move_aside(const std::filesystem::path& file) {
+  for (int number = 0; number < kAsideNames; ++number) {
+    auto aside = file;
+    aside += number == 0 ? std::string(".bad") : ".bad." + std::to_string(number);
+    if (rename_no_replace(file, aside)) {
+      sync_folder(file.parent_path());
+      return aside;
+    }
+    if (errno != EEXIST && errno != ENOTEMPTY) {
+      struct stat taken {};
+      // A failure other than a taken name will not go away with the next name.
+      if (::lstat(aside.c_str(), &taken) != 0) return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+struct LoadedRegistry {
+  PhotoRegistry registry;
+  bool saves_refused = false;
+};
+
+LoadedRegistry load_registry(const std::filesystem::path& file, const LogLine& log) {
+  auto bytes = read_whole_file(file);
+  if (!bytes && bytes.error().code == "not_found" && bytes.error().detail != kNotAFile) return {};
+  if (bytes) {
+    if (auto registry = parse_photo_registry(*bytes)) return {std::move(*registry), false};
+  }
+  const auto aside = move_aside(file);
+  if (log) {
+    const auto reason =
+        bytes ? std::string("hỏng")
+              : "không đọc được (" + (bytes.error().detail.empty() ? bytes.error().code : bytes.error().detail) + ")";
+    if (aside) {
+      log("photos.json " + reason + ", đã chuyển sang " + aside->filename().native() + "; sổ ảnh bắt đầu trống");
+    } else {
+      log("photos.json " + reason + " và không chuyển đi được: không lưu sổ ảnh trong lần chạy này");
+    }
+  }
+  return {{}, !aside.has_value()};
+}
+
+std::vector<AppEntry> load_apps(const std::filesystem::path& file) {
+  auto bytes = read_whole_file(file);
+  if (!bytes) return {};
+  auto apps = parse_photo_apps(*bytes);
+  return apps ? std::move(*apps) : std::vector<AppEntry>{};
+}
+
+}  // namespace
+
+Status write_ledger_file(const std::filesystem::path& file, std::string_view bytes) {
+  return write_file_atomically(file, bytes, 0600);
+}
+
+PhotoLedger load_photo_ledger(const std::filesystem::path& data_dir, PathLookup lookup_paths, PhotoCacheLimits limits,
+                              const LogLine& log) {
+  PhotoLedger ledger;
+  ledger.ledger_file = data_dir / "photos.json";
+  ledger.apps_file = data_dir / "photo-apps.json";
+  ledger.data_dir = data_dir;
+  ledger.lookup_paths = std::move(lookup_paths);
+  ledger.limits = limits;
+  auto loaded = load_registry(ledger.ledger_file, log);
+  ledger.registry = Guarded<PhotoRegistry>(std::move(loaded.registry));
+  ledger.saves_refused = loaded.saves_refused;
+  ledger.apps = Guarded<std::vector<AppEntry>>(load_apps(ledger.apps_file));
+  return ledger;
+}
+
+std::optional<Record> find_photo(const PhotoLedger& ledger, std::string_view id) {
+  return ledger.registry.with([&](const PhotoRegistry& registry) -> std::optional<Record> {
+    const auto found = registry.find(std::string(id));
+    if (found == registry.end()) return std::nullopt;
+    return found->second;
+  });
+}
+
+Status save_photo_registry(const PhotoLedger& ledger, const PhotoRegistry& registry) {
+  if (ledger.saves_refused) return make_error("io", "photos.json could not be put aside at start");
+  return ledger.write_file(ledger.ledger_file, serialize_photo_registry(registry));
+}
+
+Result<std::optional<Record>> replace_photo_record(PhotoLedger& ledger, const std::string& id, Record record) {
+  return ledger.registry.with([&](PhotoRegistry& registry) -> Result<std::optional<Record>> {
+    std::optional<Record> replaced;
+    auto [at, inserted] = registry.try_emplace(id, record);
+    if (!inserted) {
+      replaced = std::move(at->second);
+      at->second = std::move(record);
+    }
+    if (auto saved = save_photo_registry(ledger, registry); !saved) return saved.error();
+    return replaced;
+  });
+}
+
+desktop_api::ApiReply io_error_reply(const Error& error) {
+  return error.code == "disk_full" ? desktop_api::reply_error(507, "disk_full") : desktop_api::reply_error(500, "io");
+}
+
+Error file_error(int error_number) {
+  return make_error(error_number == ENOSPC || error_number == EDQUOT ? "disk_full" : "io", std::strerror(error_number));
+}
+
+Result<std::string> read_whole_file(const std::filesystem::path& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) {
+    if (errno == ENOENT) return make_error("not_found", std::strerror(errno));
+    return file_error(errno);
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return file_error(errno);
+  if (!S_ISREG(info.st_mode)) return make_error("not_found", std::string(kNotAFile));
+  if (static_cast<std::uint64_t>(info.st_size) > kWholeFileLimit) return make_error("too_large");
+
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t filled = 0;
+  for (;;) {
+    // Grows past the reported size only when the file grew meanwhile, and never past the limit.
+    if (filled == bytes.size()) {
+      if (bytes.size() >= kWholeFileLimit) {
+        char probe;
+        const auto more = ::read(fd.get(), &probe, 1);
+        if (more < 0 && errno == EINTR) continue;
+        if (more < 0) return file_error(errno);
+        if (more > 0) return make_error("too_large");
+        return bytes;
+      }
+      bytes.resize(std::min<std::size_t>(kWholeFileLimit, std::max<std::size_t>(bytes.size() * 2, 64 * 1024)));
+    }
+    const auto got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return file_error(errno);
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+std::mutex& whole_file_read_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace quilmora::photos
