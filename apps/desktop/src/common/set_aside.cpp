@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/file_io.hpp"
+
 namespace quilmora {
 namespace {
 
@@ -35,7 +37,11 @@ Result<std::filesystem::path> set_file_aside(const std::filesystem::path& file) 
     aside += ".bad";
     if (number > 0) aside += "." + std::to_string(number);
     const int failure = move_without_replacing(file, aside);
-    if (failure == 0) return aside;
+    if (failure == 0) {
+      // The move is part of the folder: without this a power cut could bring the damaged file back in place.
+      sync_folder(file.parent_path());
+      return aside;
+    }
     if (failure == ENOENT) return make_error("not_found", std::strerror(failure));
     if (failure != EEXIST) return make_error("io", std::strerror(failure));
   }

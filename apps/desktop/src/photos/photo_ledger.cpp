@@ -10,44 +10,13 @@
 #include <cstring>
 
 #include "common/file_io.hpp"
+#include "common/set_aside.hpp"
 #include "common/unique_fd.hpp"
 #include "desktop_api/replies.hpp"
 #include "photos/ledger_files.hpp"
 
 namespace quilmora::photos {
 namespace {
-
-// More damaged ledgers than this in one folder: something is wrong beyond one bad file.
-constexpr int kAsideNames = 1000;
-
-// Renames `from` to `to` unless `to` exists. False when `to` exists or the rename failed.
-bool rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: the check and the rename are apart, which only a second writer could exploit.
-  struct stat existing {};
-  if (::lstat(to.c_str(), &existing) == 0 || errno != ENOENT) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-// Moves the ledger file aside for the user: "photos.json.bad", or the first of ".bad.1", ".bad.2" ... that is
-// free, so the ledger of an earlier damage is never replaced by a later one.
-std::optional<std::filesystem::path> move_aside(const std::filesystem::path& file) {
-  for (int number = 0; number < kAsideNames; ++number) {
-    auto aside = file;
-    aside += number == 0 ? std::string(".bad") : ".bad." + std::to_string(number);
-    if (rename_no_replace(file, aside)) {
-      sync_folder(file.parent_path());
-      return aside;
-    }
-    if (errno != EEXIST && errno != ENOTEMPTY) {
-      struct stat taken {};
-      // A failure other than a taken name will not go away with the next name.
-      if (::lstat(aside.c_str(), &taken) != 0) return std::nullopt;
-    }
-  }
-  return std::nullopt;
-}
 
 struct LoadedRegistry {
   PhotoRegistry registry;
@@ -60,7 +29,8 @@ LoadedRegistry load_registry(const std::filesystem::path& file, const LogLine& l
   if (bytes) {
     if (auto registry = parse_photo_registry(*bytes)) return {std::move(*registry), false};
   }
-  const auto aside = move_aside(file);
+  auto moved = set_file_aside(file);
+  const auto aside = moved ? std::optional(*moved) : std::nullopt;
   if (log) {
     const auto reason =
         bytes ? std::string("hỏng")
