@@ -1,4 +1,5 @@
 // Photographed-looking textures, decorations and sample photos, computed pixel by pixel from seeded noise.
+import { SAMPLE_PHOTO_IDS } from "../src/backgrounds/backgrounds";
 import { fbm, grain, seedOf } from "./noise";
 
 export interface Raster {
@@ -200,24 +201,7 @@ const LANDS: readonly (readonly [string, string])[] = [
 ];
 
 /** sA to sQ without sP, alternating orientation, taken a quarter hour apart on one wedding day. */
-export const SAMPLE_SPECS: readonly SamplePhotoSpec[] = [
-  "sA",
-  "sB",
-  "sC",
-  "sD",
-  "sE",
-  "sF",
-  "sG",
-  "sH",
-  "sI",
-  "sJ",
-  "sK",
-  "sL",
-  "sM",
-  "sN",
-  "sO",
-  "sQ",
-].map((id, index) => {
+export const SAMPLE_SPECS: readonly SamplePhotoSpec[] = SAMPLE_PHOTO_IDS.map((id, index) => {
   const minutes = 8 * 60 + index * 15;
   const time = `${String(Math.floor(minutes / 60)).padStart(2, "0")}:${String(minutes % 60).padStart(2, "0")}:00`;
   return {

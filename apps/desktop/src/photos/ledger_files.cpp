@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
+#include "common/json_text.hpp"
 #include "common/utf8.hpp"
 
 namespace quilmora::photos {
@@ -136,50 +137,12 @@ std::optional<std::int64_t> as_mtime(const Scalar& value) {
   return std::nullopt;
 }
 
-void append_escaped_valid(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 0x0F];
-        } else {
-          out += c;
-        }
-    }
-  }
-}
-
 // A JSON string. A path that is not UTF-8 (possible on Linux) has its stray bytes replaced by U+FFFD: written as
 // they are, they would make the whole file unreadable at the next start and every record in it would be lost.
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';
   if (is_valid_utf8(text)) {
-    append_escaped_valid(out, text);
+    append_json_escaped(out, text);
   } else {
     std::string repaired;
     for (std::size_t i = 0; i < text.size();) {
@@ -192,7 +155,7 @@ void append_json_string(std::string& out, std::string_view text) {
         i += decoded.length;
       }
     }
-    append_escaped_valid(out, repaired);
+    append_json_escaped(out, repaired);
   }
   out += '"';
 }

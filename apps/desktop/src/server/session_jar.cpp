@@ -8,6 +8,7 @@
 
 #include "common/ascii.hpp"
 #include "common/file_io.hpp"
+#include "common/json_text.hpp"
 #include "common/white_space.hpp"
 
 namespace quilmora::server {
@@ -18,42 +19,8 @@ constexpr std::string_view kAssociatedText = "tavrenox|ledgers|k7";
 constexpr std::string_view kFileName = "session.bin";
 
 void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out.push_back(kHex[byte >> 4]);
-          out.push_back(kHex[byte & 0x0F]);
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
+  append_json_escaped(out, text);
   out.push_back('"');
 }
 
