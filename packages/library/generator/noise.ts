@@ -1,16 +1,8 @@
 // Seeded randomness for the generated content: the same seed always draws the same files.
 
-/** mulberry32: small and fast, plenty for drawing. */
-export function seededRandom(seed: number): () => number {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import { seededRandom } from "@quilmora/color/testing/random";
+
+export { seededRandom };
 
 /** A stable seed from a name, so that each file has its own stream. */
 export function seedOf(name: string): number {

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import { seededRandom } from "@quilmora/color/testing/random";
 import { describe, expect, it } from "vitest";
 import { AppError } from "../errors/app-error";
 import { cleanSvgTree, type SvgChild, type SvgNode } from "./svg-sanitize";
@@ -35,18 +36,6 @@ describe("cleaning is idempotent", () => {
     for (const seed of seeds) expectStable(randomTree(seed), `seed ${seed}`);
   }, 120_000);
 });
-
-/** Small, fast, seeded generator (mulberry32). */
-function random(seed: number): () => number {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 const NAMES = ["g", "rect", "a", "style", "title", "use", "image", "text", "script", "foreignObject", "defs", "path"];
 const ATTR_NAMES = ["id", "href", "xlink:href", "style", "fill", "onload", "x", "class", "xml:space", "data-a", "ns:b"];
@@ -88,7 +77,7 @@ const SIZES = ["10", "0.00001", "1e2", "3cm", "50%", "", "-2", "12.345678"];
 const BOXES = ["0 0 10 10", "0,0,0.00001,1", "-1 -1 3.333333 5", "0 0 10", "a b c d", "0 0 1e2 1e2"];
 
 function randomTree(seed: number): SvgNode {
-  const next = random(seed);
+  const next = seededRandom(seed);
   const pick = <T>(list: readonly T[]): T => list[Math.floor(next() * list.length)] as T;
   const attrs = (count: number): [string, string][] => {
     const used = new Map<string, string>();
