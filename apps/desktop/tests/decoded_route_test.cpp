@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <map>
+#include <thread>
 
 #include "common/file_io.hpp"
 #include "photos/decode/markers.hpp"
@@ -284,6 +285,44 @@ TEST_F(DecodedRouteTest, RefusesWhatThePageMustDecode) {
     EXPECT_EQ(body(reply), R"({"error":"unsupported"})") << c.name;
   }
   EXPECT_EQ(budget_->in_flight(), 0u);
+}
+
+TEST_F(DecodedRouteTest, ProgressiveBombFailsWithinTheMemoryCap) {
+  // A small progressive file whose frame claims 20000 x 20000: its coefficient store would need 1.2 GB.
+  auto jpeg = cjpeg(draw_image(64, 64, 3, paint_quarters), "-progressive -quality 90");
+  const auto frame = jpeg.find("\xFF\xC2");
+  ASSERT_NE(frame, std::string::npos);
+  for (const std::size_t at : {frame + 5, frame + 7}) {
+    jpeg[at] = static_cast<char>(20000 >> 8);
+    jpeg[at + 1] = static_cast<char>(20000 & 0xFF);
+  }
+  EXPECT_EQ(get("w=16&h=16&id=" + add(jpeg)).status, 415);
+  EXPECT_EQ(budget_->in_flight(), 0u);
+}
+
+TEST(DecodedRoute, NeverWaitsForItsOwnBytes) {
+  // The file and the decode together exceed the whole budget; alone, the request goes ahead at once.
+  TempFolder folder;
+  const auto path = folder / "photo.jpg";
+  const auto jpeg = cjpeg(draw_image(40, 30, 3, paint_quarters));
+  ASSERT_TRUE(write_file_atomically(path, jpeg));
+  const auto clock = std::make_shared<FakeWaitClock>();
+  const auto budget = std::make_shared<ReadBudget>(1024, clock);
+  DecodedPreviewServices services{
+      [&](std::string_view) {
+        return OriginalRef{path.string(), jpeg.size()};
+      },
+      std::make_shared<VolumeGate>([](const std::filesystem::path& file) { return read_file_bytes(file); }, budget),
+      nullptr};
+  std::atomic<int> status{0};
+  std::thread request(
+      [&] { status = serve_decoded_preview("w=80&h=60&id=p_" + std::string(24, '0'), services).status; });
+  const bool answered = eventually([&] { return status != 0; });
+  clock->advance(std::chrono::minutes(2));  // frees the request if it waited after all
+  request.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(budget->in_flight(), 0u);
 }
 
 TEST_F(DecodedRouteTest, LargeOriginalsAndReadFailures) {

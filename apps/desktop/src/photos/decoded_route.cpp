@@ -72,8 +72,11 @@ server::Reply serve_decoded_preview(std::string_view query, const DecodedPreview
   options.max_memory = std::clamp<std::uint64_t>(budget->limit(), 256 * kMiB, 1024 * kMiB);
   auto job = PreviewJob::plan(byte_span(source.bytes), PreviewRequest{*width, *height, *space, *untagged}, options);
   if (!job) return failure(job.error());
-  // Large decodes wait for room like large reads, instead of all taking their memory at once.
-  const auto working = acquire_read_budget(budget, job->working_bytes());
+  // Large decodes wait for room like large reads, instead of all taking their memory at once. The file's own
+  // reservation joins this one, so that a request never waits for the bytes it holds itself.
+  const std::uint64_t own = source.permit.bytes();
+  source.permit.release();
+  const auto working = acquire_read_budget(budget, own + job->working_bytes());
   auto pixels = job->render();
   source = SourceBytes{};
   if (!pixels) return failure(pixels.error());

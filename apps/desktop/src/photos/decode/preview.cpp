@@ -88,8 +88,11 @@ Result<PreviewJob> PreviewJob::plan(std::span<const std::uint8_t> jpeg, const Pr
   if (!decoder) return decoder.error();
   job.decoder_ = std::move(*decoder);
   const auto& header = job.decoder_->header();
-  if (std::uint64_t{header.width} * header.height > kMaxSourcePixels)
+  if (std::uint64_t{header.width} * header.height > kMaxSourcePixels) {
     return make_error("unsupported", "too many pixels");
+  }
+  // The decoder would refuse it too, but only after the decode memory had been waited for.
+  if (header.coefficient_bytes > options.max_memory) return make_error("unsupported", "decoder memory");
   if (std::uint64_t{job.target_width_} > 2ull * header.width ||
       std::uint64_t{job.target_height_} > 2ull * header.height) {
     return make_error("bad_request", "more than twice the original");
