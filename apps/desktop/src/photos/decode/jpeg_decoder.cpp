@@ -85,7 +85,6 @@ Result<std::unique_ptr<JpegDecoder>> JpegDecoder::read_header(std::span<const st
     jpeg_create_decompress(&s.info);
     s.created = true;
     s.info.mem->max_memory_to_use = static_cast<long>(options.max_memory);
-    s.info.progress = &s.progress.pub;
     jpeg_mem_src(&s.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK) return false;
   });
@@ -108,6 +107,8 @@ Result<std::unique_ptr<JpegDecoder>> JpegDecoder::read_header(std::span<const st
       header.pixels = JpegPixels::Other;
   }
   if (s.info.progressive_mode || s.info.comps_in_scan < s.info.num_components) {
+    // Only a file of several scans can have too many; the monitor costs a single-scan decode a third more time.
+    s.info.progress = &s.progress.pub;
     for (int c = 0; c < s.info.num_components; ++c) {
       const auto& component = s.info.comp_info[c];
       const auto round_up = [](std::uint64_t value, std::uint64_t step) { return (value + step - 1) / step * step; };
