@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "photos/decode/orientation.hpp"
 
 namespace quilmora::photos {
@@ -46,6 +49,50 @@ TEST(ResizePixels, FollowsARampWithoutTurningBack) {
     ASSERT_TRUE(out);
     for (std::uint32_t x = 1; x < target; ++x) EXPECT_GE((*out)[x] + 1, (*out)[x - 1]) << target << " at " << x;
     EXPECT_NEAR((*out)[target / 2], 128, 3) << target;
+  }
+}
+
+// The two passes over whole images with the same filter banks: what streaming through a few rows must equal.
+std::vector<std::uint8_t> two_passes(const std::vector<std::uint8_t>& in, const Size& s, int channels) {
+  const auto clamp = [](std::int32_t sum) { return std::uint8_t(std::clamp((sum + (1 << 13)) >> 14, 0, 255)); };
+  std::vector<std::uint8_t> across(std::size_t{s.tw} * s.h * channels);
+  const auto x_bank = mitchell_filter_bank(s.w, s.tw);
+  for (std::uint32_t y = 0; y < s.h; ++y) {
+    for (std::uint32_t x = 0; x < s.tw; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        std::int32_t sum = 0;
+        for (std::uint32_t k = 0; k < x_bank.taps; ++k) {
+          sum += x_bank.weights[x * x_bank.taps + k] * in[(std::size_t{y} * s.w + x_bank.first[x] + k) * channels + c];
+        }
+        across[(std::size_t{y} * s.tw + x) * channels + c] =
+            s.w == s.tw ? in[(std::size_t{y} * s.w + x) * channels + c] : clamp(sum);
+      }
+    }
+  }
+  if (s.h == s.th) return across;
+  std::vector<std::uint8_t> out(std::size_t{s.tw} * s.th * channels);
+  const auto y_bank = mitchell_filter_bank(s.h, s.th);
+  for (std::uint32_t y = 0; y < s.th; ++y) {
+    for (std::size_t i = 0; i < std::size_t{s.tw} * channels; ++i) {
+      std::int32_t sum = 0;
+      for (std::uint32_t k = 0; k < y_bank.taps; ++k) {
+        sum += y_bank.weights[y * y_bank.taps + k] * across[(y_bank.first[y] + k) * std::size_t{s.tw} * channels + i];
+      }
+      out[std::size_t{y} * s.tw * channels + i] = clamp(sum);
+    }
+  }
+  return out;
+}
+
+TEST(ResizePixels, StreamingThroughFewRowsEqualsTwoWholePasses) {
+  for (const auto& s : {Size{300, 500, 77, 131}, Size{64, 200, 64, 37}, Size{50, 90, 120, 200}, Size{200, 1000, 5, 3},
+                        Size{31, 400, 17, 400}, Size{40, 333, 80, 666}}) {
+    const auto picture = filled(s.w, s.h, 3, [](std::uint32_t x, std::uint32_t y, int c) {
+      return std::uint8_t((x * 7 + y * 13 + c * 50 + (x * y) % 17) % 256);
+    });
+    const auto out = resize_pixels(picture, s.w, s.h, s.tw, s.th, 3);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(*out, two_passes(picture, s, 3)) << s.w << "x" << s.h << " to " << s.tw << "x" << s.th;
   }
 }
 

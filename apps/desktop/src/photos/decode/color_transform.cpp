@@ -176,6 +176,10 @@ void convert_colors(const DecodeTransform& transform, std::span<std::uint8_t> rg
   });
 }
 
+void convert_color_run(const DecodeTransform& transform, std::span<std::uint8_t> rgb) {
+  if (!transform.none) convert_chunk(transform, rgb.data(), rgb.size() / 3);
+}
+
 const std::array<std::uint8_t, 65537>& srgb_encode_table() {
   static const auto table = [] {
     std::array<std::uint8_t, 65537> t{};

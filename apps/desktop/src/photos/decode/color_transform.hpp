@@ -40,6 +40,9 @@ DecodeTransform build_color_transform(const RgbProfile& source, DecodeSpace targ
 // Converts interleaved 8-bit RGB in place, in chunks on the shared compute pool.
 void convert_colors(const DecodeTransform& transform, std::span<std::uint8_t> rgb);
 
+// The same conversion on the calling thread, for work that already runs on the pool.
+void convert_color_run(const DecodeTransform& transform, std::span<std::uint8_t> rgb);
+
 // 65,537 bytes: entry i is the 8-bit sRGB encoding of the linear value (i / 65,536)^2.
 const std::array<std::uint8_t, 65537>& srgb_encode_table();
 

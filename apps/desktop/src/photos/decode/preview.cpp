@@ -2,6 +2,9 @@
 
 #include <oneapi/tbb/parallel_pipeline.h>
 
+#include <atomic>
+#include <cmath>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -20,8 +23,13 @@ constexpr std::uint32_t kBatchRows = 16;
 
 std::size_t batches_in_flight() { return static_cast<std::size_t>(std::max(compute_arena().max_concurrency(), 1)) + 1; }
 
-// Decodes every row and filters each batch across while the next one decodes.
-Status decode_through(JpegDecoder& decoder, RowResizer& resizer) {
+// Takes decoded rows [y, y + count); false stops the decode for want of memory.
+using RowSink = std::function<bool(std::uint8_t* rows, std::uint32_t y, std::uint32_t count)>;
+
+enum class SinkOrder { AnyOrder, InOrder };
+
+// Decodes every row, handing each batch on while the next one decodes.
+Status decode_through(JpegDecoder& decoder, SinkOrder order, const RowSink& sink) {
   const std::uint32_t height = decoder.output_height();
   const std::size_t stride = std::size_t{decoder.output_width()} * static_cast<std::size_t>(decoder.channels());
   const std::size_t tokens = batches_in_flight();
@@ -41,35 +49,40 @@ Status decode_through(JpegDecoder& decoder, RowResizer& resizer) {
     std::lock_guard lock(free_mutex);
     free_buffers.push_back(buffer);
   };
+  const auto decode_batch = [&](tbb::flow_control& flow) -> Batch {
+    if (next_row >= height) {
+      flow.stop();
+      return {};
+    }
+    std::size_t buffer;
+    {
+      // One buffer per token, so one is always free here.
+      std::lock_guard lock(free_mutex);
+      buffer = free_buffers.back();
+      free_buffers.pop_back();
+    }
+    auto rows = decoder.read_rows(buffers[buffer].data(), kBatchRows);
+    if (!rows || *rows == 0) {
+      failure = rows ? make_error("unsupported", "rows missing") : rows.error();
+      give_back(buffer);
+      flow.stop();
+      return {};
+    }
+    const Batch batch{buffer, next_row, *rows};
+    next_row += *rows;
+    return batch;
+  };
+  std::atomic<bool> sink_failed{false};
+  const auto take = [&](const Batch& batch) {
+    if (!sink_failed && !sink(buffers[batch.buffer].data(), batch.y, batch.count)) sink_failed = true;
+    give_back(batch.buffer);
+  };
+  const auto mode = order == SinkOrder::InOrder ? tbb::filter_mode::serial_in_order : tbb::filter_mode::parallel;
   compute_arena().execute([&] {
-    tbb::parallel_pipeline(
-        tokens, tbb::make_filter<void, Batch>(tbb::filter_mode::serial_in_order, [&](tbb::flow_control& flow) -> Batch {
-                  if (next_row >= height) {
-                    flow.stop();
-                    return {};
-                  }
-                  std::size_t buffer;
-                  {
-                    // One buffer per token, so one is always free here.
-                    std::lock_guard lock(free_mutex);
-                    buffer = free_buffers.back();
-                    free_buffers.pop_back();
-                  }
-                  auto rows = decoder.read_rows(buffers[buffer].data(), kBatchRows);
-                  if (!rows || *rows == 0) {
-                    failure = rows ? make_error("unsupported", "rows missing") : rows.error();
-                    give_back(buffer);
-                    flow.stop();
-                    return {};
-                  }
-                  const Batch batch{buffer, next_row, *rows};
-                  next_row += *rows;
-                  return batch;
-                }) & tbb::make_filter<Batch, void>(tbb::filter_mode::parallel, [&](const Batch& batch) {
-                  resizer.take_rows(buffers[batch.buffer].data(), batch.y, batch.count);
-                  give_back(batch.buffer);
-                }));
+    tbb::parallel_pipeline(tokens, tbb::make_filter<void, Batch>(tbb::filter_mode::serial_in_order, decode_batch) &
+                                       tbb::make_filter<Batch, void>(mode, take));
   });
+  if (sink_failed) return make_error("unsupported", "out of memory");
   if (failure) return *failure;
   return ok_status();
 }
@@ -124,13 +137,13 @@ Result<PreviewJob> PreviewJob::plan(std::span<const std::uint8_t> jpeg, const Pr
   const std::uint64_t channels = static_cast<std::uint64_t>(job.channels_);
   const std::uint64_t decoded_width = scaled_size(header.width, job.eighths_);
   const std::uint64_t decoded_height = scaled_size(header.height, job.eighths_);
-  const std::uint64_t target = std::uint64_t{job.target_width_} * job.target_height_;
   const bool resizes = decoded_width != job.target_width_ || decoded_height != job.target_height_;
-  job.working_bytes_ = header.coefficient_bytes + target * channels + target * 4;
-  if (resizes) {
-    job.working_bytes_ += batches_in_flight() * kBatchRows * decoded_width * channels +
-                          std::uint64_t{job.target_width_} * decoded_height * channels;
-  }
+  // The resizer holds the rows under one output row and a strip more, never the decoded image.
+  const double stretch = std::max(static_cast<double>(decoded_height) / job.target_height_, 1.0);
+  const std::uint64_t ring_rows = static_cast<std::uint64_t>(std::ceil(2 * stretch)) * 2 + 1 + 32;
+  job.working_bytes_ = header.coefficient_bytes + batches_in_flight() * kBatchRows * decoded_width * channels +
+                       std::uint64_t{job.target_width_} * job.target_height_ * 4;
+  if (resizes) job.working_bytes_ += std::uint64_t{job.target_width_} * ring_rows * channels;
   return job;
 }
 
@@ -138,26 +151,30 @@ Result<std::string> PreviewJob::render() {
   if (!decoder_) return make_error("unsupported", "rendered already");
   try {
     if (auto started = decoder_->start(eighths_); !started) return started.error();
-    const std::uint32_t width = decoder_->output_width();
-    const std::uint32_t height = decoder_->output_height();
     if (decoder_->channels() != channels_) return make_error("unsupported", "channel count");
+    std::string answer(std::size_t{target_width_} * target_height_ * 4, '\xFF');
+    auto* rgba = reinterpret_cast<std::uint8_t*>(answer.data());
     const std::size_t stride = std::size_t{target_width_} * static_cast<std::size_t>(channels_);
-    std::vector<std::uint8_t> pixels(stride * target_height_);
-    if (width == target_width_ && height == target_height_) {
-      for (std::uint32_t y = 0; y < height;) {
-        auto rows = decoder_->read_rows(pixels.data() + y * stride, height - y);
-        if (!rows) return rows.error();
-        if (*rows == 0) return make_error("unsupported", "rows missing");
-        y += *rows;
-      }
+    // Colour and orientation of finished rows, a strip at a time: no whole RGB image is ever held.
+    const auto finish_rows = [&](std::uint8_t* rows, std::uint32_t y, std::uint32_t count) {
+      if (channels_ == 3) convert_color_run(transform_, {rows, stride * count});
+      orient_rows(rows, y, count, target_width_, target_height_, channels_, orientation_, rgba);
+      return true;
+    };
+
+    Status decoded = ok_status();
+    if (decoder_->output_width() == target_width_ && decoder_->output_height() == target_height_) {
+      decoded = decode_through(*decoder_, SinkOrder::AnyOrder, finish_rows);
     } else {
-      RowResizer resizer(width, height, target_width_, target_height_, channels_);
-      if (auto decoded = decode_through(*decoder_, resizer); !decoded) return decoded.error();
-      resizer.finish(pixels.data());
+      RowResizer resizer(decoder_->output_width(), decoder_->output_height(), target_width_, target_height_, channels_);
+      decoded =
+          decode_through(*decoder_, SinkOrder::InOrder, [&](std::uint8_t* rows, std::uint32_t y, std::uint32_t count) {
+            return resizer.push_rows(rows, y, count, finish_rows);
+          });
     }
-    decoder_.reset();  // its whole-image store goes before the answer is made
-    if (channels_ == 3) convert_colors(transform_, pixels);
-    return apply_orientation(pixels, target_width_, target_height_, channels_, orientation_);
+    decoder_.reset();
+    if (!decoded) return decoded.error();
+    return answer;
   } catch (const std::bad_alloc&) {
     return make_error("unsupported", "out of memory");
   }

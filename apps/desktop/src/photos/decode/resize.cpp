@@ -4,6 +4,7 @@
 #include <oneapi/tbb/parallel_for.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -56,17 +57,19 @@ __attribute__((target_clones("avx2", "default"))) void filter_row_across(const s
 }
 
 constexpr std::size_t kDownChunk = 2048;
+constexpr std::uint32_t kStripRows = 16;
+constexpr std::uint32_t kMaxTapsOnStack = 64;
 
-// One output row from `taps` rows of the row store, a chunk of samples at a time so the sums stay on the stack.
-__attribute__((target_clones("avx2", "default"))) void filter_row_down(const std::uint8_t* rows, std::size_t stride,
-                                                                       const std::int16_t* w, std::size_t taps,
-                                                                       std::uint8_t* out) {
+// One output row from `taps` rows, a chunk of samples at a time so the sums stay on the stack.
+__attribute__((target_clones("avx2", "default"))) void filter_row_down(const std::uint8_t* const* rows,
+                                                                       std::size_t stride, const std::int16_t* w,
+                                                                       std::size_t taps, std::uint8_t* out) {
   std::int32_t sums[kDownChunk];
   for (std::size_t start = 0; start < stride; start += kDownChunk) {
     const std::size_t count = std::min(kDownChunk, stride - start);
     std::fill(sums, sums + count, 0);
     for (std::size_t k = 0; k < taps; ++k) {
-      const std::uint8_t* row = rows + k * stride + start;
+      const std::uint8_t* row = rows[k] + start;
       const std::int32_t weight = w[k];
       for (std::size_t i = 0; i < count; ++i) sums[i] += weight * row[i];
     }
@@ -117,38 +120,70 @@ RowResizer::RowResizer(std::uint32_t source_width, std::uint32_t source_height, 
   // An axis that keeps its size is copied, not filtered: the Mitchell filter would soften it.
   if (source_width != target_width) across_ = mitchell_filter_bank(source_width, target_width);
   if (source_height != target_height) down_ = mitchell_filter_bank(source_height, target_height);
-  rows_.resize(std::size_t{target_width} * source_height * static_cast<std::size_t>(channels));
+  // The rows under output rows still to come span at most their taps and one strip of new rows.
+  ring_rows_ = std::max<std::uint32_t>(down_.taps, 1) + 2 * kStripRows;
+  ring_.resize(std::size_t{target_width} * ring_rows_ * static_cast<std::size_t>(channels));
 }
 
-void RowResizer::take_rows(const std::uint8_t* rows, std::uint32_t y, std::uint32_t count) {
+bool RowResizer::push_rows(const std::uint8_t* rows, std::uint32_t y, std::uint32_t count, const ResizedRows& done) {
   const std::size_t in_stride = std::size_t{source_width_} * static_cast<std::size_t>(channels_);
-  const std::size_t out_stride = std::size_t{target_width_} * static_cast<std::size_t>(channels_);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::uint8_t* out = rows_.data() + (std::size_t{y} + i) * out_stride;
-    if (across_.taps == 0) {
-      std::memcpy(out, rows + i * in_stride, out_stride);
-    } else {
-      filter_row_across(rows + i * in_stride, out, across_, target_width_, channels_);
-    }
-  }
-}
-
-void RowResizer::finish(std::uint8_t* out) const {
   const std::size_t stride = std::size_t{target_width_} * static_cast<std::size_t>(channels_);
-  if (down_.taps == 0) {
-    std::memcpy(out, rows_.data(), stride * target_height_);
-    return;
+  const std::uint32_t taps = std::max<std::uint32_t>(down_.taps, 1);
+  const auto ring_row = [&](std::uint32_t row) { return ring_.data() + std::size_t{row % ring_rows_} * stride; };
+  const auto first_under = [&](std::uint32_t out) { return down_.taps == 0 ? out : down_.first[out]; };
+
+  // Longer pushes go a strip at a time, so the ring never holds more than one strip of new rows.
+  for (std::uint32_t taken = 0; taken < count; taken += kStripRows) {
+    const std::uint32_t first = y + taken;
+    const std::uint32_t n = std::min(kStripRows, count - taken);
+    const std::uint8_t* source = rows + std::size_t{taken} * in_stride;
+    compute_arena().execute([&] {
+      tbb::parallel_for(std::uint32_t{0}, n, [&](std::uint32_t i) {
+        if (across_.taps == 0) {
+          std::memcpy(ring_row(first + i), source + i * in_stride, stride);
+        } else {
+          filter_row_across(source + i * in_stride, ring_row(first + i), across_, target_width_, channels_);
+        }
+      });
+    });
+    const std::uint32_t rows_in = first + n;
+
+    std::uint32_t ready = rows_out_;
+    while (ready < target_height_ && first_under(ready) + taps <= rows_in) ++ready;
+    const std::uint32_t from = rows_out_;
+    const std::uint32_t strips = (ready - from + kStripRows - 1) / kStripRows;
+    std::atomic<bool> out_of_memory{false};
+    compute_arena().execute([&] {
+      tbb::parallel_for(std::uint32_t{0}, strips, [&](std::uint32_t s) {
+        std::vector<std::uint8_t> strip;
+        std::vector<const std::uint8_t*> many;
+        try {
+          strip.resize(stride * kStripRows);
+          if (taps > kMaxTapsOnStack) many.resize(taps);
+        } catch (const std::bad_alloc&) {
+          out_of_memory = true;  // never thrown across the pool's threads
+          return;
+        }
+        const std::uint8_t* few[kMaxTapsOnStack];
+        const std::uint8_t** under = many.empty() ? few : many.data();
+        const std::uint32_t begin = from + s * kStripRows;
+        const std::uint32_t end = std::min(ready, begin + kStripRows);
+        for (std::uint32_t out = begin; out < end; ++out) {
+          std::uint8_t* target = strip.data() + std::size_t{out - begin} * stride;
+          if (down_.taps == 0) {
+            std::memcpy(target, ring_row(out), stride);
+            continue;
+          }
+          for (std::uint32_t k = 0; k < taps; ++k) under[k] = ring_row(down_.first[out] + k);
+          filter_row_down(under, stride, down_.weights.data() + std::size_t{out} * taps, taps, target);
+        }
+        done(strip.data(), begin, end - begin);
+      });
+    });
+    if (out_of_memory) return false;
+    rows_out_ = ready;
   }
-  compute_arena().execute([&] {
-    tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, target_height_),
-                      [&](const tbb::blocked_range<std::uint32_t>& range) {
-                        for (std::uint32_t y = range.begin(); y != range.end(); ++y) {
-                          filter_row_down(rows_.data() + std::size_t{down_.first[y]} * stride, stride,
-                                          down_.weights.data() + std::size_t{y} * down_.taps, down_.taps,
-                                          out + std::size_t{y} * stride);
-                        }
-                      });
-  });
+  return true;
 }
 
 Result<std::vector<std::uint8_t>> resize_pixels(std::span<const std::uint8_t> pixels, std::uint32_t width,
@@ -162,15 +197,12 @@ Result<std::vector<std::uint8_t>> resize_pixels(std::span<const std::uint8_t> pi
     if (width == target_width && height == target_height)
       return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
     RowResizer resizer(width, height, target_width, target_height, channels);
-    const std::size_t stride = std::size_t{width} * static_cast<std::size_t>(channels);
-    compute_arena().execute([&] {
-      tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, height, 16),
-                        [&](const tbb::blocked_range<std::uint32_t>& range) {
-                          resizer.take_rows(pixels.data() + range.begin() * stride, range.begin(), range.size());
-                        });
-    });
-    std::vector<std::uint8_t> out(std::size_t{target_width} * target_height * static_cast<std::size_t>(channels));
-    resizer.finish(out.data());
+    const std::size_t stride = std::size_t{target_width} * static_cast<std::size_t>(channels);
+    std::vector<std::uint8_t> out(stride * target_height);
+    const auto keep = [&](std::uint8_t* rows, std::uint32_t first, std::uint32_t count) {
+      std::memcpy(out.data() + std::size_t{first} * stride, rows, std::size_t{count} * stride);
+    };
+    if (!resizer.push_rows(pixels.data(), 0, height, keep)) return make_error("unsupported", "out of memory");
     return out;
   } catch (const std::bad_alloc&) {
     return make_error("unsupported", "out of memory");
