@@ -43,11 +43,12 @@ Placement placement_of(int orientation, std::int64_t width, std::int64_t height)
 void orient_rows(const std::uint8_t* rows, std::uint32_t first_row, std::uint32_t count, std::uint32_t width,
                  std::uint32_t height, int channels, int orientation, std::uint8_t* rgba) {
   if (orientation < 1 || orientation > 8) orientation = 1;
-  const auto [base, along, down] = placement_of(orientation, width, height);
+  const Placement place = placement_of(orientation, width, height);
   const auto c = static_cast<std::size_t>(channels);
   const auto put = [&](std::uint32_t column, std::uint32_t i) {
     const std::uint8_t* px = rows + (std::size_t{i} * width + column) * c;
-    std::uint8_t* out = rgba + 4 * (base + std::int64_t{column} * along + std::int64_t{first_row + i} * down);
+    std::uint8_t* out =
+        rgba + 4 * (place.base + std::int64_t{column} * place.along + std::int64_t{first_row + i} * place.down);
     out[0] = px[0];
     out[1] = px[c == 3 ? 1 : 0];
     out[2] = px[c == 3 ? 2 : 0];
