@@ -1,0 +1,183 @@
+#include "photos/decode/preview.hpp"
+
+#include <oneapi/tbb/parallel_pipeline.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "common/compute_pool.hpp"
+#include "photos/decode/exif_orientation.hpp"
+#include "photos/decode/icc_profile.hpp"
+#include "photos/decode/orientation.hpp"
+#include "photos/decode/resize.hpp"
+
+namespace quilmora::photos {
+namespace {
+
+constexpr std::uint32_t kBatchRows = 16;
+
+std::size_t batches_in_flight() { return static_cast<std::size_t>(std::max(compute_arena().max_concurrency(), 1)) + 1; }
+
+// Takes decoded rows [y, y + count); false stops the decode for want of memory.
+using RowSink = std::function<bool(std::uint8_t* rows, std::uint32_t y, std::uint32_t count)>;
+
+enum class SinkOrder { AnyOrder, InOrder };
+
+// Decodes every row, handing each batch on while the next one decodes.
+Status decode_through(JpegDecoder& decoder, SinkOrder order, const RowSink& sink) {
+  const std::uint32_t height = decoder.output_height();
+  const std::size_t stride = std::size_t{decoder.output_width()} * static_cast<std::size_t>(decoder.channels());
+  const std::size_t tokens = batches_in_flight();
+  std::vector<std::vector<std::uint8_t>> buffers(tokens, std::vector<std::uint8_t>(stride * kBatchRows));
+  std::mutex free_mutex;
+  std::vector<std::size_t> free_buffers;
+  for (std::size_t i = 0; i < tokens; ++i) free_buffers.push_back(i);
+  std::uint32_t next_row = 0;
+  std::optional<Error> failure;
+
+  struct Batch {
+    std::size_t buffer = 0;
+    std::uint32_t y = 0;
+    std::uint32_t count = 0;
+  };
+  const auto give_back = [&](std::size_t buffer) {
+    std::lock_guard lock(free_mutex);
+    free_buffers.push_back(buffer);
+  };
+  const auto decode_batch = [&](tbb::flow_control& flow) -> Batch {
+    if (next_row >= height) {
+      flow.stop();
+      return {};
+    }
+    std::size_t buffer;
+    {
+      // One buffer per token, so one is always free here.
+      std::lock_guard lock(free_mutex);
+      buffer = free_buffers.back();
+      free_buffers.pop_back();
+    }
+    auto rows = decoder.read_rows(buffers[buffer].data(), kBatchRows);
+    if (!rows || *rows == 0) {
+      failure = rows ? make_error("unsupported", "rows missing") : rows.error();
+      give_back(buffer);
+      flow.stop();
+      return {};
+    }
+    const Batch batch{buffer, next_row, *rows};
+    next_row += *rows;
+    return batch;
+  };
+  std::atomic<bool> sink_failed{false};
+  const auto take = [&](const Batch& batch) {
+    if (!sink_failed && !sink(buffers[batch.buffer].data(), batch.y, batch.count)) sink_failed = true;
+    give_back(batch.buffer);
+  };
+  const auto mode = order == SinkOrder::InOrder ? tbb::filter_mode::serial_in_order : tbb::filter_mode::parallel;
+  compute_arena().execute([&] {
+    tbb::parallel_pipeline(tokens, tbb::make_filter<void, Batch>(tbb::filter_mode::serial_in_order, decode_batch) &
+                                       tbb::make_filter<Batch, void>(mode, take));
+  });
+  if (sink_failed) return make_error("unsupported", "out of memory");
+  if (failure) return *failure;
+  return ok_status();
+}
+
+}  // namespace
+
+Result<PreviewJob> PreviewJob::plan(std::span<const std::uint8_t> jpeg, const PreviewRequest& request,
+                                    const JpegDecodeOptions& options) {
+  PreviewJob job;
+  job.orientation_ = exif_orientation(jpeg);
+  const bool swaps = job.orientation_ >= 5;
+  job.target_width_ = swaps ? request.height : request.width;
+  job.target_height_ = swaps ? request.width : request.height;
+
+  auto decoder = JpegDecoder::read_header(jpeg, options);
+  if (!decoder) return decoder.error();
+  job.decoder_ = std::move(*decoder);
+  const auto& header = job.decoder_->header();
+  if (std::uint64_t{header.width} * header.height > kMaxSourcePixels) {
+    return make_error("unsupported", "too many pixels");
+  }
+  // The decoder would refuse it too, but only after the decode memory had been waited for.
+  if (header.coefficient_bytes > options.max_memory) return make_error("unsupported", "decoder memory");
+  if (std::uint64_t{job.target_width_} > 2ull * header.width ||
+      std::uint64_t{job.target_height_} > 2ull * header.height) {
+    return make_error("bad_request", "more than twice the original");
+  }
+
+  switch (header.pixels) {
+    case JpegPixels::Grey8:
+      job.channels_ = 1;  // grey is not colour-managed
+      break;
+    case JpegPixels::Rgb: {
+      job.channels_ = 3;
+      std::optional<RgbProfile> source;
+      if (const auto embedded = assemble_icc_profile(jpeg)) {
+        source = parse_icc_profile(*embedded);
+        if (!source) return make_error("unsupported", "unusable colour profile");
+      } else {
+        source = untagged_profile(request.untagged);
+      }
+      job.transform_ = build_color_transform(*source, request.space);
+      break;
+    }
+    case JpegPixels::Grey16:
+    case JpegPixels::Cmyk:
+    case JpegPixels::Other:
+      return make_error("unsupported", "pixel format");
+  }
+
+  job.eighths_ = dct_scale_eighths(header.width, header.height, job.target_width_, job.target_height_);
+  const std::uint64_t channels = static_cast<std::uint64_t>(job.channels_);
+  const std::uint64_t decoded_width = scaled_size(header.width, job.eighths_);
+  const std::uint64_t decoded_height = scaled_size(header.height, job.eighths_);
+  const bool resizes = decoded_width != job.target_width_ || decoded_height != job.target_height_;
+  // The resizer holds the rows under one output row and a strip more, never the decoded image.
+  const double stretch = std::max(static_cast<double>(decoded_height) / job.target_height_, 1.0);
+  const std::uint64_t ring_rows = static_cast<std::uint64_t>(std::ceil(2 * stretch)) * 2 + 1 + 32;
+  job.working_bytes_ = header.coefficient_bytes + batches_in_flight() * kBatchRows * decoded_width * channels +
+                       std::uint64_t{job.target_width_} * job.target_height_ * 4;
+  if (resizes) job.working_bytes_ += std::uint64_t{job.target_width_} * ring_rows * channels;
+  return job;
+}
+
+Result<std::string> PreviewJob::render() {
+  if (!decoder_) return make_error("unsupported", "rendered already");
+  try {
+    if (auto started = decoder_->start(eighths_); !started) return started.error();
+    if (decoder_->channels() != channels_) return make_error("unsupported", "channel count");
+    std::string answer(std::size_t{target_width_} * target_height_ * 4, '\xFF');
+    auto* rgba = reinterpret_cast<std::uint8_t*>(answer.data());
+    const std::size_t stride = std::size_t{target_width_} * static_cast<std::size_t>(channels_);
+    // Colour and orientation of finished rows, a strip at a time: no whole RGB image is ever held.
+    const auto finish_rows = [&](std::uint8_t* rows, std::uint32_t y, std::uint32_t count) {
+      if (channels_ == 3) convert_color_run(transform_, {rows, stride * count});
+      orient_rows(rows, y, count, target_width_, target_height_, channels_, orientation_, rgba);
+      return true;
+    };
+
+    Status decoded = ok_status();
+    if (decoder_->output_width() == target_width_ && decoder_->output_height() == target_height_) {
+      decoded = decode_through(*decoder_, SinkOrder::AnyOrder, finish_rows);
+    } else {
+      RowResizer resizer(decoder_->output_width(), decoder_->output_height(), target_width_, target_height_, channels_);
+      decoded =
+          decode_through(*decoder_, SinkOrder::InOrder, [&](std::uint8_t* rows, std::uint32_t y, std::uint32_t count) {
+            return resizer.push_rows(rows, y, count, finish_rows);
+          });
+    }
+    decoder_.reset();
+    if (!decoded) return decoded.error();
+    return answer;
+  } catch (const std::bad_alloc&) {
+    return make_error("unsupported", "out of memory");
+  }
+}
+
+}  // namespace quilmora::photos

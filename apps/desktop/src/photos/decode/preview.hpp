@@ -1,0 +1,56 @@
+#pragma once
+
+// A preview of a JPEG original: decoded at a reduced scale, resized to exactly the asked size, converted to the
+// canvas's colour space and turned upright, as RGBA. Knows nothing of HTTP or of where the bytes came from.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "common/result.hpp"
+#include "photos/decode/color_transform.hpp"
+#include "photos/decode/jpeg_decoder.hpp"
+
+namespace quilmora::photos {
+
+struct PreviewRequest {
+  std::uint32_t width = 0;  // of the upright answer
+  std::uint32_t height = 0;
+  DecodeSpace space = DecodeSpace::Srgb;     // sRGB or Display P3
+  DecodeSpace untagged = DecodeSpace::Srgb;  // sRGB or Adobe RGB, for an RGB file without a profile
+};
+
+// At most this many source pixels are decoded.
+inline constexpr std::uint64_t kMaxSourcePixels = 400'000'000;
+
+class PreviewJob {
+ public:
+  // Reads what the decode needs from the file and checks it. Errors: "unsupported" (not a readable 8-bit grey or
+  // RGB JPEG, too many pixels, an unusable profile) and "bad_request" (more than twice the source in a dimension).
+  static Result<PreviewJob> plan(std::span<const std::uint8_t> jpeg, const PreviewRequest& request,
+                                 const JpegDecodeOptions& options = {});
+
+  // What decoding will hold besides the file: the decoder's whole-image store, rows, the resized image and the
+  // answer.
+  std::uint64_t working_bytes() const { return working_bytes_; }
+  int orientation() const { return orientation_; }
+  int scale_eighths() const { return eighths_; }
+
+  // The RGBA answer, width x height x 4 bytes. Error "unsupported" when decoding fails or memory runs out.
+  Result<std::string> render();
+
+ private:
+  PreviewJob() = default;
+
+  std::unique_ptr<JpegDecoder> decoder_;
+  int orientation_ = 1;
+  std::uint32_t target_width_ = 0;  // the decode size, before turning
+  std::uint32_t target_height_ = 0;
+  int channels_ = 0;
+  int eighths_ = 8;
+  DecodeTransform transform_;
+  std::uint64_t working_bytes_ = 0;
+};
+
+}  // namespace quilmora::photos

@@ -1,0 +1,31 @@
+#pragma once
+
+// GET "/__desktop/photos/decoded": an original decoded, resized, colour-converted and turned upright, as raw RGBA.
+// Any answer but 200 tells the page to decode the photo itself.
+
+#include <memory>
+#include <string_view>
+
+#include "photos/prefetch.hpp"
+#include "photos/volume_gate.hpp"
+#include "server/reply.hpp"
+
+namespace quilmora::photos {
+
+// What the route needs of the originals ledger.
+struct DecodedPreviewServices {
+  FindOriginal find_original;
+  // Whole-file reads; its loader answers "too_large" for a file above 256 MiB on disk.
+  std::shared_ptr<VolumeGate> gate;
+  // May be empty: every request then reads the file itself.
+  std::shared_ptr<PrefetchCache> prefetch;
+};
+
+// Answers above this many pixels are left to the page.
+inline constexpr std::uint64_t kMaxAnswerPixels = 268'435'456;
+// Originals above this size are read whole only when the read-ahead holds them already.
+inline constexpr std::uint64_t kMaxWholeRead = 268'435'456;
+
+server::Reply serve_decoded_preview(std::string_view query, const DecodedPreviewServices& services);
+
+}  // namespace quilmora::photos
