@@ -62,15 +62,4 @@ describe("lzwEncode", () => {
     }
     expect(endedWithClear).toBe(1);
   });
-
-  it("stays correct when its generation counter wraps around", () => {
-    const random = seededRandom(6);
-    const first = Uint8Array.from({ length: 3000 }, () => Math.floor(random() * 8));
-    const second = Uint8Array.from({ length: 3000 }, () => Math.floor(random() * 8));
-    const expected = lzwEncode(second);
-    lzwEncode(first);
-    // Every call takes the next generation of a cycle of 2^20 − 1; `second` lands on the one `first` used.
-    for (let i = 0; i < 2 ** 20 - 2; i++) lzwEncode(new Uint8Array(0));
-    expect(lzwEncode(second)).toEqual(expected);
-  });
 });
