@@ -7,11 +7,16 @@ import {
   AC_LUMINANCE_CODES,
   DC_CHROMINANCE_CODES,
   DC_LUMINANCE_CODES,
+  JPEG_QUALITY_MESSAGE,
   ZIGZAG_NATURAL,
   jpegDivisors,
   type Divisors,
   type HuffmanCodes,
 } from "./jpeg-tables";
+import { JPEG_MAX_DIMENSION, JPEG_SIZE_MESSAGE } from "./jpeg-header";
+import { isIntegerIn, isJpegQuality } from "./numbers";
+
+export const JPEG_BAND_MESSAGE = "Dải ảnh JPEG không hợp lệ";
 
 const NATURAL = Int32Array.from(ZIGZAG_NATURAL);
 
@@ -140,6 +145,7 @@ export function encodeJpegRows(
   firstMcuRow: number,
   totalMcuRows: number,
 ): Uint8Array {
+  checkBand(rgb, width, rows, quality, firstMcuRow, totalMcuRows);
   const divisors = divisorsFor(quality);
   const mcuRows = Math.ceil(rows / 8);
   const mcusPerRow = Math.ceil(width / 8);
@@ -161,6 +167,30 @@ export function encodeJpegRows(
     if (globalRow < totalMcuRows - 1) writer.marker(0xd0 + (globalRow % 8));
   }
   return writer.buf.slice(0, writer.pos);
+}
+
+/**
+ * Refuses a band that cannot be coded as asked: sizes outside a JPEG's 1..65535, RGB data of another length than
+ * width · rows · 3, or block rows outside the image. Only the image's last band may end inside a block row; an
+ * earlier one would have its last row repeated into rows of the image that follow.
+ */
+function checkBand(
+  rgb: Uint8Array,
+  width: number,
+  rows: number,
+  quality: number,
+  firstMcuRow: number,
+  totalMcuRows: number,
+): void {
+  if (!isIntegerIn(width, 1, JPEG_MAX_DIMENSION)) throw new Error(JPEG_SIZE_MESSAGE);
+  if (!isJpegQuality(quality)) throw new Error(JPEG_QUALITY_MESSAGE);
+  if (!isIntegerIn(rows, 1, JPEG_MAX_DIMENSION) || !isIntegerIn(totalMcuRows, 1, Math.ceil(JPEG_MAX_DIMENSION / 8))) {
+    throw new Error(JPEG_BAND_MESSAGE);
+  }
+  const end = firstMcuRow + Math.ceil(rows / 8);
+  if (!isIntegerIn(firstMcuRow, 0, totalMcuRows - 1) || end > totalMcuRows) throw new Error(JPEG_BAND_MESSAGE);
+  if (rows % 8 !== 0 && end !== totalMcuRows) throw new Error(JPEG_BAND_MESSAGE);
+  if (rgb.length !== width * rows * 3) throw new Error(JPEG_BAND_MESSAGE);
 }
 
 /** The blocks of one block row, each component with its own DC predictor starting at 0. */

@@ -6,9 +6,20 @@
 // a 32-bit word are subtracted without borrows between them, by setting each minuend lane's top bit and clearing
 // the subtrahend's, then putting the right top bits back.
 
+import { isIntegerIn } from "./numbers";
+import { TIFF_SIZE_MESSAGE } from "./tiff-writer";
+
 const LITTLE_ENDIAN = new Uint8Array(Uint16Array.of(1).buffer)[0] === 1;
 
+/** Refuses rows whose samples are not exactly `rows` rows of `width` RGB pixels. */
+function checkRows(samples: number, width: number, rows: number): void {
+  if (!isIntegerIn(width, 1, 0xffffffff) || !isIntegerIn(rows, 1, 0xffffffff) || samples !== width * rows * 3) {
+    throw new Error(TIFF_SIZE_MESSAGE);
+  }
+}
+
 export function tiffPredict8(rgb: Uint8Array, width: number, rows: number): void {
+  checkRows(rgb.length, width, rows);
   const stride = width * 3;
   const view = new DataView(rgb.buffer, rgb.byteOffset, rgb.byteLength);
   for (let y = 0; y < rows; y++) {
@@ -24,6 +35,7 @@ export function tiffPredict8(rgb: Uint8Array, width: number, rows: number): void
 }
 
 export function tiffPredict16(rgb: Uint16Array, width: number, rows: number): void {
+  checkRows(rgb.length, width, rows);
   const stride = width * 3;
   const view = new DataView(rgb.buffer, rgb.byteOffset, rgb.byteLength);
   for (let y = 0; y < rows; y++) {
