@@ -13,7 +13,8 @@ describe("lzwEncode", () => {
     ["a run", new Uint8Array(100000).fill(9)],
     ["a ramp", Uint8Array.from({ length: 70000 }, (_, i) => i & 0xff)],
   ])("round-trips %s", (_name, input) => {
-    expect(lzwDecode(lzwEncode(input)).bytes).toEqual(input);
+    // Buffer comparison: toEqual walks a typed array value by value, slowly.
+    expect(Buffer.from(lzwDecode(lzwEncode(input)).bytes).equals(input)).toBe(true);
   });
 
   it("clears the full dictionary with a 12-bit clear code and carries on at 9 bits", () => {

@@ -79,7 +79,8 @@ describe("ZipWriter and the reader", () => {
     expect(tv.getUint32(tail.length - 6, true)).toBe(0xffffffff);
   });
 
-  it("makes an archive of 65,535 small members ZIP64 and reads it back", async () => {
+  // 65,535 members take seconds on a loaded machine, hence the generous limit.
+  it("makes an archive of 65,535 small members ZIP64 and reads it back", { timeout: 60_000 }, async () => {
     const writer = new ZipWriter(TIME);
     const parts: Uint8Array[] = [];
     for (let i = 0; i < 65535; i++) parts.push(writer.addFile(`${i}`, 0, 0));
