@@ -5,12 +5,13 @@
 // own constants, but reads a module-level one from memory, with a type check, at every use.
 
 // The dictionary maps a pair, prefix code · 256 + next byte, to its code. At most 3836 entries live at a time, so
-// it is an open-addressed hash table of 8192 slots (linear probing, Fibonacci hashing) in 32 KiB, which stays in
-// the first-level cache; a table indexed by the pair itself takes megabytes and misses the cache. A slot holds
-// pair << 12 | code, 0 when free (every code is at least 258, so no entry is 0). The table is reused from call to
-// call and emptied by clearing it, at each call and each clear code: 32 KiB cost about a microsecond, less than
+// it is an open-addressed hash table (linear probing, Fibonacci hashing) of 32768 slots in 128 KiB, which stays
+// in the cache where a table indexed by the pair itself takes megabytes, and is at most 12 % full, so that a
+// search rarely goes past its first slot (a fuller table of 8192 slots was slower for its longer searches). A slot
+// holds pair << 12 | code, 0 when free (every code is at least 258, so no entry is 0). The table is reused from
+// call to call and emptied by clearing it, at each call and each clear code: a fill of 128 KiB costs less than
 // telling current entries from stale ones on every lookup would.
-const slots = new Int32Array(8192);
+const slots = new Int32Array(32768);
 
 // The codes are written into a buffer kept from call to call and sized for the worst case, so the coding loop
 // never checks for room: every input byte adds at most one code of at most 12 bits, and a clear code follows at
@@ -29,10 +30,10 @@ export function lzwEncode(input: Uint8Array): Uint8Array {
   const FIRST_FREE = 258;
   /** The next free code reaching this value clears the dictionary. */
   const TABLE_FULL = 4094;
-  const SLOT_MASK = 8191;
-  /** Fibonacci hashing: the pair times 2^32 / golden ratio; the slot is the top 13 bits. */
+  const SLOT_MASK = 32767;
+  /** Fibonacci hashing: the pair times 2^32 / golden ratio; the slot is the top 15 bits. */
   const HASH_MULTIPLIER = 0x9e3779b1;
-  const HASH_SHIFT = 19;
+  const HASH_SHIFT = 17;
 
   const table = slots;
   const out = outputFor(input.length);
