@@ -8,6 +8,7 @@ import {
   DC_CHROMINANCE_CODES,
   DC_LUMINANCE_CODES,
   JPEG_QUALITY_MESSAGE,
+  ZIGZAG,
   ZIGZAG_NATURAL,
   jpegDivisors,
   type Divisors,
@@ -18,7 +19,8 @@ import { isIntegerIn, isJpegQuality } from "./numbers";
 
 export const JPEG_BAND_MESSAGE = "Dải ảnh JPEG không hợp lệ";
 
-const NATURAL = Int32Array.from(ZIGZAG_NATURAL);
+/** The zigzag index of each natural position: the DCT writes its coefficients in zigzag order. */
+const ZIGZAG_INDEX = Int32Array.from(ZIGZAG);
 
 /** A table's codes as one number per symbol, code << 8 | length, so that coding a symbol takes one load. */
 function packed(codes: HuffmanCodes): Int32Array {
@@ -34,9 +36,12 @@ const quantised = new Int32Array(64);
 let cachedQuality = NaN;
 let cachedDivisors: Divisors | undefined;
 
+/** The divisors of a quality in zigzag order, the order of the DCT's coefficients. */
 function divisorsFor(quality: number): Divisors {
   if (cachedDivisors === undefined || quality !== cachedQuality) {
-    cachedDivisors = jpegDivisors(quality);
+    const natural = jpegDivisors(quality);
+    const zigzag = (div: Float32Array) => Float32Array.from(ZIGZAG_NATURAL, (n) => div[n]!);
+    cachedDivisors = { luminance: zigzag(natural.luminance), chrominance: zigzag(natural.chrominance) };
     cachedQuality = quality;
   }
   return cachedDivisors;
@@ -263,7 +268,8 @@ function fillPlanes(
  * Forward DCT of the 8×8 block at column `x` of a plane: the pass along image rows first, then along columns.
  * Inputs are single precision, intermediates double, each pass's outputs rounded to single precision (by the
  * stores into Float32Arrays). The butterfly is written out in both passes because this is the encoder's inner
- * loop and a call per line costs more than the arithmetic.
+ * loop and a call per line costs more than the arithmetic. The coefficients are stored in zigzag order, so that
+ * quantisation reads them, and the divisors, one after the other.
  */
 function fdct(plane: Float32Array, x: number, stride: number, tmp: Float32Array, out: Float32Array): void {
   // Constants of the hot functions are declared in them: the optimising compiler folds a function's own
@@ -272,6 +278,7 @@ function fdct(plane: Float32Array, x: number, stride: number, tmp: Float32Array,
   const C_Z5 = 0.382683433;
   const C_Z2 = 0.5411961;
   const C_Z4 = 1.306562965;
+  const zigzag = ZIGZAG_INDEX;
   for (let r = 0; r < 8; r++) {
     const i = r * stride + x;
     const o = r * 8;
@@ -335,11 +342,11 @@ function fdct(plane: Float32Array, x: number, stride: number, tmp: Float32Array,
     const t13 = t0 - t3;
     const t11 = t1 + t2;
     const t12 = t1 - t2;
-    out[c] = t10 + t11;
-    out[c + 32] = t10 - t11;
+    out[zigzag[c]!] = t10 + t11;
+    out[zigzag[c + 32]!] = t10 - t11;
     const z1 = (t12 + t13) * C_SQRT1_2;
-    out[c + 16] = t13 + z1;
-    out[c + 48] = t13 - z1;
+    out[zigzag[c + 16]!] = t13 + z1;
+    out[zigzag[c + 48]!] = t13 - z1;
     const u10 = t4 + t5;
     const u11 = t5 + t6;
     const u12 = t6 + t7;
@@ -349,10 +356,10 @@ function fdct(plane: Float32Array, x: number, stride: number, tmp: Float32Array,
     const z3 = u11 * C_SQRT1_2;
     const z11 = t7 + z3;
     const z13 = t7 - z3;
-    out[c + 40] = z13 + z2;
-    out[c + 24] = z13 - z2;
-    out[c + 8] = z11 + z4;
-    out[c + 56] = z11 - z4;
+    out[zigzag[c + 40]!] = z13 + z2;
+    out[zigzag[c + 24]!] = z13 - z2;
+    out[zigzag[c + 8]!] = z11 + z4;
+    out[zigzag[c + 56]!] = z11 - z4;
   }
 }
 
@@ -382,21 +389,18 @@ function codeBlock(
   // `high`); the coding loop then visits only the non-zero values. No branch depends on the data here: this is
   // the encoder's hottest loop and the signs and zeros of coefficients are not predictable.
   const q = quantised;
-  const natural = NATURAL;
   let low = 0;
   let high = 0;
   for (let k = 1; k < 32; k++) {
-    const n = natural[k]!;
     // quantise(v), written out: a call of a module-level function is checked at every use.
-    const v = coefficients[n]! * div[n]!;
+    const v = coefficients[k]! * div[k]!;
     const t = v | 0;
     const value = t + (((v - t) * 2) | 0);
     q[k] = value;
     low |= ((value | -value) >>> 31) << k;
   }
   for (let k = 32; k < 64; k++) {
-    const n = natural[k]!;
-    const v = coefficients[n]! * div[n]!;
+    const v = coefficients[k]! * div[k]!;
     const t = v | 0;
     const value = t + (((v - t) * 2) | 0);
     q[k] = value;
