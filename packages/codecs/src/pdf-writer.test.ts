@@ -165,6 +165,16 @@ describe("markOps", () => {
       "q 0.25 w 0 0 0 RG Q",
     );
   });
+
+  it.each([
+    [NaN, 50, 3],
+    [100, -50, 3],
+    [100, 50, 25],
+    [100, 50, Infinity],
+  ])("refuses a sheet of %s × %s with bleed %s", (width, height, bleed) => {
+    const marks = { slugPt: 10, crop: true, lengthPt: 5, offsetPt: 1, foldXsPt: [] };
+    expect(() => markOps(width, height, bleed, marks)).toThrow("Kích thước trang PDF không hợp lệ");
+  });
 });
 
 describe("pngSubFilter", () => {
