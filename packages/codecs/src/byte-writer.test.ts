@@ -19,6 +19,25 @@ describe("ByteWriter", () => {
     expect([...w.done()]).toEqual([0x41, 0xe9 & 0x7f, 0, 0, 9, 0]);
   });
 
+  it.each([
+    ["a NaN capacity", () => new ByteWriter(NaN), "Kích thước bộ đệm không hợp lệ"],
+    ["a negative capacity", () => new ByteWriter(-1), "Kích thước bộ đệm không hợp lệ"],
+    ["a fractional capacity", () => new ByteWriter(1.5), "Kích thước bộ đệm không hợp lệ"],
+    ["an alignment of 0", () => new ByteWriter().pad(0), "Kích thước bộ đệm không hợp lệ"],
+    ["a NaN alignment", () => new ByteWriter().pad(NaN), "Kích thước bộ đệm không hợp lệ"],
+    ["a NaN byte", () => new ByteWriter().u8(NaN), "Giá trị không hợp lệ cho một trường của file"],
+    ["a fractional 16-bit value", () => new ByteWriter().u16le(1.5), "Giá trị không hợp lệ cho một trường của file"],
+    [
+      "an infinite 32-bit value",
+      () => new ByteWriter().u32le(Infinity),
+      "Giá trị không hợp lệ cho một trường của file",
+    ],
+    ["a negative 64-bit value", () => new ByteWriter().u64le(-1), "Giá trị không hợp lệ cho một trường của file"],
+    ["a 64-bit value of 2^53", () => new ByteWriter().u64le(2 ** 53), "Giá trị không hợp lệ cho một trường của file"],
+  ])("refuses %s", (_name, write, message) => {
+    expect(write).toThrow(message);
+  });
+
   it("gives copies that later writes do not change", () => {
     const w = new ByteWriter().u8(1);
     const first = w.done();

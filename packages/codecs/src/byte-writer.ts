@@ -1,11 +1,20 @@
 // A growable little-endian byte buffer for the TIFF and ZIP writers.
+import { isIntegerIn } from "./numbers";
 
+export const BYTE_WRITER_SIZE_MESSAGE = "Kích thước bộ đệm không hợp lệ";
+export const BYTE_WRITER_VALUE_MESSAGE = "Giá trị không hợp lệ cho một trường của file";
+
+/**
+ * Integers are written modulo the field's size, as their low bytes; a value that is no integer (NaN, an
+ * infinity, a fraction) has no bytes and is refused, as is a 64-bit value outside 0..2^53 − 1.
+ */
 export class ByteWriter {
   private buf: Uint8Array;
   private view: DataView;
   private pos = 0;
 
   constructor(capacity = 256) {
+    if (!isIntegerIn(capacity, 0, 2 ** 32)) throw new Error(BYTE_WRITER_SIZE_MESSAGE);
     this.buf = new Uint8Array(Math.max(1, capacity));
     this.view = new DataView(this.buf.buffer);
   }
@@ -15,12 +24,14 @@ export class ByteWriter {
   }
 
   u8(v: number): this {
+    checkInteger(v);
     this.room(1);
     this.buf[this.pos++] = v;
     return this;
   }
 
   u16le(v: number): this {
+    checkInteger(v);
     this.room(2);
     this.view.setUint16(this.pos, v & 0xffff, true);
     this.pos += 2;
@@ -28,14 +39,16 @@ export class ByteWriter {
   }
 
   u32le(v: number): this {
+    checkInteger(v);
     this.room(4);
     this.view.setUint32(this.pos, v >>> 0, true);
     this.pos += 4;
     return this;
   }
 
-  /** Exact up to 2^53. */
+  /** Exact up to 2^53 − 1. */
   u64le(v: number): this {
+    if (!isIntegerIn(v, 0, Number.MAX_SAFE_INTEGER)) throw new Error(BYTE_WRITER_VALUE_MESSAGE);
     this.room(8);
     this.view.setUint32(this.pos, v % 0x100000000, true);
     this.view.setUint32(this.pos + 4, Math.floor(v / 0x100000000), true);
@@ -59,6 +72,7 @@ export class ByteWriter {
 
   /** Zero bytes up to a multiple of `alignment`. */
   pad(alignment: number): this {
+    if (!isIntegerIn(alignment, 1, 2 ** 32)) throw new Error(BYTE_WRITER_SIZE_MESSAGE);
     const extra = (alignment - (this.pos % alignment)) % alignment;
     this.room(extra);
     this.pos += extra;
@@ -79,6 +93,10 @@ export class ByteWriter {
     this.buf = grown;
     this.view = new DataView(grown.buffer);
   }
+}
+
+function checkInteger(v: number): void {
+  if (!Number.isInteger(v)) throw new Error(BYTE_WRITER_VALUE_MESSAGE);
 }
 
 const encoder = new TextEncoder();

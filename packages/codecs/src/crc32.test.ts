@@ -12,4 +12,8 @@ describe("crc32", () => {
   it("continues a running value across parts", () => {
     expect(crc32(text.subarray(4), crc32(text.subarray(0, 4)))).toBe(0xcbf43926);
   });
+
+  it.each([NaN, -1, 1.5, 2 ** 32])("refuses a running value of %s", (previous) => {
+    expect(() => crc32(text, previous)).toThrow("CRC-32 không hợp lệ");
+  });
 });

@@ -1,10 +1,17 @@
 // The print resolution of a JPEG, written into its JFIF segment; the entropy data is never touched.
-export const NOT_JPEG_MESSAGE = "Không phải file JPEG";
+import { isIntegerIn } from "./numbers";
 
+export const NOT_JPEG_MESSAGE = "Không phải file JPEG";
+export const JPEG_DPI_MESSAGE = "Độ phân giải JPEG không hợp lệ";
+
+/**
+ * A copy of the file with the resolution set. The JFIF fields hold 1 to 65535 dots per inch: a resolution that
+ * does not round into that range is refused rather than written as another one.
+ */
 export function setJpegDpi(jpeg: Uint8Array, dpi: number): Uint8Array {
   if (jpeg.length < 2 || jpeg[0] !== 0xff || jpeg[1] !== 0xd8) throw new Error(NOT_JPEG_MESSAGE);
-  const rounded = Math.round(dpi);
-  const d = rounded >= 1 ? Math.min(65535, rounded) : 1;
+  const d = Math.round(dpi);
+  if (!isIntegerIn(d, 1, 65535)) throw new Error(JPEG_DPI_MESSAGE);
   const hi = d >> 8;
   const lo = d & 0xff;
   if (hasJfif(jpeg)) {

@@ -39,6 +39,10 @@ describe("jpegHeader", () => {
     expect(() => jpegHeader(width, height, 1)).toThrow("Kích thước ảnh JPEG không hợp lệ");
   });
 
+  it.each([NaN, 0, 1.5])("refuses a quality of %s", (quality) => {
+    expect(() => jpegHeader(8, 8, quality)).toThrow("Chất lượng JPEG không hợp lệ");
+  });
+
   it("accepts the largest size", () => {
     const s = segments(jpegHeader(65535, 65535, 0.9));
     expect([...s.get(0xc0)!.subarray(1, 5)]).toEqual([0xff, 0xff, 0xff, 0xff]);
@@ -64,13 +68,20 @@ describe("setJpegDpi", () => {
   });
 
   it.each([
-    [0, 1],
-    [1e9, 65535],
-    [NaN, 1],
-  ])("clamps a resolution of %s to %i", (dpi, expected) => {
+    [0.5, 1],
+    [299.6, 300],
+    [65535.4, 65535],
+  ])("rounds a resolution of %s to %i", (dpi, expected) => {
     const result = setJpegDpi(jpegHeader(8, 8, 1), dpi);
     expect((result[14]! << 8) | result[15]!).toBe(expected);
   });
+
+  it.each([NaN, Infinity, -Infinity, -300, 0, 0.4, 65535.5, 1e9])(
+    "refuses a resolution of %s instead of writing another one",
+    (dpi) => {
+      expect(() => setJpegDpi(jpegHeader(8, 8, 1), dpi)).toThrow("Độ phân giải JPEG không hợp lệ");
+    },
+  );
 
   it("refuses bytes that are no JPEG", () => {
     expect(() => setJpegDpi(Uint8Array.of(0x89, 0x50), 300)).toThrow("Không phải file JPEG");

@@ -8,6 +8,7 @@ import {
   jpegQuantTables,
   type HuffmanSpec,
 } from "./jpeg-tables";
+import { isIntegerIn } from "./numbers";
 
 export const JPEG_EOI: Uint8Array = Uint8Array.of(0xff, 0xd9);
 export const JPEG_SIZE_MESSAGE = "Kích thước ảnh JPEG không hợp lệ";
@@ -16,10 +17,13 @@ export const JPEG_MAX_DIMENSION = 65535;
 
 /**
  * The head bytes, SOI to SOS. A frame header holds 16-bit sizes, so a width or height outside 1..65535 is
- * refused rather than written wrapped.
+ * refused rather than written wrapped; so is a quality outside (0, 1].
  */
 export function jpegHeader(width: number, height: number, quality: number): Uint8Array {
-  if (!isDimension(width) || !isDimension(height)) throw new Error(JPEG_SIZE_MESSAGE);
+  if (!isIntegerIn(width, 1, JPEG_MAX_DIMENSION) || !isIntegerIn(height, 1, JPEG_MAX_DIMENSION)) {
+    throw new Error(JPEG_SIZE_MESSAGE);
+  }
+  const quant = jpegQuantTables(quality);
   const out = new Uint8Array(JPEG_HEADER_LENGTH);
   let pos = 0;
   const u8 = (v: number) => (out[pos++] = v);
@@ -40,7 +44,6 @@ export function jpegHeader(width: number, height: number, quality: number): Uint
   u8(0);
   u8(0);
 
-  const quant = jpegQuantTables(quality);
   u16(0xffdb);
   u16(132);
   [quant.luminance, quant.chrominance].forEach((table, id) => {
@@ -97,8 +100,4 @@ export function jpegHeader(width: number, height: number, quality: number): Uint
   u8(63);
   u8(0);
   return out;
-}
-
-function isDimension(v: number): boolean {
-  return Number.isInteger(v) && v >= 1 && v <= JPEG_MAX_DIMENSION;
 }

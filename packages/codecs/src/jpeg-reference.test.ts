@@ -33,7 +33,8 @@ function jpegFile(rgb: Uint8Array, width: number, height: number, quality: numbe
   return concatBytes(parts);
 }
 
-describe("JPEG files against djpeg", () => {
+// Every case starts djpeg: seconds on a loaded machine, hence the generous limit.
+describe("JPEG files against djpeg", { timeout: 60_000 }, () => {
   let dir = "";
   let count = 0;
   const decode = async (file: Uint8Array) => {

@@ -86,4 +86,38 @@ describe("encodeJpegRows", () => {
     }
     expect(paddingFf).toBeGreaterThan(0);
   });
+
+  describe("refuses a band it cannot code as asked", () => {
+    // A valid call: 16 × 16 pixels at quality 0.9, the image's first two block rows of two.
+    const rgb = testImageRgb8(16, 16);
+    const valid = [rgb, 16, 16, 0.9, 0, 2] as const;
+    it.each([
+      ["a zero width", { 1: 0 }, "Kích thước ảnh JPEG không hợp lệ"],
+      ["a width of 65536", { 1: 65536 }, "Kích thước ảnh JPEG không hợp lệ"],
+      ["a fractional width", { 1: 2.5 }, "Kích thước ảnh JPEG không hợp lệ"],
+      ["a NaN width", { 1: NaN }, "Kích thước ảnh JPEG không hợp lệ"],
+      ["a NaN quality", { 3: NaN }, "Chất lượng JPEG không hợp lệ"],
+      ["a quality of 0", { 3: 0 }, "Chất lượng JPEG không hợp lệ"],
+      ["a quality above 1", { 3: 1.5 }, "Chất lượng JPEG không hợp lệ"],
+      ["no rows", { 2: 0 }, "Dải ảnh JPEG không hợp lệ"],
+      ["NaN rows", { 2: NaN }, "Dải ảnh JPEG không hợp lệ"],
+      ["negative rows", { 2: -16 }, "Dải ảnh JPEG không hợp lệ"],
+      ["an image without block rows", { 5: 0 }, "Dải ảnh JPEG không hợp lệ"],
+      ["a NaN count of block rows", { 5: NaN }, "Dải ảnh JPEG không hợp lệ"],
+      ["more block rows than 65535 rows make", { 5: 8193 }, "Dải ảnh JPEG không hợp lệ"],
+      ["a negative first block row", { 4: -1 }, "Dải ảnh JPEG không hợp lệ"],
+      ["a fractional first block row", { 4: 0.5 }, "Dải ảnh JPEG không hợp lệ"],
+      ["a band running past the image", { 4: 1 }, "Dải ảnh JPEG không hợp lệ"],
+      ["RGB data of a narrower band", { 0: rgb.subarray(3) }, "Dải ảnh JPEG không hợp lệ"],
+      ["RGBA data", { 0: new Uint8Array(16 * 16 * 4) }, "Dải ảnh JPEG không hợp lệ"],
+    ])("with %s", (_name, change, message) => {
+      const args = Object.assign([...valid], change) as unknown as Parameters<typeof encodeJpegRows>;
+      expect(() => encodeJpegRows(...args)).toThrow(message);
+    });
+
+    it("with a short band that is not the image's last", () => {
+      expect(() => encodeJpegRows(rgb.subarray(0, 16 * 5 * 3), 16, 5, 0.9, 0, 2)).toThrow("Dải ảnh JPEG không hợp lệ");
+      expect(encodeJpegRows(rgb.subarray(0, 16 * 5 * 3), 16, 5, 0.9, 1, 2).length).toBeGreaterThan(0);
+    });
+  });
 });

@@ -3,9 +3,11 @@ import {
   AC_LUMINANCE_CODES,
   BASE_CHROMINANCE_QUANT,
   BASE_LUMINANCE_QUANT,
+  DC_LUMINANCE,
   DC_LUMINANCE_CODES,
   ZIGZAG,
   ZIGZAG_NATURAL,
+  huffmanCodes,
   jpegQuantTables,
 } from "./jpeg-tables";
 
@@ -24,6 +26,10 @@ describe("jpegQuantTables", () => {
     const tables = jpegQuantTables(quality);
     expect([...tables.luminance]).toEqual(Array.from({ length: 64 }, (_, i) => luminance(i)));
     expect([...tables.chrominance]).toEqual(Array.from({ length: 64 }, (_, i) => chrominance(i)));
+  });
+
+  it.each([NaN, Infinity, -Infinity, 0, -0.5, 1.01, 95])("refuses a quality of %s", (quality) => {
+    expect(() => jpegQuantTables(quality)).toThrow("Chất lượng JPEG không hợp lệ");
   });
 
   it("uses a fractional scale below 50 %", () => {
@@ -45,5 +51,20 @@ describe("tables", () => {
     expect([AC_LUMINANCE_CODES.code[0x00], AC_LUMINANCE_CODES.length[0x00]]).toEqual([0b1010, 4]);
     expect([AC_LUMINANCE_CODES.code[0xf0], AC_LUMINANCE_CODES.length[0xf0]]).toEqual([0b11111111001, 11]);
     expect(AC_LUMINANCE_CODES.length[0x0b]).toBe(0);
+  });
+
+  const counts = DC_LUMINANCE.counts;
+  it.each([
+    ["15 code-length counts", { counts: counts.slice(1), symbols: DC_LUMINANCE.symbols }],
+    ["a NaN count", { counts: [NaN, ...counts.slice(1)], symbols: DC_LUMINANCE.symbols }],
+    ["a fractional count", { counts: [0.5, ...counts.slice(1)], symbols: DC_LUMINANCE.symbols }],
+    [
+      "counts that add up to more symbols than given",
+      { counts: [1, ...counts.slice(1)], symbols: DC_LUMINANCE.symbols },
+    ],
+    ["a symbol beyond a byte", { counts, symbols: [...DC_LUMINANCE.symbols.slice(1), 256] }],
+    ["three codes of one bit", { counts: [3, ...new Array<number>(15).fill(0)], symbols: [0, 1, 2] }],
+  ])("refuses a Huffman table with %s", (_name, spec) => {
+    expect(() => huffmanCodes(spec)).toThrow("Bảng Huffman không hợp lệ");
   });
 });

@@ -1,4 +1,8 @@
 // The standard tables of a baseline JPEG (Annex K of the JPEG standard) and what is derived from them once.
+import { isIntegerIn, isJpegQuality } from "./numbers";
+
+export const JPEG_QUALITY_MESSAGE = "Chất lượng JPEG không hợp lệ";
+export const HUFFMAN_TABLE_MESSAGE = "Bảng Huffman không hợp lệ";
 
 /** Luminance quantisation table (K.1), natural (row-major) order. */
 export const BASE_LUMINANCE_QUANT: readonly number[] = [
@@ -120,16 +124,26 @@ export interface HuffmanCodes {
 
 /** Canonical codes: counted up from 0 within a length, shifted left by one when moving to the next length. */
 export function huffmanCodes(spec: HuffmanSpec): HuffmanCodes {
+  const { counts, symbols } = spec;
+  const countsValid = counts.length === 16 && counts.every((count) => isIntegerIn(count, 0, 256));
+  if (!countsValid || counts.reduce((sum, count) => sum + count, 0) !== symbols.length) {
+    throw new Error(HUFFMAN_TABLE_MESSAGE);
+  }
+  if (symbols.length > 256 || !symbols.every((symbol) => isIntegerIn(symbol, 0, 255))) {
+    throw new Error(HUFFMAN_TABLE_MESSAGE);
+  }
   const code = new Uint16Array(256);
   const length = new Uint8Array(256);
   let next = 0;
   let k = 0;
   for (let bits = 1; bits <= 16; bits++) {
-    for (let i = 0; i < spec.counts[bits - 1]!; i++) {
-      const symbol = spec.symbols[k++]!;
+    for (let i = 0; i < counts[bits - 1]!; i++) {
+      const symbol = symbols[k++]!;
       code[symbol] = next++;
       length[symbol] = bits;
     }
+    // More codes of a length than its bits can count would give codes longer than their length.
+    if (next > 1 << bits) throw new Error(HUFFMAN_TABLE_MESSAGE);
     next <<= 1;
   }
   return { code, length };
@@ -147,6 +161,7 @@ export interface QuantTables {
 
 /** Quantisation tables scaled from the standard ones by a quality in (0, 1]; 1 gives all ones. */
 export function jpegQuantTables(quality: number): QuantTables {
+  if (!isJpegQuality(quality)) throw new Error(JPEG_QUALITY_MESSAGE);
   const q = Math.min(100, Math.max(1, Math.round(quality * 100)));
   const scale = q < 50 ? 5000 / q : 200 - 2 * q;
   const scaled = (base: readonly number[]) =>

@@ -1,115 +1,122 @@
 // TIFF LZW (the 6.0 code stream, whose code width grows one code early). The shell's strip encoder must produce
 // the same codes, including the clear at 4094 entries and the end rule.
+//
+// The constants of the coding loop are declared inside `lzwEncode`: the optimising compiler folds a function's
+// own constants, but reads a module-level one from memory, with a type check, at every use.
 
-const CLEAR = 256;
-const END_OF_INFORMATION = 257;
-const FIRST_FREE = 258;
-/** A full table: the next free code reaching this value clears the dictionary. */
-const TABLE_FULL = 4094;
+// The dictionary maps a pair, prefix code · 256 + next byte, to its code. At most 3836 entries live at a time, so
+// it is an open-addressed hash table (linear probing, Fibonacci hashing) of 32768 slots in 128 KiB, which stays
+// in the cache where a table indexed by the pair itself takes megabytes, and is at most 12 % full, so that a
+// search rarely goes past its first slot (a fuller table of 8192 slots was slower for its longer searches). A slot
+// holds pair << 12 | code, 0 when free (every code is at least 258, so no entry is 0). The table is reused from
+// call to call and emptied by clearing it, at each call and each clear code: a fill of 128 KiB costs less than
+// telling current entries from stale ones on every lookup would.
+const slots = new Int32Array(32768);
 
-// The dictionary, keyed by prefix code · 256 + next byte and allocated on first use. Each entry packs a generation
-// stamp (high 20 bits) with its code (low 12 bits), one load per lookup. It is never cleared in full: an entry
-// counts only when its stamp equals the current generation, so a reset costs one increment; only when the
-// generation would wrap around to 0 are all entries cleared and counting restarts at 1.
-let entries: Uint32Array | undefined;
-let generation = 0;
-const GENERATION_MASK = 0xfffff;
+// The codes are written into a buffer kept from call to call and sized for the worst case, so the coding loop
+// never checks for room: every input byte adds at most one code of at most 12 bits, and a clear code follows at
+// least 3836 codes. The result is a copy of the bytes written.
+let scratch = new Uint8Array(0);
 
-function nextGeneration(table: Uint32Array): number {
-  generation = (generation + 1) & GENERATION_MASK;
-  if (generation === 0) {
-    table.fill(0);
-    generation = 1;
-  }
-  return generation;
+function outputFor(inputLength: number): Uint8Array {
+  const worstCase = Math.ceil(((inputLength + 2) * 12 * 3837) / 3836 / 8) + 8;
+  if (scratch.length < worstCase) scratch = new Uint8Array(worstCase);
+  return scratch;
 }
 
 export function lzwEncode(input: Uint8Array): Uint8Array {
-  entries ??= new Uint32Array(4096 * 256);
-  const table = entries;
-  let gen = nextGeneration(table);
+  const CLEAR = 256;
+  const END_OF_INFORMATION = 257;
+  const FIRST_FREE = 258;
+  /** The next free code reaching this value clears the dictionary. */
+  const TABLE_FULL = 4094;
+  const SLOT_MASK = 32767;
+  /** Fibonacci hashing: the pair times 2^32 / golden ratio; the slot is the top 15 bits. */
+  const HASH_MULTIPLIER = 0x9e3779b1;
+  const HASH_SHIFT = 17;
 
-  let out: Uint8Array = new Uint8Array(Math.max(1024, Math.floor(input.length / 2)));
-  let pos = 0;
-  // Codes are at most 12 bits and at most 7 bits wait between writes, so the accumulator stays within 19 bits.
+  const table = slots;
+  const out = outputFor(input.length);
+  const n = input.length;
+  table.fill(0);
+  // Fewer than 8 bits wait in `acc` between codes (bits above `count` are left over and ignored), so a code of up
+  // to 12 bits completes one or two bytes: both are stored, and the position advances by the complete ones (an
+  // incomplete second byte is written again by the next code). The stream starts with clear at 9 bits: its first
+  // eight bits make a byte and its last bit waits.
+  out[0] = CLEAR >>> 1;
+  let pos = 1;
   let acc = CLEAR;
-  let count = 9;
+  let count = 1;
   let width = 9;
   let nextCode = FIRST_FREE;
 
-  if (input.length === 0) {
-    acc = (acc << 9) | END_OF_INFORMATION;
-    count += 9;
-  } else {
+  if (n > 0) {
     let current = input[0]!;
-    for (let i = 1; i < input.length; i++) {
+    next: for (let i = 1; i < n; i++) {
       const c = input[i]!;
-      const key = (current << 8) | c;
-      const entry = table[key]!;
-      if (entry >>> 12 === gen) {
-        current = entry & 0xfff;
-        continue;
+      const pair = (current << 8) | c;
+      let slot = Math.imul(pair, HASH_MULTIPLIER) >>> HASH_SHIFT;
+      for (;;) {
+        const entry = table[slot]!;
+        if (entry === 0) break;
+        if (entry >>> 12 === pair) {
+          current = entry & 0xfff;
+          continue next;
+        }
+        slot = (slot + 1) & SLOT_MASK;
       }
-      // Write the current code; the buffer grows before it could overflow (a code adds at most 2 bytes).
+      // Not in the dictionary: write the current code and enter the pair in the free slot the search ended at.
       acc = (acc << width) | current;
-      count += width;
-      if (pos + 4 > out.length) out = grow(out);
-      while (count >= 8) {
-        count -= 8;
-        out[pos++] = (acc >>> count) & 0xff;
-      }
-      table[key] = ((gen << 12) | nextCode++) >>> 0;
+      count = (count + width) | 0;
+      out[pos] = acc >>> (count - 8);
+      out[(pos + 1) | 0] = acc >>> (count - 16);
+      pos = (pos + (count >>> 3)) | 0;
+      count &= 7;
+      table[slot] = (pair << 12) | nextCode;
+      nextCode = (nextCode + 1) | 0;
       if (nextCode === TABLE_FULL) {
         acc = (acc << width) | CLEAR;
         count += width;
-        while (count >= 8) {
-          count -= 8;
-          out[pos++] = (acc >>> count) & 0xff;
-        }
-        gen = nextGeneration(table);
+        out[pos] = acc >>> (count - 8);
+        out[pos + 1] = acc >>> (count - 16);
+        pos += count >>> 3;
+        count &= 7;
+        table.fill(0);
         nextCode = FIRST_FREE;
         width = 9;
-      } else if (nextCode > (1 << width) - 1) {
-        width++;
+      } else if (nextCode >>> width !== 0) {
+        width = (width + 1) | 0;
       }
       current = c;
     }
     acc = (acc << width) | current;
     count += width;
-    // A reader enters one more string after the last code, so the width follows that entry too.
+    out[pos] = acc >>> (count - 8);
+    out[pos + 1] = acc >>> (count - 16);
+    pos += count >>> 3;
+    count &= 7;
+    // A reader enters one more string after the last code, so the width of end of information follows that entry
+    // too (or a clear comes first, when that entry fills the table).
     nextCode++;
     if (nextCode === TABLE_FULL) {
-      if (pos + 4 > out.length) out = grow(out);
-      while (count >= 8) {
-        count -= 8;
-        out[pos++] = (acc >>> count) & 0xff;
-      }
       acc = (acc << width) | CLEAR;
       count += width;
+      out[pos] = acc >>> (count - 8);
+      out[pos + 1] = acc >>> (count - 16);
+      pos += count >>> 3;
+      count &= 7;
       width = 9;
-    } else if (nextCode > (1 << width) - 1) {
+    } else if (nextCode >>> width !== 0) {
       width++;
     }
-    if (pos + 4 > out.length) out = grow(out);
-    while (count >= 8) {
-      count -= 8;
-      out[pos++] = (acc >>> count) & 0xff;
-    }
-    acc = (acc << width) | END_OF_INFORMATION;
-    count += width;
   }
-  if (pos + 8 > out.length) out = grow(out);
-  while (count >= 8) {
-    count -= 8;
-    out[pos++] = (acc >>> count) & 0xff;
-  }
+  acc = (acc << width) | END_OF_INFORMATION;
+  count += width;
+  out[pos] = acc >>> (count - 8);
+  out[pos + 1] = acc >>> (count - 16);
+  pos += count >>> 3;
+  count &= 7;
   // The last byte is padded with zero bits.
-  if (count > 0) out[pos++] = (acc << (8 - count)) & 0xff;
+  if (count > 0) out[pos++] = acc << (8 - count);
   return out.slice(0, pos);
-}
-
-function grow(out: Uint8Array): Uint8Array {
-  const grown = new Uint8Array(out.length * 2);
-  grown.set(out);
-  return grown;
 }

@@ -1,5 +1,9 @@
 // Crop and fold marks drawn in the slug around a sheet.
+import { isFiniteIn, isPdfSheet } from "./numbers";
 import { pdfNumber } from "./pdf-syntax";
+
+export const PDF_SHEET_SIZE_MESSAGE = "Kích thước trang PDF không hợp lệ";
+export const PDF_MARKS_MESSAGE = "Dấu cắt PDF không hợp lệ";
 
 export interface PdfMarks {
   /** Extra margin on every side for the marks. */
@@ -13,6 +17,11 @@ export interface PdfMarks {
 
 /** Content operators of the marks for a sheet of width × height points (bleed included). */
 export function markOps(width: number, height: number, bleed: number, marks: PdfMarks): string {
+  if (!isPdfSheet(width, height, bleed)) throw new Error(PDF_SHEET_SIZE_MESSAGE);
+  const trimWidth = width - 2 * bleed;
+  const lengths = [marks.slugPt, marks.lengthPt, marks.offsetPt];
+  if (!lengths.every((v) => isFiniteIn(v, 0, Infinity))) throw new Error(PDF_MARKS_MESSAGE);
+  if (!marks.foldXsPt.every((fold) => isFiniteIn(fold, 0, trimWidth))) throw new Error(PDF_MARKS_MESSAGE);
   const s = marks.slugPt;
   const left = s + bleed;
   const right = s + width - bleed;

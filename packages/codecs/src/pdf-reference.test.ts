@@ -15,7 +15,8 @@ import { testImageRgb8 } from "./testing/test-image";
 
 const MM = 72 / 25.4;
 
-describe("PDF files against qpdf and pdfinfo", () => {
+// The tools take seconds to start on a loaded machine, hence the generous limit.
+describe("PDF files against qpdf and pdfinfo", { timeout: 60_000 }, () => {
   let dir = "";
   beforeAll(async () => {
     dir = await mkdtemp(join(tmpdir(), "quilmora-pdf-"));

@@ -16,6 +16,10 @@ describe("PDF syntax", () => {
     expect(pdfNumber(value)).toBe(text);
   });
 
+  it.each([NaN, Infinity, -Infinity])("refuses to write %s", (value) => {
+    expect(() => pdfNumber(value)).toThrow("Số không hợp lệ trong PDF");
+  });
+
   it("writes text as UTF-16 hex with a byte-order mark", () => {
     expect(pdfTextString("Đà Lạt")).toBe("<FEFF011000E00020004C1EA10074>");
     expect(pdfTextString("A😀")).toBe("<FEFF0041D83DDE00>");

@@ -1,7 +1,11 @@
 // Numbers, text strings and dates as the PDF writer spells them.
 
+export const PDF_NUMBER_MESSAGE = "Số không hợp lệ trong PDF";
+
 /** v rounded to thousandths (ties toward positive infinity), in the shortest decimal form; -0 as "0". */
 export function pdfNumber(v: number): string {
+  // NaN or an infinity would be written as a word no reader takes for a number.
+  if (!Number.isFinite(v)) throw new Error(PDF_NUMBER_MESSAGE);
   const rounded = Math.round(v * 1000) / 1000;
   if (rounded === 0) return "0";
   if (Math.abs(rounded) < 1e21) return String(rounded);

@@ -110,6 +110,43 @@ describe("PdfWriter", () => {
   });
 });
 
+describe("PdfWriter refuses a page with bad numbers", () => {
+  const image = page().image;
+  const marks = { slugPt: 20, crop: true, lengthPt: 10, offsetPt: 2, foldXsPt: [291] };
+  it.each([
+    ["a NaN width", { widthPt: NaN }, "Kích thước trang PDF không hợp lệ"],
+    ["a zero height", { heightPt: 0 }, "Kích thước trang PDF không hợp lệ"],
+    ["a negative bleed", { bleedPt: -1 }, "Kích thước trang PDF không hợp lệ"],
+    ["a bleed that leaves no page", { bleedPt: 200 }, "Kích thước trang PDF không hợp lệ"],
+    ["an image width of 0", { image: { ...image, width: 0 } }, "Kích thước ảnh PDF không hợp lệ"],
+    ["a fractional image height", { image: { ...image, height: 1.5 } }, "Kích thước ảnh PDF không hợp lệ"],
+    ["12 bits a component", { image: { ...image, bitsPerComponent: 12 } }, "Số bit mỗi kênh ảnh PDF không hợp lệ"],
+    [
+      "external data of negative length",
+      { image: { ...image, data: [{ external: "x", length: -1 }] } },
+      "Độ dài dữ liệu PDF không hợp lệ",
+    ],
+    [
+      "external data of NaN length",
+      { image: { ...image, data: [{ external: "x", length: NaN }] } },
+      "Độ dài dữ liệu PDF không hợp lệ",
+    ],
+    ["a NaN slug", { marks: { ...marks, slugPt: NaN } }, "Dấu cắt PDF không hợp lệ"],
+    ["a negative mark length", { marks: { ...marks, lengthPt: -5 } }, "Dấu cắt PDF không hợp lệ"],
+    ["an infinite mark offset", { marks: { ...marks, offsetPt: Infinity } }, "Dấu cắt PDF không hợp lệ"],
+    ["a fold outside the trimmed page", { marks: { ...marks, foldXsPt: [583] } }, "Dấu cắt PDF không hợp lệ"],
+    ["a NaN fold", { marks: { ...marks, foldXsPt: [NaN] } }, "Dấu cắt PDF không hợp lệ"],
+  ])("with %s and leaves the writer whole", (_name, change, message) => {
+    const { text } = collect((w) => {
+      expect(() => w.addImagePage(page(change as Partial<PdfImagePage<string>>))).toThrow(message);
+      w.addImagePage(page({ marks }));
+    });
+    // Only the accepted page's three objects were allocated, and all of them written.
+    expect(text).toContain("xref\n0 9\n");
+    expect(text).toContain("/Kids [ 8 0 R ] /Count 1");
+  });
+});
+
 describe("markOps", () => {
   it("draws crop marks away from each trim corner and dashed fold marks", () => {
     const ops = markOps(100, 50, 3, { slugPt: 10, crop: true, lengthPt: 5, offsetPt: 1, foldXsPt: [47] });
@@ -128,11 +165,31 @@ describe("markOps", () => {
       "q 0.25 w 0 0 0 RG Q",
     );
   });
+
+  it.each([
+    [NaN, 50, 3],
+    [100, -50, 3],
+    [100, 50, 25],
+    [100, 50, Infinity],
+  ])("refuses a sheet of %s × %s with bleed %s", (width, height, bleed) => {
+    const marks = { slugPt: 10, crop: true, lengthPt: 5, offsetPt: 1, foldXsPt: [] };
+    expect(() => markOps(width, height, bleed, marks)).toThrow("Kích thước trang PDF không hợp lệ");
+  });
 });
 
 describe("pngSubFilter", () => {
   it("prefixes each row with filter 1 and subtracts the byte three places before", () => {
     const rgb = Uint8Array.of(10, 20, 30, 5, 25, 30, /* row 2 */ 0, 0, 0, 255, 1, 2);
     expect([...pngSubFilter(rgb, 2, 2)]).toEqual([1, 10, 20, 30, 251, 5, 0, 1, 0, 0, 0, 255, 1, 2]);
+  });
+
+  it.each([
+    [NaN, 2],
+    [0, 2],
+    [2, -2],
+    [2, 1.5],
+    [2, 3],
+  ])("refuses %s × %s pixels for 12 bytes", (width, rows) => {
+    expect(() => pngSubFilter(new Uint8Array(12), width, rows)).toThrow("Kích thước ảnh PDF không hợp lệ");
   });
 });

@@ -2,7 +2,8 @@
 // as parts, text as bytes and image data as references to data held elsewhere, so a whole book never has to be
 // in memory; offsets are counted, never read back.
 import { latin1 } from "./byte-writer";
-import { markOps, type PdfMarks } from "./pdf-marks";
+import { isIntegerIn, isPdfSheet } from "./numbers";
+import { PDF_SHEET_SIZE_MESSAGE, markOps, type PdfMarks } from "./pdf-marks";
 import { pdfDate, pdfNumber, pdfTextString } from "./pdf-syntax";
 
 export type PdfPart<E = unknown> = Uint8Array | { readonly external: E; readonly length: number };
@@ -38,6 +39,9 @@ export type PdfSink<E = unknown> = (part: PdfPart<E>) => void;
 
 export const PDF_UNWRITTEN_OBJECT_MESSAGE = "Đối tượng PDF chưa được ghi: ";
 export const PDF_LOSSLESS_BITS_MESSAGE = "Ảnh không mất dữ liệu trong PDF chỉ nhận 8 bit mỗi kênh";
+export const PDF_IMAGE_SIZE_MESSAGE = "Kích thước ảnh PDF không hợp lệ";
+export const PDF_BITS_MESSAGE = "Số bit mỗi kênh ảnh PDF không hợp lệ";
+export const PDF_PART_LENGTH_MESSAGE = "Độ dài dữ liệu PDF không hợp lệ";
 
 const CATALOG = 1;
 const PAGES = 2;
@@ -72,12 +76,29 @@ export class PdfWriter<E = unknown> {
     );
   }
 
+  /** Writes the page's objects; a page refused for its numbers leaves the writer as it was. */
   addImagePage(page: PdfImagePage<E>): void {
     const { widthPt: w, heightPt: h, bleedPt: b, image, marks } = page;
+    if (!isPdfSheet(w, h, b)) throw new Error(PDF_SHEET_SIZE_MESSAGE);
+    if (!isIntegerIn(image.width, 1, 0x7fffffff) || !isIntegerIn(image.height, 1, 0x7fffffff)) {
+      throw new Error(PDF_IMAGE_SIZE_MESSAGE);
+    }
+    if (image.bitsPerComponent !== 8 && image.bitsPerComponent !== 16) throw new Error(PDF_BITS_MESSAGE);
     // The PNG predictor works on whole pixels of 3 bytes here, so a lossless image has 8 bits a component.
     if (image.encoding.filter === "FlateDecode" && image.bitsPerComponent !== 8) {
       throw new Error(PDF_LOSSLESS_BITS_MESSAGE);
     }
+    // External data is only counted, so its length must be a true byte count: the offsets of everything after
+    // it depend on it.
+    if (!image.data.every((part) => isIntegerIn(part.length, 0, Number.MAX_SAFE_INTEGER))) {
+      throw new Error(PDF_PART_LENGTH_MESSAGE);
+    }
+    const ops = marks ? markOps(w, h, b, marks) : undefined;
+    const s = marks ? marks.slugPt : 0;
+    const n = pdfNumber;
+    let content = `q ${n(w)} 0 0 ${n(h)} ${n(s)} ${n(s)} cm /Im0 Do Q`;
+    if (ops) content += " " + ops;
+
     const imageNumber = this.allocate();
     const contentNumber = this.allocate();
     const pageNumber = this.allocate();
@@ -95,10 +116,6 @@ export class PdfWriter<E = unknown> {
       image.data,
     );
 
-    const s = marks ? marks.slugPt : 0;
-    const n = pdfNumber;
-    let content = `q ${n(w)} 0 0 ${n(h)} ${n(s)} ${n(s)} cm /Im0 Do Q`;
-    if (marks) content += " " + markOps(w, h, b, marks);
     this.stream(contentNumber, "", [latin1(content)]);
 
     this.object(

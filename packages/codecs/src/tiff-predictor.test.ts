@@ -15,6 +15,18 @@ describe("horizontal predictor", () => {
     expect([...u16ToLe(rgb)]).toEqual([0xe8, 0x03, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 1, 0]);
   });
 
+  it.each([
+    ["a NaN width", NaN, 2, 18],
+    ["a zero width", 0, 2, 18],
+    ["a fractional width", 1.5, 2, 18],
+    ["negative rows", 3, -2, 18],
+    ["samples for fewer rows", 3, 3, 18],
+    ["samples for more rows", 3, 1, 18],
+  ])("refuses %s", (_name, width, rows, samples) => {
+    expect(() => tiffPredict8(new Uint8Array(samples), width, rows)).toThrow("Kích thước ảnh TIFF không hợp lệ");
+    expect(() => tiffPredict16(new Uint16Array(samples), width, rows)).toThrow("Kích thước ảnh TIFF không hợp lệ");
+  });
+
   it("leaves rows of a one-pixel-wide image unchanged", () => {
     const rgb = Uint8Array.of(1, 2, 3, 200, 100, 50);
     tiffPredict8(rgb, 1, 2);

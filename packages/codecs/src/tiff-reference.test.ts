@@ -11,7 +11,9 @@ import { testImageRgb16, testImageRgb8 } from "./testing/test-image";
 import { encodeTiffStrips } from "./testing/tiff-strips";
 import { readUncompressedTiff } from "./testing/tiff-samples";
 
-describe("TIFF files against libtiff", () => {
+// Every case starts tiffinfo and tiffcp on megabytes of samples: seconds on a loaded machine, hence the generous
+// limit.
+describe("TIFF files against libtiff", { timeout: 60_000 }, () => {
   let dir = "";
   beforeAll(async () => {
     dir = await mkdtemp(join(tmpdir(), "quilmora-tiff-"));
@@ -58,7 +60,7 @@ describe("TIFF files against libtiff", () => {
       const decoded = readUncompressedTiff(new Uint8Array(await readFile(copy)));
       expect([decoded.width, decoded.height, decoded.bits]).toEqual([width, height, bits]);
       expect(decoded.samples.length).toBe(samples.length);
-      expect(decoded.samples.every((v, i) => v === samples[i])).toBe(true);
+      expect(Buffer.from(decoded.samples.buffer).equals(Buffer.from(samples.buffer))).toBe(true);
     },
   );
 });

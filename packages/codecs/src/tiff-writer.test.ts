@@ -41,6 +41,16 @@ describe("tiffRowsPerStrip", () => {
   ] as const)("width %i at %i bits: %i rows", (width, bits, rows) => {
     expect(tiffRowsPerStrip(width, bits)).toBe(rows);
   });
+
+  it.each([
+    [NaN, 8, "Kích thước ảnh TIFF không hợp lệ"],
+    [0, 8, "Kích thước ảnh TIFF không hợp lệ"],
+    [2.5, 8, "Kích thước ảnh TIFF không hợp lệ"],
+    [2 ** 32, 8, "Kích thước ảnh TIFF không hợp lệ"],
+    [100, 12, "Số bit mỗi mẫu TIFF không hợp lệ"],
+  ])("refuses width %s at %s bits", (width, bits, message) => {
+    expect(() => tiffRowsPerStrip(width, bits as 8 | 16)).toThrow(message);
+  });
 });
 
 describe("TiffWriter", () => {
@@ -79,14 +89,16 @@ describe("TiffWriter", () => {
       software: "Q",
     });
     expect(writer.stripCount).toBe(3);
-    [10, 20, 30].forEach((n) => writer.addStrip(n));
+    // Uncompressed strips of one row: 349,526 pixels of 3 bytes each.
+    const row = 349526 * 3;
+    [row, row, row].forEach((n) => writer.addStrip(n));
     const { head, tail } = writer.finish();
     expect(tail.length % 2).toBe(0);
-    const { view, entries } = parse(head, tail, 60);
+    const { view, entries } = parse(head, tail, 3 * row);
     const offsets = entries.get(273)!;
     const counts = entries.get(279)!;
-    expect([0, 1, 2].map((k) => view.getUint32(offsets.value + k * 4, true))).toEqual([8, 18, 38]);
-    expect([0, 1, 2].map((k) => view.getUint32(counts.value + k * 4, true))).toEqual([10, 20, 30]);
+    expect([0, 1, 2].map((k) => view.getUint32(offsets.value + k * 4, true))).toEqual([8, 8 + row, 8 + 2 * row]);
+    expect([0, 1, 2].map((k) => view.getUint32(counts.value + k * 4, true))).toEqual([row, row, row]);
     expect(entries.has(317)).toBe(false);
     expect(entries.get(259)!.value).toBe(1);
     expect(entries.get(305)!.count).toBe(5);
@@ -97,9 +109,38 @@ describe("TiffWriter", () => {
     ["a zero width", { width: 0 }, "Kích thước ảnh TIFF không hợp lệ"],
     ["a zero height", { height: 0 }, "Kích thước ảnh TIFF không hợp lệ"],
     ["a fractional width", { width: 2.5 }, "Kích thước ảnh TIFF không hợp lệ"],
+    ["a NaN width", { width: NaN }, "Kích thước ảnh TIFF không hợp lệ"],
+    ["a negative height", { height: -4 }, "Kích thước ảnh TIFF không hợp lệ"],
+    ["an infinite height", { height: Infinity }, "Kích thước ảnh TIFF không hợp lệ"],
+    ["a width beyond 32 bits", { width: 2 ** 32 }, "Kích thước ảnh TIFF không hợp lệ"],
     ["a zero resolution", { dpi: 0 }, "Độ phân giải TIFF không hợp lệ"],
+    ["a NaN resolution", { dpi: NaN }, "Độ phân giải TIFF không hợp lệ"],
+    ["an infinite resolution", { dpi: Infinity }, "Độ phân giải TIFF không hợp lệ"],
+    ["a negative resolution", { dpi: -300 }, "Độ phân giải TIFF không hợp lệ"],
+    ["a resolution that rounds to 0", { dpi: 0.0004 }, "Độ phân giải TIFF không hợp lệ"],
+    ["a resolution beyond 32 bits", { dpi: 5e6 }, "Độ phân giải TIFF không hợp lệ"],
+    ["12 bits per sample", { bitsPerSample: 12 }, "Số bit mỗi mẫu TIFF không hợp lệ"],
+    ["an unknown compression", { compression: "zip" }, "Kiểu nén TIFF không hợp lệ"],
   ])("refuses %s", (_name, change, message) => {
-    expect(() => new TiffWriter({ ...base, ...change })).toThrow(message);
+    expect(() => new TiffWriter({ ...base, ...(change as Partial<TiffOptions>) })).toThrow(message);
+  });
+
+  it.each([NaN, -1, 0, 2.5, Infinity, 2 ** 32])("refuses a strip length of %s and records nothing", (length) => {
+    const writer = new TiffWriter(base);
+    expect(() => writer.addStrip(length)).toThrow("Độ dài dải TIFF không hợp lệ");
+    writer.addStrip(7);
+    expect(() => writer.finish()).not.toThrow();
+  });
+
+  it("takes uncompressed strips only at the length of their samples", () => {
+    // 10 pixels wide, 4 rows in one strip: 120 bytes at 8 bits, 240 at 16.
+    const eight = new TiffWriter({ ...base, compression: "none" });
+    expect(() => eight.addStrip(119)).toThrow("Độ dài dải TIFF không hợp lệ");
+    eight.addStrip(120);
+    const sixteen = new TiffWriter({ ...base, compression: "none", bitsPerSample: 16 });
+    expect(() => sixteen.addStrip(120)).toThrow("Độ dài dải TIFF không hợp lệ");
+    sixteen.addStrip(240);
+    expect(() => [eight.finish(), sixteen.finish()]).not.toThrow();
   });
 
   it("refuses one strip too many and strips missing", () => {

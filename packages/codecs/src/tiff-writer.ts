@@ -2,6 +2,7 @@
 // records their lengths and returns the 8-byte head and the tail (directory and its values). File = head, strips
 // in order, tail.
 import { ByteWriter } from "./byte-writer";
+import { isIntegerIn } from "./numbers";
 
 export type TiffCompression = "none" | "lzw";
 
@@ -20,6 +21,9 @@ export const TIFF_EXTRA_STRIP_MESSAGE = "Thừa dải TIFF";
 export const TIFF_MISSING_STRIPS_MESSAGE = "Thiếu dải TIFF";
 export const TIFF_TOO_LARGE_MESSAGE = "Ảnh quá lớn cho một file TIFF (trên 4 GB)";
 export const TIFF_DPI_MESSAGE = "Độ phân giải TIFF không hợp lệ";
+export const TIFF_BITS_MESSAGE = "Số bit mỗi mẫu TIFF không hợp lệ";
+export const TIFF_COMPRESSION_MESSAGE = "Kiểu nén TIFF không hợp lệ";
+export const TIFF_STRIP_LENGTH_MESSAGE = "Độ dài dải TIFF không hợp lệ";
 
 const MAX_U32 = 0xffffffff;
 const STRIP_TARGET_BYTES = 1048576;
@@ -32,6 +36,8 @@ const UNDEFINED = 7;
 
 /** About 1 MiB of raw samples per strip. */
 export function tiffRowsPerStrip(width: number, bitsPerSample: 8 | 16): number {
+  if (!isIntegerIn(width, 1, MAX_U32)) throw new Error(TIFF_SIZE_MESSAGE);
+  if (bitsPerSample !== 8 && bitsPerSample !== 16) throw new Error(TIFF_BITS_MESSAGE);
   return Math.max(1, Math.floor(STRIP_TARGET_BYTES / ((width * 3 * bitsPerSample) / 8)));
 }
 
@@ -54,18 +60,32 @@ export class TiffWriter {
   private readonly strips: number[] = [];
 
   constructor(readonly options: TiffOptions) {
-    const { width, height, dpi } = options;
-    if (!isLong(width) || !isLong(height)) throw new Error(TIFF_SIZE_MESSAGE);
+    const { width, height, dpi, compression } = options;
+    if (!isIntegerIn(width, 1, MAX_U32) || !isIntegerIn(height, 1, MAX_U32)) throw new Error(TIFF_SIZE_MESSAGE);
     // The resolution is stored as round(dpi·1000)/1000 in 32-bit numbers.
-    if (!(dpi > 0) || !isLong(Math.round(dpi * 1000)) || Math.round(dpi * 1000) < 1) throw new Error(TIFF_DPI_MESSAGE);
+    if (!isIntegerIn(Math.round(dpi * 1000), 1, MAX_U32)) throw new Error(TIFF_DPI_MESSAGE);
+    if (compression !== "none" && compression !== "lzw") throw new Error(TIFF_COMPRESSION_MESSAGE);
     this.rowsPerStrip = tiffRowsPerStrip(width, options.bitsPerSample);
     this.stripCount = Math.ceil(height / this.rowsPerStrip);
   }
 
-  /** Records the next strip's byte length, top to bottom. */
+  /**
+   * Records the next strip's byte length, top to bottom: a whole number of bytes that fits the file's 32-bit
+   * fields, and for uncompressed strips exactly the strip's samples.
+   */
   addStrip(byteLength: number): void {
     if (this.strips.length >= this.stripCount) throw new Error(TIFF_EXTRA_STRIP_MESSAGE);
+    if (!isIntegerIn(byteLength, 1, MAX_U32)) throw new Error(TIFF_STRIP_LENGTH_MESSAGE);
+    if (this.options.compression === "none" && byteLength !== this.rawStripBytes(this.strips.length)) {
+      throw new Error(TIFF_STRIP_LENGTH_MESSAGE);
+    }
     this.strips.push(byteLength);
+  }
+
+  private rawStripBytes(strip: number): number {
+    const { width, height, bitsPerSample } = this.options;
+    const rows = Math.min(this.rowsPerStrip, height - strip * this.rowsPerStrip);
+    return (rows * width * 3 * bitsPerSample) / 8;
   }
 
   finish(): TiffFileParts {
@@ -153,10 +173,6 @@ export class TiffWriter {
     if (icc) entries.push({ tag: 34675, type: UNDEFINED, count: icc.length, value: icc });
     return entries;
   }
-}
-
-function isLong(v: number): boolean {
-  return Number.isInteger(v) && v >= 1 && v <= MAX_U32;
 }
 
 function even(n: number): number {

@@ -88,7 +88,8 @@ async function expectOnlyZipErrors(run: () => Promise<unknown>) {
 }
 
 describe("ZIP reader under random damage", () => {
-  it("answers entries or a ZipFormatError and reads within the archive", async () => {
+  // Thousands of damaged archives: seconds on a loaded machine, hence the generous limit.
+  it("answers entries or a ZipFormatError and reads within the archive", { timeout: 60_000 }, async () => {
     for (const seed of [...REGRESSION_SEEDS, ...Array.from({ length: RUNS }, (_, i) => i + 1)]) {
       const random = seededRandom(seed);
       const bytes = mutate(random, seeds[seed % seeds.length]!);

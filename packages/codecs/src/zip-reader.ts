@@ -43,6 +43,7 @@ export const ZIP_MESSAGES = {
   encrypted: "gói có mật khẩu không được hỗ trợ",
   truncated: "gói bị cắt cụt",
   numberTooLarge: "số 64 bit quá lớn",
+  badSize: "kích thước gói không hợp lệ",
 } as const;
 
 const END_OF_DIRECTORY = 0x06054b50;
@@ -81,7 +82,13 @@ interface Directory {
   readonly start: number;
 }
 
+/** A source's size is a byte count: anything else would make every position computed from it meaningless. */
+function checkSource(source: RandomAccess): void {
+  if (!Number.isSafeInteger(source.size) || source.size < 0) throw new ZipFormatError(ZIP_MESSAGES.badSize);
+}
+
 async function findDirectory(source: RandomAccess): Promise<Directory> {
+  checkSource(source);
   if (source.size < END_RECORD_BYTES) throw new ZipFormatError(ZIP_MESSAGES.notZip);
   const tailLength = Math.min(source.size, END_RECORD_BYTES + MAX_COMMENT);
   const tailStart = source.size - tailLength;
@@ -184,6 +191,10 @@ function latin1Text(bytes: Uint8Array): string {
 
 /** Where a stored member's data begins; the caller reads `size` bytes from there. */
 export async function zipEntryDataOffset(source: RandomAccess, entry: ZipEntry): Promise<number> {
+  checkSource(source);
+  // An entry not read by readZipDirectory (kept, or made by the caller) may carry numbers no directory holds.
+  const numbers = [entry.method, entry.compressedSize, entry.size, entry.localOffset];
+  if (!numbers.every((v) => Number.isSafeInteger(v) && v >= 0)) throw new ZipFormatError(ZIP_MESSAGES.directoryDamaged);
   const quoted = `"${entry.name}"`;
   if (entry.method !== 0 || entry.compressedSize !== entry.size) {
     throw new ZipFormatError(`${quoted} bị nén, chỉ đọc được file lưu nguyên`);

@@ -17,7 +17,8 @@ const members: [string, Uint8Array][] = [
   ["rỗng.txt", new Uint8Array(0)],
 ];
 
-describe("ZIP archives against Info-ZIP", () => {
+// Every case starts Info-ZIP, one builds 65,535 members: seconds on a loaded machine, hence the generous limit.
+describe("ZIP archives against Info-ZIP", { timeout: 60_000 }, () => {
   let dir = "";
   beforeAll(async () => {
     dir = await mkdtemp(join(tmpdir(), "quilmora-zip-"));

@@ -2,6 +2,12 @@
 // offsets need it. The writer never sees member data: the caller gives each member's size and CRC-32 and writes
 // the data itself right after the local header this writer returns.
 import { ByteWriter, utf8 } from "./byte-writer";
+import { CRC32_MESSAGE } from "./crc32";
+import { isIntegerIn } from "./numbers";
+
+export const ZIP_SIZE_MESSAGE = "Kích thước file trong gói ZIP không hợp lệ";
+export const ZIP_NAME_MESSAGE = "Tên file trong gói ZIP quá dài";
+export const ZIP_TOO_LARGE_MESSAGE = "Gói ZIP quá lớn";
 
 const LOCAL_HEADER = 0x04034b50;
 const CENTRAL_HEADER = 0x02014b50;
@@ -35,9 +41,17 @@ export class ZipWriter {
     this.date = (Math.max(0, time.getFullYear() - 1980) * 512 + (time.getMonth() + 1) * 32 + time.getDate()) & MAX16;
   }
 
-  /** The member's local header; the caller writes it, then exactly `size` bytes of data. */
+  /**
+   * The member's local header; the caller writes it, then exactly `size` bytes of data. Sizes and offsets are
+   * written as 64-bit numbers exact up to 2^53 − 1 (the reader refuses larger ones), names with a 16-bit length.
+   */
   addFile(name: string, size: number, crc: number): Uint8Array {
+    if (!isIntegerIn(size, 0, Number.MAX_SAFE_INTEGER)) throw new Error(ZIP_SIZE_MESSAGE);
+    if (!isIntegerIn(crc, 0, 0xffffffff)) throw new Error(CRC32_MESSAGE);
     const nameBytes = utf8(name);
+    if (nameBytes.length > MAX16) throw new Error(ZIP_NAME_MESSAGE);
+    // A local header is at most 50 bytes besides the name.
+    if (this.offset + 50 + nameBytes.length + size > Number.MAX_SAFE_INTEGER) throw new Error(ZIP_TOO_LARGE_MESSAGE);
     const zip64 = this.forceZip64 || size >= MAX32 || this.offset >= MAX32;
     const w = new ByteWriter(30 + nameBytes.length + 20)
       .u32le(LOCAL_HEADER)
@@ -93,6 +107,8 @@ export class ZipWriter {
     }
     const size = w.length;
     const count = this.entries.length;
+    // The end records take at most 98 bytes after the directory.
+    if (start + size + 98 > Number.MAX_SAFE_INTEGER) throw new Error(ZIP_TOO_LARGE_MESSAGE);
     const zip64 =
       this.forceZip64 || start >= MAX32 || size >= MAX32 || count >= MAX16 || this.entries.some((e) => e.zip64);
     if (zip64) {

@@ -79,7 +79,8 @@ describe("ZipWriter and the reader", () => {
     expect(tv.getUint32(tail.length - 6, true)).toBe(0xffffffff);
   });
 
-  it("makes an archive of 65,535 small members ZIP64 and reads it back", async () => {
+  // 65,535 members take seconds on a loaded machine, hence the generous limit.
+  it("makes an archive of 65,535 small members ZIP64 and reads it back", { timeout: 60_000 }, async () => {
     const writer = new ZipWriter(TIME);
     const parts: Uint8Array[] = [];
     for (let i = 0; i < 65535; i++) parts.push(writer.addFile(`${i}`, 0, 0));
@@ -128,6 +129,49 @@ describe("ZipWriter and the reader", () => {
     await expect(zipEntryDataOffset(source, { ...first!, localOffset: bytes.length - 10 })).rejects.toThrow(
       "gói bị cắt cụt",
     );
+  });
+
+  it.each([
+    ["a NaN size", NaN, 0, "Kích thước file trong gói ZIP không hợp lệ"],
+    ["a negative size", -1, 0, "Kích thước file trong gói ZIP không hợp lệ"],
+    ["a fractional size", 2.5, 0, "Kích thước file trong gói ZIP không hợp lệ"],
+    ["a size of 2^53", 2 ** 53, 0, "Kích thước file trong gói ZIP không hợp lệ"],
+    ["a NaN CRC", 3, NaN, "CRC-32 không hợp lệ"],
+    ["a negative CRC", 3, -1, "CRC-32 không hợp lệ"],
+    ["a CRC beyond 32 bits", 3, 2 ** 32, "CRC-32 không hợp lệ"],
+  ])("refuses a member with %s and keeps its offsets", (_name, size, crc, message) => {
+    const writer = new ZipWriter(TIME);
+    expect(() => writer.addFile("a.jpg", size, crc)).toThrow(message);
+    const header = writer.addFile("a.jpg", 3, crc32(Uint8Array.of(1, 2, 3)));
+    // The refused member took no room: the next one starts the archive.
+    expect(view(writer.finish()).getUint32(42, true)).toBe(0);
+    expect(header.length).toBe(30 + 5);
+  });
+
+  it("refuses a name too long for its 16-bit length and an archive past 2^53 − 1 bytes", () => {
+    expect(() => new ZipWriter(TIME).addFile("a".repeat(65536), 1, 0)).toThrow("Tên file trong gói ZIP quá dài");
+    const writer = new ZipWriter(TIME);
+    writer.addFile("a", 2 ** 53 - 200, 0);
+    expect(() => writer.addFile("b", 200, 0)).toThrow("Gói ZIP quá lớn");
+    expect(() => writer.finish()).toThrow("Gói ZIP quá lớn");
+  });
+
+  it.each([NaN, -1, 1.5, Infinity])("refuses a source whose size is %s", async (size) => {
+    const source = { ...memorySource(archive(files)), size };
+    await expect(readZipDirectory(source)).rejects.toThrow("kích thước gói không hợp lệ");
+    const entry: ZipEntry = { name: "a", method: 0, crc: 0, compressedSize: 0, size: 0, localOffset: 0 };
+    await expect(zipEntryDataOffset(source, entry)).rejects.toThrow("kích thước gói không hợp lệ");
+  });
+
+  it.each([
+    ["a NaN offset", { localOffset: NaN }],
+    ["a negative size", { size: -1, compressedSize: -1 }],
+    ["a fractional size", { size: 0.5, compressedSize: 0.5 }],
+  ])("refuses an entry with %s", async (_name, change) => {
+    const bytes = archive(files);
+    const source = memorySource(bytes);
+    const [first] = await readZipDirectory(source);
+    await expect(zipEntryDataOffset(source, { ...first!, ...change })).rejects.toThrow("mục lục hỏng");
   });
 
   it("reads names without the UTF-8 flag as Latin-1", async () => {

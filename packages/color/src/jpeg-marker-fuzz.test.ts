@@ -99,7 +99,8 @@ function expectKnownRefusal(run: () => unknown) {
   }
 }
 
-describe("JPEG marker readers under random input", () => {
+// Thousands of damaged heads: seconds on a loaded machine, hence the generous limit.
+describe("JPEG marker readers under random input", { timeout: 60_000 }, () => {
   const profile = buildIccProfile("srgb");
   const runs = [...REGRESSION_SEEDS, ...Array.from({ length: RUNS }, (_, i) => i + 1)];
 

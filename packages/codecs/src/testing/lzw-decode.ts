@@ -1,5 +1,6 @@
 // A TIFF LZW decoder written independently of the encoder, for tests: it also reports each code with the width
-// it was read at, so tests can see where clear codes fall.
+// it was read at, so tests can see where clear codes fall. The table keeps each string as its prefix code and
+// last byte, so decoding a long input stays quick.
 
 export interface DecodedLzw {
   readonly bytes: Uint8Array;
@@ -8,7 +9,8 @@ export interface DecodedLzw {
 
 export function lzwDecode(data: Uint8Array): DecodedLzw {
   const codes: { code: number; width: number }[] = [];
-  const out: number[] = [];
+  let out = new Uint8Array(Math.max(1024, data.length * 4));
+  let length = 0;
   let bitPos = 0;
   const read = (width: number): number => {
     let v = 0;
@@ -19,32 +21,62 @@ export function lzwDecode(data: Uint8Array): DecodedLzw {
     }
     return v;
   };
-  let table: number[][] = [];
-  const reset = () => {
-    table = Array.from({ length: 258 }, (_, i) => (i < 256 ? [i] : []));
+  // Code c < 256 is the byte c; a later code is the string of prefix[c] followed by last[c].
+  const prefix = new Int32Array(4096);
+  const last = new Uint8Array(4096);
+  const first = new Uint8Array(4096);
+  const size = new Int32Array(4096);
+  for (let c = 0; c < 256; c++) {
+    last[c] = c;
+    first[c] = c;
+    size[c] = 1;
+  }
+  /** Appends the string of `code` and returns its first byte. */
+  const write = (code: number): number => {
+    const n = size[code]!;
+    while (length + n + 1 > out.length) {
+      const grown = new Uint8Array(out.length * 2);
+      grown.set(out);
+      out = grown;
+    }
+    for (let at = length + n - 1, c = code; at >= length; at--, c = prefix[c]!) out[at] = last[c]!;
+    length += n;
+    return first[code]!;
   };
-  reset();
+
+  let next = 258;
   let width = 9;
-  let previous: number[] | undefined;
+  let previous = -1;
   for (;;) {
     const code = read(width);
     codes.push({ code, width });
     if (code === 257) break;
     if (code === 256) {
-      reset();
+      next = 258;
       width = 9;
-      previous = undefined;
+      previous = -1;
       continue;
     }
-    let entry: number[];
-    if (code < table.length) entry = table[code]!;
-    else if (code === table.length && previous) entry = [...previous, previous[0]!];
-    else throw new Error(`LZW code ${code} out of range`);
-    out.push(...entry);
-    if (previous) table.push([...previous, entry[0]!]);
-    previous = entry;
+    let head: number;
+    if (code < 256 || (code >= 258 && code < next)) {
+      head = write(code);
+    } else if (code === next && previous !== -1) {
+      // The string being defined: the previous one followed by its own first byte.
+      head = write(previous);
+      out[length++] = head;
+    } else {
+      throw new Error(`LZW code ${code} out of range`);
+    }
+    if (previous !== -1 && next < 4096) {
+      prefix[next] = previous;
+      last[next] = head;
+      first[next] = first[previous]!;
+      size[next] = size[previous]! + 1;
+      next++;
+    }
+    previous = code;
     // The width grows one code early, as TIFF readers expect.
-    if (table.length + 1 > (1 << width) - 1 && width < 12) width++;
+    if (next + 1 > (1 << width) - 1 && width < 12) width++;
   }
-  return { bytes: Uint8Array.from(out), codes };
+  return { bytes: out.slice(0, length), codes };
 }

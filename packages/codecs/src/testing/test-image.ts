@@ -26,7 +26,11 @@ export function testImageRgb8(width: number, height: number, seed = 1): Uint8Arr
 export function testImageRgb16(width: number, height: number, seed = 1): Uint16Array {
   const random = seededRandom(seed);
   const base = testImageRgb8(width, height, seed);
-  return Uint16Array.from(base, (v) => Math.min(65535, v * 256 + Math.floor(random() * 256)));
+  // A plain loop: Uint16Array.from with a mapping function first gathers every value in a list, which for a
+  // benchmark-sized image takes gigabytes and most of a minute.
+  const samples = new Uint16Array(base.length);
+  for (let i = 0; i < base.length; i++) samples[i] = Math.min(65535, base[i]! * 256 + Math.floor(random() * 256));
+  return samples;
 }
 
 /** RGB samples as RGBA with opaque alpha (what a canvas gives). */

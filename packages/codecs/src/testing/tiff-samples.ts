@@ -4,7 +4,7 @@ export function readUncompressedTiff(file: Uint8Array): {
   width: number;
   height: number;
   bits: number;
-  samples: number[];
+  samples: Uint8Array | Uint16Array;
 } {
   const little = file[0] === 0x49;
   const view = new DataView(file.buffer, file.byteOffset, file.byteLength);
@@ -31,10 +31,12 @@ export function readUncompressedTiff(file: Uint8Array): {
   if (tags.get(259)?.[0] !== 1) throw new Error("the TIFF is compressed");
   const offsets = tags.get(273)!;
   const counts = tags.get(279)!;
-  const samples: number[] = [];
+  const total = counts.reduce((n, count) => n + count, 0) / (bits / 8);
+  const samples = bits === 16 ? new Uint16Array(total) : new Uint8Array(total);
+  let k = 0;
   offsets.forEach((offset, s) => {
     const end = offset + counts[s]!;
-    for (let at = offset; at < end; at += bits / 8) samples.push(bits === 16 ? u16(at) : file[at]!);
+    for (let at = offset; at < end; at += bits / 8) samples[k++] = bits === 16 ? u16(at) : file[at]!;
   });
   return { width: width!, height: height!, bits, samples };
 }
