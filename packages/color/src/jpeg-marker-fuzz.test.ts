@@ -104,7 +104,6 @@ describe("JPEG marker readers under random input", { timeout: 60_000 }, () => {
   const profile = buildIccProfile("srgb");
   const runs = [...REGRESSION_SEEDS, ...Array.from({ length: RUNS }, (_, i) => i + 1)];
 
-  // Many seeded runs over whole readers: a generous limit for a loaded machine.
   it("refuse damaged heads only with their own messages and never throw where they must not", () => {
     for (const seed of runs) {
       const random = seededRandom(seed);
@@ -123,7 +122,7 @@ describe("JPEG marker readers under random input", { timeout: 60_000 }, () => {
         throw new Error(`seed ${seed}: ${String(error)}`, { cause: error });
       }
     }
-  }, 60_000);
+  });
 
   it("reads mutated profiles without throwing", () => {
     const source = buildIccProfile("display-p3");
