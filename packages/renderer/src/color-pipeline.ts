@@ -157,13 +157,14 @@ export async function colorReadyBlob(blob: Blob): Promise<Blob> {
     const name = typeof File !== "undefined" && blob instanceof File ? blob.name : "";
     let head = await bytesOf(blob.slice(0, HEAD_BYTES));
     let color = readJpegHeadColor(head);
-    if (!color || color.hasIcc || !isUntaggedAdobeRgb(color, name)) return blob;
+    if (!color || color.hasIcc) return blob;
+    // The colour tags or a profile may lie past the head (large maker notes): the whole file decides.
     if (!color.complete && blob.size > head.length) {
       head = await bytesOf(blob);
       color = readJpegHeadColor(head);
       if (!color?.complete || color.hasIcc) return blob;
     }
-    return withAdobeProfile(blob, head);
+    return isUntaggedAdobeRgb(color, name) ? withAdobeProfile(blob, head) : blob;
   } catch {
     return blob;
   }
