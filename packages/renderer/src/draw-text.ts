@@ -221,20 +221,26 @@ export function drawText(ctx: Ctx, el: TextElement, box: Box, paneW: number, res
   if (el.maskSlot !== null || el.maskPhotoId !== null) {
     const photo = el.maskPhotoId ? resources.photo(el.maskPhotoId, Math.max(drawW, layout.height)) : null;
     if (photo) {
-      const canvas = makeCanvas(drawW, layout.height);
+      // Room above and below the lines: with a tight line height the marks of Vietnamese capitals ("Ê", "Ố")
+      // and descenders reach past the block, and would be cut off at the canvas edge.
+      const pad = Math.ceil(layout.fontPx / 2);
+      const h = layout.height + 2 * pad;
+      const canvas = makeCanvas(drawW, h);
       const mctx = ctx2d(canvas, settingsOf(ctx));
+      mctx.translate(0, pad);
       drawLines(mctx, el, layout, "#000", drawW);
+      mctx.setTransform(1, 0, 0, 1, 0, 0);
       mctx.globalCompositeOperation = "source-in";
       mctx.save();
-      mctx.translate(drawW / 2, layout.height / 2);
-      drawCoverWithLook(mctx, photo, drawW, layout.height, el.maskCrop.x, el.maskCrop.y, el.maskCrop.zoom, 0, {
+      mctx.translate(drawW / 2, h / 2);
+      drawCoverWithLook(mctx, photo, drawW, h, el.maskCrop.x, el.maskCrop.y, el.maskCrop.zoom, 0, {
         blurPx: 0,
         grayscale: el.maskGrayscale,
         brightness: el.maskBrightness,
       });
       mctx.restore();
       if (el.maskTint && el.maskTint.opacity > 0) drawTint(mctx, el.maskTint, canvas.width, canvas.height);
-      ctx.drawImage(canvas, 0, 0);
+      ctx.drawImage(canvas, 0, -pad);
     } else {
       drawLines(ctx, el, layout, WAITING_COLOR, drawW);
     }
