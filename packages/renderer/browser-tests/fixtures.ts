@@ -234,3 +234,21 @@ export const SPREAD_B: Spread = {
 };
 
 export const VARS = { brideName: "Lan", groomName: "Bình" };
+
+/** Only what a band join leaves byte for byte: text, straight fills, unrotated shadows and filtered photos. */
+export const SPREAD_C: Spread = {
+  id: "c",
+  panes: [
+    pane("cf", "full", { type: "color", color: "#F4EFE6" }, [
+      box(5, 5, 40, 40, { fill: "#8C7A5B", shadow: true }),
+      box(50, 10, 45, 12, { fill: "#2B2622" }),
+      photo("p4", 50, 30, 45, 50, { blur: 0.4, grayscale: true, brightness: 0.9 }),
+      text("Những ngày đầu tiên, khi mọi thứ còn rất mới", 5, 50, 40, 40, {
+        size: 2.4,
+        shadow: true,
+        color: "#FFFFFF",
+      }),
+      text("Chương một", 5, 88, 90, 10, { font: "Montserrat", size: 2, align: "center", letterSpacing: 0.2 }),
+    ]),
+  ],
+};

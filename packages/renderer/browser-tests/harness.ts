@@ -4,12 +4,12 @@ import { createRgbExtractor, type RgbSpaceId } from "@quilmora/color";
 import { fontsOfSpreads } from "@quilmora/library";
 import type { OutputColorSpace, Spread } from "@quilmora/domain";
 import * as renderer from "../src/index";
-import { SPREAD_A, SPREAD_B, VARS } from "./fixtures";
+import { SPREAD_A, SPREAD_B, SPREAD_C, VARS } from "./fixtures";
 
 export * from "../src/index";
 export { createRgbExtractor };
 
-const SPREADS: Record<string, Spread> = { a: SPREAD_A, b: SPREAD_B };
+const SPREADS: Record<string, Spread> = { a: SPREAD_A, b: SPREAD_B, c: SPREAD_C };
 
 /** A deterministic "photo": gradient ground, discs and bars from a seed. */
 export function photoCanvas(seed: number, width: number, height: number): OffscreenCanvas {
@@ -40,6 +40,8 @@ const PHOTOS: Record<string, () => OffscreenCanvas> = {
   p1: () => photoCanvas(1, 1500, 1000),
   p2: () => photoCanvas(2, 1000, 1000),
   p3: () => photoCanvas(3, 800, 1200),
+  // Exactly its frame in the third fixture (450 × 250 px), so it is drawn without resampling.
+  p4: () => photoCanvas(4, 450, 250),
 };
 
 async function logoPng(): Promise<Blob> {
@@ -63,7 +65,7 @@ export interface Fixture {
 }
 
 /** The image cache over fixture images, warmed so that a single rendering shows everything. */
-export async function fixtureResources(spreads: readonly Spread[] = [SPREAD_A, SPREAD_B]): Promise<Fixture> {
+export async function fixtureResources(spreads: readonly Spread[] = [SPREAD_A, SPREAD_B, SPREAD_C]): Promise<Fixture> {
   const photos = Object.fromEntries(Object.entries(PHOTOS).map(([id, make]) => [id, make()]));
   const urls = {
     texture: (id: string) => `/library/textures/${id}.svg`,
@@ -98,7 +100,7 @@ export async function fixtureResources(spreads: readonly Spread[] = [SPREAD_A, S
 }
 
 export interface RenderRequest {
-  readonly spread: "a" | "b";
+  readonly spread: "a" | "b" | "c";
   readonly part?: renderer.RenderPart;
   readonly placeholders?: boolean;
   readonly width?: number;
@@ -204,4 +206,46 @@ export async function bandsAndWhole(request: BandRequest) {
   };
 }
 
-export { SPREAD_A, SPREAD_B, fontsOfSpreads };
+/** sRGB patches on an 8-bit sRGB canvas, converted in place to the output space. */
+export function convertPatches(codes: readonly (readonly number[])[], output: OutputColorSpace): number[] {
+  const canvas = new OffscreenCanvas(codes.length, 1);
+  const ctx = renderer.ctx2d(canvas);
+  const image = ctx.createImageData(codes.length, 1);
+  codes.forEach(([r = 0, g = 0, b = 0], i) => image.data.set([r, g, b, 255], i * 4));
+  ctx.putImageData(image, 0, 0);
+  renderer.convertCanvas8(canvas, output);
+  return [...ctx.getImageData(0, 0, codes.length, 1).data];
+}
+
+/**
+ * Patches filled in the print canvas's own space, read back with readBand and mapped to the output by the
+ * colour tables; also what the tables give for the exact fill values (codes, or their nearest half floats).
+ */
+export function printPatches(codes: readonly (readonly number[])[], output: OutputColorSpace, depth: 8 | 16) {
+  const canvas = renderer.createPrintCanvas(codes.length, 1, output, depth);
+  const ctx = renderer.ctx2d(canvas);
+  const space = renderer.canvasSpace(ctx);
+  codes.forEach(([r = 0, g = 0, b = 0], i) => {
+    ctx.fillStyle = `color(${space} ${r / 255} ${g / 255} ${b / 255})`;
+    ctx.fillRect(i, 0, 1, 1);
+  });
+  const band = renderer.readBand(ctx, 0, codes.length, 1);
+  const extract = createRgbExtractor(space, output, 8);
+  const float16 = renderer.isFloat16(ctx);
+  const Half = (globalThis as unknown as { Float16Array: new (values: number[]) => { buffer: ArrayBuffer } })
+    .Float16Array;
+  const exact = float16
+    ? extract({
+        kind: "f16",
+        bits: new Uint16Array(
+          new Half(codes.flatMap(([r = 0, g = 0, b = 0]) => [r / 255, g / 255, b / 255, 1])).buffer,
+        ),
+      })
+    : extract({ kind: "u8", data: Uint8Array.from(codes.flatMap(([r = 0, g = 0, b = 0]) => [r, g, b, 255])) });
+  const read = float16
+    ? extract({ kind: "f16", bits: new Uint16Array((band.data as unknown as { buffer: ArrayBuffer }).buffer) })
+    : extract({ kind: "u8", data: band.data as Uint8ClampedArray });
+  return { space, float16, read: [...read], exact: [...exact] };
+}
+
+export { SPREAD_A, SPREAD_B, SPREAD_C, fontsOfSpreads };
