@@ -248,4 +248,73 @@ export function printPatches(codes: readonly (readonly number[])[], output: Outp
   return { space, float16, read: [...read], exact: [...exact] };
 }
 
+/** An image cache whose originals are fixture files; its native decoder answers as told. */
+function originalsCache(native?: "wrong-length" | "solid") {
+  const photos = {
+    blob: async (id: string, level: renderer.StoredLevel) => {
+      if (level !== "orig") return null;
+      const reply = await fetch(`/fixtures/${id}`);
+      return reply.ok ? new File([await reply.blob()], id, { type: "image/jpeg" }) : null;
+    },
+  };
+  let fallbacks = 0;
+  const cache = new renderer.ImageCache({
+    photos,
+    urls: { texture: () => undefined, decor: () => undefined, typo: () => undefined },
+    onNativeFallback: () => fallbacks++,
+  });
+  if (native) {
+    cache.nativeDecoder = {
+      decode: async ({ width, height }) => {
+        const data = new Uint8Array(width * height * 4 - (native === "wrong-length" ? 4 : 0));
+        for (let i = 0; i < data.length; i += 4) data.set([10, 200, 30, 255], i);
+        return { data, width, height };
+      },
+    };
+  }
+  return { cache, fallbacks: () => fallbacks };
+}
+
+/** Decodes an original for export and reports its size, fallbacks and the colour of its centre on the canvas. */
+export async function decodeOriginal(
+  id: string,
+  need: number,
+  width: number,
+  height: number,
+  native?: "wrong-length" | "solid",
+  space: renderer.CanvasColorSpace = "srgb",
+) {
+  const { cache, fallbacks } = originalsCache(native);
+  const result = await cache.original(id, need, width, height, true, { space, untagged: "srgb" });
+  if (!result) return null;
+  const canvas = new OffscreenCanvas(result.bitmap.width, result.bitmap.height);
+  const ctx = renderer.ctx2d(canvas, { colorSpace: space });
+  ctx.drawImage(result.bitmap, 0, 0);
+  const centre = [...ctx.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1, { colorSpace: space }).data];
+  return {
+    width: result.bitmap.width,
+    height: result.bitmap.height,
+    owned: result.owned,
+    fallbacks: fallbacks(),
+    centre,
+  };
+}
+
+/** Loads fonts twice over; the page counts the style-sheet requests. */
+export async function ensureTwice(families: string[]) {
+  await renderer.ensureFonts(families);
+  await renderer.ensureFonts(families);
+  return document.querySelectorAll("link[data-qmr-font]").length;
+}
+
+/** What requireFonts says about the fixture spreads; "" when it lets them print. */
+export async function fontRefusal(): Promise<string> {
+  try {
+    await renderer.requireFonts([SPREAD_A]);
+    return "";
+  } catch (error) {
+    return String(error);
+  }
+}
+
 export { SPREAD_A, SPREAD_B, SPREAD_C, fontsOfSpreads };
