@@ -146,11 +146,6 @@ export function clearTypoCache(): void {
   typoCache.clear();
 }
 
-/** The lettering cache's size, for the print path's memory figures and tests. */
-export function typoCachePixels(): number {
-  return typoCache.pixels;
-}
-
 /** The artwork rasterised at the drawn size and recoloured, so vector lettering stays sharp at print size. */
 function tintedTypo(el: TypoElement, image: CanvasImageSource, w: number, h: number): AnyCanvas {
   const original = el.color === TYPO_ORIGINAL_COLOR;
