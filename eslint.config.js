@@ -45,6 +45,12 @@ export default tseslint.config(
     "fetch",
     "XMLHttpRequest",
   ]),
+  // The renderer draws with browser APIs but never reaches the page's own layers.
+  layer(
+    "packages/renderer/src/**/!(*.test).ts",
+    "^@quilmora/(?!domain$|application$|library$|color$|codecs$|i18n$)|^node:|^react|(^|/)(apps|infrastructure|ui|app)/",
+    [],
+  ),
   layer("apps/web/src/infrastructure/**/*.{ts,tsx}", "^react|(^|/)(ui|app)(/|$)", []),
 );
 

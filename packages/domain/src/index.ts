@@ -25,3 +25,5 @@ export * from "./layout/instantiate-layout";
 export * from "./album-copy/album-copy";
 export * from "./photo-usage/photo-usage";
 export * from "./print/print-geometry";
+export * from "./text-vars/text-vars";
+export * from "./personal-assets/fit-long-side";

@@ -1,0 +1,151 @@
+// Album variables written in texts ("{{tên cô dâu}}"): looked up and replaced, never evaluated, so any text is
+// safe. Values live in the album's `vars` map.
+import type { Element } from "../elements/element-types";
+
+export interface AlbumVar {
+  readonly key: string;
+  /** Vietnamese display name. */
+  readonly name: string;
+  /** Further names a token may use. */
+  readonly other: readonly string[];
+  /** A derived variable is computed from this one unless set explicitly. */
+  readonly from?: string;
+}
+
+export const ALBUM_VARS: readonly AlbumVar[] = Object.freeze([
+  { key: "brideName", name: "tên cô dâu", other: ["cô dâu", "bride", "bride name"] },
+  { key: "groomName", name: "tên chú rể", other: ["chú rể", "groom", "groom name"] },
+  { key: "weddingDate", name: "ngày cưới", other: ["ngày", "wedding date", "date"] },
+  { key: "albumTitle", name: "tên album", other: ["tiêu đề", "album title", "title"] },
+  { key: "coverQuote", name: "lời nhắn", other: ["lời nhắn bìa sau", "quote", "message"] },
+  { key: "brideInitial", name: "chữ đầu cô dâu", other: ["bride initial"], from: "brideName" },
+  { key: "groomInitial", name: "chữ đầu chú rể", other: ["groom initial"], from: "groomName" },
+  { key: "weddingDay", name: "ngày trong tháng", other: ["wedding day number", "day"], from: "weddingDate" },
+  { key: "weddingMonth", name: "tháng cưới", other: ["tháng", "wedding month", "month"], from: "weddingDate" },
+  { key: "weddingYear", name: "năm cưới", other: ["năm", "wedding year", "year"], from: "weddingDate" },
+]);
+
+/** Shown for empty built-in variables, so that a cover never shows raw braces. */
+export const SAMPLE_ALBUM_VARS: Readonly<Record<string, string>> = Object.freeze({
+  brideName: "An",
+  groomName: "Bình",
+  weddingDate: "12.11.2026",
+  albumTitle: "Ngày chung đôi",
+  coverQuote: "Nơi nào có em, nơi đó là nhà.",
+});
+
+export type AlbumVars = Readonly<Record<string, string>>;
+
+export function normalizeVarName(text: string): string {
+  return text
+    .normalize("NFD")
+    .replace(/\p{M}/gu, "")
+    .replace(/[đĐ]/g, "d")
+    .toLowerCase()
+    .replace(/[_-]+/g, " ")
+    .replace(/\s+/g, " ")
+    .trim();
+}
+
+const BUILT_IN_NAMES: ReadonlyMap<string, string> = new Map(
+  ALBUM_VARS.flatMap((v) => [v.name, ...v.other, v.key].map((name) => [normalizeVarName(name), v.key] as const)),
+);
+
+export function varKeyOf(name: string, vars?: AlbumVars): string | null {
+  const folded = normalizeVarName(name);
+  if (folded === "") return null;
+  const builtIn = BUILT_IN_NAMES.get(folded);
+  if (builtIn) return builtIn;
+  return Object.keys(vars ?? {}).find((key) => normalizeVarName(key) === folded) ?? null;
+}
+
+export interface WeddingDate {
+  readonly day: number;
+  readonly month: number;
+  readonly year: number;
+}
+
+const YEAR_FIRST = /(\d{4})\s*[-./]\s*(\d{1,2})\s*[-./]\s*(\d{1,2})/;
+const DAY_FIRST = /(\d{1,2})\s*(?:[-./]|th[aá]ng)\s*(\d{1,2})\s*(?:[-./,]|n[aă]m)?\s*(\d{4})/i;
+
+export function parseWeddingDate(text: string): WeddingDate | null {
+  const value = text.normalize("NFC");
+  const yearFirst = YEAR_FIRST.exec(value);
+  const dayFirst = yearFirst ? null : DAY_FIRST.exec(value);
+  let date: WeddingDate | null = null;
+  if (yearFirst) date = { year: Number(yearFirst[1]), month: Number(yearFirst[2]), day: Number(yearFirst[3]) };
+  else if (dayFirst) date = { day: Number(dayFirst[1]), month: Number(dayFirst[2]), year: Number(dayFirst[3]) };
+  if (!date || date.day < 1 || date.day > 31 || date.month < 1 || date.month > 12) return null;
+  return date;
+}
+
+const blank = (value: string | undefined) => value === undefined || value.trim() === "";
+
+function initialOf(name: string | undefined): string {
+  const words = (name ?? "").trim().split(/\s+/);
+  const first = Array.from((words[words.length - 1] ?? "").normalize("NFC"))[0] ?? "";
+  return first.toLocaleUpperCase("vi");
+}
+
+export function withDerivedVars(vars: AlbumVars): Record<string, string> {
+  const all: Record<string, string> = { ...vars };
+  const setIfBlank = (key: string, value: string) => {
+    if (blank(all[key])) all[key] = value;
+  };
+  setIfBlank("brideInitial", initialOf(vars.brideName));
+  setIfBlank("groomInitial", initialOf(vars.groomName));
+  const dateText = (vars.weddingDate ?? "").trim();
+  const date = parseWeddingDate(dateText);
+  const two = (n: number) => String(n).padStart(2, "0");
+  setIfBlank("weddingDay", date ? two(date.day) : dateText);
+  setIfBlank("weddingMonth", date ? two(date.month) : "");
+  setIfBlank("weddingYear", date ? String(date.year) : (dateText.match(/\d{4}/g)?.pop() ?? ""));
+  return all;
+}
+
+export function varsForDisplay(vars?: AlbumVars): Record<string, string> {
+  const shown: Record<string, string> = { ...vars };
+  for (const [key, sample] of Object.entries(SAMPLE_ALBUM_VARS)) if (blank(shown[key])) shown[key] = sample;
+  return shown;
+}
+
+const SOURCE_OF: ReadonlyMap<string, string> = new Map(ALBUM_VARS.flatMap((v) => (v.from ? [[v.key, v.from]] : [])));
+
+export function varSource(key: string): string {
+  return SOURCE_OF.get(key) ?? key;
+}
+
+const TOKEN = /\{\{[ \t]*([^{}\r\n]{1,40}?)[ \t]*\}\}|\{([^{}\r\n]{1,40})\}/g;
+
+export function fillVars(text: string, vars?: AlbumVars): string {
+  if (!vars || !text.includes("{")) return text;
+  const all = withDerivedVars(vars);
+  return text.replace(TOKEN, (token, double: string | undefined, single: string | undefined) => {
+    const key = varKeyOf(double ?? single ?? "", vars);
+    if (key === null) return token;
+    const value = all[key];
+    if (!blank(value)) return value!;
+    const source = SOURCE_OF.get(key);
+    // A date written in words fills the date itself; its month and year parts then vanish quietly.
+    return source !== undefined && !blank(all[source]) ? "" : token;
+  });
+}
+
+/** The element with its text (or a monogram's field values) filled; the same element when nothing changes. */
+export function fillElementVars<E extends Element>(element: E, vars?: AlbumVars): E {
+  if (!vars) return element;
+  if (element.type === "text") {
+    const text = fillVars(element.text, vars);
+    return text === element.text ? element : { ...element, text };
+  }
+  if (element.type === "design") {
+    let changed = false;
+    const fields: Record<string, string> = {};
+    for (const [key, value] of Object.entries(element.fields)) {
+      fields[key] = fillVars(value, vars);
+      if (fields[key] !== value) changed = true;
+    }
+    return changed ? { ...element, fields } : element;
+  }
+  return element;
+}

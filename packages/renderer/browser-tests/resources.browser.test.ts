@@ -1,0 +1,93 @@
+// The image cache's originals, the shell decoder's fallback and font loading, in Chromium with real decoding.
+import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { runTool } from "@quilmora/color/testing/reference-tool";
+import { launchChromium, openPage } from "./support";
+
+let browser: Browser;
+let page: Page;
+const requests = new Map<string, number>();
+
+/** A solid-colour binary PPM. */
+const ppm = (width: number, height: number, rgb: readonly number[]) =>
+  new Uint8Array([
+    ...new TextEncoder().encode(`P6\n${width} ${height}\n255\n`),
+    ...Array.from({ length: width * height }, () => rgb).flat(),
+  ]);
+
+beforeAll(async () => {
+  const dir = await mkdtemp(join(tmpdir(), "quilmora-originals-"));
+  const files = new Map<string, { body: Buffer; type: string }>();
+  try {
+    const make = async (name: string, width: number, height: number, rgb: number[], ...tags: string[]) => {
+      await writeFile(join(dir, "in.ppm"), ppm(width, height, rgb));
+      await runTool("cjpeg", ["-quality", "95", "-outfile", join(dir, name), join(dir, "in.ppm")]);
+      if (tags.length) await runTool("exiftool", ["-q", "-overwrite_original", ...tags, join(dir, name)]);
+      files.set(`/fixtures/${name}`, { body: await readFile(join(dir, name)), type: "image/jpeg" });
+    };
+    // Stored 600 × 400, shown 400 × 600.
+    await make("turned.jpg", 600, 400, [200, 120, 40], "-Orientation#=6");
+    // An Adobe RGB camera file without a profile: pure green lies outside sRGB and Display P3.
+    await make("_DSC0007.jpg", 64, 64, [0, 255, 0], "-ColorSpace#=65535");
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+  browser = await launchChromium();
+  page = await openPage(browser, { files, requests });
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+describe("originals for export", () => {
+  it.each([
+    ["below 90 % of the long side, resized in the decode", 300, [200, 300]],
+    ["close to the long side, whole", 590, [400, 600]],
+  ])("are decoded %s, turned by their orientation", async (_case, need, size) => {
+    const result = await page.evaluate(({ need }) => window.R.decodeOriginal("turned.jpg", need, 400, 600), { need });
+    expect([result?.width, result?.height]).toEqual(size);
+    expect(result?.owned).toBe(true);
+  });
+
+  it("uses the shell decoder's pixels, and decodes in the page when their length is wrong", async () => {
+    const solid = await page.evaluate(() => window.R.decodeOriginal("turned.jpg", 300, 400, 600, "solid"));
+    expect(solid).toMatchObject({ width: 200, height: 300, fallbacks: 0, centre: [10, 200, 30, 255] });
+    const wrong = await page.evaluate(() => window.R.decodeOriginal("turned.jpg", 300, 400, 600, "wrong-length"));
+    expect(wrong).toMatchObject({ width: 200, height: 300, fallbacks: 1 });
+    expect(wrong!.centre.slice(0, 3).map((v) => Math.round(v / 10))).toEqual([20, 12, 4]);
+  });
+
+  it("decodes an untagged Adobe RGB photo with its colours, beyond what sRGB can show", async () => {
+    const result = await page.evaluate(() =>
+      window.R.decodeOriginal("_DSC0007.jpg", 64, 64, 64, undefined, "display-p3"),
+    );
+    // Read as sRGB, the green would land near (117, 251, 76) in Display P3; as Adobe RGB it clips to red 0.
+    expect(result!.centre[0]).toBeLessThan(30);
+    expect(result!.centre[1]).toBeGreaterThan(240);
+  });
+});
+
+describe("fonts", () => {
+  it("asks for each family's style sheet once however often fonts are ensured", async () => {
+    const links = await page.evaluate(() => window.R.ensureTwice(["Lora", "Anton"]));
+    expect(links).toBe(2);
+    expect(requests.get("/api/fonts/css2")).toBe(2);
+    expect(await page.evaluate(() => window.R.fontRefusal())).toBe("");
+  });
+
+  it("refuses to print with QMR-405 naming the faces that did not load", async () => {
+    const offline = await openPage(browser, { fontsOffline: true });
+    try {
+      const refusal = await offline.evaluate(() => window.R.fontRefusal());
+      expect(refusal).toContain("QMR-405");
+      expect(refusal).toContain("Lora 600 italic");
+      expect(refusal).toContain("Anton 400");
+    } finally {
+      await offline.context().close();
+    }
+  });
+});

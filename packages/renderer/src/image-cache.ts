@@ -1,0 +1,352 @@
+// The page's one source of decoded images for the renderer. It never blocks a drawing: it answers with what it
+// has (a smaller level while the right one loads), starts the load and asks the views to redraw, coalesced.
+import { designById, recolorPattern } from "@quilmora/library";
+import type { DesignDef, PatternTint } from "@quilmora/domain";
+import { colorReadyBlob } from "./color-pipeline";
+import type { PersonalAssetImages } from "./personal-asset-images";
+import type { CanvasColorSpace, RenderResources, Source } from "./types";
+
+/** Preview levels stored at import (pixels along the long side). */
+export const LEVELS = [512, 1600] as const;
+export type PreviewLevel = (typeof LEVELS)[number];
+export type StoredLevel = PreviewLevel | "orig";
+
+/** Decoded preview pixels (4 bytes each): about 240 MB on a weak machine, 800 MB otherwise. */
+export const WEAK_BUDGET_PIXELS = 60_000_000;
+export const BUDGET_PIXELS = 200_000_000;
+/** Loads finishing within this window make one redraw. */
+export const REDRAW_DELAY_MS = 16;
+
+/** The photo store as the cache needs it. */
+export interface PhotoBlobSource {
+  blob(photoId: string, level: StoredLevel): Promise<Blob | null | undefined>;
+}
+
+export interface NativeDecodeRequest {
+  readonly id: string;
+  /** Wanted output size, after EXIF rotation. */
+  readonly width: number;
+  readonly height: number;
+  /** The colour space of the canvas that will draw it. */
+  readonly space: CanvasColorSpace;
+  /** Assumed when the file carries no profile. */
+  readonly untagged: "srgb" | "adobe-rgb";
+}
+
+export interface NativePixels {
+  /** RGBA, 8 bits a channel, width × height × 4 bytes. */
+  readonly data: Uint8Array | Uint8ClampedArray;
+  readonly width: number;
+  readonly height: number;
+}
+
+/** The shell's decoder on the desktop; null means "cannot, use the page decoder". */
+export interface NativeDecoder {
+  decode(request: NativeDecodeRequest): Promise<NativePixels | null>;
+}
+
+export type DecodeHint = Pick<NativeDecodeRequest, "space" | "untagged">;
+
+export interface OwnedBitmap {
+  readonly bitmap: ImageBitmap;
+  /** The caller must close it. */
+  readonly owned: boolean;
+}
+
+/** Where the library's images live, by asset id. */
+export interface LibraryUrls {
+  texture(assetId: string): string | undefined;
+  decor(assetId: string): string | undefined;
+  typo(assetId: string): string | undefined;
+}
+
+export interface ImageCacheOptions {
+  readonly photos: PhotoBlobSource;
+  readonly urls: LibraryUrls;
+  /** The machine profile's judgement, taken once at start. */
+  readonly weak?: boolean;
+  readonly budgetPixels?: number;
+  readonly decode?: (source: Blob | ImageBitmapSource, options?: ImageBitmapOptions) => Promise<ImageBitmap>;
+  readonly fetchText?: (url: string) => Promise<string>;
+  readonly newImage?: () => HTMLImageElement;
+  /** Counts native decodes whose pixels could not be used (the export timing table). */
+  readonly onNativeFallback?: () => void;
+}
+
+/** The first level sharp enough for the need, else the largest. */
+export function chooseLevel(neededPx: number): PreviewLevel {
+  return LEVELS.find((level) => level >= neededPx * 0.85) ?? LEVELS[LEVELS.length - 1]!;
+}
+
+/** Size an original is decoded at for a need: whole when the need is close to it, else scaled down. */
+export function originalSize(neededPx: number, width: number, height: number) {
+  const long = Math.max(width, height);
+  const full = neededPx >= long * 0.9;
+  if (full) return { full, width, height };
+  const scale = neededPx / long;
+  return { full, width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) };
+}
+
+const keyOf = (id: string, level: StoredLevel) => `${id}|${level}`;
+
+async function fetchTextDefault(url: string): Promise<string> {
+  const reply = await fetch(url);
+  if (!reply.ok) throw new Error(`${url}: ${reply.status}`);
+  return reply.text();
+}
+
+interface TintedImage {
+  readonly image: HTMLImageElement;
+  readonly ready: Promise<void>;
+}
+
+export class ImageCache implements RenderResources {
+  personal: PersonalAssetImages | null = null;
+  nativeDecoder: NativeDecoder | null = null;
+
+  private readonly bitmaps = new Map<string, ImageBitmap>();
+  private readonly inflight = new Map<string, Promise<ImageBitmap | null>>();
+  private readonly missing = new Set<string>();
+  private readonly images = new Map<string, HTMLImageElement>();
+  private readonly tinted = new Map<string, TintedImage>();
+  private readonly listeners = new Set<() => void>();
+  private pixelTotal = 0;
+  private redrawTimer: ReturnType<typeof setTimeout> | null = null;
+  private readonly budget: number;
+  private readonly decode: NonNullable<ImageCacheOptions["decode"]>;
+  private readonly fetchText: (url: string) => Promise<string>;
+  private readonly newImage: () => HTMLImageElement;
+
+  constructor(private readonly options: ImageCacheOptions) {
+    this.budget = options.budgetPixels ?? (options.weak ? WEAK_BUDGET_PIXELS : BUDGET_PIXELS);
+    this.decode = options.decode ?? ((source, bitmapOptions) => createImageBitmap(source, bitmapOptions ?? {}));
+    this.fetchText = options.fetchText ?? fetchTextDefault;
+    this.newImage = options.newImage ?? (() => new Image());
+  }
+
+  onChange(listener: () => void): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  /** Total pixels of the decoded previews held. */
+  get pixels(): number {
+    return this.pixelTotal;
+  }
+
+  /** Coalesced: asking every view per finished image made pages of 25-40 photos take tens of seconds. */
+  private requestRedraw(): void {
+    if (this.redrawTimer !== null) return;
+    this.redrawTimer = setTimeout(() => {
+      this.redrawTimer = null;
+      for (const listener of [...this.listeners]) listener();
+    }, REDRAW_DELAY_MS);
+  }
+
+  photo(photoId: string, neededPx: number): Source | null {
+    const level = chooseLevel(neededPx);
+    const key = keyOf(photoId, level);
+    const cached = this.bitmaps.get(key);
+    if (cached) {
+      this.bitmaps.delete(key);
+      this.bitmaps.set(key, cached);
+      return cached;
+    }
+    if (!this.inflight.has(key) && !this.missing.has(key)) {
+      void this.load(photoId, level).then((bitmap) => {
+        if (bitmap) this.requestRedraw();
+        // No endless retries for photos deleted or half imported.
+        else this.missing.add(key);
+      });
+    }
+    for (const other of [...LEVELS].reverse()) {
+      const fallback = this.bitmaps.get(keyOf(photoId, other));
+      if (fallback) return fallback;
+    }
+    return null;
+  }
+
+  /** One shared load per key; previews were converted to sRGB at import and are decoded as they are. */
+  load(photoId: string, level: PreviewLevel): Promise<ImageBitmap | null> {
+    const key = keyOf(photoId, level);
+    const cached = this.bitmaps.get(key);
+    if (cached) return Promise.resolve(cached);
+    let loading = this.inflight.get(key);
+    if (!loading) {
+      loading = (async () => {
+        try {
+          const blob = await this.options.photos.blob(photoId, level);
+          if (!blob) return null;
+          const bitmap = await this.decode(blob);
+          this.keep(key, bitmap);
+          return bitmap;
+        } catch {
+          return null;
+        } finally {
+          this.inflight.delete(key);
+        }
+      })();
+      this.inflight.set(key, loading);
+    }
+    return loading;
+  }
+
+  private keep(key: string, bitmap: ImageBitmap): void {
+    const old = this.bitmaps.get(key);
+    if (old) {
+      this.bitmaps.delete(key);
+      this.pixelTotal -= old.width * old.height;
+      if (old !== bitmap) old.close();
+    }
+    this.bitmaps.set(key, bitmap);
+    this.pixelTotal += bitmap.width * bitmap.height;
+    for (const [oldest, evicted] of this.bitmaps) {
+      if (this.pixelTotal <= this.budget || oldest === key) break;
+      this.bitmaps.delete(oldest);
+      this.pixelTotal -= evicted.width * evicted.height;
+      evicted.close();
+    }
+  }
+
+  /** After a re-import or a relink: the photo's levels may load again. */
+  forget(photoId: string): void {
+    for (const level of LEVELS) this.missing.delete(keyOf(photoId, level));
+  }
+
+  private image(url: string | undefined): HTMLImageElement | null {
+    if (!url) return null;
+    let image = this.images.get(url);
+    if (!image) {
+      image = this.newImage();
+      image.decoding = "async";
+      image.onload = () => this.requestRedraw();
+      image.src = url;
+      this.images.set(url, image);
+    }
+    return image.complete && image.naturalWidth > 0 ? image : null;
+  }
+
+  texture(assetId: string, tint?: PatternTint): Source | null {
+    const url = this.options.urls.texture(assetId);
+    if (!tint || !url?.endsWith(".svg")) return this.image(url);
+    const image = this.tintedImage(assetId, url, tint).image;
+    return image.complete && image.naturalWidth > 0 ? image : null;
+  }
+
+  private tintedImage(assetId: string, url: string, tint: PatternTint): TintedImage {
+    const key = `${assetId}|${tint.ground}|${tint.ink}`;
+    let entry = this.tinted.get(key);
+    if (!entry) {
+      const image = this.newImage();
+      const ready = (async () => {
+        try {
+          const svg = recolorPattern(await this.fetchText(url), { name: "", ...tint });
+          const objectUrl = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
+          await new Promise<void>((resolve) => {
+            image.onload = () => {
+              this.requestRedraw();
+              resolve();
+            };
+            image.onerror = () => resolve();
+            image.src = objectUrl;
+          });
+        } catch {
+          // Left out, like any library image that does not load.
+        }
+      })();
+      entry = { image, ready };
+      this.tinted.set(key, entry);
+    }
+    return entry;
+  }
+
+  decor(assetId: string): Source | null {
+    return this.image(this.options.urls.decor(assetId));
+  }
+
+  typo(assetId: string): Source | null {
+    return this.image(this.options.urls.typo(assetId));
+  }
+
+  design(designId: string): DesignDef | null {
+    return designById(designId) ?? null;
+  }
+
+  personalAsset(assetId: string, neededPx: number): Source | null {
+    return this.personal?.image(assetId, neededPx, () => this.requestRedraw()) ?? null;
+  }
+
+  /** Resolves when every image has loaded or failed. */
+  async preloadAssets(urls: readonly string[]): Promise<void> {
+    await Promise.all(
+      urls.map((url) => {
+        const image = this.image(url);
+        if (image || !url) return undefined;
+        const pending = this.images.get(url)!;
+        if (pending.complete) return undefined;
+        return new Promise<void>((resolve) => {
+          pending.addEventListener("load", () => resolve(), { once: true });
+          pending.addEventListener("error", () => resolve(), { once: true });
+        });
+      }),
+    );
+  }
+
+  async preloadTinted(list: readonly { readonly id: string; readonly tint: PatternTint }[]): Promise<void> {
+    await Promise.all(
+      list.map(({ id, tint }) => {
+        const url = this.options.urls.texture(id);
+        if (!url?.endsWith(".svg")) return this.preloadAssets(url ? [url] : []);
+        return this.tintedImage(id, url, tint).ready;
+      }),
+    );
+  }
+
+  /** An owned copy of the 1600 preview: the cache may evict its own while other photos load. */
+  private async shared(photoId: string): Promise<OwnedBitmap | null> {
+    const preview = await this.load(photoId, 1600);
+    return preview ? { bitmap: await this.decode(preview), owned: true } : null;
+  }
+
+  /**
+   * A photo for export at exactly the needed size: through the shell's decoder when one is attached, else the
+   * page's own decoding of the stored original with colour management; the 1600 preview when there is none.
+   */
+  async original(
+    photoId: string,
+    neededPx: number,
+    width: number,
+    height: number,
+    fromOriginal: boolean,
+    hint?: Partial<DecodeHint>,
+  ): Promise<OwnedBitmap | null> {
+    if (!fromOriginal && neededPx <= 1600) return this.shared(photoId);
+    const size = originalSize(neededPx, width, height);
+    const space = hint?.space ?? "srgb";
+    if (this.nativeDecoder) {
+      const pixels = await this.nativeDecoder
+        .decode({ id: photoId, width: size.width, height: size.height, space, untagged: hint?.untagged ?? "srgb" })
+        .catch(() => null);
+      if (pixels) {
+        try {
+          const data = new Uint8ClampedArray(
+            pixels.data.buffer as ArrayBuffer,
+            pixels.data.byteOffset,
+            pixels.data.byteLength,
+          );
+          const image = new ImageData(data, pixels.width, pixels.height, { colorSpace: space });
+          return { bitmap: await this.decode(image), owned: true };
+        } catch {
+          this.options.onNativeFallback?.();
+        }
+      }
+    }
+    const blob = await this.options.photos.blob(photoId, "orig");
+    if (!blob) return this.shared(photoId);
+    const bitmapOptions: ImageBitmapOptions = { imageOrientation: "from-image", colorSpaceConversion: "default" };
+    if (!size.full) {
+      Object.assign(bitmapOptions, { resizeWidth: size.width, resizeHeight: size.height, resizeQuality: "high" });
+    }
+    return { bitmap: await this.decode(await colorReadyBlob(blob), bitmapOptions), owned: true };
+  }
+}
