@@ -9,7 +9,9 @@ BUILD_TEST := build/test
 BUILD_FUZZ := build/fuzz
 BUILD_TSAN := build/tsan
 BUILD_BENCH := build/bench
-CMAKE_COMMON := -S apps/desktop -G Ninja
+# Unity batches: a test run builds the shell three times (ASan, ThreadSanitizer, fuzzing), and most of each file's
+# time is the same standard, Boost and JSON headers; batching parses them once per eight files.
+CMAKE_COMMON := -S apps/desktop -G Ninja -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8
 
 .PHONY: deps web build build-test build-fuzz run test test-shell test-tsan test-fuzz test-web test-e2e lint bench fuzz \
   clean

@@ -13,6 +13,7 @@
 namespace quilmora {
 namespace {
 
+using testing_support::mode_of;
 using testing_support::read_text;
 using testing_support::TempFolder;
 using testing_support::write_text;
@@ -40,11 +41,6 @@ struct SetupFixture {
     return in;
   }
 };
-
-mode_t mode_of(const std::filesystem::path& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
 
 TEST(Setup, RunModeBuildsTheStateInTheRealDataFolder) {
   SetupFixture f;

@@ -28,6 +28,7 @@
 namespace quilmora {
 namespace {
 
+using testing_support::mode_of;
 using testing_support::read_text;
 using testing_support::TempFolder;
 using testing_support::write_text;
@@ -169,11 +170,6 @@ std::optional<SessionAddress> parse_address(const std::string& address) {
   return SessionAddress{static_cast<std::uint16_t>(std::stoi(match[1])), match[2]};
 }
 
-mode_t mode_of(const std::filesystem::path& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
 // The session entry redirects to the start path with the cookie; the cookie then opens the pages, its absence not.
 void expect_session_works(const std::string& address, const SessionAddress& session, std::string_view start_path) {
   const auto entry = curl({"-i", address});
@@ -286,6 +282,10 @@ class PortHolder {
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Earlier tests leave connections to this port in TIME_WAIT; without SO_REUSEADDR the bind
+    // fails on them while the shell (which sets it) still binds, and the port is not held at all.
+    const int on = 1;
+    ::setsockopt(fd_.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     held_ = ::bind(fd_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
             ::listen(fd_.get(), 1) == 0;
   }

@@ -3,6 +3,7 @@
 // A private scratch folder for one test, removed with everything in it at the end.
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -40,6 +41,12 @@ inline void write_text(const std::filesystem::path& file, std::string_view text)
 inline std::string read_text(const std::filesystem::path& file) {
   auto bytes = read_file_bytes(file);
   return bytes ? *bytes : std::string();
+}
+
+// The permission bits of a path itself (links not followed); 0 when it is not there.
+inline mode_t mode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 }  // namespace quilmora::testing_support

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/compute_pool.hpp"
+#include "common/cpu_clones.hpp"
 
 namespace quilmora::photos {
 namespace {
@@ -95,8 +96,7 @@ bool srgb_like(const ToneCurve& curve) {
   return true;
 }
 
-__attribute__((target_clones("avx2", "default"))) void convert_chunk(const DecodeTransform& t, std::uint8_t* pixels,
-                                                                     std::size_t count) {
+QUILMORA_AVX2_CLONES void convert_chunk(const DecodeTransform& t, std::uint8_t* pixels, std::size_t count) {
   const auto& encode = srgb_encode_table();
   const auto& m = t.matrix;
   for (std::size_t p = 0; p < count; ++p) {

@@ -8,7 +8,7 @@
 namespace quilmora::photos {
 namespace {
 
-constexpr std::uint32_t kStripRows = 16;
+constexpr std::uint32_t kOrientStripRows = 16;
 
 // Where source pixel (column, row) lands, in output pixels: base + column x along + row x down. Turned
 // orientations write one output run per source column, so a strip of 16 rows fills whole cache lines.
@@ -69,13 +69,13 @@ std::string apply_orientation(std::span<const std::uint8_t> pixels, std::uint32_
   std::string out(std::size_t{width} * height * 4, '\xFF');
   auto* rgba = reinterpret_cast<std::uint8_t*>(out.data());
   const std::size_t stride = std::size_t{width} * static_cast<std::size_t>(channels);
-  const std::uint32_t strips = (height + kStripRows - 1) / kStripRows;
+  const std::uint32_t strips = (height + kOrientStripRows - 1) / kOrientStripRows;
   compute_arena().execute([&] {
     tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, strips),
                       [&](const tbb::blocked_range<std::uint32_t>& range) {
                         for (std::uint32_t strip = range.begin(); strip != range.end(); ++strip) {
-                          const std::uint32_t first = strip * kStripRows;
-                          orient_rows(pixels.data() + first * stride, first, std::min(kStripRows, height - first),
+                          const std::uint32_t first = strip * kOrientStripRows;
+                          orient_rows(pixels.data() + first * stride, first, std::min(kOrientStripRows, height - first),
                                       width, height, channels, orientation, rgba);
                         }
                       });

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "common/compute_pool.hpp"
+#include "common/cpu_clones.hpp"
 
 namespace quilmora::photos {
 namespace {
@@ -31,9 +32,8 @@ std::uint8_t clamp_sample(std::int32_t sum) {
   return static_cast<std::uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
 }
 
-__attribute__((target_clones("avx2", "default"))) void filter_row_across(const std::uint8_t* in, std::uint8_t* out,
-                                                                         const FilterBank& bank,
-                                                                         std::uint32_t out_width, int channels) {
+QUILMORA_AVX2_CLONES void filter_row_across(const std::uint8_t* in, std::uint8_t* out, const FilterBank& bank,
+                                            std::uint32_t out_width, int channels) {
   const std::size_t taps = bank.taps;
   for (std::uint32_t x = 0; x < out_width; ++x) {
     const std::int16_t* w = bank.weights.data() + std::size_t{x} * taps;
@@ -57,13 +57,12 @@ __attribute__((target_clones("avx2", "default"))) void filter_row_across(const s
 }
 
 constexpr std::size_t kDownChunk = 2048;
-constexpr std::uint32_t kStripRows = 16;
+constexpr std::uint32_t kResizeStripRows = 16;
 constexpr std::uint32_t kMaxTapsOnStack = 64;
 
 // One output row from `taps` rows, a chunk of samples at a time so the sums stay on the stack.
-__attribute__((target_clones("avx2", "default"))) void filter_row_down(const std::uint8_t* const* rows,
-                                                                       std::size_t stride, const std::int16_t* w,
-                                                                       std::size_t taps, std::uint8_t* out) {
+QUILMORA_AVX2_CLONES void filter_row_down(const std::uint8_t* const* rows, std::size_t stride, const std::int16_t* w,
+                                          std::size_t taps, std::uint8_t* out) {
   std::int32_t sums[kDownChunk];
   for (std::size_t start = 0; start < stride; start += kDownChunk) {
     const std::size_t count = std::min(kDownChunk, stride - start);
@@ -121,7 +120,7 @@ RowResizer::RowResizer(std::uint32_t source_width, std::uint32_t source_height, 
   if (source_width != target_width) across_ = mitchell_filter_bank(source_width, target_width);
   if (source_height != target_height) down_ = mitchell_filter_bank(source_height, target_height);
   // The rows under output rows still to come span at most their taps and one strip of new rows.
-  ring_rows_ = std::max<std::uint32_t>(down_.taps, 1) + 2 * kStripRows;
+  ring_rows_ = std::max<std::uint32_t>(down_.taps, 1) + 2 * kResizeStripRows;
   ring_.resize(std::size_t{target_width} * ring_rows_ * static_cast<std::size_t>(channels));
 }
 
@@ -133,9 +132,9 @@ bool RowResizer::push_rows(const std::uint8_t* rows, std::uint32_t y, std::uint3
   const auto first_under = [&](std::uint32_t out) { return down_.taps == 0 ? out : down_.first[out]; };
 
   // Longer pushes go a strip at a time, so the ring never holds more than one strip of new rows.
-  for (std::uint32_t taken = 0; taken < count; taken += kStripRows) {
+  for (std::uint32_t taken = 0; taken < count; taken += kResizeStripRows) {
     const std::uint32_t first = y + taken;
-    const std::uint32_t n = std::min(kStripRows, count - taken);
+    const std::uint32_t n = std::min(kResizeStripRows, count - taken);
     const std::uint8_t* source = rows + std::size_t{taken} * in_stride;
     compute_arena().execute([&] {
       tbb::parallel_for(std::uint32_t{0}, n, [&](std::uint32_t i) {
@@ -151,14 +150,14 @@ bool RowResizer::push_rows(const std::uint8_t* rows, std::uint32_t y, std::uint3
     std::uint32_t ready = rows_out_;
     while (ready < target_height_ && first_under(ready) + taps <= rows_in) ++ready;
     const std::uint32_t from = rows_out_;
-    const std::uint32_t strips = (ready - from + kStripRows - 1) / kStripRows;
+    const std::uint32_t strips = (ready - from + kResizeStripRows - 1) / kResizeStripRows;
     std::atomic<bool> out_of_memory{false};
     compute_arena().execute([&] {
       tbb::parallel_for(std::uint32_t{0}, strips, [&](std::uint32_t s) {
         std::vector<std::uint8_t> strip;
         std::vector<const std::uint8_t*> many;
         try {
-          strip.resize(stride * kStripRows);
+          strip.resize(stride * kResizeStripRows);
           if (taps > kMaxTapsOnStack) many.resize(taps);
         } catch (const std::bad_alloc&) {
           out_of_memory = true;  // never thrown across the pool's threads
@@ -166,8 +165,8 @@ bool RowResizer::push_rows(const std::uint8_t* rows, std::uint32_t y, std::uint3
         }
         const std::uint8_t* few[kMaxTapsOnStack];
         const std::uint8_t** under = many.empty() ? few : many.data();
-        const std::uint32_t begin = from + s * kStripRows;
-        const std::uint32_t end = std::min(ready, begin + kStripRows);
+        const std::uint32_t begin = from + s * kResizeStripRows;
+        const std::uint32_t end = std::min(ready, begin + kResizeStripRows);
         for (std::uint32_t out = begin; out < end; ++out) {
           std::uint8_t* target = strip.data() + std::size_t{out - begin} * stride;
           if (down_.taps == 0) {
