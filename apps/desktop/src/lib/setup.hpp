@@ -44,7 +44,7 @@ class RunningShell {
   bool start_gate(std::string session_key);
 
   // Stops accepting requests, waits for the gate thread and gives admitted requests a few seconds to finish their
-  // replies on their own threads.
+  // replies on their own threads; then ends the read-ahead workers.
   void stop();
 
   const std::shared_ptr<ServerState>& state() const { return state_; }
