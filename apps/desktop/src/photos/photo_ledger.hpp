@@ -20,6 +20,7 @@
 #include "common/guarded.hpp"
 #include "common/result.hpp"
 #include "desktop_api/dispatch.hpp"
+#include "platform/environment.hpp"
 
 namespace quilmora::photos {
 
@@ -85,6 +86,8 @@ struct PhotoLedger {
   // copy of the user's ledger, so every save of the run fails with "io" and changes stay in memory.
   bool saves_refused = false;
   LedgerFileWriter write_file = write_ledger_file;
+  // Where programs are looked up by name (xdg-open, the commands of desktop entries).
+  platform::EnvironmentLookup environment = platform::process_environment();
 };
 
 // A line for the shell's log.
