@@ -14,6 +14,7 @@
 #include "photos/photo_request.hpp"
 #include "photos/photo_status.hpp"
 #include "photos/prefetch.hpp"
+#include "photos/relink.hpp"
 #include "photos/volume_gate.hpp"
 
 namespace quilmora::photos {
@@ -101,8 +102,7 @@ ApiReply forget_route(PhotoLedger& ledger, const DesktopApiState& state, const n
   return desktop_api::reply_ok();
 }
 
-// Moved originals are searched for once the folder walk exists; until then none is found.
-ApiReply relink_route(const PhotoLedger&, const DesktopApiState& state, const nlohmann::json& body) {
+ApiReply relink_route(PhotoLedger& ledger, const DesktopApiState& state, const nlohmann::json& body) {
   const auto ids = parse_photo_ids(body);
   if (!ids) return bad_request();
   const auto folder = desktop_api::body_string(body, "folder");
@@ -115,11 +115,9 @@ ApiReply relink_route(const PhotoLedger&, const DesktopApiState& state, const nl
     if (code == "gone") return reply_error(409, "gone");
     return io_error_reply(resolved.error());
   }
-  ordered_json reply;
-  reply["found"] = ordered_json::array();
-  reply["notFound"] = *ids;
-  reply["scanned"] = 0;
-  return ordered_reply(std::move(reply));
+  auto relinked = relink_photos(ledger, resolved->path(), *ids);
+  if (auto* refused = std::get_if<ApiReply>(&relinked)) return std::move(*refused);
+  return ordered_reply(std::move(std::get<ordered_json>(relinked)));
 }
 
 ApiReply prefetch_route(const PhotoLedger& ledger, const nlohmann::json& body) {

@@ -10,9 +10,9 @@
 #include <unordered_map>
 
 #include "common/ascii.hpp"
+#include "common/unicode_case.hpp"
 #include "common/unique_fd.hpp"
 #include "common/utf8.hpp"
-#include "common/unicode_case.hpp"
 
 namespace quilmora::photos {
 namespace {
