@@ -206,8 +206,7 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
 
   photos::PhotoCacheLimits photo_limits;
   photo_limits.byte_budget = photo_byte_budget(platform::physical_memory_bytes());
-  // The page-file path lookup joins with the window's DevTools file queries; until then no path is known.
-  desktop.photos = photos::load_photo_ledger(data_dir, {}, photo_limits,
+  desktop.photos = photos::load_photo_ledger(data_dir, inputs.lookup_paths, photo_limits,
                                              [data_dir](std::string_view line) { append_shell_log(data_dir, line); });
 
   // Every run starts with an empty export folder; both failures are left to the export routes.

@@ -27,6 +27,8 @@ struct SetupInputs {
   // Binds the local server's listener; tests replace the fixed ports with free ones.
   std::function<Result<std::unique_ptr<server::HttpListener>>(PortPreference)> bind_listener =
       [](PortPreference preference) { return bind_local_server(preference); };
+  // The real paths of the page's files, for registering originals; unset: none can be found.
+  photos::PathLookup lookup_paths;
   // Body of the update thread, started only while updating is enabled. Unset: no update thread.
   std::function<void(std::shared_ptr<Updater>)> update_loop;
 };
