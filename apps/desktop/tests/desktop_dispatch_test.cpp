@@ -120,7 +120,7 @@ TEST(DesktopDispatch, RouteAndLaunchModeTable) {
     const auto label = std::to_string(static_cast<int>(c.mode)) + " " + c.method + " " + c.sub_route;
     EXPECT_EQ(reply.status, c.status) << label;
     if (!c.reply.is_null()) {
-      EXPECT_EQ(reply.body, c.reply) << label;
+      EXPECT_EQ(reply.ordered_body ? json::parse(reply.ordered_body->dump()) : reply.body, c.reply) << label;
     }
     // Routing failures never read the body; the action routes of the wrong mode answer before reading it.
     if (reply.status == 404 || reply.status == 405 || reply.body == wrong_mode) {

@@ -47,6 +47,8 @@ TEST(DialogRunner, AsksZenityWithAnArgumentVectorAndReadsThePath) {
   EXPECT_TRUE(run_file_dialog(tools, "Chọn ứng dụng", "Ứng dụng").has_value());
   EXPECT_EQ(read_text(scratch / "arguments"),
             "--file-selection\n--modal\n--title=Chọn ứng dụng\n--file-filter=Ứng dụng | *\n");
+  EXPECT_TRUE(run_file_dialog(tools, "T", "Ứng dụng", start).has_value());
+  EXPECT_NE(read_text(scratch / "arguments").find("\n--filename=" + start.native() + "/\n"), std::string::npos);
 }
 
 TEST(DialogRunner, CancelFailureOddAnswersAndNoDisplayGiveNothing) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/unicode_case.hpp"
 #include "desktop_api/font_route.hpp"
 #include "fonts/family_list.hpp"
 #include "fonts/font_bytes.hpp"

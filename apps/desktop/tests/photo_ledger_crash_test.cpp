@@ -29,6 +29,7 @@
 #include "common/unique_fd.hpp"
 #include "lib/product.hpp"
 #include "photos/ledger_files.hpp"
+#include "support/shell_under_test.hpp"
 #include "temp_folder.hpp"
 
 namespace quilmora {
@@ -38,74 +39,9 @@ using testing_support::read_text;
 using testing_support::TempFolder;
 using testing_support::write_text;
 
-// Generous: the sanitizer build on a loaded machine.
-constexpr int kWaitMs = 60'000;
-
-// The shell, started with its per-user folders under `home` and no display; killed at the end if still running.
-class ShellUnderTest {
- public:
-  explicit ShellUnderTest(const TempFolder& home) {
-    std::vector<std::string> environment = {
-        "PATH=/usr/bin:/bin",
-        "HOME=" + (home / "home").native(),
-        "LOCALAPPDATA=" + (home / "local").native(),
-        "APPDATA=" + (home / "roaming").native(),
-        "TEMP=" + (home / "tmp").native(),
-    };
-    for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-      if (const char* value = std::getenv(passed)) environment.push_back(std::string(passed) + "=" + value);
-    }
-    int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return;
-    UniqueFd read_end(pipe_fds[0]);
-    UniqueFd write_end(pipe_fds[1]);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, write_end.get(), STDOUT_FILENO);
-    const auto errors = (home / "stderr.txt").native();
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    std::string program = QUILMORA_BINARY;
-    std::string portable = "--portable";
-    char* argv[] = {program.data(), portable.data(), nullptr};
-    std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    output_ = std::move(read_end);
-  }
-  ShellUnderTest(const ShellUnderTest&) = delete;
-  ShellUnderTest& operator=(const ShellUnderTest&) = delete;
-  ~ShellUnderTest() { kill(); }
-
-  // The port and session key from the address the shell prints once it serves.
-  std::optional<std::pair<std::uint16_t, std::string>> session() {
-    std::string line;
-    pollfd watched{output_.get(), POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&watched, 1, kWaitMs) > 0) {
-      char buffer[256];
-      const auto got = ::read(output_.get(), buffer, sizeof buffer);
-      if (got <= 0) break;
-      line.append(buffer, static_cast<std::size_t>(got));
-    }
-    static const std::regex pattern("http://127\\.0\\.0\\.1:([0-9]+)/__k/([0-9a-f]{48})\n.*");
-    std::smatch match;
-    if (!std::regex_match(line, match, pattern)) return std::nullopt;
-    return std::pair{static_cast<std::uint16_t>(std::stoi(match[1])), std::string(match[2])};
-  }
-
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  UniqueFd output_;
-};
+using testing_support::kShellWaitMs;
+using testing_support::ShellUnderTest;
+constexpr int kWaitMs = kShellWaitMs;
 
 // One keep-alive connection that sends a request and later reads its reply.
 class Connection {

@@ -291,6 +291,18 @@ TEST_F(PrefetchTest, OneWorkerPerVolumeReadingInParallel) {
   EXPECT_EQ(threads_started_, 2);
 }
 
+TEST_F(PrefetchTest, ShutdownWaitsForAWorkerToFinishItsRead) {
+  record(1);
+  loader_->hold(path_of(1));
+  EXPECT_EQ(plan({1}), 1u);
+  ASSERT_TRUE(eventually([&] { return loader_->started(path_of(1)); }));
+  shutdown_prefetch(*cache_);
+  EXPECT_FALSE(wait_for_prefetch_workers(*cache_, 0ms)) << "the worker is still reading";
+  loader_->open_all();
+  EXPECT_TRUE(wait_for_prefetch_workers(*cache_, 1h));
+  EXPECT_EQ(threads_started_, 1);
+}
+
 TEST_F(PrefetchTest, UnstartableWorkerLeavesSlotsForConsumers) {
   auto gate =
       std::make_shared<VolumeGate>([loader = loader_](const std::filesystem::path& path) { return loader->load(path); },

@@ -82,6 +82,8 @@ function environment(home: string, bin: string, wrapper: string): NodeJS.Process
     // xvfb-run grants access to its display through a cookie file.
     ...(process.env.XAUTHORITY ? { XAUTHORITY: process.env.XAUTHORITY } : {}),
     QUILMORA_CHROMIUM: wrapper,
+    // As in a desktop session: under the C locale Chromium cannot name files whose paths are not ASCII.
+    LANG: "C.UTF-8",
   };
 }
 

@@ -16,6 +16,7 @@
 #include "desktop_api/update_routes.hpp"
 #include "lib/external_link.hpp"
 #include "lib/server_state.hpp"
+#include "photos/open_with.hpp"
 #include "photos/photo_routes.hpp"
 
 namespace quilmora::desktop_api {
@@ -162,7 +163,7 @@ ApiReply dispatch_desktop_api(ApiRequest request, DesktopApiState& state) {
   // The export, photos and settings routes come before the launch mode's gate: the setup window reaches them too.
   if (sub_route.starts_with("export/")) return export_family(sub_route.substr(7), request, state);
   if (sub_route == "photos/apps/add") {
-    return request.method == "POST" ? add_photo_app(request, state) : method_not_allowed();
+    return request.method == "POST" ? photos::add_photo_app(state.photos, request, state) : method_not_allowed();
   }
   if (sub_route.starts_with("photos/")) return photos_family(sub_route.substr(7), request, state);
   if (sub_route == "settings") {

@@ -6,9 +6,6 @@
 
 namespace quilmora::fonts {
 
-// Unicode lower case of UTF-8 text (full mapping); invalid bytes are kept as they are.
-std::string unicode_lowercase(std::string_view text);
-
 // The list the page receives from the faces' preferred family names in scan order: trimmed of white space; names
 // that are empty, begin with "." or "@" (hidden and vertical-writing faces) or hold a control character left out;
 // sorted by lower-case form; one entry per lower-case form, spelled as the first face that had it.

@@ -127,6 +127,14 @@ void AppWindow::send(std::string_view method, json params, std::string_view sess
   client_->send(method, std::move(params), session, std::move(wrapped));
 }
 
+void AppWindow::call_on_page(std::string_view method, json params, std::function<void(const Result<json>&)> reply) {
+  if (!client_ || page_session_.empty() || window_gone_ || closing_) {
+    reply(make_error("page_unavailable"));
+    return;
+  }
+  send(method, std::move(params), page_session_, std::move(reply));
+}
+
 void AppWindow::on_event(const platform::DevToolsEvent& event) {
   const auto& method = event.method;
   const auto& params = event.params;

@@ -66,6 +66,11 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   // The browser ended on its own before it showed a page: the window was never built.
   bool never_shown() const { return browser_closed_ && page_session_.empty() && !closing_; }
 
+  // Sends a DevTools command to the page's session; `reply` runs on the loop with its answer. Without a page (not
+  // attached yet, gone, closing) the reply gets error "page_unavailable" at once. On the loop's thread.
+  void call_on_page(std::string_view method, nlohmann::json params,
+                    std::function<void(const Result<nlohmann::json>&)> reply);
+
   // The browser's process id, for tests and diagnostics.
   pid_t browser_pid() const;
 

@@ -40,7 +40,8 @@ PickFile make_pick_file(platform::DialogTools tools) {
   return [tools = std::move(tools)](std::string_view title) -> std::optional<std::filesystem::path> {
     const BusyFlag busy(file_picker_busy);
     if (!busy.held()) return std::nullopt;
-    return platform::run_file_dialog(tools, title, "Ứng dụng");
+    // The desktop's own launchers are there: a desktop entry serves as well as a program.
+    return platform::run_file_dialog(tools, title, "Ứng dụng", std::filesystem::path("/usr/share/applications"));
   };
 }
 

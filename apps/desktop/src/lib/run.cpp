@@ -9,6 +9,7 @@
 #include "lib/apply_update.hpp"
 #include "lib/exit_channel.hpp"
 #include "lib/launch_mode.hpp"
+#include "lib/page_file_lookup.hpp"
 #include "lib/part_files.hpp"
 #include "lib/setup.hpp"
 #include "lib/window_setup.hpp"
@@ -81,6 +82,10 @@ int run(std::span<const std::string> arguments,
     if (instance->role() == platform::SingleInstance::Role::Second) return 0;
   }
 
+  // The page's files are found through the main window's page; the setup window is not asked.
+  const auto runtime_folder = platform::non_empty(platform::process_environment(), "XDG_RUNTIME_DIR");
+  auto page_files = std::make_shared<PageFileLookup>(runtime_folder ? *runtime_folder + "/doc/" : std::string());
+
   auto exit_channel = std::make_shared<ExitChannel>();
   SetupInputs inputs;
   inputs.mode = mode;
@@ -88,6 +93,9 @@ int run(std::span<const std::string> arguments,
   inputs.executable = executable;
   inputs.lookup_asset = std::move(lookup_asset);
   inputs.request_exit = make_exit_request(exit_channel);
+  inputs.lookup_paths = [page_files](std::span<const std::uint32_t> slots) {
+    return page_files->request_file_paths(slots);
+  };
   auto shell = setup(inputs);
   if (!shell) return fail_start(shell.error().detail);
   const auto end_run = [&](int code) {
@@ -112,6 +120,15 @@ int run(std::span<const std::string> arguments,
     return fail_start("không mở được cửa sổ Quilmora: " + window.error().detail);
   }
   slot->window = *window;
+  if (mode == LaunchMode::Run) {
+    page_files->attach(
+        [loop](std::function<void()> work) { loop->post(std::move(work)); },
+        [weak = std::weak_ptr<AppWindow>(*window)](std::string_view method, nlohmann::json params,
+                                                   std::function<void(const Result<nlohmann::json>&)> reply) {
+          if (auto window = weak.lock()) return window->call_on_page(method, std::move(params), std::move(reply));
+          reply(make_error(std::string(kPageUnavailable)));
+        });
+  }
 
   // Exit requests (they carry a code and pass the close guard) and termination signals end the loop; so does the
   // window when it is gone.
@@ -120,6 +137,7 @@ int run(std::span<const std::string> arguments,
   exit_channel->request(code);
   exit_watch.join();
 
+  page_files->detach();
   const bool never_shown = slot->window->never_shown();
   slot->window->shut_down();
   slot->window.reset();

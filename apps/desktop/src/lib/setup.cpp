@@ -104,6 +104,7 @@ void RunningShell::stop() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   requests_outlived_ = slots_->in_flight() > 0;
+  photos::stop_read_ahead(state_->desktop.photos);
 }
 
 std::uint16_t RunningShell::port() const { return listener_->port(); }
@@ -205,9 +206,8 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
 
   photos::PhotoCacheLimits photo_limits;
   photo_limits.byte_budget = photo_byte_budget(platform::physical_memory_bytes());
-  // The page-file path lookup joins with the window's DevTools file queries; until then no path is known.
-  desktop.photos = photos::load_photo_ledger(data_dir, {}, photo_limits,
-                                             [&data_dir](std::string_view line) { append_shell_log(data_dir, line); });
+  desktop.photos = photos::load_photo_ledger(data_dir, inputs.lookup_paths, photo_limits,
+                                             [data_dir](std::string_view line) { append_shell_log(data_dir, line); });
 
   // Every run starts with an empty export folder; both failures are left to the export routes.
   desktop.export_state.tmp_dir = data_dir / "export-tmp";

@@ -27,6 +27,8 @@ struct SetupInputs {
   // Binds the local server's listener; tests replace the fixed ports with free ones.
   std::function<Result<std::unique_ptr<server::HttpListener>>(PortPreference)> bind_listener =
       [](PortPreference preference) { return bind_local_server(preference); };
+  // The real paths of the page's files, for registering originals; unset: none can be found.
+  photos::PathLookup lookup_paths;
   // Body of the update thread, started only while updating is enabled. Unset: no update thread.
   std::function<void(std::shared_ptr<Updater>)> update_loop;
 };
@@ -44,7 +46,7 @@ class RunningShell {
   bool start_gate(std::string session_key);
 
   // Stops accepting requests, waits for the gate thread and gives admitted requests a few seconds to finish their
-  // replies on their own threads.
+  // replies on their own threads; then ends the read-ahead workers.
   void stop();
 
   const std::shared_ptr<ServerState>& state() const { return state_; }

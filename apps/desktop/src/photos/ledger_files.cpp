@@ -210,6 +210,22 @@ std::string serialize_photo_registry(const PhotoRegistry& registry) {
   return out;
 }
 
+std::string serialize_photo_apps(const std::vector<AppEntry>& apps) {
+  std::string out = "[";
+  for (const auto& app : apps) {
+    if (out.size() > 1) out += ',';
+    out += "{\"id\":";
+    append_json_string(out, app.id);
+    out += ",\"name\":";
+    append_json_string(out, app.name);
+    out += ",\"path\":";
+    append_json_string(out, app.path);
+    out += '}';
+  }
+  out += ']';
+  return out;
+}
+
 std::optional<std::vector<AppEntry>> parse_photo_apps(std::string_view text) {
   auto items = read_records(text, RecordReader::Top::Array, kAppFields);
   if (!items) return std::nullopt;

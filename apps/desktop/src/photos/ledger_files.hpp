@@ -22,6 +22,9 @@ std::optional<PhotoRegistry> parse_photo_registry(std::string_view text);
 // Compact, records in id order, members in the order path, mode, name, size, mtime; "{}" when empty.
 std::string serialize_photo_registry(const PhotoRegistry& registry);
 
+// Compact, in list order, members in the order id, name, path; "[]" when empty.
+std::string serialize_photo_apps(const std::vector<AppEntry>& apps);
+
 // One JSON array of objects with the strings "id", "name" and "path", read with the same rules.
 std::optional<std::vector<AppEntry>> parse_photo_apps(std::string_view text);
 

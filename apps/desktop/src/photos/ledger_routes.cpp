@@ -13,6 +13,9 @@
 #include "photos/photo_id.hpp"
 #include "photos/photo_request.hpp"
 #include "photos/photo_status.hpp"
+#include "photos/prefetch.hpp"
+#include "photos/relink.hpp"
+#include "photos/volume_gate.hpp"
 
 namespace quilmora::photos {
 namespace {
@@ -99,8 +102,7 @@ ApiReply forget_route(PhotoLedger& ledger, const DesktopApiState& state, const n
   return desktop_api::reply_ok();
 }
 
-// Moved originals are searched for once the folder walk exists; until then none is found.
-ApiReply relink_route(const PhotoLedger&, const DesktopApiState& state, const nlohmann::json& body) {
+ApiReply relink_route(PhotoLedger& ledger, const DesktopApiState& state, const nlohmann::json& body) {
   const auto ids = parse_photo_ids(body);
   if (!ids) return bad_request();
   const auto folder = desktop_api::body_string(body, "folder");
@@ -113,21 +115,19 @@ ApiReply relink_route(const PhotoLedger&, const DesktopApiState& state, const nl
     if (code == "gone") return reply_error(409, "gone");
     return io_error_reply(resolved.error());
   }
-  ordered_json reply;
-  reply["found"] = ordered_json::array();
-  reply["notFound"] = *ids;
-  reply["scanned"] = 0;
-  return ordered_reply(std::move(reply));
+  auto relinked = relink_photos(ledger, resolved->path(), *ids);
+  if (auto* refused = std::get_if<ApiReply>(&relinked)) return std::move(*refused);
+  return ordered_reply(std::move(std::get<ordered_json>(relinked)));
 }
 
-// The read-ahead cache comes with the decoded previews; until then nothing is queued.
-ApiReply prefetch_route(const PhotoLedger&, const nlohmann::json& body) {
+ApiReply prefetch_route(const PhotoLedger& ledger, const nlohmann::json& body) {
   const auto ids = parse_photo_ids(body);
   if (!ids) return bad_request();
   if (ids->size() > kPrefetchIdLimit) return reply_error(413, "too_large");
+  const auto queued = ledger.prefetch ? plan_prefetch(*ledger.prefetch, *ids, original_finder(ledger)) : 0;
   ordered_json reply;
   reply["ok"] = true;
-  reply["queued"] = 0;
+  reply["queued"] = queued;
   return ordered_reply(std::move(reply));
 }
 
@@ -143,7 +143,10 @@ ApiReply rekey_photo(PhotoLedger& ledger, const nlohmann::json& body, const Phot
   const auto before = read_plain_file(record->path);
   if (!before) return reply_error(404, "missing");
   auto computed = [&] {
-    std::lock_guard turn(whole_file_read_lock());
+    // The hash is a whole-file read: it takes its turn on the file's disk like the others.
+    if (!ledger.volume_gate) return hash(record->path);
+    const auto volume = volume_lock(*ledger.volume_gate, record->path);
+    std::lock_guard turn(*volume);
     return hash(record->path);
   }();
   if (!computed) return io_error_reply(computed.error());

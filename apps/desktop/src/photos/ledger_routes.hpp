@@ -26,7 +26,7 @@ ApiReply photo_info(const PhotoLedger& ledger, const nlohmann::json& body);
 // POST "status", "forget", "relink", "prefetch" {"ids", ...}.
 ApiReply status_route(const PhotoLedger& ledger, const nlohmann::json& body);
 ApiReply forget_route(PhotoLedger& ledger, const DesktopApiState& state, const nlohmann::json& body);
-ApiReply relink_route(const PhotoLedger& ledger, const DesktopApiState& state, const nlohmann::json& body);
+ApiReply relink_route(PhotoLedger& ledger, const DesktopApiState& state, const nlohmann::json& body);
 ApiReply prefetch_route(const PhotoLedger& ledger, const nlohmann::json& body);
 
 // The most ids one read-ahead plan takes.

@@ -14,9 +14,14 @@
 #include "common/unique_fd.hpp"
 #include "desktop_api/replies.hpp"
 #include "photos/ledger_files.hpp"
+#include "photos/prefetch.hpp"
+#include "photos/volume_gate.hpp"
 
 namespace quilmora::photos {
 namespace {
+
+constexpr std::size_t kWholeFilePiece = 128 * 1024;
+constexpr std::chrono::seconds kReadAheadStopLimit{5};
 
 struct LoadedRegistry {
   PhotoRegistry registry;
@@ -65,11 +70,25 @@ PhotoLedger load_photo_ledger(const std::filesystem::path& data_dir, PathLookup 
   ledger.data_dir = data_dir;
   ledger.lookup_paths = std::move(lookup_paths);
   ledger.limits = limits;
+  auto budget = std::make_shared<ReadBudget>(limits.byte_budget);
+  ledger.volume_gate = std::make_shared<VolumeGate>(read_whole_file, std::move(budget));
   auto loaded = load_registry(ledger.ledger_file, log);
   ledger.registry = Guarded<PhotoRegistry>(std::move(loaded.registry));
   ledger.saves_refused = loaded.saves_refused;
   ledger.apps = Guarded<std::vector<AppEntry>>(load_apps(ledger.apps_file));
+  ledger.prefetch = make_prefetch_cache(ledger.volume_gate,
+                                        {.byte_budget = limits.byte_budget,
+                                         .window = limits.read_ahead,
+                                         .consumer_wait = limits.consumer_wait,
+                                         .idle_reset = limits.idle_reset},
+                                        {.log = log});
   return ledger;
+}
+
+void stop_read_ahead(PhotoLedger& ledger) {
+  if (!ledger.prefetch) return;
+  shutdown_prefetch(*ledger.prefetch);
+  wait_for_prefetch_workers(*ledger.prefetch, kReadAheadStopLimit);
 }
 
 std::optional<Record> find_photo(const PhotoLedger& ledger, std::string_view id) {
@@ -133,7 +152,10 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
       }
       bytes.resize(std::min<std::size_t>(kWholeFileLimit, std::max<std::size_t>(bytes.size() * 2, 64 * 1024)));
     }
-    const auto got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    // Pieces the size of cat's, not one read of the whole: a cold disk then streams with the kernel's read-ahead,
+    // where a single huge read came out at about half of cat's speed.
+    const auto want = std::min(kWholeFilePiece, bytes.size() - filled);
+    const auto got = ::read(fd.get(), bytes.data() + filled, want);
     if (got < 0) {
       if (errno == EINTR) continue;
       return file_error(errno);
@@ -143,11 +165,6 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
   }
   bytes.resize(filled);
   return bytes;
-}
-
-std::mutex& whole_file_read_lock() {
-  static std::mutex lock;
-  return lock;
 }
 
 }  // namespace quilmora::photos

@@ -20,6 +20,7 @@
 #include "common/guarded.hpp"
 #include "common/result.hpp"
 #include "desktop_api/dispatch.hpp"
+#include "platform/environment.hpp"
 
 namespace quilmora::photos {
 
@@ -58,7 +59,7 @@ struct PhotoCacheLimits {
   std::chrono::seconds idle_reset{300};
 };
 
-// One read per disk volume and the read-ahead cache; they join the ledger with the decoded previews.
+// One piece of file work per disk volume, and the read-ahead cache (volume_gate.hpp, prefetch.hpp).
 class VolumeGate;
 class PrefetchCache;
 
@@ -85,6 +86,8 @@ struct PhotoLedger {
   // copy of the user's ledger, so every save of the run fails with "io" and changes stay in memory.
   bool saves_refused = false;
   LedgerFileWriter write_file = write_ledger_file;
+  // Where programs are looked up by name (xdg-open, the commands of desktop entries).
+  platform::EnvironmentLookup environment = platform::process_environment();
 };
 
 // A line for the shell's log.
@@ -93,8 +96,14 @@ using LogLine = std::function<void(std::string_view)>;
 // Reads both files of the data folder. Never fails: a missing file gives an empty ledger; a "photos.json" that
 // exists but cannot be read or parsed is renamed aside ("photos.json.bad", else ".bad.1", ".bad.2" ...: an
 // older aside file is never replaced); an unreadable "photo-apps.json" gives an empty list and stays as it is.
+// Also makes the read machinery from the limits: the read budget, the volume gate with `read_whole_file` as its
+// loader, and the read-ahead cache, whose workers' start lines go to `log` (kept for the ledger's life).
 PhotoLedger load_photo_ledger(const std::filesystem::path& data_dir, PathLookup lookup_paths, PhotoCacheLimits limits,
                               const LogLine& log = {});
+
+// At the end of the run: tells the read-ahead workers to end and waits a few seconds for them (a worker in a read
+// finishes it first), so that none is still running when the process exits.
+void stop_read_ahead(PhotoLedger& ledger);
 
 // A copy of the id's record, taken under the registry lock; none for an unknown id.
 std::optional<Record> find_photo(const PhotoLedger& ledger, std::string_view id);
@@ -123,9 +132,5 @@ inline constexpr std::string_view kNotAFile = "not a file";
 // is not a regular file, "too_large" past kWholeFileLimit bytes, "disk_full" or "io" for other failures. A file that
 // grows or shrinks meanwhile gives what was read.
 Result<std::string> read_whole_file(const std::filesystem::path& path);
-
-// Until the volume gate arrives, whole-file reads of originals (the hashing of rekey) take turns through this one
-// lock: on Linux every path lies on the one volume "/".
-std::mutex& whole_file_read_lock();
 
 }  // namespace quilmora::photos

@@ -19,6 +19,12 @@ bool lower_hex(std::string_view digits) {
 
 }  // namespace
 
+std::optional<std::string_view> file_name_extension(std::string_view name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
 bool is_app_id(std::string_view id) { return id.size() == 18 && id.starts_with("a_") && lower_hex(id.substr(2)); }
 
 std::optional<std::string> photo_extension(std::string_view text) {
@@ -59,13 +65,20 @@ std::variant<PhotoFile, ApiReply> find_photo_file(const PhotoLedger& ledger, std
   if (!record) return desktop_api::reply_error(404, "missing");
   std::filesystem::path path(record->path);
   const auto name = path.filename().native();
-  const auto dot = name.rfind('.');
+  const auto extension = file_name_extension(name);
   struct stat info {};
-  if (dot == std::string::npos || dot == 0 || !photo_extension(std::string_view(name).substr(dot + 1)) ||
-      ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (!extension || !photo_extension(*extension) || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return desktop_api::reply_error(404, "missing");
   }
   return PhotoFile{std::move(*record), std::move(path)};
+}
+
+FindOriginal original_finder(const PhotoLedger& ledger) {
+  return [&ledger](std::string_view id) -> std::optional<OriginalRef> {
+    auto record = find_photo(ledger, id);
+    if (!record) return std::nullopt;
+    return OriginalRef{std::move(record->path), record->size};
+  };
 }
 
 ApiReply reply_ok_or_io(bool launched) {

@@ -14,6 +14,7 @@
 
 #include "desktop_api/dispatch.hpp"
 #include "photos/photo_ledger.hpp"
+#include "photos/prefetch.hpp"
 
 namespace quilmora::photos {
 
@@ -22,6 +23,10 @@ using desktop_api::ApiRequest;
 
 // "a_" and 16 lower-case hexadecimal digits.
 bool is_app_id(std::string_view id);
+
+// The text after the last "." of a file name; none for a name without a dot or whose only dot is its first
+// character (".jpg" has no extension).
+std::optional<std::string_view> file_name_extension(std::string_view name);
 
 // "jpg", "jpeg", "png" or "webp" in any ASCII letter case, given back in lower case; none for anything else.
 std::optional<std::string> photo_extension(std::string_view text);
@@ -43,6 +48,10 @@ struct PhotoFile {
   std::filesystem::path path;
 };
 std::variant<PhotoFile, ApiReply> find_photo_file(const PhotoLedger& ledger, std::string_view id);
+
+// The read machinery's view of the ledger: an id's recorded path and size, through `find_photo`. The ledger must
+// outlive the function.
+FindOriginal original_finder(const PhotoLedger& ledger);
 
 // {"ok":true} after a successful launch, else 500 "io".
 ApiReply reply_ok_or_io(bool launched);

@@ -71,9 +71,22 @@ void PrefetchCache::start_worker(const std::string& volume) {
   std::function<void()> body = [self = shared_from_this(), volume, short_name] {
     set_current_thread_name(short_name);
     self->run_worker(volume);
+    {
+      std::lock_guard lock(self->mutex_);
+      --self->live_workers_;
+    }
+    self->changed_.notify_all();
   };
+  {
+    std::lock_guard lock(mutex_);
+    ++live_workers_;
+  }
   const bool ok =
       hooks_.start_thread ? hooks_.start_thread(std::move(body)) : start_detached_thread(kWorkerStack, std::move(body));
+  if (!ok) {
+    std::lock_guard lock(mutex_);
+    --live_workers_;
+  }
   if (hooks_.log) {
     hooks_.log(ok ? "read-ahead worker " + short_name + " is " + full_name
                   : "read-ahead worker " + full_name + " could not be started");
@@ -211,6 +224,14 @@ std::optional<PrefetchedBytes> take_prefetched(PrefetchCache& cache, std::string
         return std::nullopt;
     }
   }
+}
+
+bool wait_for_prefetch_workers(PrefetchCache& cache, std::chrono::milliseconds limit) {
+  auto& clock = *cache.hooks_.clock;
+  const auto deadline = clock.now() + limit;
+  std::unique_lock lock(cache.mutex_);
+  while (cache.live_workers_ > 0 && clock.now() < deadline) clock.wait_until(cache.changed_, lock, deadline);
+  return cache.live_workers_ == 0;
 }
 
 void shutdown_prefetch(PrefetchCache& cache) {

@@ -107,6 +107,7 @@ class PrefetchCache : public std::enable_shared_from_this<PrefetchCache> {
   friend std::size_t plan_prefetch(PrefetchCache& cache, std::span<const std::string> ids, const FindOriginal& find);
   friend std::optional<PrefetchedBytes> take_prefetched(PrefetchCache& cache, std::string_view id);
   friend void shutdown_prefetch(PrefetchCache& cache);
+  friend bool wait_for_prefetch_workers(PrefetchCache& cache, std::chrono::milliseconds limit);
   friend class PrefetchLease;
 
   // The lock is held by the caller in each of these.
@@ -128,6 +129,8 @@ class PrefetchCache : public std::enable_shared_from_this<PrefetchCache> {
   std::unordered_map<std::string, std::size_t> id_index_;
   std::unordered_map<std::string, VolumeQueue> queues_;
   std::unordered_set<std::string> running_workers_;
+  // Worker threads started and not yet ended.
+  std::size_t live_workers_ = 0;
   std::uint64_t generation_ = 0;
   std::size_t cursor_ = 0;
   std::uint64_t bytes_in_use_ = 0;
@@ -151,5 +154,9 @@ std::optional<PrefetchedBytes> take_prefetched(PrefetchCache& cache, std::string
 
 // Tells every worker to end at its next turn.
 void shutdown_prefetch(PrefetchCache& cache);
+
+// After `shutdown_prefetch`: waits until every worker thread has ended (one in a read finishes it first), at most
+// `limit` on the cache's clock. False when some were still running.
+bool wait_for_prefetch_workers(PrefetchCache& cache, std::chrono::milliseconds limit);
 
 }  // namespace quilmora::photos

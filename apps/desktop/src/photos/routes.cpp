@@ -1,32 +1,110 @@
 #include "photos/routes.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/ascii.hpp"
+#include "common/unique_fd.hpp"
+#include "lib/server_state.hpp"
+#include "photos/decoded_route.hpp"
 #include "photos/photo_id.hpp"
+#include "photos/photo_request.hpp"
+#include "photos/prefetch.hpp"
+#include "photos/volume_gate.hpp"
 #include "server/request_helpers.hpp"
 
 namespace quilmora::photos {
 namespace {
 
-bool valid_choice(std::string_view query, std::string_view name, std::string_view second) {
-  const auto value = server::query_param(query, name);
-  return !value || *value == "srgb" || *value == second;
+// Bytes read whole, sent from memory, with what keeps them counted until the server drops the body.
+class HeldBytesReader final : public server::ByteReader {
+ public:
+  HeldBytesReader(std::string bytes, PrefetchLease lease, BudgetPermit permit)
+      : bytes_(std::move(bytes)), lease_(std::move(lease)), permit_(std::move(permit)) {}
+
+  Result<std::size_t> read(std::span<std::byte> out) override {
+    const auto count = std::min(out.size(), bytes_.size() - sent_);
+    std::memcpy(out.data(), bytes_.data() + sent_, count);
+    sent_ += count;
+    return count;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t sent_ = 0;
+  PrefetchLease lease_;
+  BudgetPermit permit_;
+};
+
+server::Reply missing() { return server::reply_error(404, "missing"); }
+
+server::Reply held_bytes_reply(std::string_view content_type, std::string bytes, PrefetchLease lease,
+                               BudgetPermit permit) {
+  const auto length = bytes.size();
+  return server::reply_stream(200, {{"Content-Type", std::string(content_type)}, {"Cache-Control", "no-store"}},
+                              std::make_unique<HeldBytesReader>(std::move(bytes), std::move(lease), std::move(permit)),
+                              length);
+}
+
+// The file itself, neither budgeted nor under the volume lock: it never enters memory whole.
+server::Reply streamed_reply(std::string_view content_type, const std::string& path) {
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return missing();
+  return server::reply_file({{"Content-Type", std::string(content_type)}, {"Cache-Control", "no-store"}},
+                            std::move(file), static_cast<std::uint64_t>(info.st_size));
 }
 
 }  // namespace
 
-// The photo ledger is not kept yet, so a well-formed request names a photo the shell does not know.
-server::Reply serve_decoded_photo(std::string_view query, ServerState&) {
-  const auto id = server::query_param(query, "id").value_or("");
-  if (!server::query_dimension(query, "w") || !server::query_dimension(query, "h") ||
-      !valid_choice(query, "space", "display-p3") || !valid_choice(query, "untagged", "adobe-rgb") ||
-      !is_photo_id(id)) {
-    return server::reply_error(400, "bad_request");
-  }
-  return server::reply_error(404, "missing");
+std::string_view photo_content_type(std::string_view path) {
+  const auto slash = path.rfind('/');
+  const auto extension = file_name_extension(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  const auto lower = extension ? ascii_lowercase(*extension) : std::string();
+  if (lower == "jpg" || lower == "jpeg") return "image/jpeg";
+  if (lower == "png") return "image/png";
+  if (lower == "webp") return "image/webp";
+  return "application/octet-stream";
 }
 
-server::Reply serve_photo_file_route(std::string_view query, ServerState&) {
-  if (!is_photo_id(server::query_param(query, "id").value_or(""))) return server::reply_error(400, "bad_request");
-  return server::reply_error(404, "missing");
+server::Reply serve_photo_file(const PhotoLedger& ledger, std::string_view query) {
+  const auto id = server::query_param(query, "id").value_or("");
+  if (!is_photo_id(id)) return server::reply_error(400, "bad_request");
+  const auto record = find_photo(ledger, id);
+  // A ledger that was never loaded has no gate, and knows no photo either.
+  if (!record || !ledger.volume_gate) return missing();
+  const auto content_type = photo_content_type(record->path);
+
+  if (ledger.prefetch) {
+    if (auto taken = take_prefetched(*ledger.prefetch, id)) {
+      return held_bytes_reply(content_type, std::move(taken->bytes), std::move(taken->lease), {});
+    }
+  }
+  if (record->size <= kWholeReadThreshold) {
+    auto permit = acquire_read_budget(ledger.volume_gate->budget(), record->size);
+    auto read = read_on_volume(*ledger.volume_gate, record->path);
+    if (read) return held_bytes_reply(content_type, std::move(*read), {}, std::move(permit));
+    permit.release();
+    // The record is small but the file grew past what is read whole: it is streamed like a large one.
+    if (read.error().code != "too_large") return missing();
+  }
+  return streamed_reply(content_type, record->path);
+}
+
+server::Reply serve_decoded_photo(std::string_view query, ServerState& state) {
+  const auto& ledger = state.desktop.photos;
+  if (!ledger.volume_gate) {
+    // A ledger that was never loaded: the query is still checked, and no photo is known.
+    return serve_decoded_preview(query, {[](std::string_view) { return std::optional<OriginalRef>(); }, {}, {}});
+  }
+  return serve_decoded_preview(query, {original_finder(ledger), ledger.volume_gate, ledger.prefetch});
+}
+
+server::Reply serve_photo_file_route(std::string_view query, ServerState& state) {
+  return serve_photo_file(state.desktop.photos, query);
 }
 
 }  // namespace quilmora::photos

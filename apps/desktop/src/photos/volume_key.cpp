@@ -10,9 +10,9 @@
 #include <unordered_map>
 
 #include "common/ascii.hpp"
+#include "common/unicode_case.hpp"
 #include "common/unique_fd.hpp"
 #include "common/utf8.hpp"
-#include "fonts/family_list.hpp"
 
 namespace quilmora::photos {
 namespace {
@@ -109,7 +109,7 @@ std::string unc_volume_key(std::string_view remainder) {
       start = i + 1;
     }
   }
-  return "\\\\" + fonts::unicode_lowercase(pieces[0]) + "\\" + fonts::unicode_lowercase(pieces[1]);
+  return "\\\\" + unicode_lowercase(pieces[0]) + "\\" + unicode_lowercase(pieces[1]);
 }
 
 std::string volume_key(std::string_view path) {

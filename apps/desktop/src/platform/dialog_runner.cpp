@@ -76,15 +76,20 @@ std::optional<std::filesystem::path> run_folder_dialog(const DialogTools& tools,
 }
 
 std::optional<std::filesystem::path> run_file_dialog(const DialogTools& tools, std::string_view title,
-                                                     std::string_view type_name) {
+                                                     std::string_view type_name,
+                                                     const std::optional<std::filesystem::path>& start) {
   if (!tools.has_display) return std::nullopt;
+  const bool usable_start = is_folder(start);
   // Programs on Linux carry no name ending: the type lists every file and the caller checks the execute bit.
   if (is_executable_file(tools.zenity)) {
-    return ask(tools.zenity, {"--file-selection", "--modal", "--title=" + std::string(title),
-                              "--file-filter=" + std::string(type_name) + " | *"});
+    std::vector<std::string> arguments = {"--file-selection", "--modal", "--title=" + std::string(title),
+                                          "--file-filter=" + std::string(type_name) + " | *"};
+    if (usable_start) arguments.push_back("--filename=" + (*start / "").native());
+    return ask(tools.zenity, arguments);
   }
   if (is_executable_file(tools.kdialog)) {
-    return ask(tools.kdialog, {"--getopenfilename", ".", "*|" + std::string(type_name), "--title", std::string(title)});
+    return ask(tools.kdialog, {"--getopenfilename", usable_start ? start->native() : ".", "*|" + std::string(type_name),
+                               "--title", std::string(title)});
   }
   return std::nullopt;
 }

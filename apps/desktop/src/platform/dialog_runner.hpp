@@ -25,8 +25,10 @@ struct DialogTools {
 std::optional<std::filesystem::path> run_folder_dialog(const DialogTools& tools, std::string_view title,
                                                        const std::optional<std::filesystem::path>& start);
 
-// One existing file, offered under the file type `type_name`.
+// One existing file, offered under the file type `type_name`; the dialog opens in `start` when that is an existing
+// folder.
 std::optional<std::filesystem::path> run_file_dialog(const DialogTools& tools, std::string_view title,
-                                                     std::string_view type_name);
+                                                     std::string_view type_name,
+                                                     const std::optional<std::filesystem::path>& start = std::nullopt);
 
 }  // namespace quilmora::platform

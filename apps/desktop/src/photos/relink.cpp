@@ -1,0 +1,183 @@
+#include "photos/relink.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include "common/unicode_case.hpp"
+#include "common/utf8.hpp"
+#include "photos/photo_request.hpp"
+#include "photos/volume_gate.hpp"
+
+namespace quilmora::photos {
+namespace {
+
+struct Match {
+  std::string path;
+  std::int64_t mtime = 0;
+};
+
+struct Wanted {
+  std::string id;
+  std::string name;
+  std::uint64_t size = 0;
+  std::optional<Match> match;
+};
+
+struct DirectoryClose {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+struct PendingFolder {
+  std::string path;
+  int depth = 0;
+};
+
+class Walk {
+ public:
+  Walk(PhotoLedger& ledger, std::vector<Wanted>& wanted, const RelinkLimits& limits, const PhotoHasher& hash)
+      : ledger_(ledger), wanted_(wanted), limits_(limits), hash_(hash), unmatched_(wanted.size()) {
+    for (std::size_t i = 0; i < wanted_.size(); ++i) by_name_[unicode_lowercase(wanted_[i].name)].push_back(i);
+  }
+
+  std::uint64_t scanned() const { return scanned_; }
+
+  void run(const std::filesystem::path& folder) {
+    std::vector<PendingFolder> stack{{folder.native(), 0}};
+    while (!stack.empty() && !done_) {
+      const auto current = std::move(stack.back());
+      stack.pop_back();
+      list(current, stack);
+    }
+  }
+
+ private:
+  void list(const PendingFolder& current, std::vector<PendingFolder>& stack) {
+    // Unlistable folders, the chosen one included, are passed over.
+    const std::unique_ptr<DIR, DirectoryClose> directory(::opendir(current.path.c_str()));
+    if (!directory) return;
+    const int folder = ::dirfd(directory.get());
+    while (const auto* entry = ::readdir(directory.get())) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      auto type = entry->d_type;
+      if (type == DT_UNKNOWN) {
+        struct stat info {};
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR : DT_REG;
+      }
+      // Links are never followed, to folders or files: a walk must not leave the folder the user chose.
+      if (type == DT_LNK) continue;
+      const auto path = current.path + (current.path.ends_with('/') ? "" : "/") + std::string(name);
+      if (type == DT_DIR) {
+        if (current.depth < limits_.depth && !name.starts_with('.')) stack.push_back({path, current.depth + 1});
+        continue;
+      }
+      if (++seen_ > limits_.files) {
+        done_ = true;
+        return;
+      }
+      look_at_file(folder, name, path);
+      if (done_) return;
+    }
+  }
+
+  void look_at_file(int folder, std::string_view name, const std::string& path) {
+    const auto extension = file_name_extension(name);
+    if (!extension || !photo_extension(*extension)) return;
+    ++scanned_;
+    // A path that is not valid UTF-8 could only be recorded altered.
+    if (!is_valid_utf8(path)) return;
+    const auto named = by_name_.find(unicode_lowercase(name));
+    if (named == by_name_.end()) return;
+    struct stat info {};
+    if (::fstatat(folder, std::string(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return;
+    std::vector<std::size_t> candidates;
+    for (const auto i : named->second) {
+      if (!wanted_[i].match && wanted_[i].size == static_cast<std::uint64_t>(info.st_size)) candidates.push_back(i);
+    }
+    if (candidates.empty()) return;
+
+    const auto computed = [&] {
+      if (!ledger_.volume_gate) return hash_(path);
+      const auto volume = volume_lock(*ledger_.volume_gate, path);
+      std::lock_guard turn(*volume);
+      return hash_(path);
+    }();
+    if (!computed) return;
+    for (const auto i : candidates) {
+      if (wanted_[i].id != *computed) continue;
+      wanted_[i].match = Match{path, unix_ms(info.st_mtim)};
+      if (--unmatched_ == 0) done_ = true;
+    }
+  }
+
+  PhotoLedger& ledger_;
+  std::vector<Wanted>& wanted_;
+  const RelinkLimits& limits_;
+  const PhotoHasher& hash_;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_name_;
+  std::size_t unmatched_;
+  std::uint64_t seen_ = 0;
+  std::uint64_t scanned_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+
+std::variant<nlohmann::ordered_json, desktop_api::ApiReply> relink_photos(PhotoLedger& ledger,
+                                                                          const std::filesystem::path& folder,
+                                                                          const std::vector<std::string>& ids,
+                                                                          const RelinkLimits& limits,
+                                                                          const PhotoHasher& hash) {
+  std::vector<Wanted> wanted;
+  std::set<std::string> known;
+  for (const auto& id : ids) {
+    if (known.contains(id)) continue;
+    if (const auto record = find_photo(ledger, id)) {
+      known.insert(id);
+      wanted.push_back({id, record->name, record->size, std::nullopt});
+    }
+  }
+  Walk walk(ledger, wanted, limits, hash);
+  if (!wanted.empty()) walk.run(folder);
+
+  std::set<std::string> found;
+  bool any = false;
+  for (const auto& entry : wanted) any = any || entry.match.has_value();
+  if (any) {
+    auto saved = ledger.registry.with([&](PhotoRegistry& registry) {
+      for (const auto& entry : wanted) {
+        if (!entry.match) continue;
+        // A photo forgotten while the walk ran stays forgotten.
+        const auto record = registry.find(entry.id);
+        if (record == registry.end()) continue;
+        record->second.path = entry.match->path;
+        record->second.mode = StorageMode::Link;
+        record->second.mtime = entry.match->mtime;
+        found.insert(entry.id);
+      }
+      return save_photo_registry(ledger, registry);
+    });
+    if (!saved) return io_error_reply(saved.error());
+  }
+
+  nlohmann::ordered_json reply;
+  reply["found"] = nlohmann::ordered_json::array();
+  for (const auto& entry : wanted) {
+    if (found.contains(entry.id)) reply["found"].push_back(entry.id);
+  }
+  reply["notFound"] = nlohmann::ordered_json::array();
+  for (const auto& id : ids) {
+    if (!found.contains(id)) reply["notFound"].push_back(id);
+  }
+  reply["scanned"] = walk.scanned();
+  return reply;
+}
+
+}  // namespace quilmora::photos
