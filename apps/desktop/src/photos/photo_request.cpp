@@ -102,4 +102,11 @@ std::int64_t unix_ms(const struct timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
 }
 
+bool same_file_time(std::int64_t a, std::int64_t b) {
+  constexpr std::uint64_t kTolerance = 2000;
+  const auto difference = a > b ? static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b)
+                                : static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a);
+  return difference <= kTolerance;
+}
+
 }  // namespace quilmora::photos

@@ -65,4 +65,7 @@ ApiReply ordered_reply(nlohmann::ordered_json body);
 // A file's last-write time in milliseconds since 1970; 0 for an earlier time.
 std::int64_t unix_ms(const struct timespec& time);
 
+// Whether two last-write times (ms) are close enough to name the same file: copies and file systems round them.
+bool same_file_time(std::int64_t a, std::int64_t b);
+
 }  // namespace quilmora::photos

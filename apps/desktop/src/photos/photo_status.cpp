@@ -19,8 +19,6 @@
 namespace quilmora::photos {
 namespace {
 
-constexpr std::int64_t kTimeTolerance = 2000;
-
 struct FreeDeleter {
   void operator()(char* text) const { ::free(text); }
 };
@@ -41,11 +39,6 @@ bool lies_inside(const std::filesystem::path& path, const std::filesystem::path&
   return at != path.end();
 }
 
-std::uint64_t absolute_difference(std::int64_t a, std::int64_t b) {
-  return a > b ? static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b)
-               : static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a);
-}
-
 enum class Verdict : std::uint8_t { Ok, Missing, Changed, Unknown };
 
 // What status compares: copied out of the registry so that no lock is held while the disk is asked.
@@ -61,8 +54,7 @@ Verdict check_file(const Recorded& record) {
   struct stat info {};
   if (::stat(record.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Verdict::Missing;
   const bool same_size = static_cast<std::uint64_t>(info.st_size) == record.size;
-  const bool same_time =
-      record.mtime <= 0 || absolute_difference(unix_ms(info.st_mtim), record.mtime) <= kTimeTolerance;
+  const bool same_time = record.mtime <= 0 || same_file_time(unix_ms(info.st_mtim), record.mtime);
   return same_size && same_time ? Verdict::Ok : Verdict::Changed;
 }
 

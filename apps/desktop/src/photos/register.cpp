@@ -174,11 +174,7 @@ std::variant<std::vector<RegisterAnswer>, desktop_api::ApiReply> register_photos
     const auto info = file_of_size(path, item->size);
     if (!info) continue;
     const auto file_time = unix_ms(info->st_mtim);
-    if (item->last_modified > 0 && file_time != 0 &&
-        (file_time > item->last_modified ? file_time - item->last_modified : item->last_modified - file_time) >
-            kTimeTolerance) {
-      continue;
-    }
+    if (item->last_modified > 0 && file_time != 0 && !same_file_time(file_time, item->last_modified)) continue;
 
     if (mode == StorageMode::Link) {
       new_records.emplace_back(item->id, Record{path, StorageMode::Link, item->name, item->size, file_time});

@@ -48,9 +48,6 @@ struct RegisterAnswer {
   PhotoStored stored = PhotoStored::None;
 };
 
-// Largest difference between the page's and the disk's time of a file that still counts as the same file.
-inline constexpr std::int64_t kTimeTolerance = 2000;
-
 // One answer per item, in request order, or the reply that ends the request: 507 "disk_full" when a copy meets a
 // full disk (nothing of the request is stored), or a failed save's error.
 std::variant<std::vector<RegisterAnswer>, desktop_api::ApiReply> register_photos(
