@@ -1,3 +1,4 @@
+import type { KeyValueStorage } from "../../key-value";
 import { createDesktopCall, type DesktopCall } from "../desktop-call";
 
 /** One request as the stubbed shell saw it. */
@@ -9,6 +10,8 @@ export interface SeenRequest {
   readonly query: [string, string][];
   /** The body's length in bytes; 0 when none was sent. */
   readonly size: number;
+  /** The body's first byte; null when it was empty. */
+  readonly first: number | null;
   /** The body as JSON when it was sent as JSON; undefined otherwise. */
   readonly json: unknown;
   readonly credentials: RequestCredentials | undefined;
@@ -54,6 +57,7 @@ export function stubShell(routes: Record<string, StubRoute>) {
       route: url.pathname.replace(/^\/__desktop\//, ""),
       query: [...url.searchParams.entries()],
       size: bytes.byteLength,
+      first: bytes[0] ?? null,
       json: isJson ? (JSON.parse(new TextDecoder().decode(bytes)) as unknown) : undefined,
       credentials: init.credentials,
     };
@@ -76,4 +80,25 @@ export function stubShell(routes: Record<string, StubRoute>) {
     /** The routes called, in order. */
     routes: () => seen.map((request) => request.route),
   };
+}
+
+/** Local storage in memory; `refuse` makes every access throw, as blocked storage does. */
+export function memoryStorage(entries: Record<string, string> = {}): KeyValueStorage & { refuse: boolean } {
+  const items = new Map(Object.entries(entries));
+  const storage = {
+    refuse: false,
+    getItem(key: string) {
+      if (storage.refuse) throw new DOMException("denied", "SecurityError");
+      return items.get(key) ?? null;
+    },
+    setItem(key: string, value: string) {
+      if (storage.refuse) throw new DOMException("denied", "SecurityError");
+      items.set(key, value);
+    },
+    removeItem(key: string) {
+      if (storage.refuse) throw new DOMException("denied", "SecurityError");
+      items.delete(key);
+    },
+  };
+  return storage;
 }
