@@ -31,3 +31,7 @@ export * from "./photo-analysis/photo-analysis";
 export * from "./palette/color-math";
 export * from "./palette/extract-palette";
 export * from "./palette/photo-tones";
+export * from "./smart-plan/time-order";
+export * from "./smart-plan/photo-rank";
+export * from "./smart-plan/similar-photos";
+export * from "./smart-plan/chapters";
