@@ -35,3 +35,6 @@ export * from "./smart-plan/time-order";
 export * from "./smart-plan/photo-rank";
 export * from "./smart-plan/similar-photos";
 export * from "./smart-plan/chapters";
+export type * from "./grid/grid-types";
+export * from "./grid/resolve-grid";
+export * from "./face-crop/face-crop";
