@@ -38,3 +38,6 @@ export * from "./smart-plan/chapters";
 export type * from "./grid/grid-types";
 export * from "./grid/resolve-grid";
 export * from "./face-crop/face-crop";
+export * from "./slot-match/slot-match";
+export * from "./slot-match/photo-placement";
+export * from "./slot-match/template-fill";

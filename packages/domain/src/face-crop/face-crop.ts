@@ -1,5 +1,6 @@
 import type { FaceBox, Pane, PhotoRef } from "../album/album-types";
 import type { Crop, PhotoElement } from "../elements/element-types";
+import { slotAspect } from "./slot-aspect";
 
 /** Half width of the fold zone, percent of the spread width. */
 export const FOLD_HALF = 1.5;
@@ -44,11 +45,6 @@ interface Span {
 const round3 = (value: number) => Math.round(value * 1000) / 1000;
 const clamp = (value: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, value));
 const area = (face: FaceBox) => face.w * face.h;
-
-/** The slot's real width / height from its percent size on a pane of true aspect `paneAspect`. */
-function frameAspectOf(element: Pick<PhotoElement, "w" | "h">, paneAspect: number): number {
-  return element.h > 0 ? (element.w / element.h) * paneAspect : 1;
-}
 
 function windowSize(photoAspect: number, frameAspect: number, zoom: number): { sx: number; sy: number } {
   const k = Math.max(frameAspect / photoAspect, 1) * Math.max(1, zoom);
@@ -197,7 +193,7 @@ export function faceCropFor(
   if (!hasFaces(photo)) return null;
   const point = faceCrop(
     photo.width / photo.height,
-    frameAspectOf(element, paneAspect),
+    slotAspect(element, paneAspect),
     base.zoom,
     photo.analysis.faces,
     base,
@@ -220,7 +216,7 @@ export function facesOnFold(
   const spine = spineInFrame(pane, element);
   if (!spine || !hasFaces(photo)) return false;
   const crop = faceCropFor(element, photo, pane, paneAspect, base) ?? base;
-  const view = visibleWindow(photo.width / photo.height, frameAspectOf(element, paneAspect), crop);
+  const view = visibleWindow(photo.width / photo.height, slotAspect(element, paneAspect), crop);
   const faces = photo.analysis.faces;
   const largest = Math.max(...faces.map(area));
   return faces.some((face) => {
