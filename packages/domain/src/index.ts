@@ -41,3 +41,7 @@ export * from "./face-crop/face-crop";
 export * from "./slot-match/slot-match";
 export * from "./slot-match/photo-placement";
 export * from "./slot-match/template-fill";
+export * from "./smart-plan/plan-context";
+export * from "./smart-plan/plan-costs";
+export * from "./smart-plan/plan-chunks";
+export * from "./smart-plan/smart-plan";

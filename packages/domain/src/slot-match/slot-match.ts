@@ -1,7 +1,7 @@
 import type { PaneSide, PhotoRef } from "../album/album-types";
 import type { PhotoElement } from "../elements/element-types";
 import { facesOnFold } from "../face-crop/face-crop";
-import { slotAspect } from "../face-crop/slot-aspect";
+import { knownAspect, slotAspect } from "../face-crop/slot-aspect";
 import { orientationOf } from "../layout/orientation";
 import type { LayoutTemplate, SlotOrientation } from "../layout/layout-types";
 import { comparePhotoQuality } from "../smart-plan/similar-photos";
@@ -30,9 +30,6 @@ export interface SpreadMatch {
 
 /** A blurred copy of a slot's photo is texture, not subject. */
 export const BLURRED_AREA_SHARE = 0.2;
-
-const knownAspect = (aspect: number | undefined): aspect is number =>
-  aspect !== undefined && Number.isFinite(aspect) && aspect > 0;
 
 /** Whether the program may put a photo of that shape in that slot: a portrait is never cut into a wide strip. */
 export function photoFitsFrame(photoAspect: number, frameAspect: number): boolean {
