@@ -45,3 +45,4 @@ export * from "./smart-plan/plan-context";
 export * from "./smart-plan/plan-costs";
 export * from "./smart-plan/plan-chunks";
 export * from "./smart-plan/smart-plan";
+export * from "./arrange/arrange-spread";
