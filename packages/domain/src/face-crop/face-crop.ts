@@ -92,23 +92,34 @@ function chooseStart(
 
 /**
  * Moves the window as little as possible so that the whole face group lies on one side of the fold; a start
- * that cannot show the whole group on either side is kept.
+ * that cannot show the whole group on either side is kept. `round` is the way the stored crop may be rounded
+ * without pulling the group back onto the fold: a group placed just left of it needs a window no further left.
  */
-function clearFold(start: number, sx: number, core: Span, widest: number, spine: SpineSpan): number {
+function clearFold(
+  start: number,
+  sx: number,
+  core: Span,
+  widest: number,
+  spine: SpineSpan,
+): { start: number; round: (value: number) => number } {
   const span = 1 - sx;
   const m = spine.half + (FOLD_FACE_MARGIN * widest) / sx;
   const left = (core.a - start) / sx;
   const right = (core.b - start) / sx;
-  if (right <= spine.at - m || left >= spine.at + m) return start;
-  const candidates = [core.b - (spine.at - m) * sx, core.a - (spine.at + m) * sx].filter(
-    (s) =>
+  const kept = { start, round: Math.round };
+  if (right <= spine.at - m || left >= spine.at + m) return kept;
+  const candidates = [
+    { start: core.b - (spine.at - m) * sx, round: Math.ceil },
+    { start: core.a - (spine.at + m) * sx, round: Math.floor },
+  ].filter(
+    ({ start: s }) =>
       s >= -FIT_TOLERANCE &&
       s <= span + FIT_TOLERANCE &&
       s <= core.a + FIT_TOLERANCE &&
       s + sx >= core.b - FIT_TOLERANCE,
   );
-  if (candidates.length === 0) return start;
-  return candidates.reduce((best, s) => (Math.abs(s - start) < Math.abs(best - start) ? s : best));
+  if (candidates.length === 0) return kept;
+  return candidates.reduce((best, c) => (Math.abs(c.start - start) < Math.abs(best.start - start) ? c : best));
 }
 
 /**
@@ -146,7 +157,7 @@ export function faceCrop(
   let y = base.y;
   const spanX = 1 - sx;
   if (spanX > OVERFLOW_MIN) {
-    let start = chooseStart(
+    const start = chooseStart(
       sx,
       core.x,
       rooms.map((r) => r.x),
@@ -154,8 +165,10 @@ export function faceCrop(
       TARGET_X,
       false,
     );
-    if (spine) start = clearFold(start, sx, core.x, Math.max(...kept.map((f) => f.w)), spine);
-    x = round3((start / spanX) * 100);
+    const placed = spine
+      ? clearFold(start, sx, core.x, Math.max(...kept.map((f) => f.w)), spine)
+      : { start, round: Math.round };
+    x = clamp(placed.round((placed.start / spanX) * 100_000) / 1000, 0, 100);
   }
   const spanY = 1 - sy;
   if (spanY > OVERFLOW_MIN) {
