@@ -244,3 +244,23 @@ export class WatchedWorkerPool<T, R> {
     this.#pump();
   }
 }
+
+/**
+ * A worker of the page as the pool sees it; null where the platform has no workers. The worker is made by the
+ * caller, since the bundler finds worker scripts only in a literal `new Worker(new URL(...))`.
+ */
+export function wrapWorker(make: () => Worker): WorkerLike | null {
+  if (typeof Worker === "undefined") return null;
+  const worker = make();
+  const like: WorkerLike = {
+    onmessage: null,
+    onerror: null,
+    onmessageerror: null,
+    postMessage: (data, transfer) => worker.postMessage(data, transfer),
+    terminate: () => worker.terminate(),
+  };
+  worker.onmessage = (event) => like.onmessage?.(event);
+  worker.onerror = (event) => like.onerror?.(event);
+  worker.onmessageerror = (event) => like.onmessageerror?.(event);
+  return like;
+}
