@@ -135,7 +135,6 @@ describe("photo and analysis workers in the shell's page", () => {
       async ({ script, jobs }) => {
         const worker = new Worker(script, { type: "module" });
         const answers: unknown[] = [];
-        const timings: number[] = [];
         let job = 0;
         for (const entry of jobs) {
           let data: unknown = entry.raw;
@@ -146,13 +145,11 @@ describe("photo and analysis workers in the shell's page", () => {
             });
             data = entry.faces === undefined ? { job: ++job, file } : { job: ++job, blob: file, faces: entry.faces };
           }
-          const started = performance.now();
           const answer = await new Promise<unknown>((resolve) => {
             worker.onmessage = (event) => resolve(event.data);
             worker.onerror = (event) => resolve({ crashed: event.message });
             worker.postMessage(data);
           });
-          timings.push(performance.now() - started);
           answers.push(answer);
         }
         // Previews are measured and sampled in the page: size and the colour at each corner.
@@ -179,7 +176,7 @@ describe("photo and analysis workers in the shell's page", () => {
           }),
         );
         worker.terminate();
-        return { answers: answers.map((a) => JSON.parse(JSON.stringify(a)) as unknown), previews, timings };
+        return { answers: answers.map((a) => JSON.parse(JSON.stringify(a)) as unknown), previews };
       },
       { script, jobs },
     );
@@ -210,7 +207,7 @@ describe("photo and analysis workers in the shell's page", () => {
   }, 120_000);
 
   it("finds the astronaut's face and none in the coffee cup, loading everything from its own origin", async () => {
-    const { answers, timings } = await drive(builtWorker("analysis-worker"), [
+    const { answers } = await drive(builtWorker("analysis-worker"), [
       { name: "astronaut.png", faces: true },
       { name: "coffee.png", faces: true },
       { name: "astronaut.png", faces: true },
@@ -232,8 +229,5 @@ describe("photo and analysis workers in the shell's page", () => {
     expect(coffee!.value).toMatchObject({ analysis: { faces: [] } });
     expect(coffee!.value.faceError).toBeUndefined();
     expect(foreign).toEqual([]);
-    console.log(
-      `face search: ${Math.round(timings[2]!)} ms per preview once loaded, ${Math.round(timings[0]!)} ms for the first`,
-    );
   }, 180_000);
 });
