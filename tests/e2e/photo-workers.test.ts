@@ -96,6 +96,11 @@ describe("photo and analysis workers in the shell's page", () => {
       ]),
     );
     writeFileSync(path.join(folder, "claims-40000x40000.png"), hugePng());
+    // A frame header claiming 30,000 x 20,000 (600 MP), then the start of scan and nothing.
+    writeFileSync(
+      path.join(folder, "claims-30000x20000.jpg"),
+      Buffer.from([0xff, 0xd8, 0xff, 0xc0, 0, 11, 8, 0x4e, 0x20, 0x75, 0x30, 1, 1, 0x11, 0, 0xff, 0xda, 0, 2, 0, 0]),
+    );
     // Nothing answers on the discard port: the page's service calls fail at once and reach no other test's service.
     shell = await startShell({ env: { QUILMORA_API_BASE: "http://127.0.0.1:9" } });
     browser = await launchChromium();
@@ -186,10 +191,11 @@ describe("photo and analysis workers in the shell's page", () => {
       { name: "orientation-6-6000x4000.jpg" },
       { name: "noise-after-marker.jpg" },
       { name: "claims-40000x40000.png" },
+      { name: "claims-30000x20000.jpg" },
       { raw: { job: "not a number" } },
       { name: "orientation-6-6000x4000.jpg" },
     ]);
-    const [good, noise, huge, garbled, again] = answers as WorkerAnswer[];
+    const [good, noise, huge, hugeJpeg, garbled, again] = answers as WorkerAnswer[];
     const digest = execFileSync("sha256sum", [jpeg], { encoding: "utf8" }).slice(0, 24);
     expect(good).toMatchObject({ job: 1, ok: true, value: { id: `p_${digest}`, width: 4000, height: 6000 } });
     expect(previews[0]!.map(({ width, height }) => [width, height])).toEqual([
@@ -202,8 +208,9 @@ describe("photo and analysis workers in the shell's page", () => {
     expect(noise).toMatchObject({ job: 2, ok: false });
     expect(huge).toMatchObject({ job: 3, ok: false });
     expect(huge!.error).toMatch(/^QMR-203: .*40000 x 40000/);
+    expect(hugeJpeg!.error).toMatch(/^QMR-203: .*30000 x 20000/);
     expect(garbled).toEqual({ lost: true });
-    expect(again).toMatchObject({ job: 4, ok: true, value: { id: `p_${digest}` } });
+    expect(again).toMatchObject({ job: 5, ok: true, value: { id: `p_${digest}` } });
   }, 120_000);
 
   it("finds the astronaut's face and none in the coffee cup, loading everything from its own origin", async () => {
