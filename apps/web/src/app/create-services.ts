@@ -11,8 +11,11 @@ import { readAppInfo } from "../infrastructure/app-info";
 import { DevAuthGateway } from "../infrastructure/auth-dev";
 import { HttpAuthGateway } from "../infrastructure/auth-http";
 import { BrowserStorageInfo } from "../infrastructure/browser-storage-info";
+import { DesktopAppUpdate } from "../infrastructure/desktop/desktop-app-update";
 import { DesktopAppWindow } from "../infrastructure/desktop/desktop-app-window";
+import { DesktopLibraryFolder } from "../infrastructure/desktop/desktop-library-folder";
 import { desktopShell } from "../infrastructure/desktop/desktop-shell";
+import { DesktopStorageInfo } from "../infrastructure/desktop/desktop-storage-info";
 import { movedPort, SessionMovedPortNotice } from "../infrastructure/desktop/moved-port";
 import { DesktopSettingsStore } from "../infrastructure/desktop/settings-mirror";
 import { installErrorJournal } from "../infrastructure/error-journal";
@@ -61,14 +64,12 @@ export function createServices(): Services {
     folderOutputSupported: desktop || folderOutputSupported(),
     recentAlbum: new LocalRecentAlbum(),
     errorJournal,
-    // Inside the shell the originals summary and the library folder need the shell's photo routes, which the page
-    // does not reach yet: the settings leave those lines out rather than show controls that do nothing.
-    storage: new BrowserStorageInfo(),
-    libraryFolder: desktop ? null : noLibraryFolder,
+    storage: desktop ? new DesktopStorageInfo() : new BrowserStorageInfo(),
+    libraryFolder: desktop ? new DesktopLibraryFolder() : noLibraryFolder,
     appInfo,
     pendingWork,
     lastAlbumSpec: new LocalLastAlbumSpec(),
-    appUpdate: new AppUpdateService(noAppUpdate, pendingWork),
+    appUpdate: new AppUpdateService(desktop ? new DesktopAppUpdate() : noAppUpdate, pendingWork),
     publicOrigin: desktop ? SITE_ORIGIN : globalThis.location.origin,
     id: randomId,
     clock: systemClock,

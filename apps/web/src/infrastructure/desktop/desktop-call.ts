@@ -5,11 +5,14 @@ export class DesktopError extends Error {
   /** 0 when the shell could not be reached; 200 when a successful reply had the wrong shape. */
   readonly status: number;
   readonly code: string;
+  /** The reply's parsed body (null when there was none): a few routes give their reason outside `error`. */
+  readonly body: unknown;
 
-  constructor(status: number, code: string) {
+  constructor(status: number, code: string, body: unknown = null) {
     super(`desktop ${status} ${code}`);
     this.status = status;
     this.code = code;
+    this.body = body;
   }
 }
 
@@ -40,7 +43,7 @@ export function createDesktopCall(send: () => typeof fetch = () => globalThis.fe
     const body = await readJson(response);
     if (!response.ok) {
       const code = isObject(body) && typeof body.error === "string" ? body.error : "http";
-      throw new DesktopError(response.status, code);
+      throw new DesktopError(response.status, code, body);
     }
     return body;
   };
