@@ -164,7 +164,10 @@ TEST_F(DecodedRouteTest, AnswersExactlyTheAskedRgbaPixels) {
     EXPECT_EQ(reply.header("Content-Type"), "application/octet-stream");
     EXPECT_EQ(reply.header("Cache-Control"), "no-store");
     for (std::size_t i = 3; i < body(reply).size(); i += 4) ASSERT_EQ(body(reply)[i], '\xFF');
+    // Counted until the server has sent it and drops the reply.
+    EXPECT_EQ(budget_->in_flight(), body(reply).size());
   }
+  EXPECT_EQ(budget_->in_flight(), 0u);
   EXPECT_EQ(get("w=81&h=60&id=" + id).status, 400);
   EXPECT_EQ(get("w=80&h=61&id=" + id).status, 400);
 }

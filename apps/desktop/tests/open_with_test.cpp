@@ -237,6 +237,8 @@ TEST(DesktopEntry, CommandLinesAreSplitAndExpandedByTheDesktopRules) {
       {"xem %z %f", {}},
       {"xem \"%f", {}},
       {"xem %", {}},
+      {"%f", {}},
+      {"%i xem %f", {}},
       {"", {}},
   };
   for (const auto& c : cases) {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,23 +59,30 @@ void write_sparse(const std::filesystem::path& file, std::uint64_t size) {
   }
 }
 
-// Whether the reply's body is the sparse file's bytes, read in the server's pieces without holding them all.
+// Whether the bytes at `at` onwards are those of the sparse file: zeros but for the marks. The marks are cleared.
+bool sparse_piece(std::span<char> piece, std::uint64_t at, std::uint64_t size) {
+  for (const auto mark : {std::uint64_t{0}, size / 2, size - 1}) {
+    if (mark < at || mark >= at + piece.size()) continue;
+    auto& byte = piece[mark - at];
+    if (byte != static_cast<char>('A' + mark % 26)) return false;
+    byte = '\0';
+  }
+  return std::all_of(piece.begin(), piece.end(), [](char c) { return c == '\0'; });
+}
+
+// Whether the reply's body is the sparse file's bytes; a streamed one is read in the server's pieces.
 bool sends_sparse_copy(server::Reply& reply, std::uint64_t size) {
+  if (auto* whole = std::get_if<std::string>(&reply.body))
+    return whole->size() == size && sparse_piece(*whole, 0, size);
   auto& stream = std::get<server::StreamBody>(reply.body);
+  if (stream.length != size) return false;
   std::vector<char> chunk(256 * 1024);
-  const std::vector<char> zeros(chunk.size(), '\0');
   std::uint64_t at = 0;
   for (;;) {
     auto got = stream.reader->read(std::as_writable_bytes(std::span(chunk)));
     if (!got) return false;
     if (*got == 0) break;
-    for (const auto mark : {std::uint64_t{0}, size / 2, size - 1}) {
-      if (mark < at || mark >= at + *got) continue;
-      auto& byte = chunk[mark - at];
-      if (byte != static_cast<char>('A' + mark % 26)) return false;
-      byte = '\0';
-    }
-    if (std::memcmp(chunk.data(), zeros.data(), *got) != 0) return false;
+    if (!sparse_piece(std::span(chunk).first(*got), at, size)) return false;
     at += *got;
   }
   return at == size;
@@ -102,7 +109,8 @@ TEST(PhotoFileRoute, LargeOriginalsAreReadWholeUpToTheThresholdAndStreamedPastIt
     f.record(c.id, file, c.recorded);
     auto reply = f.get(c.id);
     ASSERT_EQ(reply.status, 200) << c.id;
-    EXPECT_EQ(std::get<server::StreamBody>(reply.body).length, c.size) << c.id;
+    // Read whole, the bytes go out as they are; past the threshold the file is streamed from disk.
+    EXPECT_EQ(std::holds_alternative<std::string>(reply.body), c.whole) << c.id;
     // A whole read keeps its reservation until the body is dropped.
     EXPECT_EQ(budget->in_flight(), c.whole ? c.recorded : 0) << c.id;
     EXPECT_TRUE(sends_sparse_copy(reply, c.size)) << c.id;

@@ -272,13 +272,17 @@ TEST(PhotoRegister, LinksTheFileThePageReadAndAnswersTheRestNone) {
   set_mtime_ms(photo, 1'700'000'000'000);
   write_text(f.photos / ".jpg", "jpeg bytes");
   write_text(f.photos / "notes.tif", "jpeg bytes");
+  // Recorded, a path that is not UTF-8 could only be stored altered, naming another file.
+  const auto odd = f.photos / "\xff\xfe" / "a.jpg";
+  write_text(odd, "jpeg bytes");
   f.page_files = {{1, photo.native()},
                   {2, photo.native()},
                   {3, photo.native()},
                   {4, (f.photos / ".jpg").native()},
                   {5, (f.photos / "notes.tif").native()},
                   {6, (f.photos).native()},
-                  {7, photo.native()}};
+                  {7, photo.native()},
+                  {8, odd.native()}};
   const auto reply =
       f.register_items({item(kA, 1, 10, 1'700'000'002'000), item(kA, 9, 10), item(kB, 2, 10, 1'700'000'002'001),
                         item(kC, 3, 11), item("p_" + std::string(24, '4'), 4, 10),

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@
 #include "photos/library_folder.hpp"
 #include "photos/photo_hash.hpp"
 #include "photos/photo_request.hpp"
+#include "photos/prefetch.hpp"
+#include "photos/volume_gate.hpp"
 #include "support/api_request.hpp"
+#include "support/fake_wait_clock.hpp"
 #include "support/folder_fixture.hpp"
 
 namespace quilmora::photos {
@@ -293,6 +297,23 @@ TEST(PhotosRekey, RecordsTheEditedFileUnderItsNewId) {
   EXPECT_EQ(f.registry().at(new_id).mtime, 1'700'000'009'000);
 }
 
+TEST(PhotosRekey, HashesWhileHoldingTheFilesVolume) {
+  RekeyFixture f;
+  bool held = false;
+  const auto checking = [&](const std::filesystem::path& path) {
+    const auto volume = volume_lock(*f.state.photos.volume_gate, path.native());
+    // Asked from another thread: the rekey's own thread may not probe a mutex it holds.
+    held = !std::async(std::launch::async, [&] {
+              if (!volume->try_lock()) return false;
+              volume->unlock();
+              return true;
+            }).get();
+    return hash_photo_file(path);
+  };
+  EXPECT_EQ(f.rekey(f.old_id, f.old_id, checking).status, 200);
+  EXPECT_TRUE(held);
+}
+
 TEST(PhotosRekey, RefusesWhatItCannotVouchFor) {
   RekeyFixture f;
   const auto same = [](const std::filesystem::path& path) { return hash_photo_file(path); };
@@ -340,6 +361,20 @@ TEST(PhotosRoutes, PrefetchTakesAtMostTwentyThousandIds) {
   EXPECT_EQ(text(f.post("prefetch", ids_body(ids))), R"({"ok":true,"queued":0})");
   ids.push_back(kA);
   EXPECT_EQ(text(f.post("prefetch", ids_body(ids))), R"({"error":"too_large"})");
+}
+
+TEST(PhotosRoutes, PrefetchPlansTheLedgersOriginalsAndAnEmptyListStopsIt) {
+  PhotosFixture f;
+  write_text(f.photos / "a.jpg", "first original");
+  write_text(f.photos / "b.jpg", "second");
+  f.record_file(kA, f.photos / "a.jpg");
+  f.record_file(kB, f.photos / "b.jpg");
+  const auto& cache = *f.state.photos.prefetch;
+  // Repeated and unknown ids are left out.
+  EXPECT_EQ(text(f.post("prefetch", ids_body({kA, kA, kC, kB}))), R"({"ok":true,"queued":2})");
+  EXPECT_TRUE(testing_support::eventually([&] { return cache.bytes_in_use() == 20; }));
+  EXPECT_EQ(text(f.post("prefetch", ids_body({}))), R"({"ok":true,"queued":0})");
+  EXPECT_EQ(cache.bytes_in_use(), 0u);
 }
 
 TEST(PhotosRoutes, FindPhotoFileWantsAPhotoExtensionAndAPlainFile) {

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
 #include "photos/photo_hash.hpp"
 #include "photos/photo_request.hpp"
+#include "photos/volume_gate.hpp"
 #include "support/api_request.hpp"
 #include "support/folder_fixture.hpp"
 
@@ -108,6 +110,25 @@ TEST(Relink, TwoRecordsOfOneNameAndSizeCostOneHash) {
   EXPECT_EQ(std::get<nlohmann::ordered_json>(relinked).dump(),
             R"({"found":[")" + id + R"("],"notFound":[")" + twin + R"("],"scanned":1})");
   EXPECT_EQ(hashes, 1);
+}
+
+TEST(Relink, HashesWhileHoldingTheFilesVolume) {
+  RelinkFixture f;
+  const auto id = f.moved_photo(f.photos / "a.jpg", "a photo", "a.jpg");
+  bool held = false;
+  auto relinked = relink_photos(f.state.photos, f.photos, {id}, {}, [&](const std::filesystem::path& path) {
+    const auto volume = volume_lock(*f.state.photos.volume_gate, path.native());
+    // Asked from another thread: the walk's own thread may not probe a mutex it holds.
+    held = !std::async(std::launch::async, [&] {
+              if (!volume->try_lock()) return false;
+              volume->unlock();
+              return true;
+            }).get();
+    return hash_photo_file(path);
+  });
+  ASSERT_TRUE(std::holds_alternative<nlohmann::ordered_json>(relinked));
+  EXPECT_EQ(std::get<nlohmann::ordered_json>(relinked)["found"].size(), 1u);
+  EXPECT_TRUE(held);
 }
 
 TEST(Relink, UnreadableAndNonUtf8PlacesAreSkippedAndAFailedSaveReportsNothing) {

@@ -76,16 +76,20 @@ server::Reply serve_decoded_preview(std::string_view query, const DecodedPreview
   // reservation joins this one, so that a request never waits for the bytes it holds itself.
   const std::uint64_t own = source.permit.bytes();
   source.permit.release();
-  const auto working = acquire_read_budget(budget, own + job->working_bytes());
+  auto working = acquire_read_budget(budget, own + job->working_bytes());
   auto pixels = job->render();
   source = SourceBytes{};
   if (!pixels) return failure(pixels.error());
-  return server::build_response(200,
-                                {{"Content-Type", "application/octet-stream"},
-                                 {"Cache-Control", "no-store"},
-                                 {"X-Width", std::to_string(*width)},
-                                 {"X-Height", std::to_string(*height)}},
-                                std::move(*pixels));
+  // The answer stays counted until it has been sent: up to a gigabyte each, answers in flight add up.
+  working.keep_only(pixels->size());
+  auto reply = server::build_response(200,
+                                      {{"Content-Type", "application/octet-stream"},
+                                       {"Cache-Control", "no-store"},
+                                       {"X-Width", std::to_string(*width)},
+                                       {"X-Height", std::to_string(*height)}},
+                                      std::move(*pixels));
+  reply.hold = std::make_shared<BudgetPermit>(std::move(working));
+  return reply;
 }
 
 }  // namespace quilmora::photos

@@ -140,6 +140,8 @@ std::optional<DesktopEntry> parse_desktop_entry(std::string_view text) {
   if (type != "Application" || !name || name->empty() || !exec) return std::nullopt;
   auto arguments = split_exec(*exec);
   if (!arguments || arguments->empty() || !field_codes_usable(*arguments)) return std::nullopt;
+  // The program is started as written: a field code in its place would make the file, or nothing, the program.
+  if (arguments->front().find('%') != std::string::npos) return std::nullopt;
   return DesktopEntry{std::move(*name), icon.value_or(""), std::move(*arguments)};
 }
 

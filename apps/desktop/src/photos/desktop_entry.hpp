@@ -18,7 +18,8 @@ struct DesktopEntry {
 };
 
 // The "[Desktop Entry]" group of the file's text. None unless it says Type=Application and has a Name and an Exec
-// that splits cleanly, takes the file to open (%f, %F, %u or %U) and holds no unknown field code.
+// that splits cleanly, names its program without a field code, takes the file to open (%f, %F, %u or %U) and
+// holds no unknown field code.
 std::optional<DesktopEntry> parse_desktop_entry(std::string_view text);
 
 // The argument vector that opens `file` with the entry, by the field codes: the path for %f and %F, its file URI

@@ -3,9 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cstring>
-
 #include "common/ascii.hpp"
 #include "common/unique_fd.hpp"
 #include "lib/server_state.hpp"
@@ -19,34 +16,21 @@
 namespace quilmora::photos {
 namespace {
 
-// Bytes read whole, sent from memory, with what keeps them counted until the server drops the body.
-class HeldBytesReader final : public server::ByteReader {
- public:
-  HeldBytesReader(std::string bytes, PrefetchLease lease, BudgetPermit permit)
-      : bytes_(std::move(bytes)), lease_(std::move(lease)), permit_(std::move(permit)) {}
-
-  Result<std::size_t> read(std::span<std::byte> out) override {
-    const auto count = std::min(out.size(), bytes_.size() - sent_);
-    std::memcpy(out.data(), bytes_.data() + sent_, count);
-    sent_ += count;
-    return count;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t sent_ = 0;
-  PrefetchLease lease_;
-  BudgetPermit permit_;
+// What keeps bytes read whole counted until the server has sent them and drops the reply.
+struct HeldBytes {
+  PrefetchLease lease;
+  BudgetPermit permit;
 };
 
 server::Reply missing() { return server::reply_error(404, "missing"); }
 
+// Sent as one piece: the socket takes it straight from the bytes read, without copies through a stream buffer.
 server::Reply held_bytes_reply(std::string_view content_type, std::string bytes, PrefetchLease lease,
                                BudgetPermit permit) {
-  const auto length = bytes.size();
-  return server::reply_stream(200, {{"Content-Type", std::string(content_type)}, {"Cache-Control", "no-store"}},
-                              std::make_unique<HeldBytesReader>(std::move(bytes), std::move(lease), std::move(permit)),
-                              length);
+  auto reply = server::build_response(200, {{"Content-Type", std::string(content_type)}, {"Cache-Control", "no-store"}},
+                                      std::move(bytes));
+  reply.hold = std::make_shared<HeldBytes>(HeldBytes{std::move(lease), std::move(permit)});
+  return reply;
 }
 
 // The file itself, neither budgeted nor under the volume lock: it never enters memory whole.

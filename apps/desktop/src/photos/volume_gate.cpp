@@ -48,6 +48,12 @@ void BudgetPermit::release() {
   budget_.reset();
 }
 
+void BudgetPermit::keep_only(std::uint64_t bytes) {
+  if (!budget_ || bytes >= bytes_) return;
+  release_read_budget(*budget_, bytes_ - bytes);
+  bytes_ = bytes;
+}
+
 VolumeGate::VolumeGate(FileLoader loader, std::shared_ptr<ReadBudget> budget, VolumeKeyFunction key_of)
     : loader_(std::move(loader)),
       budget_(std::move(budget)),

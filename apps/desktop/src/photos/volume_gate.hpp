@@ -58,6 +58,8 @@ class [[nodiscard]] BudgetPermit {
   std::uint64_t bytes() const { return budget_ ? bytes_ : 0; }
   // Gives the bytes back now (`drop_read_permit`); later calls do nothing.
   void release();
+  // Gives back all but `bytes` of the reservation (nothing when it holds no more).
+  void keep_only(std::uint64_t bytes);
 
  private:
   std::shared_ptr<ReadBudget> budget_;

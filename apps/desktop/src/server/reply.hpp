@@ -41,6 +41,8 @@ struct Reply {
   std::uint16_t status = 200;
   std::vector<HeaderPair> headers;
   std::variant<std::string, StreamBody> body;
+  // Whatever must live until the body has been sent (a memory reservation that counts its bytes).
+  std::shared_ptr<void> hold;
 
   std::optional<std::string_view> header(std::string_view name) const { return find_header(headers, name); }
 };
