@@ -27,3 +27,7 @@ export * from "./photo-usage/photo-usage";
 export * from "./print/print-geometry";
 export * from "./text-vars/text-vars";
 export * from "./personal-assets/fit-long-side";
+export * from "./photo-analysis/photo-analysis";
+export * from "./palette/color-math";
+export * from "./palette/extract-palette";
+export * from "./palette/photo-tones";

@@ -3,7 +3,7 @@ import type { ErrorCode, ErrorInfo } from "./error-catalog";
 
 /** The one error type that crosses layers on the page: a catalogued code plus technical detail for support. */
 export class AppError extends Error {
-  override readonly name = "AppError";
+  override readonly name: string = "AppError";
   readonly code: ErrorCode;
   /** Technical detail (file name, page number, the underlying message); possibly empty. */
   readonly detail: string;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { album, pane, photoEl, spread, textEl } from "../testing/album-fixture";
-import { photoUseCounts, spreadsUsingPhoto } from "./photo-usage";
+import { pagesOfSpread, photoUsage, photoUseCounts, spreadsUsingPhoto } from "./photo-usage";
 
 describe("photo usage", () => {
   const value = album({
@@ -22,5 +22,25 @@ describe("photo usage", () => {
   it("lists the spreads showing a photo, leaving out the one being edited", () => {
     expect(spreadsUsingPhoto(value, "p1")).toEqual([0, 2]);
     expect(spreadsUsingPhoto(value, "p1", 2)).toEqual([0]);
+  });
+
+  it("tells the spreads and the cover that show a photo, masks included", () => {
+    const withCover = {
+      ...value,
+      cover: {
+        kind: "photo" as const,
+        spread: spread("cv", pane("cvp", "full", [textEl("ct", { maskPhotoId: "p2" })])),
+        leafThicknessMm: 0.5,
+        wrapMm: 15,
+        basis: { pageWidthMm: 300, pageHeightMm: 200, spineMm: 10, wrapMm: 15 },
+      },
+    };
+    expect(photoUsage(withCover, "p1")).toEqual({ spreads: [0, 2], cover: false });
+    expect(photoUsage(withCover, "p2")).toEqual({ spreads: [1], cover: true });
+    expect(photoUsage(value, "p9")).toEqual({ spreads: [], cover: false });
+    expect([pagesOfSpread(0), pagesOfSpread(3)]).toEqual([
+      [1, 2],
+      [7, 8],
+    ]);
   });
 });

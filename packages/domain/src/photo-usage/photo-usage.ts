@@ -32,3 +32,22 @@ export function photoUseCounts(album: Album | null | undefined): Map<string, num
 export function spreadsUsingPhoto(album: Album, photoId: string, except = -1): number[] {
   return album.spreads.flatMap((spread, index) => (index !== except && spreadShows(spread, photoId) ? [index] : []));
 }
+
+export interface PhotoUsage {
+  /** Zero-based indexes of the spreads that show the photo, in order. */
+  readonly spreads: readonly number[];
+  readonly cover: boolean;
+}
+
+/** Where the album shows a photo: in frames or inside letters, on the spreads and on the cover. */
+export function photoUsage(album: Album, photoId: string): PhotoUsage {
+  return {
+    spreads: spreadsUsingPhoto(album, photoId),
+    cover: album.cover !== undefined && spreadShows(album.cover.spread, photoId),
+  };
+}
+
+/** The page numbers of a spread: spread 0 holds pages 1 and 2. */
+export function pagesOfSpread(index: number): [number, number] {
+  return [index * 2 + 1, index * 2 + 2];
+}

@@ -1,0 +1,54 @@
+import type { PhotoAnalysis, PhotoRef } from "@quilmora/domain";
+
+/** The preview sizes kept for every photo, long side in pixels. */
+export const LEVELS = [512, 1600] as const;
+export type PreviewLevel = (typeof LEVELS)[number];
+/** A stored image of a photo: a preview, or the original file. */
+export type Level = PreviewLevel | "orig";
+
+/** The photo file types the page reads, exactly as the platform reports them. */
+export const PHOTO_TYPES = ["image/jpeg", "image/png", "image/webp"] as const;
+export type PhotoType = (typeof PHOTO_TYPES)[number];
+
+/** What the store keeps of a photo: its `PhotoRef` fields plus the original's size and type. */
+export interface StoredPhoto extends Pick<
+  PhotoRef,
+  "id" | "width" | "height" | "takenAt" | "name" | "color" | "analysis"
+> {
+  readonly bytes: number;
+  readonly type: PhotoType;
+}
+
+export type PreviewPair = Readonly<Record<PreviewLevel, Blob>>;
+
+/**
+ * The user's photos on this machine, keyed by content id. A photo is present exactly when its metadata is: the
+ * images are written first, so an interrupted write leaves no half photo.
+ */
+export interface PhotoStore {
+  /** How many photos to import at once. */
+  readonly concurrency: number;
+  /** Imports the file and keeps a copy of the original. */
+  import(file: File): Promise<PhotoRef>;
+  /** Imports the file without its original: the caller keeps a link to it instead. */
+  importLinked(file: File): Promise<PhotoRef>;
+  saveOriginal(photoId: string, file: Blob): Promise<void>;
+  /** Whether a copy of the original is stored; a link does not count. */
+  hasStoredOriginal(photoId: string): Promise<boolean>;
+  stored(photoId: string): Promise<StoredPhoto | null>;
+  /** Writes a photo from a backup; false when it was already there. */
+  restore(photo: StoredPhoto, previews: PreviewPair): Promise<boolean>;
+  analysisOf(photoId: string): Promise<PhotoAnalysis | undefined>;
+  /** Replaces the stored analysis; nothing when the photo is absent. */
+  saveAnalysis(photoId: string, analysis: PhotoAnalysis): Promise<void>;
+  remove(photoId: string): Promise<void>;
+  /** The image at that level; for the original, the stored copy or else the linked file. */
+  blob(photoId: string, level: Level): Promise<Blob | null>;
+}
+
+/** A file the store refuses by its kind; its message is meant for the user. */
+export class UnsupportedPhotoError extends Error {
+  override readonly name: string = "UnsupportedPhotoError";
+}
+
+export const isUnsupportedPhoto = (error: unknown): boolean => error instanceof UnsupportedPhotoError;
