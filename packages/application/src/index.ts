@@ -38,8 +38,6 @@ export type * from "./ports/id-generator";
 export type * from "./ports/library-folder";
 export type * from "./ports/originals-status";
 export type * from "./ports/originals-warmup";
-export type * from "./ports/photo-files";
-export type * from "./ports/photo-source-watch";
 export type * from "./ports/recent-album";
 export type * from "./ports/storage-info";
 export type * from "./ports/studio-brand-store";

@@ -1,4 +1,4 @@
-import type { ChangedPhoto, PhotoSourceWatch } from "@quilmora/application";
+import type { ChangedOriginal, PhotoSourceWatch } from "@quilmora/application";
 import { desktopCall, type DesktopCall } from "./desktop-call";
 import { nativePhotos, type NativePhotos } from "./photo-ledger";
 import { photoFileInfo, type NativeFileInfo } from "./photo-files";
@@ -36,7 +36,7 @@ export class DesktopPhotoWatch implements PhotoSourceWatch<File> {
    * shell cannot say which changed; any other failure leaves that photo for the next round. Copies in the
    * library are snapshots, never the user's file, and are not watched.
    */
-  async changed(photoIds: readonly string[]): Promise<ChangedPhoto<File>[]> {
+  async changed(photoIds: readonly string[]): Promise<ChangedOriginal<File>[]> {
     if (photoIds.length === 0) return [];
     const { changed } = await this.#photos.status(photoIds);
     const first = new Map<string, NativeFileInfo>();
@@ -47,7 +47,7 @@ export class DesktopPhotoWatch implements PhotoSourceWatch<File> {
     if (first.size === 0) return [];
 
     await this.#wait(SETTLE_MS);
-    const settled: ChangedPhoto<File>[] = [];
+    const settled: ChangedOriginal<File>[] = [];
     for (const [id, before] of first) {
       const now = await this.#info(id);
       if (!now?.exists || now.size !== before.size || now.mtime !== before.mtime || now.size <= 0) continue;
