@@ -71,8 +71,14 @@ function shellBinary(): string {
 }
 
 /** The shell's environment for a window start in `home`. */
-function environment(home: string, bin: string, wrapper: string): NodeJS.ProcessEnv {
+function environment(
+  home: string,
+  bin: string,
+  wrapper: string,
+  extra: Record<string, string> = {},
+): NodeJS.ProcessEnv {
   return {
+    ...extra,
     PATH: `${bin}:${process.env.PATH ?? "/usr/bin:/bin"}`,
     HOME: home,
     LOCALAPPDATA: path.join(home, "local"),
@@ -88,13 +94,15 @@ function environment(home: string, bin: string, wrapper: string): NodeJS.Process
 }
 
 /** Starts the shell with a window on the test's X display and connects to its page. */
-export async function startWindowShell(options: { home?: string; args?: string[] } = {}): Promise<WindowShell> {
+export async function startWindowShell(
+  options: { home?: string; args?: string[]; env?: Record<string, string> } = {},
+): Promise<WindowShell> {
   if (!process.env.DISPLAY) throw new Error("window tests need an X display (make test-e2e runs them under xvfb-run)");
   const home = options.home ?? (await mkdtemp(path.join(tmpdir(), "qmr-window-")));
   const devtoolsPort = await freePort();
   const { bin, wrapper } = await prepareTools(home, devtoolsPort);
   const child: ChildProcess = spawn(shellBinary(), options.args ?? ["--portable"], {
-    env: environment(home, bin, wrapper),
+    env: environment(home, bin, wrapper, options.env),
     stdio: ["ignore", "pipe", "pipe"],
   });
   let output = "";
