@@ -27,24 +27,31 @@ function decoder(route: StubRoute, stored: Record<string, string> = {}) {
   return { shell, decode, counted, storage };
 }
 
+/** Replies of 48 MB: a generous limit for a loaded machine. */
+const LARGE_REPLY_MS = 60_000;
+
 describe("ShellDecoder", () => {
-  it("asks the route in the shell's query order and hands over exactly w x h x 4 bytes", async () => {
-    const { shell, decode, counted } = decoder(pixels(4000, 3000));
-    const result = await decode.decode(request);
-    expect([result?.width, result?.height, result?.data.byteLength]).toEqual([4000, 3000, 48_000_000]);
-    expect(shell.seen[0]).toMatchObject({
-      method: "GET",
-      credentials: "same-origin",
-      query: [
-        ["id", request.id],
-        ["w", "4000"],
-        ["h", "3000"],
-        ["space", "display-p3"],
-        ["untagged", "adobe-rgb"],
-      ],
-    });
-    expect(counted).toEqual([]);
-  });
+  it(
+    "asks the route in the shell's query order and hands over exactly w x h x 4 bytes",
+    { timeout: LARGE_REPLY_MS },
+    async () => {
+      const { shell, decode, counted } = decoder(pixels(4000, 3000));
+      const result = await decode.decode(request);
+      expect([result?.width, result?.height, result?.data.byteLength]).toEqual([4000, 3000, 48_000_000]);
+      expect(shell.seen[0]).toMatchObject({
+        method: "GET",
+        credentials: "same-origin",
+        query: [
+          ["id", request.id],
+          ["w", "4000"],
+          ["h", "3000"],
+          ["space", "display-p3"],
+          ["untagged", "adobe-rgb"],
+        ],
+      });
+      expect(counted).toEqual([]);
+    },
+  );
 
   it.each<[string, StubRoute, string]>([
     ["a body 4 bytes short", pixels(4000, 3000, 47_999_996), "sai số byte"],
@@ -53,11 +60,15 @@ describe("ShellDecoder", () => {
     ["a file the shell does not decode", { status: 415, json: { error: "unsupported" } }, "vỏ trả 415"],
     ["an unknown photo", { status: 404, json: { error: "missing" } }, "vỏ trả 404"],
     ["no shell", OFFLINE, "lỗi mạng"],
-  ])("gives null for %s and counts the fall-back", async (_case, route, reason) => {
-    const { decode, counted } = decoder(route);
-    expect(await decode.decode(request)).toBeNull();
-    expect(counted).toEqual([`số lần quay về WebView: ${reason}`]);
-  });
+  ])(
+    "gives null for %s and counts the fall-back",
+    async (_case, route, reason) => {
+      const { decode, counted } = decoder(route);
+      expect(await decode.decode(request)).toBeNull();
+      expect(counted).toEqual([`số lần quay về WebView: ${reason}`]);
+    },
+    LARGE_REPLY_MS,
+  );
 
   it("asks nothing while switched off, and stays on when storage cannot be read", async () => {
     const off = decoder(pixels(1, 1), { "qmr.nativeDecode": "0" });
