@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "lib/product.hpp"
 #include "temp_folder.hpp"
@@ -57,6 +59,22 @@ TEST(ApplyUpdate, ReplacesRefreshesAndStartsTheInstalledCopy) {
   ASSERT_EQ(f.started.size(), 1u);
   EXPECT_EQ(f.started[0].program, f.install / "quilmora");
   EXPECT_EQ(f.started[0].folder, f.install);
+}
+
+// The rename never waits on Linux: the installed copy is started only once the old program has let go of its guard.
+TEST(ApplyUpdate, StartsTheInstalledCopyAfterTheOldOneEnded) {
+  Fixture f;
+  write_text(f.install / "quilmora", "old");
+  write_text(f.download, "new");
+  std::vector<std::string> steps;
+  auto inputs = f.inputs();
+  inputs.wait_for_old_copy = [&] { steps.push_back("wait:" + read_text(f.install / "quilmora")); };
+  inputs.start = [&](const std::filesystem::path&, const std::filesystem::path&) {
+    steps.push_back("start");
+    return true;
+  };
+  run_apply_update(inputs);
+  EXPECT_EQ(steps, (std::vector<std::string>{"wait:new", "start"}));
 }
 
 TEST(ApplyUpdate, WithoutUninstallEntryNothingIsCreated) {

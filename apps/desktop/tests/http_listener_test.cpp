@@ -377,7 +377,8 @@ TEST(LoopbackServer, AFloodBeyondTheQueueBoundGets503AtOnceAndTheServerRecovers)
       }
     }
     EXPECT_GE(refused, least_refused) << c.name;
-    EXPECT_LE(refused, least_refused + 1) << c.name;
+    // At most everything but the page's request and the queue: the gate may not have taken its request yet.
+    EXPECT_LE(refused, kClients - 1 - c.queued) << c.name;
 
     RawClient later(server.port());
     ASSERT_TRUE(later.send(server.get("/album")));

@@ -151,6 +151,7 @@ struct UpdateFixture {
 
   UpdateFixture() {
     state.updater = std::make_shared<Updater>();
+    state.updater->site_origin = "https://quilmora.com";
     state.request_exit = [this] { ++exits; };
   }
 
@@ -159,10 +160,11 @@ struct UpdateFixture {
               opened.emplace_back(url);
               return open_works;
             },
-            [this](const std::filesystem::path& installer) {
+            [this](int, const std::filesystem::path& installer) {
               started.push_back(installer);
               return start_works;
-            }};
+            },
+            [](std::function<void()>) { return false; }};
   }
 
   // An installed copy with a verified installer on disk.

@@ -52,6 +52,31 @@ TEST(SingleInstance, ALaterStartTellsTheFirstAndEnds) {
   EXPECT_EQ(again.role(), Role::First);
 }
 
+TEST(SingleInstance, WaitUntilFreeWaitsForTheRunningCopy) {
+  testing_support::TempFolder runtime;
+  const auto environment = runtime_in(runtime.path());
+  const auto never = [](std::chrono::milliseconds) { ADD_FAILURE() << "no wait expected"; };
+  EXPECT_TRUE(SingleInstance::wait_until_free("data-a", std::chrono::seconds(60), environment, never));
+
+  auto running = std::make_unique<SingleInstance>("data-a", std::function<void()>{}, environment);
+  ASSERT_EQ(running->role(), Role::First);
+  int polls = 0;
+  EXPECT_TRUE(SingleInstance::wait_until_free("data-a", std::chrono::seconds(60), environment,
+                                              [&](std::chrono::milliseconds pause) {
+                                                EXPECT_EQ(pause, std::chrono::milliseconds(250));
+                                                if (++polls == 3) running.reset();  // the old copy ends
+                                              }));
+  EXPECT_EQ(polls, 3);
+
+  // A copy that never ends is waited for up to the limit, 250 ms at a time.
+  SingleInstance held("data-a", {}, environment);
+  polls = 0;
+  EXPECT_FALSE(SingleInstance::wait_until_free("data-a", std::chrono::seconds(1), environment,
+                                               [&](std::chrono::milliseconds) { ++polls; }));
+  EXPECT_EQ(polls, 4);
+  EXPECT_TRUE(SingleInstance::wait_until_free("data-b", std::chrono::seconds(1), environment, never));
+}
+
 TEST(SingleInstance, AFolderOthersCanEnterIsNotUsed) {
   testing_support::TempFolder runtime;
   ASSERT_EQ(::mkdir((runtime / "quilmora").c_str(), 0755), 0);

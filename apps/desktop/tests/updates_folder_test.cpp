@@ -25,23 +25,26 @@ TEST(Version, ThreePartsOfOneToNineDigits) {
 TEST(UpdatesFolder, KeepsOnlyNewerInstallers) {
   TempFolder temp;
   const std::vector<std::pair<const char*, bool>> files = {
-      {"Quilmora-Setup-1.4.0.exe", true},
-      {"Quilmora-Setup-1.3.1.exe.part", true},
-      {"Quilmora-Setup-1.3.0.exe", false},
-      {"Quilmora-Setup-1.2.9.exe", false},
-      {"Quilmora-Setup-.exe", false},
-      {"Quilmora-Setup-new.exe", false},
+      {"Quilmora-Setup-1.4.0", true},
+      {"Quilmora-Setup-1.3.1.part", true},
+      {"Quilmora-Setup-1.3.0", false},
+      {"Quilmora-Setup-1.3.0.part", false},
+      {"Quilmora-Setup-1.2.9", false},
+      {"Quilmora-Setup-", false},
+      {"Quilmora-Setup-new", false},
+      {"Quilmora-Setup-1.4.0.exe", false},
       {"Quilmora-Setup-1.4.0.zip", false},
-      {"quilmora-setup-1.4.0.exe", false},
+      {"quilmora-setup-1.4.0", false},
       {"notes.txt", false},
-      {"Quilmora-Setup-1.4.0.exe.part.old", false},
+      {"Quilmora-Setup-1.4.0.part.old", false},
+      {"Quilmora-Setup-1.4.0.part.part", false},
   };
   for (const auto& [name, kept] : files) write_text(temp / name, "x");
-  ASSERT_TRUE(create_folders(temp / "Quilmora-Setup-0.1.0.exe"));
+  ASSERT_TRUE(create_folders(temp / "Quilmora-Setup-0.1.0"));
 
   clean_updates_folder(temp.path(), Version{1, 3, 0});
   for (const auto& [name, kept] : files) EXPECT_EQ(std::filesystem::exists(temp / name), kept) << name;
-  EXPECT_TRUE(std::filesystem::is_directory(temp / "Quilmora-Setup-0.1.0.exe"));  // sub-folders stay
+  EXPECT_TRUE(std::filesystem::is_directory(temp / "Quilmora-Setup-0.1.0"));  // sub-folders stay
 
   clean_updates_folder(temp / "missing", Version{1, 3, 0});  // a folder that cannot be listed is left alone
 }

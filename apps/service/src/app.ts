@@ -13,6 +13,7 @@ import { registerDevRoutes } from "./dev/routes";
 import { installedFontCatalog, registerFontRoutes } from "./fonts/font-routes";
 import { installFailureReplies } from "./http/replies";
 import { installRequestGuard } from "./http/request-guard";
+import { registerReleaseRoutes } from "./releases/release-routes";
 import { Mailbox } from "./mailbox";
 import { SITE_ORIGIN } from "@quilmora/domain";
 
@@ -25,6 +26,8 @@ export interface AppConfig {
   /** The web-site origin this service stands for; the desktop shell sends it as Origin. */
   siteOrigin?: string;
   clock?: Clock;
+  /** A folder whose update feed and installers are served as the maker's release site ("/ban-cai/"). */
+  releasesDir?: string;
   logger?: FastifyServerOptions["logger"];
 }
 
@@ -59,5 +62,6 @@ export async function buildApp(config: AppConfig): Promise<FastifyInstance> {
   registerAuthRoutes(app, deps);
   registerFontRoutes(app, installedFontCatalog());
   if (config.dev) registerDevRoutes(app, deps);
+  if (config.releasesDir !== undefined) registerReleaseRoutes(app, config.releasesDir);
   return app;
 }

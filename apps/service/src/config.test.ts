@@ -11,6 +11,16 @@ describe("parseOptions", () => {
       { port: 0, dataDir: "/srv/q", dev: true, siteOrigin: "http://127.0.0.1:9" },
     ],
     [
+      ["--releases", "/srv/releases"],
+      {
+        port: DEFAULT_PORT,
+        dataDir: "/xdg/quilmora-service",
+        dev: false,
+        siteOrigin: "https://quilmora.com",
+        releasesDir: "/srv/releases",
+      },
+    ],
+    [
       ["--port=47999"],
       { port: 47999, dataDir: "/xdg/quilmora-service", dev: false, siteOrigin: "https://quilmora.com" },
     ],
@@ -23,6 +33,7 @@ describe("parseOptions", () => {
     [["--port", "0x50"]],
     [["--port", ""]],
     [["--data", ""]],
+    [["--releases", " "]],
     [["--host", "0.0.0.0"]],
     [["extra"]],
     [["--site-origin", "https://quilmora.com/path"]],

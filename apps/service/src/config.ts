@@ -12,9 +12,11 @@ export interface ServiceOptions {
   /** Serves the development routes under "/api/dev/"; never on otherwise. */
   dev: boolean;
   siteOrigin: string;
+  /** Serves this folder's update feed and installers as the release site. */
+  releasesDir?: string;
 }
 
-export const USAGE = "usage: quilmora-service [--port N] [--data DIR] [--dev] [--site-origin URL]";
+export const USAGE = "usage: quilmora-service [--port N] [--data DIR] [--dev] [--site-origin URL] [--releases DIR]";
 
 const portSchema = z
   .string()
@@ -44,6 +46,7 @@ export function parseOptions(args: readonly string[], env: NodeJS.ProcessEnv): P
         data: { type: "string" },
         dev: { type: "boolean", default: false },
         "site-origin": { type: "string" },
+        releases: { type: "string" },
       },
       strict: true,
       allowPositionals: false,
@@ -66,10 +69,16 @@ export function parseOptions(args: readonly string[], env: NodeJS.ProcessEnv): P
       return { ok: false, message: "--site-origin must be an http(s) origin such as https://quilmora.com" };
     siteOrigin = parsed.data;
   }
-  return {
-    ok: true,
-    options: { port, dataDir: values.data ?? defaultDataDir(env), dev: values.dev === true, siteOrigin },
+  if (values.releases !== undefined && values.releases.trim() === "")
+    return { ok: false, message: "--releases must name a folder" };
+  const options: ServiceOptions = {
+    port,
+    dataDir: values.data ?? defaultDataDir(env),
+    dev: values.dev === true,
+    siteOrigin,
   };
+  if (values.releases !== undefined) options.releasesDir = values.releases;
+  return { ok: true, options };
 }
 
 function defaultDataDir(env: NodeJS.ProcessEnv): string {

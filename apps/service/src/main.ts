@@ -16,6 +16,7 @@ const app = await buildApp({
   dataDir: options.dataDir,
   dev: options.dev,
   siteOrigin: options.siteOrigin,
+  ...(options.releasesDir === undefined ? {} : { releasesDir: options.releasesDir }),
   logger: { level: "warn" },
 });
 try {

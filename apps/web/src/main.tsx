@@ -10,6 +10,7 @@ import "./ui/styles/components.css";
 import "./ui/styles/menus.css";
 import "./ui/styles/settings.css";
 import "./ui/styles/new-album.css";
+import "./ui/styles/smart-layout.css";
 
 async function start(): Promise<void> {
   try {

@@ -15,12 +15,12 @@ export interface RunningService {
   stop(): Promise<void>;
 }
 
-/** The stand-in web service in development mode over a scratch data folder, on a free port. */
-export async function startService(): Promise<RunningService> {
+/** The stand-in web service in development mode over a scratch data folder, on a free port; `args` are added. */
+export async function startService(options: { args?: string[] } = {}): Promise<RunningService> {
   const data = await mkdtemp(path.join(tmpdir(), "qmr-e2e-service-"));
   const child: ChildProcess = spawn(
     process.execPath,
-    ["--import", "tsx", "apps/service/src/main.ts", "--dev", "--data", data, "--port", "0"],
+    ["--import", "tsx", "apps/service/src/main.ts", "--dev", "--data", data, "--port", "0", ...(options.args ?? [])],
     { cwd: REPO, stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, NODE_ENV: "test" } },
   );
   let stderr = "";

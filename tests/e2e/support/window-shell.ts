@@ -18,6 +18,8 @@ export interface WindowShell {
   /** The shell's page, seen through a debugging port that only the test's browser wrapper opens. */
   readonly page: Page;
   readonly browser: Browser;
+  /** The debugging port the browser wrapper opens; a browser the shell starts later in the same home uses it too. */
+  readonly devtoolsPort: number;
   /** Argument lists the fake "xdg-open" received, one array per start. */
   opened(): Promise<string[][]>;
   exited(): Promise<number | null>;
@@ -71,14 +73,8 @@ function shellBinary(): string {
 }
 
 /** The shell's environment for a window start in `home`. */
-function environment(
-  home: string,
-  bin: string,
-  wrapper: string,
-  extra: Record<string, string> = {},
-): NodeJS.ProcessEnv {
+function environment(home: string, bin: string, wrapper: string): NodeJS.ProcessEnv {
   return {
-    ...extra,
     PATH: `${bin}:${process.env.PATH ?? "/usr/bin:/bin"}`,
     HOME: home,
     LOCALAPPDATA: path.join(home, "local"),
@@ -93,16 +89,19 @@ function environment(
   };
 }
 
-/** Starts the shell with a window on the test's X display and connects to its page. */
+/**
+ * Starts the shell (by default the test build, `program` for another) with a window on the test's X display and
+ * connects to its page.
+ */
 export async function startWindowShell(
-  options: { home?: string; args?: string[]; env?: Record<string, string> } = {},
+  options: { home?: string; args?: string[]; program?: string; env?: Record<string, string> } = {},
 ): Promise<WindowShell> {
   if (!process.env.DISPLAY) throw new Error("window tests need an X display (make test-e2e runs them under xvfb-run)");
   const home = options.home ?? (await mkdtemp(path.join(tmpdir(), "qmr-window-")));
   const devtoolsPort = await freePort();
   const { bin, wrapper } = await prepareTools(home, devtoolsPort);
-  const child: ChildProcess = spawn(shellBinary(), options.args ?? ["--portable"], {
-    env: environment(home, bin, wrapper, options.env),
+  const child: ChildProcess = spawn(options.program ?? shellBinary(), options.args ?? ["--portable"], {
+    env: { ...environment(home, bin, wrapper), ...options.env },
     stdio: ["ignore", "pipe", "pipe"],
   });
   let output = "";
@@ -127,6 +126,7 @@ export async function startWindowShell(
     home,
     page,
     browser,
+    devtoolsPort,
     async opened() {
       const text = await readFile(path.join(home, "opened.txt"), "utf8").catch(() => "");
       const lines = text.split("\n");

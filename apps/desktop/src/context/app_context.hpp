@@ -25,6 +25,6 @@ struct AppContext {
   std::string_view description = "Quilmora — vỏ ứng dụng máy tính (quilmora-platform 1)";
 };
 
-inline constexpr AppContext kAppContext{};
+inline const AppContext kAppContext{};
 
 }  // namespace quilmora

@@ -149,7 +149,7 @@ ApiReply update_install_route(std::string_view name, ApiRequest& request, Deskto
   if (name == "install/quit") return install_quit_route(state);
   if (name == "install/uninstall") return install_uninstall_route(request, state);
   if (name == "update") return update_route(state);
-  if (name == "update/check") return update_check_route(state);
+  if (name == "update/check") return update_check_route(state, system_update_effects());
   if (name == "update/start") return update_start_route(state, system_update_effects());
   return update_apply_route(state, system_update_effects());
 }

@@ -7,8 +7,10 @@
 
 #include "lib/launch_mode.hpp"
 #include "lib/product.hpp"
+#include "lib/working_folders.hpp"
 #include "platform/file_replace.hpp"
 #include "platform/known_folders.hpp"
+#include "platform/single_instance.hpp"
 #include "platform/spawn.hpp"
 
 namespace quilmora {
@@ -29,6 +31,9 @@ void run_apply_update(const ApplyUpdateInputs& inputs) {
     records.set_value(kUninstallKey, "DisplayVersion", std::string(kVersion));
     records.set_value(kUninstallKey, "EstimatedSize", kibibytes);
   }
+  // The rename above never waits on Linux, so the old program may still be running: a copy started now would find
+  // its guard held and end as a second start, or miss the usual port and with it the albums of the old origin.
+  if (inputs.wait_for_old_copy) inputs.wait_for_old_copy();
   if (inputs.start) inputs.start(target, *inputs.install_folder);
 }
 
@@ -41,6 +46,9 @@ void run_apply_update() {
           [](const std::filesystem::path& program, const std::filesystem::path& folder) {
             return platform::spawn_detached(program, {}, {.working_folder = folder});
           },
+  };
+  inputs.wait_for_old_copy = [limit = inputs.wait_limit] {
+    platform::SingleInstance::wait_until_free(single_instance_key(), limit);
   };
   run_apply_update(inputs);
 }

@@ -5,8 +5,17 @@
 
 namespace quilmora {
 
+// The program's identity, defined in a source that CMake generates per program (QUILMORA_VERSION,
+// QUILMORA_UPDATE_PUBLIC_KEY), so programs that differ only in these link the same objects.
+// "1.3.0" in this build.
+extern const std::string_view kVersion;
+// The Ed25519 key update manifests must be signed with, as 44 base64 characters. Empty in builds without one:
+// updating is then disabled for every run.
+extern const std::string_view kUpdatePublicKey;
+// The first line of every signed update text: 18 ASCII characters shared with the signing tool.
+extern const std::string_view kUpdateSignaturePrefix;
+
 // Build-time values of this program.
-inline constexpr std::string_view kVersion = QUILMORA_VERSION;
 // Reverse-domain identifier; names the per-user data and settings folders.
 inline constexpr std::string_view kAppIdentifier = QUILMORA_APP_ID;
 // The processor architecture the shell was built for, as "info" and the start script report it.
@@ -19,9 +28,6 @@ inline constexpr std::string_view kArchitecture = "x86_64";
 inline constexpr std::string_view kPlatformWord = "linux";
 // The maker's public web site: https, no trailing "/".
 inline constexpr std::string_view kSiteOrigin = "https://quilmora.com";
-// The Ed25519 key update manifests must be signed with, as 44 base64 characters. Empty in builds without one:
-// updating is then disabled for every run.
-inline constexpr std::string_view kUpdatePublicKey = "";
 // The installed executable's file name inside the install folder.
 inline constexpr std::string_view kInstalledExecutableName = "quilmora";
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <thread>
 
-#include "common/digest.hpp"
 #include "lib/app_window.hpp"
 #include "lib/apply_update.hpp"
 #include "lib/exit_channel.hpp"
@@ -12,6 +11,7 @@
 #include "lib/page_file_lookup.hpp"
 #include "lib/part_files.hpp"
 #include "lib/setup.hpp"
+#include "lib/update_check.hpp"
 #include "lib/window_setup.hpp"
 #include "lib/working_folders.hpp"
 #include "platform/browser_runtime.hpp"
@@ -31,13 +31,6 @@ bool has_display(const platform::EnvironmentLookup& environment) {
 struct WindowSlot {
   std::shared_ptr<AppWindow> window;
 };
-
-// The key of the single-instance guard: one running copy per real data folder.
-std::string instance_key() {
-  const auto data = real_data_folder();
-  const auto digest = sha256(data ? data->native() : std::string());
-  return to_hex(digest).substr(0, 32);
-}
 
 int fail_start(std::string_view message) {
   std::cerr << "Failed to setup app: error encountered during setup hook: " << message << std::endl;
@@ -74,7 +67,7 @@ int run(std::span<const std::string> arguments,
   // side by side.
   std::unique_ptr<platform::SingleInstance> instance;
   if (mode == LaunchMode::Run) {
-    instance = std::make_unique<platform::SingleInstance>(instance_key(), [loop, slot] {
+    instance = std::make_unique<platform::SingleInstance>(single_instance_key(), [loop, slot] {
       loop->post([slot] {
         if (slot->window) slot->window->bring_forward();
       });
@@ -93,6 +86,7 @@ int run(std::span<const std::string> arguments,
   inputs.executable = executable;
   inputs.lookup_asset = std::move(lookup_asset);
   inputs.request_exit = make_exit_request(exit_channel);
+  inputs.update_loop = update_loop;
   inputs.lookup_paths = [page_files](std::span<const std::uint32_t> slots) {
     return page_files->request_file_paths(slots);
   };

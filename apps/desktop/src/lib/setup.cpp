@@ -16,6 +16,7 @@
 #include "lib/session_key.hpp"
 #include "lib/settings_file.hpp"
 #include "lib/shell_log.hpp"
+#include "lib/update_client.hpp"
 #include "lib/update_key.hpp"
 #include "lib/updates_folder.hpp"
 #include "lib/working_folders.hpp"
@@ -167,7 +168,8 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
     updater->installed_exe = install.install_dir / kInstalledExecutableName;
   }
   if (inputs.mode == LaunchMode::Run) updater->verifying_key = decode_update_key(kUpdatePublicKey);
-  updater->feed_url = std::string(kSiteOrigin) + "/ban-cai/quilmora-latest.json";
+  updater->site_origin = update_site_origin(environment);
+  updater->feed_url = updater->site_origin + "/ban-cai/quilmora-latest.json";
   updater->updates_dir = *real_data_dir / "updates";
   if (updater->enabled()) {
     if (const auto running = parse_version(kVersion)) clean_updates_folder(updater->updates_dir, *running);

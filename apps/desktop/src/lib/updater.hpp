@@ -1,15 +1,25 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "common/once_cell.hpp"
+
 namespace quilmora {
+
+namespace server {
+class HttpClient;
+}
 
 using Ed25519PublicKey = std::array<std::uint8_t, 32>;
 
@@ -44,15 +54,23 @@ struct UpdateManifestEntry {
   std::string sig;
 };
 
-// Everything the shell knows about updates. The first four fields are fixed at set-up; the rest change only
-// under `mutex`, and network and file work happen outside it.
+// Everything the shell knows about updates. The fields up to `http_client` are fixed at set-up; the rest change
+// only under `mutex`, and network and file work happen outside it.
 struct Updater {
   // Absent disables updating for the run.
   std::optional<Ed25519PublicKey> verifying_key;
+  // The site that publishes the feed, the installers and the download page; no trailing "/".
+  std::string site_origin;
   std::string feed_url;
   std::filesystem::path updates_dir;
   // Absent means manual mode: this copy never replaces itself and only opens the download page.
   std::optional<std::filesystem::path> installed_exe;
+  // Shared by checks and downloads; built by the first that needs it.
+  OnceCell<std::shared_ptr<server::HttpClient>> http_client;
+  // The pause between download attempts; tests replace it.
+  std::function<void(std::chrono::seconds)> pause = [](std::chrono::seconds length) {
+    std::this_thread::sleep_for(length);
+  };
 
   std::mutex mutex;
   std::optional<UpdateManifestEntry> latest;

@@ -8,10 +8,8 @@ std::optional<std::string_view> installer_version_text(std::string_view name) {
   constexpr std::string_view kPrefix = "Quilmora-Setup-";
   if (!name.starts_with(kPrefix)) return std::nullopt;
   auto rest = name.substr(kPrefix.size());
-  for (const std::string_view ending : {".exe.part", ".exe"}) {
-    if (rest.ends_with(ending)) return rest.substr(0, rest.size() - ending.size());
-  }
-  return std::nullopt;
+  if (rest.ends_with(".part")) rest.remove_suffix(5);
+  return rest;
 }
 
 void clean_updates_folder(const std::filesystem::path& folder, const Version& running) {

@@ -8,8 +8,8 @@
 
 namespace quilmora {
 
-// The version of a complete ("Quilmora-Setup-<v>.exe") or partial ("Quilmora-Setup-<v>.exe.part") installer
-// name, as text; none for any other name.
+// The version text of a complete ("Quilmora-Setup-<v>") or partial ("Quilmora-Setup-<v>.part") installer's name;
+// none for a name without that start. Whether the text is a version is the caller's question.
 std::optional<std::string_view> installer_version_text(std::string_view name);
 
 // Deletes every file in the updates folder except installers of versions newer than `running`. Sub-folders and

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/digest.hpp"
 #include "common/file_io.hpp"
 #include "lib/product.hpp"
 #include "platform/known_folders.hpp"
@@ -44,6 +45,11 @@ std::optional<std::filesystem::path> setup_data_folder(const platform::Environme
   std::string pattern = (*temporary / "Quilmora-setup-data-XXXXXX").native();
   if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
   return std::filesystem::path(pattern);
+}
+
+std::string single_instance_key(const platform::EnvironmentLookup& environment) {
+  const auto data = real_data_folder(environment);
+  return to_hex(sha256(data ? data->native() : std::string())).substr(0, 32);
 }
 
 }  // namespace quilmora

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "platform/environment.hpp"
 
@@ -20,5 +21,8 @@ std::optional<std::filesystem::path> roaming_app_folder(
 // a fresh private "Quilmora-setup-data-XXXXXX" is made beside it instead. None when no temporary folder exists.
 std::optional<std::filesystem::path> setup_data_folder(
     const platform::EnvironmentLookup& environment = platform::process_environment());
+
+// Names the single-instance guard: one running copy per real data folder.
+std::string single_instance_key(const platform::EnvironmentLookup& environment = platform::process_environment());
 
 }  // namespace quilmora

@@ -108,6 +108,24 @@ SingleInstance::SingleInstance(std::string_view key, std::function<void()> on_se
   }
 }
 
+bool SingleInstance::wait_until_free(std::string_view key, std::chrono::milliseconds limit,
+                                     const EnvironmentLookup& environment,
+                                     const std::function<void(std::chrono::milliseconds)>& sleep) {
+  const auto folder = runtime_folder(environment);
+  if (!folder) return true;
+  const auto lock_path = *folder / (std::string(key) + ".lock");
+  constexpr std::chrono::milliseconds kPoll{250};
+  for (std::chrono::milliseconds waited{0};; waited += kPoll) {
+    UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    if (!lock) return errno == ENOENT;
+    // Taken and let go at once (with the descriptor): only the running copy's hold matters.
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) return true;
+    if (waited >= limit) return false;
+    lock.reset();
+    sleep(kPoll);
+  }
+}
+
 SingleInstance::~SingleInstance() {
   if (listener_) ::shutdown(listener_.get(), SHUT_RDWR);
   if (thread_.joinable()) thread_.join();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,6 +34,15 @@ class SingleInstance {
   ~SingleInstance();
 
   Role role() const { return role_; }
+
+  // Waits, checking every 250 ms, until no copy holds the guard of `key`, for at most `limit`. True when it is
+  // free (also when there is no private folder, where no copy can hold it).
+  static bool wait_until_free(
+      std::string_view key, std::chrono::milliseconds limit,
+      const EnvironmentLookup& environment = process_environment(),
+      const std::function<void(std::chrono::milliseconds)>& sleep = [](std::chrono::milliseconds pause) {
+        std::this_thread::sleep_for(pause);
+      });
 
   // The private folder that holds the lock and the socket; none when it cannot be made safely.
   static std::optional<std::filesystem::path> runtime_folder(const EnvironmentLookup& environment);

@@ -1,5 +1,6 @@
 #include "platform/spawn.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/thread_name.hpp"
+#include "common/unique_fd.hpp"
 
 extern char** environ;
 
@@ -89,6 +91,63 @@ bool spawn_detached(const std::filesystem::path& program, std::span<const std::s
     std::thread([pid = *child] {
       set_current_thread_name("qmr-reaper");
       (void)wait_for_exit(pid);
+    }).detach();
+  } catch (...) {
+    // Without a reaper the child stays a zombie until this process ends; it ran all the same.
+  }
+  return true;
+}
+
+bool spawn_descriptor_detached(int program_fd, const std::string& name, std::span<const std::string> arguments) {
+  // Everything the child needs is made before the fork: between fork and exec only async-signal-safe calls.
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(name.c_str()));
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  UniqueFd report_read(report[0]);
+  UniqueFd report_write(report[1]);
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  // No handler of ours may run in the child before its signal state is reset.
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD}) {
+      ::sigaction(signal_number, &defaults, nullptr);
+    }
+    sigset_t empty;
+    sigemptyset(&empty);
+    ::sigprocmask(SIG_SETMASK, &empty, nullptr);
+    // Every descriptor but the standard three closes at exec; the program's own and the report pipe stay open
+    // until then.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::execveat(program_fd, "", argv.data(), environ, AT_EMPTY_PATH);
+    const int failure = errno;
+    [[maybe_unused]] const auto wrote = ::write(report[1], &failure, sizeof failure);
+    ::_exit(127);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (child < 0) return false;
+  report_write.reset();
+  // The pipe closes unread when the exec succeeded; otherwise it carries the exec's error.
+  int failure = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(report_read.get(), &failure, sizeof failure);
+  } while (got < 0 && errno == EINTR);
+  if (got > 0) {
+    (void)wait_for_exit(child);
+    return false;
+  }
+  try {
+    std::thread([child] {
+      set_current_thread_name("qmr-reaper");
+      (void)wait_for_exit(child);
     }).detach();
   } catch (...) {
     // Without a reaper the child stays a zombie until this process ends; it ran all the same.

@@ -30,6 +30,12 @@ Result<int> wait_for_exit(pid_t child);
 bool spawn_detached(const std::filesystem::path& program, std::span<const std::string> arguments,
                     const SpawnOptions& options = {});
 
+// Starts the executable open on `program_fd` (execveat of the descriptor itself, so the file that runs is the
+// one the caller checked, whatever now lies at its path) with `name` as argument zero and the arguments after it,
+// in this process's folder and environment, with the same clean signal state and descriptors as spawn_process.
+// Does not wait for it; a thread of its own reaps it. False when it could not be started.
+bool spawn_descriptor_detached(int program_fd, const std::string& name, std::span<const std::string> arguments);
+
 // The full path of a system tool in the system's program folder ("/usr/bin/zenity").
 std::filesystem::path system_tool_path(std::string_view name);
 

@@ -91,6 +91,7 @@ class Exchange final : public ByteReader {
   Result<UpstreamHead> begin(UpstreamRequest request, const HttpClientSettings& settings) {
     if (!easy_ || !multi_) return make_error("io", "out of memory");
     upload_ = std::move(request.body);
+    follow_redirects_ = settings.max_redirects > 0;
     const bool has_range = find_header(request.headers, "Range").has_value();
     const bool has_encoding = find_header(request.headers, "Accept-Encoding").has_value();
     for (const auto& pair : request.headers) {
@@ -199,7 +200,10 @@ class Exchange final : public ByteReader {
       if (space != std::string_view::npos)
         self->head_.status = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
     } else if (line == "\r\n" || line == "\n") {
-      if (self->head_.status >= 200) self->head_complete_ = true;
+      // The head of a redirect the client goes on to follow is not the reply's.
+      const bool followed = self->follow_redirects_ && self->head_.status >= 300 && self->head_.status < 400 &&
+                            find_header(self->head_.headers, "Location").has_value();
+      if (self->head_.status >= 200 && !followed) self->head_complete_ = true;
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
       while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
       self->head_.headers.push_back(
@@ -236,6 +240,7 @@ class Exchange final : public ByteReader {
   UpstreamHead head_;
   bool head_complete_ = false;
   bool asked_gzip_ = false;
+  bool follow_redirects_ = false;
   bool done_ = false;
   bool paused_ = false;
   CURLcode result_ = CURLE_OK;

@@ -29,10 +29,11 @@ namespace quilmora::testing_support {
 inline constexpr int kShellWaitMs = 60'000;
 
 // Started with HOME, LOCALAPPDATA, APPDATA and TEMP under `home` plus `extra` ("NAME=value"), standard error into
-// home/stderr.txt; killed at the end if still running.
+// home/stderr.txt; killed at the end if still running. By default the test build with "--portable".
 class ShellUnderTest {
  public:
-  explicit ShellUnderTest(const TempFolder& home, std::vector<std::string> extra = {}) {
+  explicit ShellUnderTest(const TempFolder& home, std::vector<std::string> extra = {},
+                          std::string program = QUILMORA_BINARY, std::vector<std::string> arguments = {"--portable"}) {
     std::vector<std::string> environment = {
         "PATH=/usr/bin:/bin",
         "HOME=" + (home / "home").native(),
@@ -53,13 +54,13 @@ class ShellUnderTest {
     posix_spawn_file_actions_adddup2(&actions, write_end.get(), STDOUT_FILENO);
     const auto errors = (home / "stderr.txt").native();
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    std::string program = QUILMORA_BINARY;
-    std::string portable = "--portable";
-    char* argv[] = {program.data(), portable.data(), nullptr};
+    std::vector<char*> argv{program.data()};
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     output_ = std::move(read_end);
   }

@@ -16,6 +16,7 @@ import { SignInPage } from "../ui/pages/sign-in-page";
 import type { UnavailableScreen } from "../ui/pages/unavailable-page";
 import { isMacPlatform, setMacKeys } from "../ui/shortcuts";
 import { SpinnerPage } from "../ui/spinner";
+import { UpdateCorner } from "../ui/update-corner";
 import { signInPath } from "./return-path";
 
 /** Screens loaded when first shown. */
@@ -66,6 +67,7 @@ export function App() {
         <SettingsHotkey />
         <SettingsDialogHost />
         <CloseGuard />
+        <UpdateCorner />
         <ErrorBoundary>
           <Suspense fallback={<SpinnerPage label={t("Đang tải…")} />}>
             <Routes>

@@ -27,6 +27,8 @@ import { LocalRecentAlbum } from "../infrastructure/recent-album";
 import { LocalSettingsStore } from "../infrastructure/settings-local";
 import { randomId, systemClock } from "../infrastructure/system";
 import { WebAppWindow } from "../infrastructure/web-app-window";
+import { setPerformanceMode } from "../infrastructure/workers/machine-profile";
+import { createPhotoServices } from "./photo-services";
 import type { Services } from "./services";
 
 /** Vite replaces this with a constant, so a release bundle drops the development gateway and its routes. */
@@ -45,6 +47,11 @@ export function createServices(): Services {
     ? new SettingsService(new DesktopSettingsStore(local), "desktop")
     : new SettingsService(local, "web");
 
+  // The machine profile follows the setting from the start and after every change.
+  const applyPerformanceMode = () => setPerformanceMode(settings.get()["performance.mode"]);
+  applyPerformanceMode();
+  settings.subscribe(applyPerformanceMode);
+
   const appInfo = readAppInfo(desktopShell);
   const pendingWork = new PendingWork();
   const auth: SessionGateway = IS_DEV ? new DevAuthGateway() : new HttpAuthGateway();
@@ -55,6 +62,7 @@ export function createServices(): Services {
   const port = desktop ? movedPort(globalThis.location) : null;
 
   return {
+    ...createPhotoServices({ owner: () => owner.id }),
     auth,
     albums: new IdbAlbumRepository(),
     settings,

@@ -7,6 +7,7 @@ import type {
   SessionGateway,
   SettingsService,
 } from "@quilmora/application";
+import type { PhotoServices } from "./photo-services";
 
 /** The shell runs on another port than its usual one, so the albums saved under the usual port are not shown. */
 export interface MovedPortNotice {
@@ -22,7 +23,7 @@ export interface MovedPortNotice {
  * The one record of adapters the page's screens see, built once per page load. It holds the members whose
  * subsystems exist in this build; the others join it as they are built, so no member stands in for a missing one.
  */
-export interface Services extends CoreServices {
+export interface Services extends CoreServices, PhotoServices {
   /** The sign-in gateway; in development builds it also offers the development sign-in and mailbox. */
   readonly auth: SessionGateway;
   readonly settings: SettingsService;

@@ -1,7 +1,5 @@
-import { MAX_SPREADS } from "@quilmora/domain";
-import type { Album, IdFactory, LayoutTemplate, PhotoRef, Spread } from "@quilmora/domain";
-
-export type SimilarPhotos = "one" | "all";
+import { applyPhotoTones, MAX_SPREADS, planSmartAlbum, summarizeSmartLayout } from "@quilmora/domain";
+import type { Album, IdFactory, LayoutTemplate, SimilarChoice, SmartLayoutSummary } from "@quilmora/domain";
 
 export interface AutoLayoutInput {
   /** Wanted page count. */
@@ -11,68 +9,32 @@ export interface AutoLayoutInput {
   readonly seed: number;
   /** Split the album by capture time; on unless false. */
   readonly chapters?: boolean;
-  readonly similar?: SimilarPhotos;
+  readonly similar?: SimilarChoice;
   /** Colour backgrounds and text by each spread's photos. */
   readonly tones?: boolean;
   /** Layout categories used at most once per album. */
   readonly onceCategories?: readonly string[];
 }
 
-export interface PlanOptions {
-  readonly spreadCount: number;
-  readonly preferred: readonly string[];
-  readonly seed: number;
-  readonly pageAspect: number;
-  readonly chapters: boolean;
-  readonly similar: SimilarPhotos;
-  readonly onceCategories: readonly string[];
-}
-
-export interface SmartLayoutSummary {
-  readonly chapters: readonly {
-    readonly from: number;
-    readonly to: number;
-    readonly photos: number;
-    readonly spreads: number;
-  }[];
-  readonly groups: number;
-  readonly skipped: number;
-  readonly used: number;
-}
-
-/** The automatic layout planner, which the photo-analysis subsystem provides. */
-export interface SmartPlanner {
-  plan(
-    photos: readonly PhotoRef[],
-    templates: readonly LayoutTemplate[],
-    options: PlanOptions,
-    ids: IdFactory,
-  ): Spread[];
-  summarize(
-    photos: readonly PhotoRef[],
-    spreadCount: number,
-    options: { readonly chapters: boolean; readonly similar: SimilarPhotos },
-  ): SmartLayoutSummary;
-  /** Backgrounds and neutral text follow the colours of each spread's photos. */
-  applyPhotoTones(album: Album): Album;
-}
-
+/**
+ * Two pages a spread, at least one, and no more than an album may hold: planning past the cap and cutting the
+ * plan afterwards would drop the photos of the last chapters.
+ */
 export function autoLayoutSpreadCount(pages: number): number {
-  return Math.max(1, Math.round(pages / 2));
+  return Math.min(MAX_SPREADS, Math.max(1, Math.round(pages / 2)));
 }
 
 /**
- * Every spread replaced by the planner's. A plan that comes back empty (no template fits) leaves the album as it
- * was rather than emptying it, and a plan longer than an album may hold is cut to the cap.
+ * Every spread replaced by the automatic plan for the album's page shape. A plan that comes back empty (no
+ * template fits) leaves the album as it was rather than emptying it.
  */
 export function autoLayoutAlbum(
   album: Album,
   templates: readonly LayoutTemplate[],
   input: AutoLayoutInput,
   ids: IdFactory,
-  planner: SmartPlanner,
 ): Album {
-  const spreads = planner.plan(
+  const spreads = planSmartAlbum(
     album.photos,
     templates,
     {
@@ -87,17 +49,16 @@ export function autoLayoutAlbum(
     ids,
   );
   if (spreads.length === 0) return album;
-  const planned: Album = { ...album, spreads: spreads.slice(0, MAX_SPREADS) };
-  return input.tones === true ? planner.applyPhotoTones(planned) : planned;
+  const planned: Album = { ...album, spreads };
+  return input.tones === true ? applyPhotoTones(planned) : planned;
 }
 
 /** What the automatic layout would do, shown before the user confirms it. */
 export function describeAutoLayout(
   album: Album,
   input: Pick<AutoLayoutInput, "pages" | "chapters" | "similar">,
-  planner: Pick<SmartPlanner, "summarize">,
 ): SmartLayoutSummary {
-  return planner.summarize(album.photos, autoLayoutSpreadCount(input.pages), {
+  return summarizeSmartLayout(album.photos, autoLayoutSpreadCount(input.pages), {
     chapters: input.chapters ?? true,
     similar: input.similar ?? "one",
   });

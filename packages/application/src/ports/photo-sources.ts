@@ -74,3 +74,10 @@ export const noPhotoFiles: PhotoFileActions = Object.freeze({
   openWith: async () => {},
   removeApp: async () => {},
 });
+
+/** Originals the album cannot reach as they are. */
+export interface OriginalsStatus {
+  /** Linked originals that need the user's permission again. */
+  readonly needPermission: number;
+  readonly missing: readonly string[];
+}

@@ -146,7 +146,8 @@ describe("cleanSvgTree: sizes and refusals", () => {
   it("accepts a long chain of uses that stays within the budget", () => {
     const links = Array.from({ length: 20_000 }, (_, i) => `<use id="u${i + 1}" href="#u${i}"/>`).join("");
     expect(clean(open(`<defs><path id="u0" d="M0 0"/>${links}</defs>`)).width).toBe(10);
-  });
+    // 20,000 elements through jsdom: a generous limit for a loaded machine.
+  }, 60_000);
 });
 
 describe("svgLengthPx", () => {

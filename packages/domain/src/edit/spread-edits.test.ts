@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { MAX_SPREADS } from "../album/album-limits";
 import type { Pane } from "../album/album-types";
-import type { LayoutFitting } from "../layout/instantiate-layout";
 import type { LayoutTemplate } from "../layout/layout-types";
 import { album, idSequence, pane, photo, photoEl, spread, textEl } from "../testing/album-fixture";
 import {
@@ -83,36 +82,30 @@ describe("applyLayout", () => {
     expect(next.spreads[0]!.panes[1]).toBe(page.spreads[0]!.panes[1]);
   });
 
-  it("holds values that a recomputed template brings outside what an album stores", () => {
-    const broken: LayoutFitting = {
-      layoutForAspect: (template) => ({
-        ...template,
-        elements: [
-          photoEl("t0", null, 0, { w: Number.NaN, h: -4, x: Number.POSITIVE_INFINITY, opacity: 3 }),
-          photoEl("t1", null, 1, { crop: { x: Number.NaN, y: 10, zoom: 40 } }),
-          textEl("tt", { maskCrop: { x: 5, y: 5, zoom: 0.2 }, rotation: Number.NaN }),
-        ],
-      }),
-      fitFacesInPane: (p) => p,
+  it("holds values that a grid laid out for the pane brings outside what an album stores", () => {
+    const broken: LayoutTemplate = {
+      ...pageTemplate,
+      grid: { margin: { x: 0.8, y: 0.1 }, gutter: 0, root: { slot: 0, crop: { x: Number.NaN, zoom: 40 } } },
     };
-    const next = applyLayout(album(), "s3", "left", pageTemplate, idSequence(), broken);
-    const [a, b, c] = next.spreads[2]!.panes[0]!.elements;
-    expect(a).toMatchObject({ w: 0, h: 0, x: 0, opacity: 1 });
-    expect(b).toMatchObject({ crop: { x: 50, y: 10, zoom: 10 } });
-    expect(c).toMatchObject({ rotation: 0, maskCrop: { x: 5, y: 5, zoom: 1 } });
+    const next = applyLayout(album(), "s3", "left", broken, idSequence());
+    expect(next.spreads[2]!.panes[0]!.elements[0]).toMatchObject({ w: 0, crop: { x: 50, y: 40, zoom: 10 } });
   });
 
-  it("asks the fitting for the pane's aspect and frames the photos entering", () => {
-    const seen: unknown[] = [];
-    const fitting: LayoutFitting = {
-      layoutForAspect: (template, aspect) => (seen.push(["aspect", aspect]), template),
-      fitFacesInPane: (p, photos, aspect) => (seen.push(["faces", photos.map((x) => x.id), aspect]), p),
-    };
-    applyLayout(album(), "s1", "full", pageTemplate, idSequence(), fitting);
-    expect(seen).toEqual([
-      ["aspect", 3],
-      ["faces", ["p1"], 3],
-    ]);
+  it("lays a grid out for the pane's true aspect and frames the faces of the photos entering", () => {
+    const faces = [{ x: 0.4, y: 0.7, w: 0.1, h: 0.15, s: 0.9 }];
+    const withFaces = album({ photos: [photo("p1", { analysis: { v: 2, hash: "0", sharp: 1, faces } })] });
+    const grid: LayoutTemplate = { ...pageTemplate, grid: { margin: 0.05, gutter: 0, root: { slot: 0 } } };
+    const next = applyLayout(withFaces, "s1", "full", grid, idSequence());
+    // A 3:1 spread: the margin is 5 % of the height and a third of that across; the 3:2 photo overflows only
+    // downwards, so the crop moves down until the faces have their room.
+    expect(next.spreads[0]!.panes[0]!.elements[0]).toMatchObject({
+      x: 1.667,
+      y: 5,
+      w: 96.667,
+      h: 90,
+      photoId: "p1",
+      crop: { x: 50, y: 100, zoom: 1 },
+    });
   });
 
   it("returns the same album for a missing spread", () => {

@@ -1,7 +1,6 @@
 import { MAX_SPREADS } from "../album/album-limits";
 import { paneAspect, photoById } from "../album/album-queries";
 import type { Album, Pane, PaneSide, PhotoRef, Spread } from "../album/album-types";
-import type { LayoutFitting } from "../layout/instantiate-layout";
 import { instantiateLayout, photosBySlot } from "../layout/instantiate-layout";
 import type { LayoutTemplate } from "../layout/layout-types";
 import type { IdFactory } from "./edit-types";
@@ -26,7 +25,6 @@ export function applyLayout(
   side: PaneSide,
   template: LayoutTemplate,
   newId: IdFactory,
-  fitting?: LayoutFitting,
 ): Album {
   const refOf = (id: string | null): PhotoRef | null => photoById(album, id) ?? null;
   return mapSpreads(album, (spread) => {
@@ -34,7 +32,7 @@ export function applyLayout(
     const keep = spread.panes.flatMap((pane) => photosBySlot(pane)).filter((id): id is string => id !== null);
     const refs = keep.map(refOf);
     if (template.kind === "spread" || side === "full") {
-      const pane = instantiateLayout(template, "full", refs, newId, paneAspect(album.spec, "full"), fitting);
+      const pane = instantiateLayout(template, "full", refs, newId, paneAspect(album.spec, "full"));
       return { ...spread, panes: [pane] };
     }
     const current = isSinglePane(spread) ? [blankPane("left", newId), blankPane("right", newId)] : spread.panes;
@@ -42,7 +40,7 @@ export function applyLayout(
       if (pane.side !== side) return pane;
       const own = photosBySlot(pane).map(refOf);
       const photos = own.length > 0 ? own : refs;
-      return instantiateLayout(template, side, photos, newId, paneAspect(album.spec, side), fitting);
+      return instantiateLayout(template, side, photos, newId, paneAspect(album.spec, side));
     });
     return { ...spread, panes };
   });

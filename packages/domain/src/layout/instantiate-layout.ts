@@ -3,17 +3,11 @@ import type { Pane, PaneSide, PhotoRef } from "../album/album-types";
 import type { Crop, Element } from "../elements/element-types";
 import { DEFAULT_CROP } from "../elements/element-types";
 import type { IdFactory } from "../edit/edit-types";
-import type { LayoutTemplate, SlotOrientation } from "./layout-types";
+import { fitFacesInPane } from "../face-crop/face-crop";
+import { layoutForAspect } from "../grid/resolve-grid";
+import type { LayoutTemplate } from "./layout-types";
 
-/**
- * What the automatic layout subsystem adds when a template is placed on a pane of known aspect: a grid
- * template recomputed for that aspect, and crops framed on the faces of the photos entering their slots.
- * Callers without it place templates as they are.
- */
-export interface LayoutFitting {
-  layoutForAspect(template: LayoutTemplate, aspect: number): LayoutTemplate;
-  fitFacesInPane(pane: Pane, photos: readonly PhotoRef[], aspect: number): Pane;
-}
+export { orientationOf } from "./orientation";
 
 const ZOOM_MIN = 1;
 const ZOOM_MAX = 10;
@@ -62,7 +56,8 @@ function cleanGeometry(element: Element): Element {
 
 /**
  * A new pane from a template: elements first (each a copy with a new id, photos taken by slot number), then the
- * pane's own id. `photos` is indexed by slot number.
+ * pane's own id. `photos` is indexed by slot number. Given the pane's true aspect, a grid template is laid out
+ * for it and the photos entering their slots are framed on their faces.
  */
 export function instantiateLayout(
   template: LayoutTemplate,
@@ -70,9 +65,8 @@ export function instantiateLayout(
   photos: readonly (PhotoRef | null)[],
   newId: IdFactory,
   aspect?: number,
-  fitting?: LayoutFitting,
 ): Pane {
-  const fitted = aspect !== undefined && fitting ? fitting.layoutForAspect(template, aspect) : template;
+  const fitted = aspect === undefined ? template : layoutForAspect(template, aspect);
   const photoAt = (slot: number | null): string | null => (slot === null ? null : (photos[slot]?.id ?? null));
   const elements = fitted.elements.slice(0, MAX_PANE_ELEMENTS).map((source): Element => {
     // Nested records (crops, fields) are immutable values, so the copy may share them with the template.
@@ -90,9 +84,9 @@ export function instantiateLayout(
     background: fitted.background,
     elements,
   };
-  if (aspect === undefined || !fitting) return pane;
+  if (aspect === undefined) return pane;
   const entering = photos.filter((photo): photo is PhotoRef => photo !== null);
-  return fitting.fitFacesInPane(pane, entering, aspect);
+  return fitFacesInPane(pane, entering, aspect);
 }
 
 /**
@@ -105,11 +99,4 @@ export function photosBySlot(pane: Pane): (string | null)[] {
     if (element.type === "photo" && !bySlot.has(element.slot)) bySlot.set(element.slot, element.photoId);
   }
   return [...bySlot.entries()].sort(([a], [b]) => a - b).map(([, photoId]) => photoId);
-}
-
-export function orientationOf(width: number, height: number): SlotOrientation {
-  const ratio = width / height;
-  if (ratio > 1.12) return "landscape";
-  if (ratio < 0.89) return "portrait";
-  return "square";
 }

@@ -1,5 +1,6 @@
 import type { Background } from "../album/album-types";
 import type { Element } from "../elements/element-types";
+import type { GridSpec } from "../grid/grid-types";
 
 export type LayoutKind = "page" | "spread";
 export type SlotOrientation = "portrait" | "landscape" | "square";
@@ -22,4 +23,6 @@ export interface LayoutTemplate {
   readonly slotOrientation: readonly SlotOrientation[];
   /** Language of the template's sample text. */
   readonly textLang?: "vi" | "en";
+  /** Laid out again for the pane's true shape when placed; `elements` hold it for a reference shape. */
+  readonly grid?: GridSpec;
 }

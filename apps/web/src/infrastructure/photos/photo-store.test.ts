@@ -1,0 +1,163 @@
+import { UnsupportedPhotoError, type StoredPhoto } from "@quilmora/application";
+import { IDBFactory } from "fake-indexeddb";
+import { describe, expect, it, vi } from "vitest";
+import { lazyDb } from "../idb-core";
+import { createIdbAccess, MAIN_DB_NAME, upgradeMainDb, type IdbAccess } from "../idb";
+import { IdbPhotoStore, type PhotoProcessor } from "./photo-store";
+import type { ProcessedPhoto } from "./process-photo";
+
+/** A processor that names the photo by the file's text, as a content id would. */
+const processor = (): PhotoProcessor & { calls: number } => ({
+  size: 3,
+  calls: 0,
+  async process(file) {
+    this.calls++;
+    const text = await file.text();
+    const processed: ProcessedPhoto = {
+      id: `p_${text.padEnd(24, "0")}`,
+      width: 6000,
+      height: 4000,
+      ...(text.startsWith("exif") ? { takenAt: 1_600_000_000_000 } : {}),
+      color: "srgb",
+      thumbs: { 1600: new Blob([`${text}-1600`]), 512: new Blob([`${text}-512`]) },
+      analysis: { v: 2, hash: "0123456789abcdef", sharp: 4.5, palette: ["#AABBCC"] },
+    };
+    return processed;
+  },
+});
+
+const photoFile = (text: string, name = `${text}.jpg`, type = "image/jpeg", lastModified = 1_700_000_000_000) =>
+  new File([text], name, { type, lastModified });
+
+/** The main database on a fresh fake, with every write recorded; `failOn` makes one write fail. */
+function setup(options: { linked?: (id: string) => Promise<Blob | null>; failOn?: string } = {}) {
+  const real = createIdbAccess(lazyDb(MAIN_DB_NAME, 2, upgradeMainDb, () => new IDBFactory()));
+  const writes: string[] = [];
+  const db: IdbAccess = {
+    ...real,
+    async put(store, value, key) {
+      const label = `${store} ${String(key ?? (value as { id: string }).id)}`;
+      if (label === options.failOn) throw new DOMException("disk full", "QuotaExceededError");
+      writes.push(label);
+      return real.put(store, value, key);
+    },
+  };
+  const storage = { persisted: vi.fn(async () => false), persist: vi.fn(async () => true) };
+  const work = processor();
+  let owner = "";
+  const store = new IdbPhotoStore(() => owner, options.linked, { db, processor: work, storage, now: () => 42 });
+  return { store, writes, work, storage, setOwner: (id: string) => (owner = id) };
+}
+
+describe("IdbPhotoStore", () => {
+  it("writes both previews, the original and then the metadata, and gives the photo's reference", async () => {
+    const { store, writes, storage, setOwner } = setup();
+    setOwner("user-1");
+    const ref = await store.import(photoFile("exif"));
+    expect(ref).toEqual({
+      id: "p_exif00000000000000000000",
+      width: 6000,
+      height: 4000,
+      takenAt: 1_600_000_000_000,
+      name: "exif.jpg",
+      color: "srgb",
+      analysis: { v: 2, hash: "0123456789abcdef", sharp: 4.5, palette: ["#AABBCC"] },
+    });
+    expect(writes).toEqual([
+      `photoBlobs ${ref.id}|512`,
+      `photoBlobs ${ref.id}|1600`,
+      `photoBlobs ${ref.id}|orig`,
+      `photoMeta ${ref.id}`,
+    ]);
+    expect(await store.stored(ref.id)).toMatchObject({ bytes: 4, type: "image/jpeg" });
+    expect(await (await store.blob(ref.id, 512))!.text()).toBe("exif-512");
+    expect(await (await store.blob(ref.id, "orig"))!.text()).toBe("exif");
+    expect(store.concurrency).toBe(3);
+    await store.import(photoFile("other"));
+    expect(storage.persist).toHaveBeenCalledTimes(1);
+  });
+
+  it("takes the file's time without a capture time, and the present time without either", async () => {
+    const { store } = setup();
+    expect((await store.import(photoFile("a", "a.jpg", "image/jpeg", 1234))).takenAt).toBe(1234);
+    expect((await store.import(photoFile("b", "b.png", "image/png", 0))).takenAt).toBe(42);
+  });
+
+  it("writes nothing for a repeat import and keeps the first name; a plain import after a linked one adds the original", async () => {
+    const { store, writes } = setup();
+    const first = await store.importLinked(photoFile("same", "first.jpg"));
+    expect(await store.hasStoredOriginal(first.id)).toBe(false);
+    writes.length = 0;
+    expect(await store.importLinked(photoFile("same", "second.jpg"))).toEqual(first);
+    expect(writes).toEqual([]);
+    expect(await store.import(photoFile("same", "third.jpg"))).toEqual(first);
+    expect(writes).toEqual([`photoBlobs ${first.id}|orig`]);
+    expect(await store.hasStoredOriginal(first.id)).toBe(true);
+    writes.length = 0;
+    await store.import(photoFile("same", "fourth.jpg"));
+    expect(writes).toEqual([]);
+  });
+
+  it("leaves no photo when a write before the metadata fails, so a later import writes it whole", async () => {
+    const id = "p_half00000000000000000000";
+    const failing = setup({ failOn: `photoBlobs ${id}|orig` });
+    await expect(failing.store.import(photoFile("half"))).rejects.toMatchObject({ name: "QuotaExceededError" });
+    expect(await failing.store.stored(id)).toBeNull();
+  });
+
+  it.each([
+    ["IMG_1.HEIC", "", '"IMG_1.HEIC" là ảnh HEIC, bản web chưa đọc được. Hãy chuyển sang JPG rồi thử lại.'],
+    ["x.jpg", "image/heic", '"x.jpg" là ảnh HEIC, bản web chưa đọc được. Hãy chuyển sang JPG rồi thử lại.'],
+    ["anim.gif", "image/gif", '"anim.gif" không phải ảnh JPG, PNG hoặc WebP.'],
+    ["photo.jpg", "", '"photo.jpg" không phải ảnh JPG, PNG hoặc WebP.'],
+  ])("refuses %s (type %j) before any processing", async (name, type, message) => {
+    const { store, work } = setup();
+    const error = await store.import(photoFile("x", name, type)).catch((e: unknown) => e);
+    expect(error).toBeInstanceOf(UnsupportedPhotoError);
+    expect((error as Error).message).toBe(message);
+    expect(work.calls).toBe(0);
+  });
+
+  it("restores a photo once, with the current owner, and keeps the existing previews the second time", async () => {
+    const { store, setOwner } = setup();
+    setOwner("user-2");
+    const photo: StoredPhoto = {
+      id: "p_r",
+      width: 10,
+      height: 20,
+      takenAt: 5,
+      name: "r.jpg",
+      bytes: 9,
+      type: "image/png",
+    };
+    expect(await store.restore(photo, { 512: new Blob(["s"]), 1600: new Blob(["l"]) })).toBe(true);
+    expect(await store.restore(photo, { 512: new Blob(["other"]), 1600: new Blob(["other"]) })).toBe(false);
+    expect(await (await store.blob("p_r", 512))!.text()).toBe("s");
+    expect(await store.stored("p_r")).toEqual(photo);
+  });
+
+  it("gives the stored original, else the linked one, else nothing", async () => {
+    const linked = vi.fn(async (id: string) => (id === "p_linked" ? new Blob(["on disk"]) : null));
+    const { store } = setup({ linked });
+    const copied = await store.import(photoFile("copied"));
+    expect(await (await store.blob(copied.id, "orig"))!.text()).toBe("copied");
+    expect(await (await store.blob("p_linked", "orig"))!.text()).toBe("on disk");
+    expect(await store.blob("p_none", "orig")).toBeNull();
+    expect(await store.blob("p_linked", 1600)).toBeNull();
+    expect(linked).toHaveBeenCalledTimes(2);
+  });
+
+  it("replaces the analysis of a stored photo only, and removes a photo entirely", async () => {
+    const { store } = setup();
+    const ref = await store.import(photoFile("a"));
+    const analysis = { v: 2, hash: "ffffffffffffffff", sharp: 1, faces: [] };
+    await store.saveAnalysis(ref.id, analysis);
+    await store.saveAnalysis("p_absent", analysis);
+    expect(await store.analysisOf(ref.id)).toEqual(analysis);
+    expect(await store.stored("p_absent")).toBeNull();
+    await store.remove(ref.id);
+    expect(await store.stored(ref.id)).toBeNull();
+    expect(await store.blob(ref.id, 512)).toBeNull();
+    expect(await store.hasStoredOriginal(ref.id)).toBe(false);
+  });
+});

@@ -1,0 +1,200 @@
+// The web photo store: previews, metadata and (when copied) originals in the page database "quilmora", keyed by
+// content id. Images are written before the metadata, so a photo is either whole or absent.
+import {
+  LEVELS,
+  PHOTO_TYPES,
+  UnsupportedPhotoError,
+  photoAnalysisSchema,
+  photoSchema,
+  type Level,
+  type PhotoStore,
+  type PhotoType,
+  type PreviewPair,
+  type StoredPhoto,
+} from "@quilmora/application";
+import type { PhotoAnalysis, PhotoRef } from "@quilmora/domain";
+import { z } from "zod";
+import { createIdbAccess, openDb, type IdbAccess } from "../idb";
+import { ownerKey } from "../key-value";
+import { PhotoWorkerPool } from "./photo-worker-pool";
+import type { ProcessedPhoto } from "./process-photo";
+
+const metaSchema = photoSchema
+  .pick({ id: true, width: true, height: true, takenAt: true, name: true, color: true, analysis: true })
+  .extend({ ownerId: z.string(), bytes: z.number().int().nonnegative(), type: z.enum(PHOTO_TYPES) });
+
+interface PhotoMeta extends StoredPhoto {
+  readonly ownerId: string;
+}
+
+/** What imports need of the import pool. */
+export interface PhotoProcessor {
+  readonly size: number;
+  process(file: File): Promise<ProcessedPhoto>;
+}
+
+/** The platform's storage manager, as far as persistence goes. */
+export interface PersistentStorage {
+  persisted?(): Promise<boolean>;
+  persist?(): Promise<boolean>;
+}
+
+export interface PhotoStoreOptions {
+  readonly db?: IdbAccess;
+  readonly processor?: PhotoProcessor;
+  readonly storage?: PersistentStorage | undefined;
+  readonly now?: () => number;
+}
+
+export type LinkedOriginal = (photoId: string) => Promise<Blob | null | undefined>;
+
+const blobKey = (photoId: string, level: Level) => `${photoId}|${level}`;
+
+const HEIC = /\.(heic|heif)$/i;
+
+function refuse(file: File): UnsupportedPhotoError {
+  const quoted = `"${file.name}"`;
+  return file.type === "image/heic" || HEIC.test(file.name)
+    ? new UnsupportedPhotoError(`${quoted} là ảnh HEIC, bản web chưa đọc được. Hãy chuyển sang JPG rồi thử lại.`)
+    : new UnsupportedPhotoError(`${quoted} không phải ảnh JPG, PNG hoặc WebP.`);
+}
+
+const isPhotoType = (type: string): type is PhotoType => (PHOTO_TYPES as readonly string[]).includes(type);
+
+function refOf(meta: PhotoMeta): PhotoRef {
+  return {
+    id: meta.id,
+    width: meta.width,
+    height: meta.height,
+    takenAt: meta.takenAt,
+    name: meta.name,
+    ...(meta.color ? { color: meta.color } : {}),
+    ...(meta.analysis ? { analysis: meta.analysis } : {}),
+  };
+}
+
+async function askPersistence(storage: PersistentStorage | undefined): Promise<void> {
+  try {
+    if (!storage?.persist) return;
+    if (storage.persisted && (await storage.persisted())) return;
+    await storage.persist();
+  } catch {
+    // The database still works; the platform may just evict it when the disk fills up.
+  }
+}
+
+export class IdbPhotoStore implements PhotoStore {
+  readonly #owner: () => string;
+  readonly #linked: LinkedOriginal;
+  readonly #db: IdbAccess;
+  readonly #processor: PhotoProcessor;
+  readonly #storage: PersistentStorage | undefined;
+  readonly #now: () => number;
+  /** The page builds one store, so this asks at most once per page load. */
+  #persistence: Promise<void> | null = null;
+
+  constructor(
+    ownerId: () => string,
+    linkedOriginal: LinkedOriginal = async () => null,
+    options: PhotoStoreOptions = {},
+  ) {
+    this.#owner = ownerId;
+    this.#linked = linkedOriginal;
+    this.#db = options.db ?? createIdbAccess(openDb);
+    this.#processor = options.processor ?? new PhotoWorkerPool();
+    this.#storage = "storage" in options ? options.storage : globalThis.navigator?.storage;
+    this.#now = options.now ?? Date.now;
+  }
+
+  get concurrency(): number {
+    return this.#processor.size;
+  }
+
+  import(file: File): Promise<PhotoRef> {
+    return this.#import(file, true);
+  }
+
+  importLinked(file: File): Promise<PhotoRef> {
+    return this.#import(file, false);
+  }
+
+  async #import(file: File, copy: boolean): Promise<PhotoRef> {
+    await (this.#persistence ??= askPersistence(this.#storage));
+    if (!isPhotoType(file.type)) throw refuse(file);
+    const processed = await this.#processor.process(file);
+    const existing = await this.#meta(processed.id);
+    if (existing) {
+      // Already stored: only a missing original is added, such as when a linked original moved.
+      if (copy && !(await this.hasStoredOriginal(processed.id))) await this.saveOriginal(processed.id, file);
+      return refOf(existing);
+    }
+    await this.#db.put("photoBlobs", processed.thumbs[512], blobKey(processed.id, 512));
+    await this.#db.put("photoBlobs", processed.thumbs[1600], blobKey(processed.id, 1600));
+    if (copy) await this.saveOriginal(processed.id, file);
+    const meta: PhotoMeta = {
+      id: processed.id,
+      width: processed.width,
+      height: processed.height,
+      takenAt: processed.takenAt ?? (file.lastModified > 0 ? file.lastModified : this.#now()),
+      name: file.name,
+      ...(processed.color ? { color: processed.color } : {}),
+      ...(processed.analysis ? { analysis: processed.analysis } : {}),
+      ownerId: ownerKey(this.#owner()),
+      bytes: file.size,
+      type: file.type,
+    };
+    await this.#db.put("photoMeta", meta);
+    return refOf(meta);
+  }
+
+  /** The metadata record; one that cannot be read counts as absent, so a new import writes it whole again. */
+  async #meta(photoId: string): Promise<PhotoMeta | null> {
+    const parsed = metaSchema.safeParse(await this.#db.get("photoMeta", photoId));
+    return parsed.success ? (parsed.data as PhotoMeta) : null;
+  }
+
+  async saveOriginal(photoId: string, file: Blob): Promise<void> {
+    await this.#db.put("photoBlobs", file, blobKey(photoId, "orig"));
+  }
+
+  async hasStoredOriginal(photoId: string): Promise<boolean> {
+    return (await this.#db.get("photoBlobs", blobKey(photoId, "orig"))) instanceof Blob;
+  }
+
+  async stored(photoId: string): Promise<StoredPhoto | null> {
+    const meta = await this.#meta(photoId);
+    if (!meta) return null;
+    const { ownerId: _owner, ...photo } = meta;
+    return photo;
+  }
+
+  async restore(photo: StoredPhoto, previews: PreviewPair): Promise<boolean> {
+    await (this.#persistence ??= askPersistence(this.#storage));
+    if (await this.#meta(photo.id)) return false;
+    for (const level of LEVELS) await this.#db.put("photoBlobs", previews[level], blobKey(photo.id, level));
+    await this.#db.put("photoMeta", { ...photo, ownerId: ownerKey(this.#owner()) });
+    return true;
+  }
+
+  async analysisOf(photoId: string): Promise<PhotoAnalysis | undefined> {
+    return (await this.#meta(photoId))?.analysis;
+  }
+
+  async saveAnalysis(photoId: string, analysis: PhotoAnalysis): Promise<void> {
+    const meta = await this.#meta(photoId);
+    if (!meta) return;
+    await this.#db.put("photoMeta", { ...meta, analysis: photoAnalysisSchema.parse(analysis) });
+  }
+
+  async remove(photoId: string): Promise<void> {
+    await this.#db.delete("photoMeta", photoId);
+    for (const level of [...LEVELS, "orig"] as const) await this.#db.delete("photoBlobs", blobKey(photoId, level));
+  }
+
+  async blob(photoId: string, level: Level): Promise<Blob | null> {
+    const stored = await this.#db.get("photoBlobs", blobKey(photoId, level));
+    if (stored instanceof Blob) return stored;
+    if (level !== "orig") return null;
+    return (await this.#linked(photoId)) ?? null;
+  }
+}

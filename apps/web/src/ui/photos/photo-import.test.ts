@@ -1,0 +1,93 @@
+import { UnsupportedPhotoError, isUnsupportedPhoto } from "@quilmora/application";
+import type { PhotoRef } from "@quilmora/domain";
+import { describe, expect, it } from "vitest";
+import { SAMPLES_TAKEN_AT, runPhotoImport, sampleFiles } from "./photo-import";
+
+const ref = (name: string): PhotoRef => ({ id: `p_${name}`, width: 1, height: 1, takenAt: 0, name });
+const files = (n: number, name = (i: number) => `IMG_${i}.jpg`) =>
+  Array.from({ length: n }, (_, i) => new File(["x"], name(i)));
+const quiet = () => {};
+
+describe("runPhotoImport", () => {
+  it("hands 25 quick imports at concurrency 4 over in batches of at most 12, losing none", async () => {
+    const batches: number[] = [];
+    const seen: string[] = [];
+    let clock = 0;
+    const result = await runPhotoImport(files(25), {
+      importPhoto: async (file) => {
+        // Uneven finishing order, so that batches are handed over while other imports are still running.
+        await new Promise((resolve) => setTimeout(resolve, (file.name.length * 7) % 5));
+        clock += 10;
+        return ref(file.name);
+      },
+      isUnsupportedPhoto,
+      concurrency: 4,
+      now: () => clock,
+      onBatch: (photos) => {
+        batches.push(photos.length);
+        seen.push(...photos.map((p) => p.name));
+      },
+    });
+    expect(Math.max(...batches)).toBeLessThanOrEqual(12);
+    expect(new Set(seen).size).toBe(25);
+    expect(result).toMatchObject({ done: 25, total: 25, imported: 25, errors: [] });
+  });
+
+  it("hands a batch over after more than 1.5 s even when it is small", async () => {
+    const batches: number[] = [];
+    let clock = 0;
+    await runPhotoImport(files(5), {
+      importPhoto: async (file) => {
+        clock += 800;
+        return ref(file.name);
+      },
+      isUnsupportedPhoto,
+      concurrency: 1,
+      now: () => clock,
+      onBatch: (photos) => batches.push(photos.length),
+    });
+    expect(batches).toEqual([2, 2, 1]);
+  });
+
+  it("groups twenty unsupported files and one broken JPEG by code, eight names shown", async () => {
+    const logged: string[] = [];
+    const unsupported = files(20, (i) => `clip_${i}.mov`);
+    const broken = new File(["x"], "broken.jpg");
+    const result = await runPhotoImport([...unsupported, { file: broken }, new File(["x"], "fine.jpg")], {
+      importPhoto: async (file) => {
+        if (file.name.endsWith(".mov"))
+          throw new UnsupportedPhotoError(`"${file.name}" không phải ảnh JPG, PNG hoặc WebP.`);
+        if (file.name === "broken.jpg") throw new DOMException("The source image cannot be decoded.", "EncodingError");
+        return ref(file.name);
+      },
+      isUnsupportedPhoto,
+      concurrency: 3,
+      now: () => 0,
+      onBatch: quiet,
+      log: (message) => logged.push(message),
+    });
+    expect(result.errors.map((group) => group.error.code)).toEqual(["QMR-201", "QMR-202"]);
+    const [unsupportedGroup, brokenGroup] = result.errors;
+    expect(unsupportedGroup!.error.detail).toBe(
+      `20 file: ${unsupported
+        .slice(0, 8)
+        .map((f) => f.name)
+        .join(", ")}… · clip_0.mov: "clip_0.mov" không phải ảnh JPG, PNG hoặc WebP.`,
+    );
+    expect(unsupportedGroup!.names).toHaveLength(20);
+    expect(brokenGroup!.error.detail).toBe("1 file: broken.jpg · The source image cannot be decoded.");
+    expect(result).toMatchObject({ done: 22, imported: 1 });
+    expect(logged).toContain("[QMR-202] broken.jpg");
+  });
+});
+
+describe("sampleFiles", () => {
+  it("names the samples in list order and spaces their times seven minutes apart", async () => {
+    const made = await sampleFiles(["/samples/a.jpg", "/samples/b.jpg"], async (url) => new Blob([url]));
+    expect(made.map((f) => [f.name, f.type, f.lastModified - SAMPLES_TAKEN_AT])).toEqual([
+      ["anh-mau-01.jpg", "image/jpeg", 0],
+      ["anh-mau-02.jpg", "image/jpeg", 420_000],
+    ]);
+    expect(new Date(SAMPLES_TAKEN_AT).toISOString()).toBe("2026-10-20T08:00:00.000Z");
+  });
+});

@@ -1,0 +1,111 @@
+// Many photos imported at once, handed to the screen in small batches, failures grouped by cause.
+import { AppError, toAppError, type PickedPhoto } from "@quilmora/application";
+import type { PhotoRef } from "@quilmora/domain";
+
+/** Photos reach the screen every 12 imports or 1.5 s. */
+export const IMPORT_BATCH = 12;
+export const IMPORT_BATCH_MS = 1500;
+const NAMES_SHOWN = 8;
+
+export interface ImportErrorGroup {
+  readonly error: AppError;
+  readonly names: readonly string[];
+}
+
+export interface ImportState {
+  readonly running: boolean;
+  readonly done: number;
+  readonly total: number;
+  readonly errors: readonly ImportErrorGroup[];
+}
+
+export const IDLE_IMPORT: ImportState = { running: false, done: 0, total: 0, errors: [] };
+
+export interface ImportDeps {
+  readonly importPhoto: (file: File, source?: unknown) => Promise<PhotoRef>;
+  readonly isUnsupportedPhoto: (error: unknown) => boolean;
+  readonly concurrency: number;
+  readonly now: () => number;
+  readonly onBatch: (photos: PhotoRef[]) => void;
+  readonly onProgress?: (done: number, total: number) => void;
+  readonly log?: (message: string) => void;
+}
+
+const picked = (entry: File | PickedPhoto): PickedPhoto => (entry instanceof File ? { file: entry } : entry);
+const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+function grouped(failures: readonly { error: AppError; name: string }[]): ImportErrorGroup[] {
+  const byCode = new Map<string, { first: AppError; names: string[] }>();
+  for (const { error, name } of failures) {
+    const group = byCode.get(error.code);
+    if (group) group.names.push(name);
+    else byCode.set(error.code, { first: error, names: [name] });
+  }
+  return [...byCode.values()].map(({ first, names }) => {
+    const listed = names.slice(0, NAMES_SHOWN).join(", ") + (names.length > NAMES_SHOWN ? "…" : "");
+    const last = first.detail ? ` · ${first.detail.split(" · ").at(-1)}` : "";
+    return { error: new AppError(first.code, `${names.length} file: ${listed}${last}`), names };
+  });
+}
+
+/**
+ * Imports with `concurrency` loops over a shared cursor. A photo joins the batch current when its import ends, so
+ * none is lost when a batch is handed over while others are still finishing.
+ */
+export async function runPhotoImport(
+  entries: readonly (File | PickedPhoto)[],
+  deps: ImportDeps,
+): Promise<{ done: number; total: number; errors: ImportErrorGroup[]; imported: number }> {
+  const list = entries.map(picked);
+  let cursor = 0;
+  let done = 0;
+  let imported = 0;
+  let batch: PhotoRef[] = [];
+  let handedAt = deps.now();
+  const failures: { error: AppError; name: string }[] = [];
+  const handOver = () => {
+    const photos = batch;
+    batch = [];
+    handedAt = deps.now();
+    if (photos.length > 0) deps.onBatch(photos);
+  };
+  const loop = async () => {
+    while (cursor < list.length) {
+      const { file, source } = list[cursor++]!;
+      try {
+        // Awaited first: the batch current when the import ends takes the photo, not the one when it began.
+        const ref = await deps.importPhoto(file, source);
+        batch.push(ref);
+        imported++;
+        if (batch.length >= IMPORT_BATCH || deps.now() - handedAt > IMPORT_BATCH_MS) handOver();
+      } catch (error) {
+        const appError = deps.isUnsupportedPhoto(error)
+          ? new AppError("QMR-201", `${file.name}: ${messageOf(error)}`, { cause: error })
+          : toAppError(error, "QMR-202", file.name);
+        (deps.log ?? console.warn)(`[${appError.code}] ${file.name}`);
+        failures.push({ error: appError, name: file.name });
+      }
+      done++;
+      deps.onProgress?.(done, list.length);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.max(1, deps.concurrency) }, loop));
+  handOver();
+  return { done, total: list.length, errors: grouped(failures), imported };
+}
+
+/** When the samples were "taken": 20 October 2026, 08:00 UTC, then 7 minutes apart, in list order. */
+export const SAMPLES_TAKEN_AT = Date.UTC(2026, 9, 20, 8, 0);
+const SAMPLE_STEP_MS = 7 * 60_000;
+
+/** The built-in sample photos as JPEG files "anh-mau-01.jpg"…, timed so that layout keeps their order. */
+export async function sampleFiles(urls: readonly string[], fetchBlob: (url: string) => Promise<Blob>): Promise<File[]> {
+  const blobs = await Promise.all(urls.map(fetchBlob));
+  return blobs.map(
+    (blob, i) =>
+      new File([blob], `anh-mau-${String(i + 1).padStart(2, "0")}.jpg`, {
+        type: "image/jpeg",
+        lastModified: SAMPLES_TAKEN_AT + i * SAMPLE_STEP_MS,
+      }),
+  );
+}

@@ -1,0 +1,56 @@
+import type { PickedPhoto } from "@quilmora/application";
+import type { PhotoRef } from "@quilmora/domain";
+import { SAMPLE_PHOTOS } from "@quilmora/library";
+import { useCallback, useLayoutEffect, useRef, useState } from "react";
+import { useServices } from "../app-context";
+import { IDLE_IMPORT, runPhotoImport, sampleFiles, type ImportState } from "./photo-import";
+
+export interface UsePhotoImport {
+  readonly state: ImportState;
+  importFiles(entries: readonly (File | PickedPhoto)[]): Promise<void>;
+  importSamples(): Promise<void>;
+}
+
+async function fetchBlob(url: string): Promise<Blob> {
+  const reply = await fetch(url);
+  if (!reply.ok) throw new Error(`${url}: ${reply.status}`);
+  return reply.blob();
+}
+
+/** Imports many photos at once and hands the finished ones to `onImported` in batches. */
+export function usePhotoImport(onImported: (photos: PhotoRef[]) => void): UsePhotoImport {
+  const services = useServices();
+  const [state, setState] = useState<ImportState>(IDLE_IMPORT);
+  const latest = useRef(onImported);
+  useLayoutEffect(() => {
+    latest.current = onImported;
+  });
+
+  const importFiles = useCallback(
+    async (entries: readonly (File | PickedPhoto)[]) => {
+      if (entries.length === 0) return;
+      setState({ running: true, done: 0, total: entries.length, errors: [] });
+      const result = await runPhotoImport(entries, {
+        importPhoto: services.importPhoto,
+        isUnsupportedPhoto: services.isUnsupportedPhoto,
+        concurrency: services.importConcurrency,
+        now: () => services.clock.now(),
+        onBatch: (photos) => latest.current(photos),
+        onProgress: (done, total) => setState((now) => ({ ...now, done, total })),
+      });
+      setState({ running: false, done: result.done, total: result.total, errors: result.errors });
+    },
+    [services],
+  );
+
+  const importSamples = useCallback(async () => {
+    setState({ running: true, done: 0, total: SAMPLE_PHOTOS.length, errors: [] });
+    try {
+      await importFiles(await sampleFiles(SAMPLE_PHOTOS, fetchBlob));
+    } finally {
+      setState((now) => (now.running && now.done === 0 ? IDLE_IMPORT : now));
+    }
+  }, [importFiles]);
+
+  return { state, importFiles, importSamples };
+}
