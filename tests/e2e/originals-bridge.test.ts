@@ -16,7 +16,7 @@ const DESKTOP = fileURLToPath(new URL("../../apps/web/src/infrastructure/desktop
 /** The page's adapters, bundled by the test and added to the shell's own page under `__qmrBridge`. */
 const BRIDGE_ENTRY = `
 import { z } from "zod";
-import { placeOriginal } from "./desktop-photo-store";
+import { placeOriginal } from "./place-original";
 import { DesktopOriginals } from "./desktop-originals";
 import { createNativePhotos } from "./photo-ledger";
 import { ShellDecoder } from "./shell-decoder";

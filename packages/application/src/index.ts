@@ -37,7 +37,6 @@ export type * from "./ports/file-data";
 export type * from "./ports/folder-targets";
 export type * from "./ports/id-generator";
 export type * from "./ports/library-folder";
-export type * from "./ports/originals-status";
 export type * from "./ports/originals-warmup";
 export type * from "./ports/recent-album";
 export type * from "./ports/storage-info";
