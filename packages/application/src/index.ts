@@ -37,6 +37,7 @@ export type * from "./ports/file-data";
 export type * from "./ports/folder-targets";
 export type * from "./ports/id-generator";
 export type * from "./ports/library-folder";
+export type * from "./ports/originals-warmup";
 export type * from "./ports/recent-album";
 export type * from "./ports/storage-info";
 export type * from "./ports/studio-brand-store";

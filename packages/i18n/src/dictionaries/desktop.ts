@@ -22,6 +22,7 @@ const dictionary: Dictionary = {
   "Chọn thư mục để lưu file xuất": "Choose a folder to save the exported files",
   "chưa chọn thư mục": "no folder chosen",
   "Chọn thư mục kho ảnh gốc": "Choose the original photos library folder",
+  "Chọn thư mục chứa ảnh gốc": "Choose the folder that holds the original photos",
   "Quilmora đang chạy ở cổng {port}": "Quilmora is running on port {port}",
   "Một chương trình khác đang giữ cổng quen thuộc {usual}, nên album đã lưu khi app chạy ở cổng {usual} không hiện trong lần chạy này. Album đó không mất: đóng chương trình kia rồi mở lại Quilmora là thấy lại.":
     "Another program is holding the usual port {usual}, so albums saved while the app ran on port {usual} are not shown in this run. They are not lost: close that program and reopen Quilmora to see them again.",

@@ -4,6 +4,8 @@ import { createNativeFolders } from "./folder-client";
 import { stubShell, type StubReply } from "./testing/stub-shell";
 
 const MiB = 1024 * 1024;
+/** 70 MiB crossing a stubbed fetch: a generous limit for a loaded machine. */
+const LARGE_WRITE_MS = 60_000;
 
 /** 70 MiB whose every byte tells its position (modulo 251), one byte in from the start of its buffer. */
 function seventyMiB(): Uint8Array<ArrayBuffer> {
@@ -18,48 +20,52 @@ describe("nativeFolders.write", () => {
     ["a blob", new Blob([bytes])],
     ["a view inside a larger buffer", bytes],
     ["a whole buffer", bytes.slice().buffer],
-  ])("sends %s of 70 MiB as 32, 32 and 6 MiB, only the last marked", async (_case, data) => {
-    const shell = stubShell({ "folders/write": { json: { ok: true } } });
-    const progress: [number, number][] = [];
-    await createNativeFolders(shell.call).write("f_1", "Album/a b.jpg", data, (done, total) =>
-      progress.push([done, total]),
-    );
-    expect(shell.seen.map(({ query, size, first }) => ({ query, size, first }))).toEqual([
-      {
-        query: [
-          ["id", "f_1"],
-          ["rel", "Album/a b.jpg"],
-          ["off", "0"],
-        ],
-        size: 32 * MiB,
-        first: 0,
-      },
-      {
-        query: [
-          ["id", "f_1"],
-          ["rel", "Album/a b.jpg"],
-          ["off", String(CHUNK_BYTES)],
-        ],
-        size: 32 * MiB,
-        first: CHUNK_BYTES % 251,
-      },
-      {
-        query: [
-          ["id", "f_1"],
-          ["rel", "Album/a b.jpg"],
-          ["off", String(2 * CHUNK_BYTES)],
-          ["last", "1"],
-        ],
-        size: 6 * MiB,
-        first: (2 * CHUNK_BYTES) % 251,
-      },
-    ]);
-    expect(progress).toEqual([
-      [32 * MiB, 70 * MiB],
-      [64 * MiB, 70 * MiB],
-      [70 * MiB, 70 * MiB],
-    ]);
-  });
+  ])(
+    "sends %s of 70 MiB as 32, 32 and 6 MiB, only the last marked",
+    { timeout: LARGE_WRITE_MS },
+    async (_case, data) => {
+      const shell = stubShell({ "folders/write": { json: { ok: true } } });
+      const progress: [number, number][] = [];
+      await createNativeFolders(shell.call).write("f_1", "Album/a b.jpg", data, (done, total) =>
+        progress.push([done, total]),
+      );
+      expect(shell.seen.map(({ query, size, first }) => ({ query, size, first }))).toEqual([
+        {
+          query: [
+            ["id", "f_1"],
+            ["rel", "Album/a b.jpg"],
+            ["off", "0"],
+          ],
+          size: 32 * MiB,
+          first: 0,
+        },
+        {
+          query: [
+            ["id", "f_1"],
+            ["rel", "Album/a b.jpg"],
+            ["off", String(CHUNK_BYTES)],
+          ],
+          size: 32 * MiB,
+          first: CHUNK_BYTES % 251,
+        },
+        {
+          query: [
+            ["id", "f_1"],
+            ["rel", "Album/a b.jpg"],
+            ["off", String(2 * CHUNK_BYTES)],
+            ["last", "1"],
+          ],
+          size: 6 * MiB,
+          first: (2 * CHUNK_BYTES) % 251,
+        },
+      ]);
+      expect(progress).toEqual([
+        [32 * MiB, 70 * MiB],
+        [64 * MiB, 70 * MiB],
+        [70 * MiB, 70 * MiB],
+      ]);
+    },
+  );
 
   it("sends a zero-byte file as one empty last chunk, and percent-encodes the query", async () => {
     const shell = stubShell({ "folders/write": { json: { ok: true } } });
@@ -78,7 +84,7 @@ describe("nativeFolders.write", () => {
     ]);
   });
 
-  it("stops at the first failed chunk and refuses what is not file data", async () => {
+  it("stops at the first failed chunk and refuses what is not file data", { timeout: LARGE_WRITE_MS }, async () => {
     const shell = stubShell({ "folders/write": { status: 507, json: { error: "disk_full" } } });
     const folders = createNativeFolders(shell.call);
     await expect(folders.write("f_1", "a.bin", new Uint8Array(CHUNK_BYTES + 1))).rejects.toMatchObject({

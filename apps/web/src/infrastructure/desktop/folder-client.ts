@@ -1,6 +1,7 @@
 import { z } from "zod";
 import { desktopRoute, writeInChunks, type ChunkSource, type WriteProgress } from "./chunked-write";
 import { desktopCall, DesktopError, type DesktopCall } from "./desktop-call";
+import { textList } from "./reply-schemas";
 
 /** A folder the user picked in the system's dialog; the page writes only through its id. */
 export interface PickedFolder {
@@ -16,7 +17,7 @@ export interface FolderStatus extends PickedFolder {
   readonly exists: boolean;
 }
 
-const displayText = z.string().optional().catch("").default("");
+const displayText = z.string().catch("");
 
 const pickedSchema = z.object({
   cancelled: z.literal(true).optional().catch(undefined),
@@ -32,14 +33,7 @@ const statusSchema = z.object({
   exists: z.boolean(),
 });
 
-const fileListSchema = z.object({
-  files: z
-    .array(z.unknown())
-    .transform((files) => files.filter((file) => typeof file === "string"))
-    .optional()
-    .catch([])
-    .default([]),
-});
+const fileListSchema = z.object({ files: textList });
 
 /** The page's client of the shell's folder routes: every write, listing or removal names a folder id. */
 export interface NativeFolders {
