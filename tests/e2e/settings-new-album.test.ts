@@ -178,7 +178,8 @@ describe("new albums and the settings dialog", () => {
     const group = dialog.locator(".set-group");
     await group.getByText("Album và ảnh xem trước trong app đang chiếm", { exact: false }).waitFor();
     expect(await group.textContent()).not.toContain("app chưa trả lời");
-    expect(await group.getByRole("button", { name: "Chọn thư mục…" }).count()).toBe(0);
+    // The shell keeps the library folder, so its row is one of the working lines.
+    expect(await group.getByRole("button", { name: "Chọn thư mục…" }).count()).toBe(1);
 
     await dialog.getByRole("button", { name: "Xuất file" }).click();
     await dialog.getByRole("textbox", { name: "Cách đặt tên file" }).click();

@@ -113,8 +113,8 @@ describe.skipIf(!process.env.DISPLAY)("updating the installed program", () => {
     }
     await shell?.stop({ keepFolders: true });
     await service?.stop();
-    await rm(releases, { recursive: true, force: true });
-    await rm(home, { recursive: true, force: true });
+    await rm(releases, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
   it("offers 1.3.1 with its notes, downloads it with one click and restarts into it", async () => {

@@ -74,7 +74,7 @@ export async function startShell(
       });
       child.kill("SIGTERM");
       const code = await exited;
-      if (!options.home) await rm(home, { recursive: true, force: true });
+      if (!options.home) await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
       return code;
     },
   };

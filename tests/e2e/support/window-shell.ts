@@ -143,7 +143,8 @@ export async function startWindowShell(
       await browser.close().catch(() => undefined);
       if (child.exitCode === null) child.kill("SIGTERM");
       const code = await exit;
-      if (!options.home && !stopOptions.keepFolders) await rm(home, { recursive: true, force: true });
+      if (!options.home && !stopOptions.keepFolders)
+        await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
       return code;
     },
     output: () => output,
