@@ -37,7 +37,10 @@ std::span<const std::byte> as_bytes(const std::string& text) {
 
 std::vector<std::uint8_t> as_u8(const std::string& text) { return {text.begin(), text.end()}; }
 
-std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+template <class Bytes>
+std::string as_text(const Bytes& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
 
 std::string mapped_bytes(const MappedBand& band) {
   if (band.bits == 8) return as_text(band.samples8);
@@ -190,7 +193,9 @@ TEST(ExportCodecs, ParallelPiecesJoinToTheSequentialBandAtEveryQuality) {
   for (const double quality : {0.01, 0.5, 0.95, 1.0}) {
     const JpegBand band{rgb, width, rows, quality, 3, 3 + (rows + 7) / 8};
     const auto sequential = encode_jpeg_rows(band);
-    for (const std::size_t threads : {2, 5, 64}) EXPECT_EQ(encode_jpeg_band(band, threads), sequential) << quality;
+    for (const std::size_t threads : {2, 5, 64}) {
+      EXPECT_EQ(as_text(encode_jpeg_band(band, threads)), as_text(sequential)) << quality;
+    }
   }
 }
 
@@ -243,7 +248,7 @@ TEST(ExportCodecs, PredictorLeavesOnePixelRowsAsTheyAreAndWrapsAround) {
 
 // A TIFF LZW reader (6.0 codes, width growing one code early), to check the coder's clears and end rule on
 // inputs the golden files do not hold.
-std::vector<std::uint8_t> lzw_decode(const std::vector<std::uint8_t>& codes) {
+std::vector<std::uint8_t> lzw_decode(const ByteBuffer& codes) {
   std::vector<std::vector<std::uint8_t>> table;
   const auto reset = [&] {
     table.assign(258, {});

@@ -17,7 +17,7 @@ namespace {
 
 using testing_support::ExportFixture;
 
-std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+ByteBuffer bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::string code_of(const Status& status) { return status ? "ok" : status.error().code; }
 
@@ -85,7 +85,7 @@ TEST(ExportJobTable, PatchesApplyInOrderAtFinishAndMustFallInsideTheFile) {
 
   const auto other = f.open();
   EXPECT_EQ(code_of(patch_export_file(f.exports(), other, UINT64_MAX, bytes_of("x"))), "bad_request");
-  const std::vector<std::uint8_t> block(65536, 0);
+  const ByteBuffer block(65536, 0);
   for (int i = 0; i < 16; ++i) ASSERT_TRUE(patch_export_file(f.exports(), other, 0, block)) << i;
   EXPECT_EQ(code_of(patch_export_file(f.exports(), other, 0, block)), "bad_request");  // the seventeenth
 }

@@ -112,7 +112,7 @@ ApiReply band_command(ExportState& state, ApiRequest& request) {
   }
 
   const auto band_rows = static_cast<std::uint32_t>(*rows);
-  std::vector<std::uint8_t> piece;
+  ByteBuffer piece;
   nlohmann::json reply;
   if (spec.kind == JobKind::Tiff) {
     const auto strips = encode_tiff_strips(mapped, {spec.width, band_rows, spec.rows_per_strip, spec.compression});

@@ -5,7 +5,7 @@
 namespace quilmora::exporting {
 
 std::uint64_t ExportChunk::held_bytes() const {
-  const auto* data = std::get_if<std::vector<std::uint8_t>>(&content);
+  const auto* data = std::get_if<ByteBuffer>(&content);
   return data == nullptr ? 0 : data->size();
 }
 
@@ -13,7 +13,7 @@ void drop_export_chunk(ExportChunk& chunk) {
   if (auto* path = std::get_if<std::filesystem::path>(&chunk.content)) {
     ::unlink(path->c_str());
   } else {
-    std::get<std::vector<std::uint8_t>>(chunk.content) = {};
+    std::get<ByteBuffer>(chunk.content) = {};
   }
 }
 

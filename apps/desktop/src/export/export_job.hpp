@@ -17,6 +17,7 @@
 
 #include "common/result.hpp"
 #include "common/unique_fd.hpp"
+#include "export/byte_buffer.hpp"
 #include "export/color_table.hpp"
 #include "export/tiff_strips.hpp"
 
@@ -38,9 +39,9 @@ struct JobSpec {
 // One piece of a job's file: bytes (an appended body or an encoded band), or the file of a finished job being
 // spliced in, by path.
 struct ExportChunk {
-  std::variant<std::vector<std::uint8_t>, std::filesystem::path> content;
+  std::variant<ByteBuffer, std::filesystem::path> content;
 
-  static ExportChunk bytes(std::vector<std::uint8_t> data) { return {std::move(data)}; }
+  static ExportChunk bytes(ByteBuffer data) { return {std::move(data)}; }
   static ExportChunk file(std::filesystem::path path) { return {std::move(path)}; }
   // Bytes held in memory while the piece waits.
   std::uint64_t held_bytes() const;
@@ -51,7 +52,7 @@ void drop_export_chunk(ExportChunk& chunk);
 
 struct ExportPatch {
   std::uint64_t offset = 0;
-  std::vector<std::uint8_t> bytes;
+  ByteBuffer bytes;
 };
 
 struct ExportJob {

@@ -44,10 +44,10 @@ std::optional<std::string> query_required(std::string_view query, std::string_vi
   return text;
 }
 
-Result<std::vector<std::uint8_t>> read_export_body(server::ByteReader* body, std::optional<std::uint64_t> declared,
-                                                   std::uint64_t limit) {
+Result<ByteBuffer> read_export_body(server::ByteReader* body, std::optional<std::uint64_t> declared,
+                                    std::uint64_t limit) {
   if (declared && *declared > limit) return make_error("too_large");
-  std::vector<std::uint8_t> bytes;
+  ByteBuffer bytes;
   if (body != nullptr) {
     // One byte past the limit tells an over-long body from one of exactly the limit.
     const std::uint64_t wanted = limit + 1;

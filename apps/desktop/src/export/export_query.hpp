@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/result.hpp"
+#include "export/byte_buffer.hpp"
 #include "server/reply.hpp"
 
 namespace quilmora::exporting {
@@ -30,8 +31,8 @@ std::optional<std::string> query_required(std::string_view query, std::string_vi
 // A request body of at most `limit` bytes: "too_large" when the declared length is over the limit (nothing is
 // read) or more than `limit` bytes arrive; "bad_request" when the read fails or the bytes received differ from the
 // declared length.
-Result<std::vector<std::uint8_t>> read_export_body(server::ByteReader* body, std::optional<std::uint64_t> declared,
-                                                   std::uint64_t limit);
+Result<ByteBuffer> read_export_body(server::ByteReader* body, std::optional<std::uint64_t> declared,
+                                    std::uint64_t limit);
 
 // Reads exactly `into.size()` bytes into the span and makes sure nothing follows; "bad_request" for a body that
 // is shorter, longer or breaks off.

@@ -91,7 +91,7 @@ Status flush_export_chunks(const ExportState& state, ExportJob& job) {
       return make_error("io", "the job's file is closed");
     }
     Result<std::uint64_t> written = std::uint64_t{0};
-    if (const auto* data = std::get_if<std::vector<std::uint8_t>>(&chunk.content)) {
+    if (const auto* data = std::get_if<ByteBuffer>(&chunk.content)) {
       const auto status = write_export_bytes(state, job.file.get(), data->data(), data->size(), job.bytes_written);
       written = status ? Result<std::uint64_t>(data->size()) : Result<std::uint64_t>(status.error());
     } else {
@@ -224,8 +224,7 @@ Status submit_export_chunk(ExportState& state, std::string_view id, std::uint64_
   return queue_export_chunk(state, **job, seq, std::move(chunk));
 }
 
-Status patch_export_file(ExportState& state, std::string_view id, std::uint64_t offset,
-                         std::vector<std::uint8_t> bytes) {
+Status patch_export_file(ExportState& state, std::string_view id, std::uint64_t offset, ByteBuffer bytes) {
   auto found = find_export_job(state, id);
   if (!found) return found.error();
   auto& job = **found;

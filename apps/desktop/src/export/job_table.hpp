@@ -51,8 +51,7 @@ Status queue_export_chunk(ExportState& state, ExportJob& job, std::uint64_t seq,
 Status submit_export_chunk(ExportState& state, std::string_view id, std::uint64_t seq, ExportChunk chunk);
 
 // Records bytes to be written at `offset` when the job finishes.
-Status patch_export_file(ExportState& state, std::string_view id, std::uint64_t offset,
-                         std::vector<std::uint8_t> bytes);
+Status patch_export_file(ExportState& state, std::string_view id, std::uint64_t offset, ByteBuffer bytes);
 
 // Writes the patches, closes the file and gives its length. A failed finish leaves the job open without patches.
 Result<std::uint64_t> finish_export_job(ExportState& state, std::string_view id);

@@ -14,10 +14,13 @@ namespace quilmora::exporting {
 namespace {
 
 // The bit stream of a piece: bits packed most significant first, every 0xFF byte followed by a stuffed 0x00.
-// Bits gather in a 64-bit word written whole when it holds no 0xFF byte.
+// Bits gather in a 64-bit word written whole when it holds no 0xFF byte. The bytes go to the thread's buffer, kept
+// from piece to piece so that they land in memory already in use; only the finished piece is copied out.
 class JpegBitWriter {
  public:
-  explicit JpegBitWriter(std::size_t capacity) : buffer_(std::max<std::size_t>(capacity, 1024)) {}
+  JpegBitWriter(ByteBuffer& buffer, std::size_t capacity) : buffer_(buffer) {
+    if (buffer_.size() < std::max<std::size_t>(capacity, 1024)) buffer_.resize(std::max<std::size_t>(capacity, 1024));
+  }
 
   // Room for `bytes` more bytes; the buffer doubles as often as needed.
   void reserve(std::size_t bytes) {
@@ -61,10 +64,7 @@ class JpegBitWriter {
     buffer_[position_++] = code;
   }
 
-  std::vector<std::uint8_t> take() && {
-    buffer_.resize(position_);
-    return std::move(buffer_);
-  }
+  ByteBuffer take() && { return {buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(position_)}; }
 
  private:
   void word(std::uint64_t w) {
@@ -85,7 +85,7 @@ class JpegBitWriter {
     if (b == 0xFF) buffer_[position_++] = 0;
   }
 
-  std::vector<std::uint8_t> buffer_;
+  ByteBuffer& buffer_;
   std::size_t position_ = 0;
   std::uint64_t bits_ = 0;
   unsigned free_ = 64;
@@ -138,14 +138,15 @@ std::int32_t code_block(JpegBitWriter& writer, const QuantisedGroup& group, std:
 }
 
 // Block rows [first, first + count) of the band, with the restart markers of their place in the image.
-std::vector<std::uint8_t> encode_piece(const JpegBand& band, const JpegDivisors& divisors, JpegPiece piece) {
+ByteBuffer encode_piece(const JpegBand& band, const JpegDivisors& divisors, JpegPiece piece) {
   const auto& huffman = jpeg_huffman_tables();
   const std::uint32_t top = piece.first * 8;
   // The last piece ends at the band's last row, whose repetition fills its last block row.
   const std::uint32_t rows = std::min(band.rows - top, piece.count * 8);
   const std::uint8_t* rgb = band.rgb.data() + static_cast<std::size_t>(top) * band.width * 3;
   JpegBlockRow block_row(band.width);
-  JpegBitWriter writer(static_cast<std::size_t>(rows) * band.width * 3 / 2);
+  thread_local ByteBuffer scratch;
+  JpegBitWriter writer(scratch, static_cast<std::size_t>(rows) * band.width * 3 / 2);
   QuantisedGroup y;
   QuantisedGroup cb;
   QuantisedGroup cr;
@@ -189,14 +190,14 @@ std::vector<JpegPiece> plan_jpeg_pieces(std::uint32_t mcu_rows, std::size_t thre
   return pieces;
 }
 
-std::vector<std::uint8_t> encode_jpeg_rows(const JpegBand& band) {
+ByteBuffer encode_jpeg_rows(const JpegBand& band) {
   return encode_piece(band, jpeg_divisors(band.quality), {0, band_mcu_rows(band)});
 }
 
-std::vector<std::uint8_t> encode_jpeg_band(const JpegBand& band, std::size_t threads) {
+ByteBuffer encode_jpeg_band(const JpegBand& band, std::size_t threads) {
   if (threads == 0) threads = std::max<std::size_t>(1, compute_pool_size());
   const auto pieces = plan_jpeg_pieces(band_mcu_rows(band), threads);
-  std::vector<std::vector<std::uint8_t>> coded(pieces.size());
+  std::vector<ByteBuffer> coded(pieces.size());
   compute_arena().execute([&] {
     tbb::parallel_for(std::size_t{0}, pieces.size(), [&](std::size_t i) {
       // Every piece works out its divisors itself: they are a few hundred operations.
@@ -205,7 +206,7 @@ std::vector<std::uint8_t> encode_jpeg_band(const JpegBand& band, std::size_t thr
   });
   std::size_t total = 0;
   for (const auto& piece : coded) total += piece.size();
-  std::vector<std::uint8_t> out;
+  ByteBuffer out;
   out.reserve(total);
   for (const auto& piece : coded) out.insert(out.end(), piece.begin(), piece.end());
   return out;

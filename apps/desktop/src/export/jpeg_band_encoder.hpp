@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "export/byte_buffer.hpp"
+
 namespace quilmora::exporting {
 
 struct JpegBand {
@@ -34,9 +36,9 @@ std::vector<JpegPiece> plan_jpeg_pieces(std::uint32_t mcu_rows, std::size_t thre
 
 // The band coded on the calling thread alone. The caller has checked the band: sizes 1..65535, samples of exactly
 // width x rows x 3, block rows inside the image, and rows a multiple of 8 unless the band ends the image.
-std::vector<std::uint8_t> encode_jpeg_rows(const JpegBand& band);
+ByteBuffer encode_jpeg_rows(const JpegBand& band);
 
 // The same bytes, its pieces coded in parallel on the compute pool; `threads` 0 means the pool's size.
-std::vector<std::uint8_t> encode_jpeg_band(const JpegBand& band, std::size_t threads = 0);
+ByteBuffer encode_jpeg_band(const JpegBand& band, std::size_t threads = 0);
 
 }  // namespace quilmora::exporting

@@ -53,10 +53,13 @@ class LzwDictionary {
   std::uint32_t generation_ = 0;
 };
 
-// Codes of 9 to 12 bits, most significant bit first.
+// Codes of 9 to 12 bits, most significant bit first, into the thread's buffer: kept from strip to strip like the
+// dictionary, so a strip's codes land in memory already in use, and only the finished strip is copied out.
 class LzwCodeWriter {
  public:
-  explicit LzwCodeWriter(std::size_t capacity) : buffer_(std::max<std::size_t>(capacity, 1024)) {}
+  LzwCodeWriter(ByteBuffer& buffer, std::size_t capacity) : buffer_(buffer) {
+    if (buffer_.size() < std::max<std::size_t>(capacity, 1024)) buffer_.resize(std::max<std::size_t>(capacity, 1024));
+  }
 
   void put(std::uint32_t code, unsigned width) {
     if (position_ + 2 > buffer_.size()) buffer_.resize(buffer_.size() * 2);
@@ -68,15 +71,14 @@ class LzwCodeWriter {
     }
   }
 
-  std::vector<std::uint8_t> finish() && {
+  ByteBuffer finish() && {
     if (position_ + 1 > buffer_.size()) buffer_.resize(buffer_.size() * 2);
     if (count_ > 0) buffer_[position_++] = static_cast<std::uint8_t>(bits_ << (8 - count_));
-    buffer_.resize(position_);
-    return std::move(buffer_);
+    return {buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(position_)};
   }
 
  private:
-  std::vector<std::uint8_t> buffer_;
+  ByteBuffer& buffer_;
   std::size_t position_ = 0;
   std::uint64_t bits_ = 0;
   unsigned count_ = 0;
@@ -87,13 +89,18 @@ LzwDictionary& thread_dictionary() {
   return dictionary;
 }
 
+ByteBuffer& thread_codes() {
+  thread_local ByteBuffer codes;
+  return codes;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> lzw_encode(std::span<const std::uint8_t> input) {
+ByteBuffer lzw_encode(std::span<const std::uint8_t> input) {
   auto& dictionary = thread_dictionary();
   if (!dictionary.usable()) throw std::bad_alloc();
   dictionary.next_generation();
-  LzwCodeWriter out(input.size() / 2);
+  LzwCodeWriter out(thread_codes(), input.size() / 2);
   unsigned width = 9;
   std::uint32_t next_code = kFirstFree;
   out.put(kClear, width);

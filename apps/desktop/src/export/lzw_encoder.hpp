@@ -8,10 +8,12 @@
 #include <span>
 #include <vector>
 
+#include "export/byte_buffer.hpp"
+
 namespace quilmora::exporting {
 
 // Uses the calling thread's dictionary (made on first use, kept for the thread's life), so strips coded on
 // different threads share nothing.
-std::vector<std::uint8_t> lzw_encode(std::span<const std::uint8_t> input);
+ByteBuffer lzw_encode(std::span<const std::uint8_t> input);
 
 }  // namespace quilmora::exporting

@@ -32,7 +32,7 @@ ApiReply reply_status(const Status& status) {
   return status ? desktop_api::reply_ok() : reply_export_error(status.error());
 }
 
-Result<std::vector<std::uint8_t>> read_body(ApiRequest& request, std::uint64_t limit) {
+Result<ByteBuffer> read_body(ApiRequest& request, std::uint64_t limit) {
   return read_export_body(request.body.get(), request.declared_length, limit);
 }
 

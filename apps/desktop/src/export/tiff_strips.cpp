@@ -3,6 +3,7 @@
 #include <oneapi/tbb/parallel_for.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "common/compute_pool.hpp"
 #include "common/cpu_clones.hpp"
@@ -11,30 +12,26 @@
 namespace quilmora::exporting {
 namespace {
 
-// 16-bit samples as little-endian bytes.
-std::vector<std::uint8_t> little_endian_bytes(const std::uint16_t* samples, std::size_t count) {
-  std::vector<std::uint8_t> out(2 * count);
-  for (std::size_t i = 0; i < count; ++i) {
-    out[2 * i] = static_cast<std::uint8_t>(samples[i]);
-    out[2 * i + 1] = static_cast<std::uint8_t>(samples[i] >> 8);
+// 16-bit samples as little-endian bytes, in place: on a little-endian machine they already are.
+std::span<const std::uint8_t> as_little_endian(std::uint16_t* samples, std::size_t count) {
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<std::uint16_t>(samples[i] << 8 | samples[i] >> 8);
   }
-  return out;
+  return {reinterpret_cast<const std::uint8_t*>(samples), 2 * count};
 }
 
-std::vector<std::uint8_t> encode_strip8(std::uint8_t* samples, std::size_t width, std::size_t rows,
-                                        TiffCompression compression) {
+ByteBuffer encode_strip8(std::uint8_t* samples, std::size_t width, std::size_t rows, TiffCompression compression) {
   const std::size_t count = width * rows * 3;
   if (compression == TiffCompression::None) return {samples, samples + count};
   tiff_predict8(samples, width, rows);
   return lzw_encode({samples, count});
 }
 
-std::vector<std::uint8_t> encode_strip16(std::uint16_t* samples, std::size_t width, std::size_t rows,
-                                         TiffCompression compression) {
+ByteBuffer encode_strip16(std::uint16_t* samples, std::size_t width, std::size_t rows, TiffCompression compression) {
   const std::size_t count = width * rows * 3;
   if (compression == TiffCompression::Lzw) tiff_predict16(samples, width, rows);
-  auto bytes = little_endian_bytes(samples, count);
-  if (compression == TiffCompression::None) return bytes;
+  const auto bytes = as_little_endian(samples, count);
+  if (compression == TiffCompression::None) return {bytes.begin(), bytes.end()};
   return lzw_encode(bytes);
 }
 
@@ -56,11 +53,11 @@ QUILMORA_AVX2_CLONES void tiff_predict16(std::uint16_t* rgb, std::size_t width, 
   }
 }
 
-std::vector<std::vector<std::uint8_t>> encode_tiff_strips(MappedBand& samples, const TiffBand& band) {
+std::vector<ByteBuffer> encode_tiff_strips(MappedBand& samples, const TiffBand& band) {
   const std::size_t row_samples = static_cast<std::size_t>(band.width) * 3;
   const std::size_t strip_rows = band.rows_per_strip;
   const std::size_t strips = (band.rows + strip_rows - 1) / strip_rows;
-  std::vector<std::vector<std::uint8_t>> out(strips);
+  std::vector<ByteBuffer> out(strips);
   compute_arena().execute([&] {
     tbb::parallel_for(std::size_t{0}, strips, [&](std::size_t strip) {
       const std::size_t top = strip * strip_rows;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "export/byte_buffer.hpp"
 #include "export/color_mapping.hpp"
 
 namespace quilmora::exporting {
@@ -21,9 +22,10 @@ struct TiffBand {
   TiffCompression compression = TiffCompression::None;
 };
 
-// The band's strips top to bottom. The predictor works in place on the samples, which the caller gives up.
-// 16-bit samples are written little-endian after the predictor. Strips are coded in parallel on the compute pool.
-std::vector<std::vector<std::uint8_t>> encode_tiff_strips(MappedBand& samples, const TiffBand& band);
+// The band's strips top to bottom. The predictor and the byte order work in place on the samples, which the caller
+// gives up. 16-bit samples are written little-endian after the predictor. Strips are coded in parallel on the compute
+// pool.
+std::vector<ByteBuffer> encode_tiff_strips(MappedBand& samples, const TiffBand& band);
 
 // TIFF predictor 2 on `rows` RGB rows of `width` pixels, in place: each sample less the one three places before,
 // modulo 256 or 65536, from the end of a row towards its start.
