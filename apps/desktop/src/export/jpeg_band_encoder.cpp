@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 #include "common/compute_pool.hpp"
 #include "export/jpeg_block_transform.hpp"
@@ -144,7 +145,10 @@ ByteBuffer encode_piece(const JpegBand& band, const JpegDivisors& divisors, Jpeg
   // The last piece ends at the band's last row, whose repetition fills its last block row.
   const std::uint32_t rows = std::min(band.rows - top, piece.count * 8);
   const std::uint8_t* rgb = band.rgb.data() + static_cast<std::size_t>(top) * band.width * 3;
-  JpegBlockRow block_row(band.width);
+  // Kept by the thread from piece to piece, like the bit writer's buffer: a fresh one would fault its pages in again.
+  thread_local std::optional<JpegBlockRow> kept_row;
+  if (!kept_row || kept_row->width() != band.width) kept_row.emplace(band.width);
+  JpegBlockRow& block_row = *kept_row;
   thread_local ByteBuffer scratch;
   JpegBitWriter writer(scratch, static_cast<std::size_t>(rows) * band.width * 3 / 2);
   QuantisedGroup y;

@@ -29,6 +29,7 @@ class JpegBlockRow {
  public:
   explicit JpegBlockRow(std::uint32_t width);
 
+  std::uint32_t width() const { return width_; }
   std::size_t blocks() const { return blocks_; }
   std::size_t groups() const { return groups_; }
 
