@@ -100,7 +100,7 @@ TEST(DesktopDispatch, RouteAndLaunchModeTable) {
       {install, "POST", "install/quit", "", 200, {{"ok", true}}},
       {install, "GET", "photos/apps", "", 200, {{"apps", json::array()}}},
       {install, "GET", "photos/summary", "", 200, nullptr},
-      {install, "POST", "export/abort?job=x", "", 404, {{"error", "gone"}}},
+      {install, "POST", "export/abort?job=x", "", 200, {{"ok", true}}},
       {uninstall, "POST", "install/run", "{\"desktopShortcut\":true}", 409, wrong_mode},
       {uninstall, "POST", "install/uninstall", "{}", 400, {{"ok", false}, {"reason", "bad_request"}}},
       {uninstall, "GET", "info", "", 200, nullptr},

@@ -34,6 +34,7 @@ export type * from "./ports/auth-gateway";
 export type * from "./ports/clock";
 export type * from "./ports/core-services";
 export type * from "./ports/file-data";
+export type * from "./ports/export";
 export type * from "./ports/folder-targets";
 export type * from "./ports/id-generator";
 export type * from "./ports/library-folder";

@@ -8,12 +8,12 @@
 #include "desktop_api/font_route.hpp"
 #include "desktop_api/install_routes.hpp"
 #include "desktop_api/machine_info.hpp"
-#include "desktop_api/placeholder_families.hpp"
 #include "desktop_api/replies.hpp"
 #include "desktop_api/request_body.hpp"
 #include "desktop_api/settings_mirror.hpp"
 #include "desktop_api/shell_routes.hpp"
 #include "desktop_api/update_routes.hpp"
+#include "export/routes.hpp"
 #include "lib/external_link.hpp"
 #include "lib/server_state.hpp"
 #include "photos/open_with.hpp"
@@ -107,7 +107,7 @@ ApiReply export_family(std::string_view command, ApiRequest& request, DesktopApi
   if (route == nullptr) return not_found();
   // The router serves the GET form of "read" itself; any request for it that arrives here is the wrong method.
   if (request.method != route->method || command == "read") return method_not_allowed();
-  return export_command(command, request, state);
+  return exporting::export_route(state.export_state, command, request, state);
 }
 
 ApiReply photos_family(std::string_view command, ApiRequest& request, DesktopApiState& state) {

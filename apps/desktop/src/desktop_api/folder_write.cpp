@@ -210,6 +210,38 @@ Result<std::uint64_t> write_chunk(DesktopApiState& state, const FolderTarget& ta
   return chunk.offset + *copied;
 }
 
+Status write_whole_file(DesktopApiState& state, const FolderTarget& target, server::ByteReader& body) {
+  if (target.segments.empty()) return make_error("bad_path");
+  const std::span<const std::string> parents(target.segments.data(), target.segments.size() - 1);
+  const auto& name = target.segments.back();
+  const auto part_name = part_file_path(name);
+  const auto part_path = part_file_path(target.path());
+  auto part = start_part(state, target, parents, part_name, part_path);
+  if (!part) return part.error();
+  const int folder = part->folder.get();
+
+  auto copied = copy_body_to_file(&body, UINT64_MAX, part->file.get());
+  if (!copied) {
+    abort_part_file(state, folder, part_name, part_path, std::move(part->file));
+    return copied.error().code == "disk_full" ? copied.error() : make_error("io", copied.error().detail);
+  }
+  if (::fsync(part->file.get()) != 0 || ::close(part->file.release()) != 0) {
+    const auto failed = file_system_error(errno);
+    abort_part_file(state, folder, part_name, part_path, std::move(part->file));
+    return failed;
+  }
+  Status renamed = check_target(folder, name);
+  if (renamed && ::renameat(folder, part_name.c_str(), folder, name.c_str()) != 0) renamed = file_system_error(errno);
+  if (!renamed) {
+    abort_part_file(state, folder, part_name, part_path, UniqueFd());
+    return renamed.error();
+  }
+  const UniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (readable) ::fsync(readable.get());
+  update_part_registry(state, part_path, PartChange::Remove);
+  return ok_status();
+}
+
 Result<std::uint64_t> write_folder_file(DesktopApiState& state, std::string_view id, std::string_view relative,
                                         const ChunkWrite& chunk) {
   if (relative.empty()) return make_error("bad_path");

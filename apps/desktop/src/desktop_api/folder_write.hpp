@@ -48,6 +48,11 @@ struct ChunkWrite {
 // Errors: "too_large", "offset", "link", "disk_full", "io".
 Result<std::uint64_t> write_chunk(DesktopApiState& state, const FolderTarget& target, const ChunkWrite& chunk);
 
+// Writes the whole body to the target (which names a file) in one pass through its part file, whatever its
+// length: folders on the way made, the part file made anew, fsynced, renamed over the target and the folder
+// synced. Any failure deletes and unregisters the part file. Errors: "link", "disk_full", "io".
+Status write_whole_file(DesktopApiState& state, const FolderTarget& target, server::ByteReader& body);
+
 // The "folders/write" operation: an empty relative path is "bad_path" before the id is looked up, then the path
 // is resolved (its errors as they are) and the chunk written.
 Result<std::uint64_t> write_folder_file(DesktopApiState& state, std::string_view id, std::string_view relative,

@@ -16,6 +16,7 @@
 
 #include "common/guarded.hpp"
 #include "common/once_cell.hpp"
+#include "export/export_state.hpp"
 #include "lib/launch_mode.hpp"
 #include "lib/updater.hpp"
 #include "photos/photo_ledger.hpp"
@@ -64,14 +65,6 @@ struct CloseGuard {
   std::atomic<bool> exporting{false};
   // Once set, every later close or exit request passes; never cleared.
   std::atomic<bool> close_allowed{false};
-};
-
-// The export writer's start values. The writer's job table and buffers join this record.
-struct ExportState {
-  // "export-tmp" in the working data folder, emptied at every start.
-  std::filesystem::path tmp_dir;
-  std::chrono::steady_clock::time_point started{};
-  std::chrono::seconds job_expiry{3600};
 };
 
 // State of the "/__desktop/" routes, built once at start-up. Fields that change later carry their own locks;

@@ -217,6 +217,8 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
   create_folders(desktop.export_state.tmp_dir, 0700);
   desktop.export_state.started = std::chrono::steady_clock::now();
   desktop.export_state.job_expiry = std::chrono::seconds(3600);
+  desktop.export_state.slots =
+      std::make_unique<exporting::ExportSlots>(exporting::export_slot_count(platform::logical_processor_count()));
 
   desktop.settings_file = data_dir / "settings.json";
   desktop.settings.with([&](nlohmann::json& settings) { settings = read_settings_file(data_dir); });

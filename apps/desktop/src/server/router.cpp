@@ -85,7 +85,7 @@ Reply route_request(Request& request, ServerState& state) {
     case RouteKind::DecodedPhoto:
       return photos::serve_decoded_photo(query, state);
     case RouteKind::ExportRead:
-      return exporting::serve_export_read(query, state);
+      return exporting::serve_export_read(query, state.desktop.export_state);
     case RouteKind::PhotoFile:
       return photos::serve_photo_file_route(query, state);
     case RouteKind::DesktopApi: {

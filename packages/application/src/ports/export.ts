@@ -1,0 +1,96 @@
+import type { Album, OutputColorSpace } from "@quilmora/domain";
+import type { FileData } from "./file-data";
+import type { OriginalsWarmup } from "./originals-warmup";
+
+/** What an image encoder is asked for. */
+export type ImageEncoding =
+  | { readonly kind: "jpeg"; readonly quality: number }
+  | { readonly kind: "tiff"; readonly bits: 8 | 16; readonly compression: "none" | "lzw" }
+  | { readonly kind: "flate" };
+
+/** A finished file the desktop shell holds instead of the page: its export job and its length in bytes. */
+export interface ShellFile {
+  readonly nativeJob: string;
+  readonly bytes: number;
+}
+
+/** Encoded data as the export pipeline passes it on: a blob in the page, or a file kept by the shell. */
+export type ExportData = FileData | ShellFile;
+
+export interface EncodedImage {
+  readonly width: number;
+  readonly height: number;
+  readonly encoding: ImageEncoding;
+  readonly data: ExportData;
+}
+
+/** A mutable flag that long work reads. */
+export interface CancelToken {
+  cancelled: boolean;
+}
+
+export interface RasterizeOptions {
+  readonly dpi: number;
+  readonly withBleed: boolean;
+  readonly part: "spread" | "left" | "right";
+  readonly colorSpace: OutputColorSpace;
+  readonly depth: 8 | 16;
+  readonly cancel?: CancelToken;
+  /** A small image of at most this page width, rendered at once instead of in bands. */
+  readonly maxWidthPx?: number;
+}
+
+/** A rendered sheet: a band source for print, a canvas for small images; only its encoder looks inside. */
+export type Raster = object;
+
+export interface SpreadRasterizer {
+  rasterize(album: Album, spreadIndex: number, options: RasterizeOptions): Promise<Raster>;
+  prefetch?(album: Album, spreadIndex: number, options: RasterizeOptions): void;
+  discard?(): void;
+}
+
+export interface ImageEncoder {
+  /** `onProgress` receives a fraction from 0 to 1 and may throw to cancel. */
+  encode(
+    raster: Raster,
+    encoding: ImageEncoding,
+    colorSpace: OutputColorSpace,
+    dpi: number,
+    onProgress?: (fraction: number) => void,
+  ): Promise<EncodedImage>;
+}
+
+export interface PdfPageMarks {
+  readonly crop: boolean;
+  /** Fold x positions in mm. */
+  readonly fold: readonly number[];
+}
+
+export interface PdfBuilder {
+  addPage(
+    image: EncodedImage,
+    sheetMm: { readonly width: number; readonly height: number },
+    bleedMm: number,
+    marks?: PdfPageMarks,
+  ): Promise<void>;
+  finish(): Promise<ExportData>;
+}
+
+export interface FileBundle {
+  add(name: string, data: ExportData): Promise<void>;
+  finish(): Promise<ExportData>;
+}
+
+export interface FileSaver {
+  save(name: string, data: ExportData, mimeType: string): Promise<void>;
+}
+
+/** Reads originals ahead of the export on the desktop: the photo ids in use order, then stop. */
+export interface ExportDeps {
+  readonly rasterizer: SpreadRasterizer;
+  readonly encoder: ImageEncoder;
+  readonly pdf: (colorSpace: OutputColorSpace) => PdfBuilder;
+  readonly zip: () => FileBundle;
+  readonly saver: FileSaver;
+  readonly warmup?: OriginalsWarmup;
+}
