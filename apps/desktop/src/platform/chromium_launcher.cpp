@@ -14,8 +14,6 @@
 
 #include "common/file_io.hpp"
 
-extern char** environ;
-
 namespace quilmora::platform {
 namespace {
 

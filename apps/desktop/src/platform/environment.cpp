@@ -1,11 +1,11 @@
 #include "platform/environment.hpp"
 
+#include <unistd.h>  // environ
+
 #include <cstdlib>
 #include <vector>
 
 #include "common/ascii.hpp"
-
-extern char** environ;
 
 namespace quilmora::platform {
 

@@ -15,8 +15,6 @@
 #include "common/thread_name.hpp"
 #include "common/unique_fd.hpp"
 
-extern char** environ;
-
 namespace quilmora::platform {
 namespace {
 
