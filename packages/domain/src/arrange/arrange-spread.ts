@@ -2,7 +2,7 @@ import { photoById } from "../album/album-queries";
 import type { Album, AlbumSpec, Binding, PhotoRef, Spread } from "../album/album-types";
 import type { IdFactory } from "../edit/edit-types";
 import { mapSpreads } from "../edit/map-panes";
-import { knownAspect } from "../face-crop/slot-aspect";
+import { knownAspect } from "../face-crop/slot-shape";
 import { layoutForAspect } from "../grid/resolve-grid";
 import { photosBySlot } from "../layout/instantiate-layout";
 import { orientationOf } from "../layout/orientation";

@@ -1,6 +1,6 @@
 import type { FaceBox, Pane, PhotoRef } from "../album/album-types";
 import type { Crop, PhotoElement } from "../elements/element-types";
-import { slotAspect } from "./slot-aspect";
+import { slotAspect } from "./slot-shape";
 
 /** Half width of the fold zone, percent of the spread width. */
 export const FOLD_HALF = 1.5;

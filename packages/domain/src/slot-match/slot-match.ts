@@ -1,7 +1,7 @@
 import type { PaneSide, PhotoRef } from "../album/album-types";
 import type { PhotoElement } from "../elements/element-types";
 import { facesOnFold } from "../face-crop/face-crop";
-import { knownAspect, slotAspect } from "../face-crop/slot-aspect";
+import { knownAspect, slotAspect } from "../face-crop/slot-shape";
 import { orientationOf } from "../layout/orientation";
 import type { LayoutTemplate, SlotOrientation } from "../layout/layout-types";
 import { comparePhotoQuality } from "../smart-plan/similar-photos";

@@ -1,5 +1,5 @@
 import type { PhotoRef } from "../album/album-types";
-import { knownAspect } from "../face-crop/slot-aspect";
+import { knownAspect } from "../face-crop/slot-shape";
 import type { LayoutTemplate } from "../layout/layout-types";
 
 /** Options tried for a fit before settling for the best-scored one. */

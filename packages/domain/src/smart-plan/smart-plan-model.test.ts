@@ -4,7 +4,7 @@ import type { Album, PhotoRef, Spread } from "../album/album-types";
 import { layoutsForBinding } from "../arrange/arrange-spread";
 import type { PhotoElement } from "../elements/element-types";
 import { facesOnFold, spineInFrame } from "../face-crop/face-crop";
-import { slotAspect } from "../face-crop/slot-aspect";
+import { slotAspect } from "../face-crop/slot-shape";
 import { layoutForAspect } from "../grid/resolve-grid";
 import { fillEmptyFrames } from "../slot-match/template-fill";
 import { matchSpread, photoFitsFrame } from "../slot-match/slot-match";
