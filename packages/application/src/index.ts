@@ -60,3 +60,7 @@ export * from "./photos/analyze-photos";
 export * from "./photos/edited-photos";
 
 export * from "./exporting/unreadable-originals";
+export * from "./exporting/export-options";
+export * from "./exporting/export-labels";
+export * from "./exporting/export-for-print";
+export * from "./exporting/export-for-social";
