@@ -64,3 +64,4 @@ export * from "./exporting/export-options";
 export * from "./exporting/export-labels";
 export * from "./exporting/export-for-print";
 export * from "./exporting/export-for-social";
+export * from "./print-presets/print-presets";
