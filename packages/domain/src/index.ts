@@ -52,3 +52,4 @@ export * from "./print/print-preset";
 export * from "./print/preflight";
 export * from "./export/file-names";
 export * from "./export/export-photos";
+export * from "./print/print-check";
