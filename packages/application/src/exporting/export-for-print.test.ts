@@ -61,6 +61,12 @@ describe("exportForPrint", () => {
       [0, 0],
       ["Dam-cuoi-Ha-Nam_01-02.jpg", "Dam-cuoi-Ha-Nam_01-02_02.jpg"],
     ],
+    [
+      "a blank template repeating a name gets the sheet number after the default pattern",
+      " ",
+      [0, 0],
+      ["Dam-cuoi-Ha-Nam_trang-01-02.jpg", "Dam-cuoi-Ha-Nam_trang-01-02_02.jpg"],
+    ],
     ["the date token is today's", "{ngay}_{so}", [2], ["20261113_01.jpg"]],
   ] as const)("%s", async (_case, naming, spreadIndexes, names) => {
     const fake = fakeExport();

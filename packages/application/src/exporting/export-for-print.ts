@@ -43,8 +43,9 @@ class SheetNames {
     let stem =
       naming === undefined ? `${exportBaseName(this.album.name)}_trang-${label}` : fileNameFrom(naming, values);
     if (this.used.has(stem.toLowerCase())) {
-      const numbered = `${(naming ?? "").trim() || DEFAULT_NAMING}_{so}`;
-      stem = naming === undefined ? `${stem}_${String(sheet).padStart(2, "0")}` : fileNameFrom(numbered, values);
+      const number = String(sheet).padStart(Math.max(2, String(this.sheets).length), "0");
+      stem =
+        naming === undefined ? `${stem}_${number}` : fileNameFrom(`${naming.trim() || DEFAULT_NAMING}_{so}`, values);
     }
     let name = stem;
     for (let n = 2; this.used.has(name.toLowerCase()); n++) name = `${stem}-${n}`;
