@@ -22,6 +22,7 @@ import { installErrorJournal } from "../infrastructure/error-journal";
 import { folderOutputSupported } from "../infrastructure/folder-output";
 import { noLibraryFolder } from "../infrastructure/library-folder";
 import { noAppUpdate } from "../infrastructure/no-app-update";
+import { LocalPrintPresetStore } from "../infrastructure/print-presets-local";
 import { LocalLastAlbumSpec } from "../infrastructure/last-album-choice-local";
 import { LocalRecentAlbum } from "../infrastructure/recent-album";
 import { LocalSettingsStore } from "../infrastructure/settings-local";
@@ -77,6 +78,7 @@ export function createServices(): Services {
     appInfo,
     pendingWork,
     lastAlbumSpec: new LocalLastAlbumSpec(),
+    printPresets: new LocalPrintPresetStore(),
     appUpdate: new AppUpdateService(desktop ? new DesktopAppUpdate() : noAppUpdate, pendingWork),
     publicOrigin: desktop ? SITE_ORIGIN : globalThis.location.origin,
     id: randomId,
