@@ -17,5 +17,6 @@ export * from "./layouts/photos-only-set";
 export * from "./layouts/linked-spread-set";
 export * from "./layouts/breathing-set";
 export * from "./layouts/creative-set";
+export * from "./layouts/design-layouts";
 export * from "./layouts/layout-library";
 export * from "./layouts/styles";

@@ -2,6 +2,7 @@ import { isPhotoOnly, shownForInterface, type LayoutTemplate } from "@quilmora/d
 import { BASIC_LAYOUTS } from "./basic-set";
 import { BREATHING_LAYOUTS } from "./breathing-set";
 import { CREATIVE_LAYOUTS } from "./creative-set";
+import { DESIGN_LAYOUTS, DESIGN_LAYOUTS_EN } from "./design-layouts";
 import { twinArtLang } from "./english-twins";
 import { LINKED_SPREAD_LAYOUTS } from "./linked-spread-set";
 import { PHOTO_ONLY_SET } from "./photos-only-set";
@@ -16,6 +17,8 @@ export const LAYOUTS: readonly LayoutTemplate[] = Object.freeze(
     ...PHOTO_ONLY_SET,
     ...LINKED_SPREAD_LAYOUTS,
     ...BREATHING_LAYOUTS,
+    ...DESIGN_LAYOUTS,
+    ...DESIGN_LAYOUTS_EN,
     ...CREATIVE_LAYOUTS,
   ].map((template) => withTextLang(template, twinArtLang)),
 );

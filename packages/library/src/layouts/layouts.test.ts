@@ -8,6 +8,27 @@ import { TEXTURE_SPECS } from "../../generator/rasters";
 import { decorUrl, textureUrl } from "./asset-urls";
 import { LAYOUTS, layoutById, layoutsForInterface, PHOTO_ONLY_LAYOUTS } from "./layout-library";
 
+const HAND_MADE = [
+  "xuyen",
+  "nhip",
+  "bang",
+  "kimcuong",
+  "xien",
+  "vom",
+  "so",
+  "banco",
+  "sole",
+  "chudung",
+  "cot",
+  "tho",
+  "toan",
+  "nhoe",
+  "luoi",
+  "cotchu",
+  "khung",
+  "tapchi",
+];
+
 /** Set by set, in library order: category, id test, count, pages, spreads. */
 const SETS: readonly (readonly [string, (id: string) => boolean, number, number, number])[] = [
   ["Cơ bản", (id) => id.startsWith("cb-"), 24, 19, 5],
@@ -15,6 +36,8 @@ const SETS: readonly (readonly [string, (id: string) => boolean, number, number,
   ["Chỉ ảnh", (id) => id.startsWith("ca-"), 37, 17, 20],
   ["Liền hai trang", (id) => id.startsWith("lh-"), 12, 0, 12],
   ["Khoảng thở", (id) => id.startsWith("kt-"), 15, 6, 9],
+  ["hand-made", (id) => HAND_MADE.includes(id), 18, 12, 6],
+  ["English twins", (id) => HAND_MADE.includes(id.replace(/-en$/, "")) && id.endsWith("-en"), 18, 12, 6],
   ["Sáng tạo", (id) => id.startsWith("st-"), 16, 8, 8],
 ];
 
@@ -50,6 +73,8 @@ describe("layout library", () => {
 
   it("keeps the given id order inside the sets", () => {
     const ids = LAYOUTS.map((t) => t.id);
+    const handMade = ids.indexOf("xuyen");
+    expect(ids.slice(handMade, handMade + 36)).toEqual([...HAND_MADE, ...HAND_MADE.map((id) => `${id}-en`)]);
     expect(ids.slice(0, 4)).toEqual(["cb-1-tran", "cb-1-le", "cb-1-giua", "cb-1-chu"]);
     expect(ids.slice(ids.indexOf("cb-9"), ids.indexOf("cb-9") + 3)).toEqual(["cb-9", "cb-toan-le", "cb-dai-4"]);
     expect(ids.slice(ids.indexOf("vt-s-tuong"), ids.indexOf("vt-s-tuong") + 2)).toEqual(["vt-s-tuong", "vt-p6"]);
@@ -123,6 +148,8 @@ describe("layout library", () => {
     expect(layoutById("cb-ten")?.textLang).toBeUndefined();
     expect(layoutById("cb-1-tran")?.textLang).toBeUndefined();
     expect(layoutById("khong-co")).toBeUndefined();
+    expect(HAND_MADE.map((id) => layoutById(id)?.textLang)).toEqual(HAND_MADE.map(() => "vi"));
+    expect(HAND_MADE.map((id) => layoutById(`${id}-en`)?.textLang)).toEqual(HAND_MADE.map(() => "en"));
   });
 
   it("lists photo-only templates and hides Vietnamese text from the English browser", () => {
@@ -132,6 +159,8 @@ describe("layout library", () => {
     const english = layoutsForInterface("en");
     expect(english.every((t) => t.textLang !== "vi")).toBe(true);
     expect(english.map((t) => t.id)).toContain("cb-ten");
+    expect(english.map((t) => t.id)).not.toContain("xuyen");
+    expect(english.map((t) => t.id)).toContain("xuyen-en");
     expect(layoutsForInterface("vi")).toEqual(LAYOUTS);
   });
 });

@@ -20,10 +20,14 @@ const STYLE_ORDER = [
 describe("STYLES", () => {
   it("lists the twelve styles in order, naming only library templates", () => {
     expect([...STYLES.keys()]).toEqual(STYLE_ORDER);
-    for (const style of STYLE_ORDER.slice(0, 7)) {
-      const ids = STYLES.get(style) ?? [];
+    for (const [style, ids] of STYLES) {
       for (const id of ids) expect(layoutById(id), `${style}: ${id}`).toBeDefined();
     }
+  });
+
+  it("puts each hand-made layout's English twin right before it", () => {
+    expect(STYLES.get("Tạp chí")?.slice(0, 4)).toEqual(["tho-en", "tho", "xuyen-en", "xuyen"]);
+    expect(STYLES.get("Phá cách")).toHaveLength(22);
   });
 
   it("builds the plain styles from whole sets", () => {

@@ -1,6 +1,7 @@
 import { usableForAutoLayout, type LayoutTemplate } from "@quilmora/domain";
 import { BASIC_LAYOUTS } from "./basic-set";
 import { BREATHING_LAYOUTS } from "./breathing-set";
+import { DESIGN_LAYOUTS } from "./design-layouts";
 import { LINKED_SPREAD_LAYOUTS } from "./linked-spread-set";
 import { LAYOUTS } from "./layout-library";
 import { PHOTO_ONLY_SET } from "./photos-only-set";
@@ -63,8 +64,15 @@ const BASE_STYLES: readonly (readonly [string, readonly string[]])[] = [
   ["Phá cách", ["kimcuong", "xien", "nhoe", "xuyen", "nhip", "luoi", "so", "chudung", "toan", "tapchi", "cot"]],
 ];
 
+const HAS_TWIN: ReadonlySet<string> = new Set(ids(DESIGN_LAYOUTS));
+
+/** English twin first, so that automatic layout prefers English sample text. */
+const withTwins = (list: readonly string[]) => list.flatMap((id) => (HAS_TWIN.has(id) ? [`${id}-en`, id] : [id]));
+
 /** Style name to its preference list of template ids, in the order the photos page lists the styles. */
-export const STYLES: ReadonlyMap<string, readonly string[]> = new Map(BASE_STYLES);
+export const STYLES: ReadonlyMap<string, readonly string[]> = new Map(
+  BASE_STYLES.map(([style, list]) => [style, Object.freeze(withTwins(list))] as const),
+);
 
 /** The templates automatic layout may use for a style, in library order. */
 export function layoutsForStyle(
