@@ -39,6 +39,16 @@ const SETS: readonly (readonly [string, (id: string) => boolean, number, number,
   ["hand-made", (id) => HAND_MADE.includes(id), 18, 12, 6],
   ["English twins", (id) => HAND_MADE.includes(id.replace(/-en$/, "")) && id.endsWith("-en"), 18, 12, 6],
   ["Sáng tạo", (id) => id.startsWith("st-"), 16, 8, 8],
+  ["Tạp chí cưới", (id) => id.startsWith("tc-"), 31, 13, 18],
+  ["Lễ ăn hỏi", (id) => id.startsWith("ah-"), 71, 61, 10],
+  ["Hiện đại", (id) => id.startsWith("hd-"), 42, 32, 10],
+];
+
+/** The text sets: Vietnamese, neutral and English counts. */
+const TEXT_SETS: readonly (readonly [string, number, number])[] = [
+  ["Tạp chí cưới", 14, 3],
+  ["Lễ ăn hỏi", 21, 29],
+  ["Hiện đại", 18, 6],
 ];
 
 const slotsOf = (template: LayoutTemplate) =>
@@ -69,6 +79,25 @@ describe("layout library", () => {
     }
     expect(at).toBe(LAYOUTS.length);
     expect(new Set(LAYOUTS.map((t) => t.id)).size).toBe(LAYOUTS.length);
+  });
+
+  it("orders each text set Vietnamese, neutral, English, the English ones twinning the Vietnamese", () => {
+    for (const [category, text, neutral] of TEXT_SETS) {
+      const set = LAYOUTS.filter((t) => t.category === category);
+      expect(
+        set.map((t) => t.textLang ?? "none"),
+        category,
+      ).toEqual([
+        ...Array<string>(text).fill("vi"),
+        ...Array<string>(neutral).fill("none"),
+        ...Array<string>(text).fill("en"),
+      ]);
+      const vi = set.slice(0, text);
+      const en = set.slice(text + neutral);
+      expect(en.map((t) => t.id)).toEqual(vi.map((t) => `${t.id}-en`));
+      expect(en.map((t) => t.name)).toEqual(vi.map((t) => `${t.name} (chữ tiếng Anh)`));
+      expect(en.map((t) => t.photoCount)).toEqual(vi.map((t) => t.photoCount));
+    }
   });
 
   it("keeps the given id order inside the sets", () => {

@@ -38,6 +38,36 @@ describe("STYLES", () => {
   });
 });
 
+describe("the text sets' styles", () => {
+  const inSet = (category: string, lang?: string) =>
+    LAYOUTS.filter((t) => t.category === category && t.textLang === lang);
+  const at = new Map(LAYOUTS.map((t, i) => [t.id, i]));
+  /** By photo count, ties in library order. */
+  const sorted = (list: readonly string[]) =>
+    [...list].sort((a, b) => layoutById(a)!.photoCount - layoutById(b)!.photoCount || at.get(a)! - at.get(b)!);
+
+  it("orders the ceremony English, neutral, Vietnamese, each by photo count then library order", () => {
+    const list = STYLES.get("Lễ ăn hỏi") ?? [];
+    const groups = [list.slice(0, 21), list.slice(21, 50), list.slice(50)];
+    const sets = [inSet("Lễ ăn hỏi", "en"), inSet("Lễ ăn hỏi"), inSet("Lễ ăn hỏi", "vi")];
+    expect(list).toHaveLength(71);
+    groups.forEach((group, i) => {
+      expect(new Set(group)).toEqual(new Set(sets[i]!.map((t) => t.id)));
+      expect(group).toEqual(sorted(group));
+    });
+  });
+
+  it("orders the modern English and neutral by photo count, then Vietnamese, white border and photos only as they stand", () => {
+    const list = STYLES.get("Hiện đại") ?? [];
+    expect(list.slice(0, 18)).toEqual(sorted(inSet("Hiện đại", "en").map((t) => t.id)));
+    expect(list.slice(18, 24)).toEqual(sorted(inSet("Hiện đại").map((t) => t.id)));
+    expect(list.slice(24, 42)).toEqual(inSet("Hiện đại", "vi").map((t) => t.id));
+    expect(list.slice(42, 56)).toEqual(LAYOUTS.filter((t) => t.category === "Viền trắng").map((t) => t.id));
+    expect(list.at(-1)).toBe("ca-s12");
+    expect(STYLES.get("Tạp chí cưới")?.slice(0, 2)).toEqual(["tc-mo-dau", "tc-mo-dau-toi"]);
+  });
+});
+
 describe("layoutsForStyle", () => {
   const nonExclusive = LAYOUTS.filter(
     (t) => t.category !== "Lễ ăn hỏi" && t.category !== "Hiện đại" && t.textLang !== "vi",
@@ -47,6 +77,14 @@ describe("layoutsForStyle", () => {
     const pool = layoutsForStyle("Tối giản");
     expect(pool.length).toBeGreaterThan(MIN_POOL);
     expect(pool).toEqual(nonExclusive);
+  });
+
+  it("gives the ceremony style its neutral and English templates when the Vietnamese ones are not needed", () => {
+    const pool = layoutsForStyle("Lễ ăn hỏi");
+    expect(pool.filter((t) => t.textLang === undefined)).toHaveLength(29);
+    expect(pool.filter((t) => t.textLang === "en")).toHaveLength(21);
+    expect(pool).toHaveLength(50);
+    expect(pool.every((t) => t.category === "Lễ ăn hỏi")).toBe(true);
   });
 
   it("treats a style it does not know as a shared one", () => {

@@ -1,8 +1,11 @@
 import { usableForAutoLayout, type LayoutTemplate } from "@quilmora/domain";
 import { BASIC_LAYOUTS } from "./basic-set";
 import { BREATHING_LAYOUTS } from "./breathing-set";
+import { CEREMONY_NEUTRAL, CEREMONY_TEXT_EN, CEREMONY_TEXT_VI } from "./ceremony-set";
 import { DESIGN_LAYOUTS } from "./design-layouts";
+import { EDITORIAL_LAYOUTS } from "./editorial-set";
 import { LINKED_SPREAD_LAYOUTS } from "./linked-spread-set";
+import { MODERN_NEUTRAL, MODERN_TEXT_EN, MODERN_TEXT_VI } from "./modern-set";
 import { LAYOUTS } from "./layout-library";
 import { PHOTO_ONLY_SET } from "./photos-only-set";
 import { WHITE_BORDER_LAYOUTS } from "./white-border-set";
@@ -11,6 +14,10 @@ import { WHITE_BORDER_LAYOUTS } from "./white-border-set";
 export const MIN_POOL = 12;
 
 const ids = (templates: readonly LayoutTemplate[]) => templates.map((template) => template.id);
+
+/** Fewest photos first; the sort is stable, so ties keep library order. */
+const byPhotoCount = (templates: readonly LayoutTemplate[]) =>
+  ids([...templates].sort((a, b) => a.photoCount - b.photoCount));
 
 /** Styles whose pool is exactly their own list; every other style draws on the whole library. */
 const EXCLUSIVE_STYLES: ReadonlySet<string> = new Set([
@@ -31,9 +38,21 @@ const BASE_STYLES: readonly (readonly [string, readonly string[]])[] = [
   ["Chỉ ảnh", ids(PHOTO_ONLY_SET)],
   ["Viền trắng tinh tế", [...ids(WHITE_BORDER_LAYOUTS), ...ids(BREATHING_LAYOUTS), ...ids(PHOTO_ONLY_SET)]],
   ["Liền hai trang", [...ids(LINKED_SPREAD_LAYOUTS), ...ids(PHOTO_ONLY_SET)]],
-  ["Tạp chí cưới", [...ids(WHITE_BORDER_LAYOUTS), ...ids(PHOTO_ONLY_SET)]],
-  ["Lễ ăn hỏi", []],
-  ["Hiện đại", [...ids(WHITE_BORDER_LAYOUTS), ...ids(PHOTO_ONLY_SET)]],
+  ["Tạp chí cưới", [...ids(EDITORIAL_LAYOUTS), ...ids(WHITE_BORDER_LAYOUTS), ...ids(PHOTO_ONLY_SET)]],
+  [
+    "Lễ ăn hỏi",
+    [...byPhotoCount(CEREMONY_TEXT_EN), ...byPhotoCount(CEREMONY_NEUTRAL), ...byPhotoCount(CEREMONY_TEXT_VI)],
+  ],
+  [
+    "Hiện đại",
+    [
+      ...byPhotoCount(MODERN_TEXT_EN),
+      ...byPhotoCount(MODERN_NEUTRAL),
+      ...ids(MODERN_TEXT_VI),
+      ...ids(WHITE_BORDER_LAYOUTS),
+      ...ids(PHOTO_ONLY_SET),
+    ],
+  ],
   [
     "Cưới sang trọng",
     ["bang", "xuyen", "toan", "nhip", "vom", "nhoe", "tho", "cot", "khung", "sole", "chudung", "cotchu", "banco", "so"],
