@@ -152,6 +152,7 @@ const TEXT_TEMPLATES: readonly TextTemplate<CeremonyCopy>[] = [
   })),
   page("ah-nen-mo", "Nền ảnh mờ", (c) => ({
     margin: 0,
+    background: NIGHT,
     root: backdrop(0),
     texts: [
       { text: caps(c.kicker), cx: 0.5, cy: 0.4, w: 0.7 },
@@ -165,6 +166,7 @@ const TEXT_TEMPLATES: readonly TextTemplate<CeremonyCopy>[] = [
   page("ah-bon-o", "Bốn ô ảnh", (c) => ({ root: col([grid(2, 2), cell(title(c.joy))], [5, 1.2]) })),
   page("ah-nen-mo-cap", "Nền mờ và ảnh đôi", (c) => ({
     margin: 0,
+    background: NIGHT,
     root: backdrop(0),
     layers: [floating(1, 0.5, 0.42, 0.56, 0.8)],
     texts: [
@@ -178,6 +180,7 @@ const TEXT_TEMPLATES: readonly TextTemplate<CeremonyCopy>[] = [
   })),
   page("ah-tam-mo", "Tấm kính mờ", (c) => ({
     margin: 0,
+    background: NIGHT,
     root: backdrop(0),
     panels: [{ x: 0.12, y: 0.32, w: 0.76, h: 0.36, fill: "#24060A", opacity: 0.55 }],
     texts: [
@@ -256,7 +259,7 @@ const neutral = (kind: LayoutKind, id: string, name: string, root: GridNode, fil
   gridLayout({ category: CEREMONY_CATEGORY, id, name, kind, margin: MARGIN, root, background: RED, ...fill });
 const dimmed = (id: string, name: string, layers: GridLayer[], texts: GridLayoutInit["texts"] = []) =>
   neutral("spread", id, name, backdrop(0), { margin: 0, background: NIGHT, layers, texts });
-const names = (size = 0.045): GridNode => cell(title([NAMES, size]));
+const names = (color = GOLD): GridNode => cell(title([NAMES, 0.045], color));
 const date = (color = PALE): GridNode => cell(caps(DATE, color));
 
 const NEUTRAL: readonly LayoutTemplate[] = [
@@ -276,7 +279,7 @@ const NEUTRAL: readonly LayoutTemplate[] = [
   neutral("page", "ah-n-nam-tren", "Năm ảnh, lớn trên", col([p(0), grid(2, 2, 1)])),
   neutral("page", "ah-n-sau", "Sáu ảnh", grid(3, 2)),
   neutral("page", "ah-n-sau-doc", "Sáu ảnh dọc", grid(2, 3)),
-  neutral("page", "ah-n-kem-doi", "Nền kem, hai ảnh", col([p(0), p(1), names()], [4, 4, 1]), {
+  neutral("page", "ah-n-kem-doi", "Nền kem, hai ảnh", col([p(0), p(1), names(CREAM_TITLE)], [4, 4, 1]), {
     background: CREAM,
   }),
   neutral("page", "ah-n-kem-ba", "Nền kem, ba ảnh", col([p(0), row([p(1), p(2)])], [3, 2]), { background: CREAM }),

@@ -288,8 +288,8 @@ const NEUTRAL: readonly LayoutTemplate[] = [
     name: "Tên đôi chữ đứng",
     kind: "spread",
     margin: MID,
-    root: halves(p(0), p(0), MID),
-    texts: [{ text: title([NAMES, 0.06]), cx: 0.03, cy: 0.5, w: 0.7, rotation: -90 }],
+    root: halves(row([space(), p(0)], [1, 8]), p(0), MID),
+    texts: [{ text: title([NAMES, 0.05]), cx: 0.06, cy: 0.5, w: 0.7, rotation: -90 }],
   }),
   gridLayout({
     category: EDITORIAL_CATEGORY,
@@ -306,7 +306,7 @@ const NEUTRAL: readonly LayoutTemplate[] = [
     kind: "page",
     margin: SNUG,
     root: row([space(), p(0)], [1, 6]),
-    texts: [{ text: title([NAMES, 0.055]), cx: 0.08, cy: 0.5, w: 0.8, rotation: -90 }],
+    texts: [{ text: title([NAMES, 0.055]), cx: 0.11, cy: 0.5, w: 0.8, rotation: -90 }],
   }),
 ];
 

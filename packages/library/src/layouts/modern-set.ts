@@ -92,7 +92,7 @@ const VI: ModernCopy = {
   happiness: ["Hạnh phúc", 0.06],
   story: "Chúng mình gặp nhau vào một chiều mưa,\nvà từ đó mọi ngày đều có nhau.",
   short: "Chỉ cần có nhau.",
-  wall: ["yêu thương", 0.052],
+  wall: ["yêu thương", 0.042],
 };
 
 const EN: ModernCopy = {
@@ -106,7 +106,7 @@ const EN: ModernCopy = {
   happiness: ["Happiness", 0.055],
   story: "We met on a rainy afternoon,\nand every day since has been ours.",
   short: "All we need is us.",
-  wall: ["love", 0.075],
+  wall: ["love", 0.06],
 };
 
 type Fill = Omit<GridLayoutInit, "category" | "id" | "name" | "kind" | "textLang">;
