@@ -1,4 +1,5 @@
 import { layoutTemplateSchema } from "@quilmora/application";
+import { hasEnglish } from "@quilmora/i18n";
 import { crossesSpine, layoutForAspect, type LayoutTemplate } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
 import { nearestWeight } from "../fonts/font-faces";
@@ -109,6 +110,11 @@ describe("layout library", () => {
     expect(ids.slice(ids.indexOf("vt-s-tuong"), ids.indexOf("vt-s-tuong") + 2)).toEqual(["vt-s-tuong", "vt-p6"]);
     expect(ids.slice(ids.indexOf("ca-12"), ids.indexOf("ca-12") + 2)).toEqual(["ca-12", "ca-s1-phai"]);
     expect(ids.slice(ids.indexOf("st-vom-doi"), ids.indexOf("st-vom-doi") + 2)).toEqual(["st-vom-doi", "st-p-vom"]);
+  });
+
+  it("gives every name and category an English entry", () => {
+    const words = new Set(LAYOUTS.flatMap((t) => [t.name, t.category]));
+    expect([...words].filter((word) => !hasEnglish(word))).toEqual([]);
   });
 
   it("passes the page's layout schema", () => {
