@@ -192,7 +192,8 @@ describe("layout library", () => {
     expect(PHOTO_ONLY_LAYOUTS.map((t) => t.id)).not.toContain("cb-1-chu");
     expect(PHOTO_ONLY_LAYOUTS.map((t) => t.id)).not.toContain("st-nhoe-2");
     const english = layoutsForInterface("en");
-    expect(english.every((t) => t.textLang !== "vi")).toBe(true);
+    expect(english).toEqual(LAYOUTS.filter((t) => t.textLang !== "vi"));
+    expect(english.filter((t) => t.textLang === undefined)).toHaveLength(LAYOUTS.filter((t) => !t.textLang).length);
     expect(english.map((t) => t.id)).toContain("cb-ten");
     expect(english.map((t) => t.id)).not.toContain("xuyen");
     expect(english.map((t) => t.id)).toContain("xuyen-en");
