@@ -155,9 +155,9 @@ const TEXT_TEMPLATES: readonly TextTemplate<CeremonyCopy>[] = [
     background: NIGHT,
     root: backdrop(0),
     texts: [
-      { text: caps(c.kicker), cx: 0.5, cy: 0.4, w: 0.7 },
-      { text: title(c.fated), cx: 0.5, cy: 0.5, w: 0.7 },
-      { text: script(c.day), cx: 0.5, cy: 0.6, w: 0.7 },
+      { text: onPhoto(caps(c.kicker)), cx: 0.5, cy: 0.4, w: 0.7 },
+      { text: onPhoto(title(c.fated)), cx: 0.5, cy: 0.5, w: 0.7 },
+      { text: onPhoto(script(c.day)), cx: 0.5, cy: 0.6, w: 0.7 },
     ],
   })),
   page("ah-hai-anh", "Hai ảnh và tiêu đề", (c) => ({
@@ -170,8 +170,8 @@ const TEXT_TEMPLATES: readonly TextTemplate<CeremonyCopy>[] = [
     root: backdrop(0),
     layers: [floating(1, 0.5, 0.42, 0.56, 0.8)],
     texts: [
-      { text: title(c.fated), cx: 0.5, cy: 0.8, w: 0.7 },
-      { text: caps(c.together), cx: 0.5, cy: 0.87, w: 0.7 },
+      { text: onPhoto(title(c.fated)), cx: 0.5, cy: 0.8, w: 0.7 },
+      { text: onPhoto(caps(c.together)), cx: 0.5, cy: 0.87, w: 0.7 },
     ],
   })),
   page("ah-mot-anh", "Một ảnh có tiêu đề", (c) => ({
@@ -323,8 +323,8 @@ const NEUTRAL: readonly LayoutTemplate[] = [
     "Nền mờ, tên đôi",
     [],
     [
-      { text: title([NAMES, 0.09]), cx: 0.5, cy: 0.47, w: 1 },
-      { text: caps(DATE), cx: 0.5, cy: 0.58, w: 1 },
+      { text: onPhoto(title([NAMES, 0.09])), cx: 0.5, cy: 0.47, w: 1 },
+      { text: onPhoto(caps(DATE)), cx: 0.5, cy: 0.58, w: 1 },
     ],
   ),
 ];

@@ -171,6 +171,21 @@ describe("layout library", () => {
     for (const text of personal) expect(SAMPLE_NAMES_AND_DATES).toContain(text);
   });
 
+  it("sets text lying on a photo in white with a shadow in the ceremony and modern sets", () => {
+    const inside = (x: number, y: number, e: { x: number; y: number; w: number; h: number }) =>
+      x > e.x && x < e.x + e.w && y > e.y && y < e.y + e.h;
+    const onPhoto = LAYOUTS.filter((t) => t.category === "Lễ ăn hỏi" || t.category === "Hiện đại").flatMap((t) =>
+      t.elements.flatMap((e, i) => {
+        if (e.type !== "text") return [];
+        const [cx, cy] = [e.x + e.w / 2, e.y + e.h / 2];
+        const under = t.elements.slice(0, i).filter((below) => inside(cx, cy, below));
+        return under.at(-1)?.type === "photo" ? [{ id: t.id, color: e.color, shadow: e.shadow }] : [];
+      }),
+    );
+    expect(onPhoto.length).toBeGreaterThan(10);
+    for (const text of onPhoto) expect(text, text.id).toMatchObject({ color: "#FFFFFF", shadow: true });
+  });
+
   it("puts a photo across the fold in every linked spread", () => {
     for (const template of LAYOUTS.filter((t) => t.category === "Liền hai trang")) {
       expect(crossesSpine(template, 1.5), template.id).toBe(true);
