@@ -51,18 +51,18 @@ export const ENGLISH_TEXTS: Readonly<Record<string, string>> = Object.freeze({
   "một câu chuyện": "one story",
   "Lời thề nguyện": "Our vows",
   "Lời thề": "The vow",
-  "Anh hứa sẽ cùng em đi qua những ngày nắng và cả những ngày mưa.":
-    "I promise to walk with you through the sunny days and the rainy ones too.",
+  "Anh hứa sẽ cùng em đi qua những ngày nắng\nvà cả những ngày mưa.":
+    "I promise to walk with you through the sunny days\nand through the rainy ones too.",
   "Mãi yêu": "Always",
   "Giữa rừng xanh": "Deep in the green",
   "ta tìm thấy nhau": "we found each other",
   "TẠP CHÍ\nCƯỚI": "WEDDING\nJOURNAL",
   "Số đặc biệt": "Special issue",
-  "Chuyện chúng mình": "Our story",
+  "Chuyện\nchúng mình": "Our\nstory",
   "Những bức ảnh đẹp nhất": "Our finest pictures",
   "Phỏng vấn cô dâu": "The bride speaks",
-  "Câu hỏi đầu tiên: em có đồng ý không?": "The first question: will you say yes?",
-  "Em đã nói có, và mọi chuyện bắt đầu từ đó.": "I said yes, and everything started there.",
+  "Câu hỏi đầu tiên:\nem có đồng ý không?": "The first question:\nwill you say yes?",
+  "Em đã nói có,\nvà mọi chuyện bắt đầu từ đó.": "I said yes,\nand everything started there.",
 });
 
 export const HAPPILY_EVER_AFTER_ART = "qm-en-06-happily-ever-after";

@@ -237,7 +237,7 @@ const NEUTRAL: readonly LayoutTemplate[] = [
     "hd-mo-so",
     "Ngày cưới hai trang",
     AIRY,
-    halves(col([space(), cell(serif([DATE, 0.08])), space()]), p(0), AIRY),
+    halves(col([space(), cell(serif([DATE, 0.06])), space()]), p(0), AIRY),
   ),
   neutral(
     "spread",
