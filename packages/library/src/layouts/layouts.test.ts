@@ -98,6 +98,13 @@ describe("layout library", () => {
       expect(en.map((t) => t.id)).toEqual(vi.map((t) => `${t.id}-en`));
       expect(en.map((t) => t.name)).toEqual(vi.map((t) => `${t.name} (chữ tiếng Anh)`));
       expect(en.map((t) => t.photoCount)).toEqual(vi.map((t) => t.photoCount));
+      const neutralTexts = set
+        .slice(text, text + neutral)
+        .flatMap((t) => t.elements.flatMap((e) => (e.type === "text" ? [e.text] : [])));
+      expect(
+        neutralTexts.filter((t) => t !== "An & Minh" && t !== "20 . 10 . 2026"),
+        category,
+      ).toEqual([]);
     }
   });
 
