@@ -1,9 +1,13 @@
 import { isPhotoOnly, shownForInterface, type LayoutTemplate } from "@quilmora/domain";
 import { BASIC_LAYOUTS } from "./basic-set";
 import { BREATHING_LAYOUTS } from "./breathing-set";
+import { CEREMONY_LAYOUTS } from "./ceremony-set";
 import { CREATIVE_LAYOUTS } from "./creative-set";
+import { DESIGN_LAYOUTS, DESIGN_LAYOUTS_EN } from "./design-layouts";
 import { twinArtLang } from "./english-twins";
+import { EDITORIAL_LAYOUTS } from "./editorial-set";
 import { LINKED_SPREAD_LAYOUTS } from "./linked-spread-set";
+import { MODERN_LAYOUTS } from "./modern-set";
 import { PHOTO_ONLY_SET } from "./photos-only-set";
 import { withTextLang } from "./text-lang";
 import { WHITE_BORDER_LAYOUTS } from "./white-border-set";
@@ -16,7 +20,12 @@ export const LAYOUTS: readonly LayoutTemplate[] = Object.freeze(
     ...PHOTO_ONLY_SET,
     ...LINKED_SPREAD_LAYOUTS,
     ...BREATHING_LAYOUTS,
+    ...DESIGN_LAYOUTS,
+    ...DESIGN_LAYOUTS_EN,
     ...CREATIVE_LAYOUTS,
+    ...EDITORIAL_LAYOUTS,
+    ...CEREMONY_LAYOUTS,
+    ...MODERN_LAYOUTS,
   ].map((template) => withTextLang(template, twinArtLang)),
 );
 
