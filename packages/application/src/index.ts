@@ -58,3 +58,4 @@ export { noPhotoFiles } from "./ports/photo-sources";
 export type * from "./ports/photo-analyzer";
 export * from "./photos/analyze-photos";
 export * from "./photos/edited-photos";
+export * from "./commands/recent-commands";

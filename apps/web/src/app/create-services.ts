@@ -24,6 +24,7 @@ import { noLibraryFolder } from "../infrastructure/library-folder";
 import { noAppUpdate } from "../infrastructure/no-app-update";
 import { LocalLastAlbumSpec } from "../infrastructure/last-album-choice-local";
 import { LocalRecentAlbum } from "../infrastructure/recent-album";
+import { LocalRecentCommands } from "../infrastructure/recent-commands-local";
 import { LocalSettingsStore } from "../infrastructure/settings-local";
 import { randomId, systemClock } from "../infrastructure/system";
 import { WebAppWindow } from "../infrastructure/web-app-window";
@@ -77,6 +78,7 @@ export function createServices(): Services {
     appInfo,
     pendingWork,
     lastAlbumSpec: new LocalLastAlbumSpec(),
+    recentCommands: new LocalRecentCommands(),
     appUpdate: new AppUpdateService(desktop ? new DesktopAppUpdate() : noAppUpdate, pendingWork),
     publicOrigin: desktop ? SITE_ORIGIN : globalThis.location.origin,
     id: randomId,

@@ -4,6 +4,7 @@ import type {
   ErrorJournal,
   LastAlbumSpecStore,
   PendingWork,
+  RecentCommandsStore,
   SessionGateway,
   SettingsService,
 } from "@quilmora/application";
@@ -31,6 +32,8 @@ export interface Services extends CoreServices, PhotoServices {
   readonly pendingWork: PendingWork;
   /** The new-album page's last choice of shape, size, binding and bleed. */
   readonly lastAlbumSpec: LastAlbumSpecStore;
+  /** The commands run last from the editor's command search. */
+  readonly recentCommands: RecentCommandsStore;
   readonly appUpdate: AppUpdateService;
   /** Running inside the desktop shell; fixed for the page's life. */
   readonly isDesktop: boolean;
