@@ -139,6 +139,14 @@ describe("snapBox", () => {
     if (x === 25.25) expect(result.gaps).toEqual([]);
   });
 
+  it("answers a later move with the same list of others as it would with a new list", () => {
+    const others = [p, q, { x: 60, y: 40, w: 10, h: 10 }];
+    snap({ x: 50.25, y: 42, w: 5, h: 4 }, others);
+    const later = { x: 49.75, y: 41, w: 5, h: 4 };
+    expect(snap(later, others)).toEqual(snap(later, [...others]));
+    expect(snap(later, others).box.x).toBe(50);
+  });
+
   it("moves only the dragged edges when resizing", () => {
     const result = snap({ x: 10.25, y: 20.25, w: 30, h: 30 }, [{ x: 10, y: 20, w: 5, h: 5 }], { handle: "nw" });
     expect(result.box).toEqual({ x: 10, y: 20, w: 30.25, h: 30.25 });

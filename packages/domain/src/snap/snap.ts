@@ -1,5 +1,6 @@
 import type { AlbumSpec } from "../album/album-types";
 import type { ElementType } from "../elements/element-types";
+import { equalGapPairs, type Gap, type Seen } from "./snap-gaps";
 import { SNAP_EPS, snapTolerance, spreadSnapLines } from "./snap-lines";
 import type {
   PaneBox,
@@ -16,24 +17,6 @@ import type {
 } from "./snap-types";
 
 type AxisMode = "move" | "start" | "end" | null;
-
-/** A box seen along one axis: its span there (`s` to `e`) and its span across (`cs` to `ce`). */
-interface Seen {
-  readonly s: number;
-  readonly e: number;
-  readonly cs: number;
-  readonly ce: number;
-}
-
-/** Free space between two boxes on one axis that no third box interrupts within their common stretch across. */
-interface Gap {
-  readonly from: number;
-  readonly to: number;
-  readonly lo: number;
-  readonly hi: number;
-  readonly first: Seen;
-  readonly second: Seen;
-}
 
 function seen(box: SnapBox, axis: SnapAxis): Seen {
   return axis === "x"
@@ -58,35 +41,6 @@ function axisMode(input: SnapInput, axis: SnapAxis): AxisMode {
   if (handle.includes(startLetter)) return "start";
   if (handle.includes(endLetter)) return "end";
   return null;
-}
-
-/**
- * Every pair of boxes with free space between them along `axis` and a common stretch across, unless a third
- * box reaches into that space within the common stretch. Depends only on the other boxes, so one call serves
- * both the offset search and the marks.
- */
-function findGaps(others: readonly Seen[]): Gap[] {
-  const sorted = [...others].sort((a, b) => a.s - b.s);
-  const gaps: Gap[] = [];
-  for (let j = 1; j < sorted.length; j++) {
-    const q = sorted[j]!;
-    for (let i = 0; i < j; i++) {
-      const p = sorted[i]!;
-      if (!(p.e < q.s)) continue;
-      const lo = Math.max(p.cs, q.cs);
-      const hi = Math.min(p.ce, q.ce);
-      if (lo > hi) continue;
-      let blocked = false;
-      // Boxes just before q in the order are the likeliest to sit between the pair: look there first.
-      for (let k = j - 1; k >= 0 && !blocked; k--) {
-        if (k === i) continue;
-        const b = sorted[k]!;
-        blocked = b.s < q.s && b.e > p.e && b.cs <= hi && b.ce >= lo;
-      }
-      if (!blocked) gaps.push({ from: p.e, to: q.s, lo, hi, first: p, second: q });
-    }
-  }
-  return gaps;
 }
 
 /** The offset that brings the box onto the nearest line, edge, centre or equal gap within the tolerance; 0 for none. */
@@ -184,7 +138,11 @@ function addGuides(
         guides.add({ axis, pos: line.pos, from: 0, to: 100, kind: line.kind });
     }
     for (const other of others) {
-      const hit = [other.s, (other.s + other.e) / 2, other.e].some((p) => Math.abs(p - point) <= SNAP_EPS);
+      const middle = (other.s + other.e) / 2;
+      const hit =
+        Math.abs(other.s - point) <= SNAP_EPS ||
+        Math.abs(middle - point) <= SNAP_EPS ||
+        Math.abs(other.e - point) <= SNAP_EPS;
       if (!hit) continue;
       guides.add({
         axis,
@@ -221,17 +179,45 @@ function addGapMarks(marks: GapList, axis: SnapAxis, box: Seen, gaps: readonly G
   }
 }
 
+/** What depends only on the other boxes, per axis; the gaps are searched on first need. */
+class OthersOnAxes {
+  readonly x: readonly Seen[];
+  readonly y: readonly Seen[];
+  #gaps: { x?: readonly Gap[]; y?: readonly Gap[] } = {};
+
+  constructor(others: readonly SnapBox[]) {
+    this.x = others.map((other) => seen(other, "x"));
+    this.y = others.map((other) => seen(other, "y"));
+  }
+
+  gaps(axis: SnapAxis): readonly Gap[] {
+    return (this.#gaps[axis] ??= equalGapPairs(this[axis]));
+  }
+}
+
+/**
+ * A drag calls snapping on every pointer move with the same other boxes: keyed by the (immutable) list, the gap
+ * search, the costliest part, runs once per drag instead of once per move.
+ */
+const othersOnAxes = new WeakMap<readonly SnapBox[], OthersOnAxes>();
+
+function onAxes(others: readonly SnapBox[]): OthersOnAxes {
+  let known = othersOnAxes.get(others);
+  if (known === undefined) {
+    known = new OthersOnAxes(others);
+    othersOnAxes.set(others, known);
+  }
+  return known;
+}
+
 /** Snaps the box to the fixed lines, to the other boxes and, when moving, to equal gaps; then lists the matches. */
 export function snapBox(input: SnapInput): SnapResult {
   const axes: readonly SnapAxis[] = ["x", "y"];
   const modes = { x: axisMode(input, "x"), y: axisMode(input, "y") };
-  const seenOthers = {
-    x: input.others.map((other) => seen(other, "x")),
-    y: input.others.map((other) => seen(other, "y")),
-  };
+  const seenOthers = onAxes(input.others);
   const gaps = {
-    x: modes.x === "move" ? findGaps(seenOthers.x) : [],
-    y: modes.y === "move" ? findGaps(seenOthers.y) : [],
+    x: modes.x === "move" ? seenOthers.gaps("x") : [],
+    y: modes.y === "move" ? seenOthers.gaps("y") : [],
   };
 
   let box = input.box;
@@ -288,7 +274,10 @@ export interface PaneSnapInput {
   readonly handle: SnapHandle;
   /** The cover sheet's lines while the cover is edited; the spread's lines otherwise. */
   readonly lines?: SnapPageLines;
-  /** Every other element on the stage (the dragged one and its group left out). */
+  /**
+   * Every other element on the stage (the dragged one and its group left out). Passing the same list on every
+   * move of a drag lets the work that depends only on them be done once.
+   */
   readonly others: readonly PlacedBox[];
 }
 
@@ -306,6 +295,17 @@ function toSpread(box: PaneBox, ox: number, ow: number): SnapBox {
   return { x: ox + (box.x * ow) / 100, y: box.y, w: (box.w * ow) / 100, h: box.h };
 }
 
+const spreadBoxesOf = new WeakMap<readonly PlacedBox[], { aspect: number; boxes: readonly SnapBox[] }>();
+
+/** The other elements' enclosing boxes in the spread; the same list for the same elements, so snapBox's cache holds. */
+function spreadBoxes(others: readonly PlacedBox[], aspect: number): readonly SnapBox[] {
+  const known = spreadBoxesOf.get(others);
+  if (known?.aspect === aspect) return known.boxes;
+  const boxes = others.map((other) => rotatedBounds(toSpread(other, other.ox, other.ow), other.rotation, aspect));
+  spreadBoxesOf.set(others, { aspect, boxes });
+  return boxes;
+}
+
 /** The editor's entry: snaps a dragged or resized element of a pane; null when this gesture does not snap. */
 export function snapInPane(input: PaneSnapInput): PaneSnapResult | null {
   const moving = input.handle === "move";
@@ -314,9 +314,7 @@ export function snapInPane(input: PaneSnapInput): PaneSnapResult | null {
   const aspect = (2 * input.spec.pageWidthMm) / input.spec.pageHeightMm;
   const own = toSpread(input.box, input.ox, input.ow);
   const start = moving ? rotatedBounds(own, input.rotation, aspect) : own;
-  const others = input.others.map((other) =>
-    rotatedBounds(toSpread(other, other.ox, other.ow), other.rotation, aspect),
-  );
+  const others = spreadBoxes(input.others, aspect);
   const result = snapBox({
     box: start,
     others,
