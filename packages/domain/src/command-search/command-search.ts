@@ -31,27 +31,51 @@ function hasDiacritics(query: string): boolean {
   return decomposed.replace(COMBINING_MARKS, "") !== decomposed || /[đĐ]/u.test(query);
 }
 
-function baseScore(command: SearchableCommand, q: string): number {
-  const name = foldText(command.name);
-  const nameWords = words(name);
-  const tokens = words(q);
-  const startsAWord = (token: string, list: readonly string[]) => list.some((word) => word.startsWith(token));
+/** A command's texts as matching reads them. */
+interface FoldedCommand {
+  readonly name: string;
+  readonly words: readonly string[];
+  readonly initials: string;
+  readonly joined: string;
+  readonly keywords: readonly string[];
+}
+
+/**
+ * The command list is built anew on every drawing of the editor, with the same few hundred names each time:
+ * folding each name once, not once per command per keystroke, keeps typing in the search quick. Bounded, since
+ * a name may carry a count.
+ */
+const foldedCommands = new Map<string, FoldedCommand>();
+const FOLDED_COMMANDS_MAX = 2000;
+
+function foldCommand(command: SearchableCommand): FoldedCommand {
+  const key = `${command.name}\u0000${command.keywords ?? ""}`;
+  let folded = foldedCommands.get(key);
+  if (folded === undefined) {
+    const name = foldText(command.name);
+    const nameWords = words(name);
+    folded = {
+      name,
+      words: nameWords,
+      initials: nameWords.map((word) => word[0]).join(""),
+      joined: name.replaceAll(" ", ""),
+      keywords: words(foldText(command.keywords ?? "")),
+    };
+    if (foldedCommands.size >= FOLDED_COMMANDS_MAX) foldedCommands.clear();
+    foldedCommands.set(key, folded);
+  }
+  return folded;
+}
+
+const startsAWord = (token: string, list: readonly string[]) => list.some((word) => word.startsWith(token));
+
+function baseScore(command: SearchableCommand, q: string, tokens: readonly string[]): number {
+  const { name, words: nameWords, initials, joined, keywords } = foldCommand(command);
   if (name.startsWith(q)) return 100;
   if (` ${name}`.includes(` ${q}`)) return 80;
   if (tokens.every((token) => startsAWord(token, nameWords))) return 60;
-  if (
-    tokens.length === 1 &&
-    q.length >= 2 &&
-    nameWords
-      .map((word) => word[0])
-      .join("")
-      .startsWith(q)
-  )
-    return 45;
-  if (tokens.every((token) => name.includes(token)) || name.replaceAll(" ", "").includes(q.replaceAll(" ", ""))) {
-    return 30;
-  }
-  const keywords = words(foldText(command.keywords ?? ""));
+  if (tokens.length === 1 && q.length >= 2 && initials.startsWith(q)) return 45;
+  if (tokens.every((token) => name.includes(token)) || joined.includes(q.replaceAll(" ", ""))) return 30;
   if (keywords.length > 0 && tokens.every((token) => startsAWord(token, nameWords) || startsAWord(token, keywords))) {
     return 15;
   }
@@ -61,16 +85,22 @@ function baseScore(command: SearchableCommand, q: string): number {
 /** The query as folded for matching and, when it carries diacritics, as typed for the bonus. */
 interface Query {
   readonly folded: string;
+  readonly tokens: readonly string[];
   readonly typed: string | null;
 }
 
 function readQuery(query: string): Query {
-  return { folded: foldText(query), typed: hasDiacritics(query) ? query.trim().normalize("NFC").toLowerCase() : null };
+  const folded = foldText(query);
+  return {
+    folded,
+    tokens: words(folded),
+    typed: hasDiacritics(query) ? query.trim().normalize("NFC").toLowerCase() : null,
+  };
 }
 
 function scoreOf(command: SearchableCommand, query: Query): number {
   if (query.folded === "") return 0;
-  const score = baseScore(command, query.folded);
+  const score = baseScore(command, query.folded, query.tokens);
   if (score === 0 || query.typed === null) return score;
   // The diacritics were typed right.
   return command.name.normalize("NFC").toLowerCase().includes(query.typed) ? score + 5 : score;
