@@ -40,7 +40,8 @@ function commandSearch(): void {
   const peer = queriesPerSecond((query) => fuse.search(query));
   const top = searchCommands(COMMAND_CATALOGUE, "bo cuc", recent)[0]?.name;
   console.log(
-    `searchCommands (${COMMAND_CATALOGUE.length} commands from the editor's command names, ${QUERIES.length} queries)` +
+    `searchCommands (${COMMAND_CATALOGUE.length} commands: a list built from the editor's command and menu names, the` +
+      ` editor's own list not being built yet; ${QUERIES.length} queries)` +
       `   ours ${(ours / 1e3).toFixed(1)} k queries/s   fuse.js ${(peer / 1e3).toFixed(1)} k queries/s` +
       `   ratio ${(ours / peer).toFixed(2)}   ("bo cuc" first: ${top})`,
   );

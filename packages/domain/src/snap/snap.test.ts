@@ -246,7 +246,7 @@ describe("snapInPane", () => {
     // A square on a 3:1 spread turned a quarter: 3.33 % wide instead of 5, so its right edge is at 24.17, not 25.
     const other = { x: 40, y: 40, w: 10, h: 10, rotation: 90, ox: 0, ow: 50 };
     const result = snapInPane({ ...base, others: [other], box: { x: 48.6, y: 2, w: 10, h: 10 }, lines: NO_LINES })!;
-    expect(result.box.x).toBeCloseTo((24.1 + 1 / 15) * 2, 9);
+    expect(result.box.x).toBeCloseTo((22.5 + 5 / 3) * 2, 9);
   });
 });
 
