@@ -65,3 +65,4 @@ export * from "./exporting/export-labels";
 export * from "./exporting/export-for-print";
 export * from "./exporting/export-for-social";
 export * from "./print-presets/print-presets";
+export * from "./commands/recent-commands";

@@ -25,6 +25,7 @@ import { noAppUpdate } from "../infrastructure/no-app-update";
 import { LocalPrintPresetStore } from "../infrastructure/print-presets-local";
 import { LocalLastAlbumSpec } from "../infrastructure/last-album-choice-local";
 import { LocalRecentAlbum } from "../infrastructure/recent-album";
+import { LocalRecentCommands } from "../infrastructure/recent-commands-local";
 import { LocalSettingsStore } from "../infrastructure/settings-local";
 import { randomId, systemClock } from "../infrastructure/system";
 import { WebAppWindow } from "../infrastructure/web-app-window";
@@ -79,6 +80,7 @@ export function createServices(): Services {
     pendingWork,
     lastAlbumSpec: new LocalLastAlbumSpec(),
     printPresets: new LocalPrintPresetStore(),
+    recentCommands: new LocalRecentCommands(),
     appUpdate: new AppUpdateService(desktop ? new DesktopAppUpdate() : noAppUpdate, pendingWork),
     publicOrigin: desktop ? SITE_ORIGIN : globalThis.location.origin,
     id: randomId,

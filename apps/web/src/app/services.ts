@@ -5,6 +5,7 @@ import type {
   LastAlbumSpecStore,
   PendingWork,
   PrintPresetStore,
+  RecentCommandsStore,
   SessionGateway,
   SettingsService,
 } from "@quilmora/application";
@@ -32,6 +33,8 @@ export interface Services extends CoreServices, PhotoServices {
   readonly pendingWork: PendingWork;
   /** The new-album page's last choice of shape, size, binding and bleed. */
   readonly lastAlbumSpec: LastAlbumSpecStore;
+  /** The commands run last from the editor's command search. */
+  readonly recentCommands: RecentCommandsStore;
   readonly appUpdate: AppUpdateService;
   /** The user's saved print presets on this machine. */
   readonly printPresets: PrintPresetStore;
