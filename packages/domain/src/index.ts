@@ -46,3 +46,4 @@ export * from "./smart-plan/plan-costs";
 export * from "./smart-plan/plan-chunks";
 export * from "./smart-plan/smart-plan";
 export * from "./arrange/arrange-spread";
+export * from "./elements/typo-lines";

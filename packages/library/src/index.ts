@@ -7,3 +7,7 @@ export * from "./ornaments/ornaments";
 export * from "./monograms/monograms";
 export * from "./backgrounds/backgrounds";
 export * from "./backgrounds/pattern-tint";
+export * from "./typos/typos";
+export * from "./typos/typo-groups";
+export * from "./typos/edit-fonts";
+export * from "./typos/typo-lines";

@@ -1,0 +1,79 @@
+// Everything the lettering step makes: the SVG of every piece and line ornament, and the catalogue and line-data
+// files the library ships (committed under src/typos, since the page's code imports them).
+import type { TypoLines } from "@quilmora/domain";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { BUILT_IN_GROUP, PRODUCT_EN_GROUP, SHIPPED_GROUPS } from "../src/typos/typo-groups";
+import { BUILT_IN_SPECS, clearOfTwins, plannedPieces } from "./lettering/catalogue";
+import { composePiece, type Piece } from "./lettering/compose";
+import { lineOrnaments } from "./line-ornaments";
+
+const TYPOS_DIR = fileURLToPath(new URL("../src/typos/", import.meta.url));
+
+/** The committed data files, by name, as written. */
+export type TypoDataFiles = Record<string, string>;
+
+export interface TypoContent {
+  /** SVG text by URL. */
+  readonly files: ReadonlyMap<string, string>;
+  readonly data: TypoDataFiles;
+  /** Line data of every piece that has it, for checks. */
+  readonly lines: ReadonlyMap<string, TypoLines>;
+}
+
+export const typoDataPath = (name: string) => join(TYPOS_DIR, name);
+
+const json = (value: unknown) => `${JSON.stringify(value, null, 1)}\n`;
+
+export function buildTypoContent(): TypoContent {
+  const files = new Map<string, string>();
+  const lines = new Map<string, TypoLines>();
+  for (const { id, spec } of BUILT_IN_SPECS) files.set(`${BUILT_IN_GROUP.folder}${id}.svg`, composePiece(spec).svg);
+
+  const folderOf = (group: string) =>
+    group === PRODUCT_EN_GROUP.key
+      ? PRODUCT_EN_GROUP.folder
+      : (SHIPPED_GROUPS.find((g) => g.key === group)?.folder ?? "/library/typo/quilmora-chu-de/");
+  const productEn: { id: string; name: string; ratio: number }[] = [];
+  const productThemes: { id: string; name: string; ratio: number; group: string }[] = [];
+  const shipped: { id: string; name: string; ratio: number; group: string; source: string; tint: boolean }[] = [];
+  const linesEn: Record<string, TypoLines> = {};
+  const linesThemes: Record<string, TypoLines> = {};
+
+  for (const piece of plannedPieces()) {
+    let drawn: Piece = composePiece(piece.spec);
+    if (piece.group === PRODUCT_EN_GROUP.key && piece.spec.ratio === undefined) {
+      const clear = clearOfTwins(drawn.ratio);
+      if (clear !== drawn.ratio) drawn = composePiece({ ...piece.spec, ratio: clear });
+    }
+    files.set(`${folderOf(piece.group)}${piece.id}.svg`, drawn.svg);
+    const { id, name, group, source, tint } = piece;
+    const { ratio } = drawn;
+    if (piece.lineData === "en") {
+      productEn.push({ id, name, ratio });
+      linesEn[id] = drawn.lines;
+    } else if (piece.lineData === "chu-de") {
+      productThemes.push({ id, name, ratio, group });
+      linesThemes[id] = drawn.lines;
+    } else {
+      shipped.push({ id, name, ratio, group, source, tint });
+    }
+    if (piece.lineData) lines.set(id, drawn.lines);
+  }
+
+  const ornaments = lineOrnaments();
+  for (const { entry, svg } of ornaments) files.set(entry.url, svg);
+
+  return {
+    files,
+    lines,
+    data: {
+      "typos.json": json(shipped),
+      "typos-quilmora-en.json": json(productEn),
+      "typos-quilmora-chu-de.json": json(productThemes),
+      "ornaments-line.json": json(ornaments.map((o) => o.entry)),
+      "typo-lines-en.json": `${JSON.stringify(linesEn)}\n`,
+      "typo-lines-chu-de.json": `${JSON.stringify(linesThemes)}\n`,
+    },
+  };
+}
