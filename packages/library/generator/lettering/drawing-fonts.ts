@@ -67,9 +67,12 @@ export interface SetLine {
 
 export class DrawingFont {
   private readonly subsets: fontkit.Font[];
+  /** The subset files, in the order of `subsets`. */
+  readonly files: readonly string[];
 
   constructor(readonly key: DrawingKey) {
-    this.subsets = faceFiles(key).map((file) => fontkit.create(readFileSync(file)) as fontkit.Font);
+    this.files = faceFiles(key);
+    this.subsets = this.files.map((file) => fontkit.create(readFileSync(file)) as fontkit.Font);
     if (this.subsets.length === 0) throw new Error(`no font files for ${key}`);
   }
 
@@ -114,8 +117,9 @@ export class DrawingFont {
     return { glyphs, unitsPerEm: this.unitsPerEm, advance: pen, ink: { minX, maxX, minY, maxY } };
   }
 
-  private runs(text: string): { font: fontkit.Font; text: string }[] {
-    const runs: { font: fontkit.Font; text: string }[] = [];
+  /** The text cut into runs, each set in one subset file. */
+  runs(text: string): { font: fontkit.Font; file: string; text: string }[] {
+    const runs: { font: fontkit.Font; file: string; text: string }[] = [];
     for (const char of text) {
       const code = char.codePointAt(0)!;
       const last = runs.at(-1);
@@ -124,9 +128,9 @@ export class DrawingFont {
         last.text += char;
         continue;
       }
-      const font = this.subsets.find((f) => f.hasGlyphForCodePoint(code));
-      if (!font) throw new Error(`${this.key} has no letter ${char} (U+${code.toString(16).toUpperCase()})`);
-      runs.push({ font, text: char });
+      const index = this.subsets.findIndex((f) => f.hasGlyphForCodePoint(code));
+      if (index < 0) throw new Error(`${this.key} has no letter ${char} (U+${code.toString(16).toUpperCase()})`);
+      runs.push({ font: this.subsets[index]!, file: this.files[index]!, text: char });
     }
     return runs;
   }
