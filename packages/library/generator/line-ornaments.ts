@@ -229,7 +229,7 @@ const GROUPS: readonly { key: string; label: string; items: readonly OrnamentDra
     items: [
       { slug: "mot-net", name: "Trái tim một nét", d: () => heart([0, 0], 40) + `M0 36C10 44 30 44 50 34` },
       { slug: "long-nhau", name: "Hai trái tim lồng nhau", d: () => heart([0, 0], 36) + heart([20, 6], 36) },
-      { slug: "lien-net", name: "Đường kẻ trái tim", d: () => `M-70 20L-14 20` + loop([0, 20], 8) + `M32 20L70 20` },
+      { slug: "lien-net", name: "Trái tim liền nét", d: () => `M-70 20L-14 20` + loop([0, 20], 8) + `M32 20L70 20` },
       {
         slug: "mui-ten",
         name: "Trái tim mũi tên",
