@@ -3,7 +3,7 @@
 import type { TypoLines } from "@quilmora/domain";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { BUILT_IN_GROUP, PRODUCT_EN_GROUP, SHIPPED_GROUPS } from "../src/typos/typo-groups";
+import { BUILT_IN_GROUP, PRODUCT_EN_GROUP, PRODUCT_THEME_GROUPS, SHIPPED_GROUPS } from "../src/typos/typo-groups";
 import { BUILT_IN_SPECS, clearOfTwins, plannedPieces } from "./lettering/catalogue";
 import { composePiece, type Piece } from "./lettering/compose";
 import { lineOrnaments } from "./line-ornaments";
@@ -30,10 +30,7 @@ export function buildTypoContent(): TypoContent {
   const lines = new Map<string, TypoLines>();
   for (const { id, spec } of BUILT_IN_SPECS) files.set(`${BUILT_IN_GROUP.folder}${id}.svg`, composePiece(spec).svg);
 
-  const folderOf = (group: string) =>
-    group === PRODUCT_EN_GROUP.key
-      ? PRODUCT_EN_GROUP.folder
-      : (SHIPPED_GROUPS.find((g) => g.key === group)?.folder ?? "/library/typo/quilmora-chu-de/");
+  const folders = new Map([PRODUCT_EN_GROUP, ...PRODUCT_THEME_GROUPS, ...SHIPPED_GROUPS].map((g) => [g.key, g.folder]));
   const productEn: { id: string; name: string; ratio: number }[] = [];
   const productThemes: { id: string; name: string; ratio: number; group: string }[] = [];
   const shipped: { id: string; name: string; ratio: number; group: string; source: string; tint: boolean }[] = [];
@@ -46,7 +43,7 @@ export function buildTypoContent(): TypoContent {
       const clear = clearOfTwins(drawn.ratio);
       if (clear !== drawn.ratio) drawn = composePiece({ ...piece.spec, ratio: clear });
     }
-    files.set(`${folderOf(piece.group)}${piece.id}.svg`, drawn.svg);
+    files.set(`${folders.get(piece.group)}${piece.id}.svg`, drawn.svg);
     const { id, name, group, source, tint } = piece;
     const { ratio } = drawn;
     if (piece.lineData === "en") {

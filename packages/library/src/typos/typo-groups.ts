@@ -58,7 +58,7 @@ export const SHIPPED_GROUPS: readonly (TypoGroupDef & { readonly maker: number; 
     ),
   );
 
-/** Folder of every group, line ornaments included. */
+/** Folder of the line ornaments. */
 export const ORNAMENT_FOLDER = "/library/ornament/";
 
 /** Language of a shipped or product piece, which the catalogue files do not store. */
