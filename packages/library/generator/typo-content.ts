@@ -23,7 +23,12 @@ export interface TypoContent {
 
 export const typoDataPath = (name: string) => join(TYPOS_DIR, name);
 
-const json = (value: unknown) => `${JSON.stringify(value, null, 1)}\n`;
+/** One entry a line: small, and a changed piece is a one-line diff. */
+const jsonList = (list: readonly unknown[]) => `[\n${list.map((entry) => JSON.stringify(entry)).join(",\n")}\n]\n`;
+const jsonRecords = (records: Record<string, unknown>) =>
+  `{\n${Object.entries(records)
+    .map(([id, value]) => `${JSON.stringify(id)}:${JSON.stringify(value)}`)
+    .join(",\n")}\n}\n`;
 
 export function buildTypoContent(): TypoContent {
   const files = new Map<string, string>();
@@ -65,12 +70,12 @@ export function buildTypoContent(): TypoContent {
     files,
     lines,
     data: {
-      "typos.json": json(shipped),
-      "typos-quilmora-en.json": json(productEn),
-      "typos-quilmora-chu-de.json": json(productThemes),
-      "ornaments-line.json": json(ornaments.map((o) => o.entry)),
-      "typo-lines-en.json": `${JSON.stringify(linesEn)}\n`,
-      "typo-lines-chu-de.json": `${JSON.stringify(linesThemes)}\n`,
+      "typos.json": jsonList(shipped),
+      "typos-quilmora-en.json": jsonList(productEn),
+      "typos-quilmora-chu-de.json": jsonList(productThemes),
+      "ornaments-line.json": jsonList(ornaments.map((o) => o.entry)),
+      "typo-lines-en.json": jsonRecords(linesEn),
+      "typo-lines-chu-de.json": jsonRecords(linesThemes),
     },
   };
 }
