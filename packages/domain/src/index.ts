@@ -63,3 +63,4 @@ export * from "./photo-adjust/photo-adjust";
 export * from "./text-photo/text-photo";
 export * from "./factories/factories";
 export * from "./factories/free-space";
+export * from "./elements/typo-lines";

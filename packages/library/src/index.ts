@@ -23,3 +23,7 @@ export * from "./layouts/modern-set";
 export * from "./layouts/design-layouts";
 export * from "./layouts/layout-library";
 export * from "./layouts/styles";
+export * from "./typos/typos";
+export * from "./typos/typo-groups";
+export * from "./typos/edit-fonts";
+export * from "./typos/typo-lines";

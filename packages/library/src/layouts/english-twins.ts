@@ -1,4 +1,4 @@
-import type { Element, LayoutTemplate, TextLang } from "@quilmora/domain";
+import type { Element, LayoutTemplate } from "@quilmora/domain";
 
 export const ENGLISH_TEXT_SUFFIX = " (chữ tiếng Anh)";
 
@@ -79,15 +79,6 @@ export const ENGLISH_ART: Readonly<Record<string, string>> = Object.freeze({
   ty_hanh_phuc: THE_PERFECT_DAY_ART,
   ty_luu_lai: OUR_STORY_ART,
 });
-
-const VIETNAMESE_ART: ReadonlySet<string> = new Set(Object.keys(ENGLISH_ART));
-const ENGLISH_ART_IDS: ReadonlySet<string> = new Set(Object.values(ENGLISH_ART));
-
-/** The language of the lettering pieces the layouts name; the twin tables know both sides. */
-export function twinArtLang(assetId: string): TextLang | undefined {
-  if (VIETNAMESE_ART.has(assetId)) return "vi";
-  return ENGLISH_ART_IDS.has(assetId) ? "en" : undefined;
-}
 
 const own = (table: Readonly<Record<string, string>>, key: string) =>
   Object.hasOwn(table, key) ? table[key] : undefined;

@@ -4,12 +4,12 @@ import { BREATHING_LAYOUTS } from "./breathing-set";
 import { CEREMONY_LAYOUTS } from "./ceremony-set";
 import { CREATIVE_LAYOUTS } from "./creative-set";
 import { DESIGN_LAYOUTS, DESIGN_LAYOUTS_EN } from "./design-layouts";
-import { twinArtLang } from "./english-twins";
 import { EDITORIAL_LAYOUTS } from "./editorial-set";
 import { LINKED_SPREAD_LAYOUTS } from "./linked-spread-set";
 import { MODERN_LAYOUTS } from "./modern-set";
 import { PHOTO_ONLY_SET } from "./photos-only-set";
 import { withTextLang } from "./text-lang";
+import { typoById } from "../typos/typos";
 import { WHITE_BORDER_LAYOUTS } from "./white-border-set";
 
 /** Every built-in template, in the order the layout browser lists them. */
@@ -26,7 +26,7 @@ export const LAYOUTS: readonly LayoutTemplate[] = Object.freeze(
     ...EDITORIAL_LAYOUTS,
     ...CEREMONY_LAYOUTS,
     ...MODERN_LAYOUTS,
-  ].map((template) => withTextLang(template, twinArtLang)),
+  ].map((template) => withTextLang(template, (id) => typoById(id)?.lang)),
 );
 
 export function layoutById(id: string): LayoutTemplate | undefined {

@@ -6,6 +6,7 @@ import { nearestWeight } from "../fonts/font-faces";
 import { fontsOutsideLibrary } from "../fonts/fonts-of";
 import { SAMPLE_NAMES_AND_DATES } from "../fonts/sample-texts";
 import { TEXTURE_SPECS } from "../../generator/rasters";
+import { typoById } from "../typos/typos";
 import { decorUrl, textureUrl } from "./asset-urls";
 import { LAYOUTS, layoutById, layoutsForInterface, PHOTO_ONLY_LAYOUTS } from "./layout-library";
 
@@ -169,6 +170,17 @@ describe("layout library", () => {
     }
     expect(textureUrl("khong-co")).toBe("");
     expect(decorUrl("toString")).toBe("");
+  });
+
+  it("names only lettering from the catalogue, in the template's own language", () => {
+    const named = LAYOUTS.flatMap((template) =>
+      template.elements.flatMap((e) => (e.type === "typo" ? [{ template, art: typoById(e.assetId) }] : [])),
+    );
+    expect(named.length).toBeGreaterThanOrEqual(2);
+    for (const { template, art } of named) {
+      expect(art?.url, template.id).toMatch(/^\/library\/typo\/.+\.svg$/);
+      expect(art?.lang, template.id).toBe(template.textLang);
+    }
   });
 
   it("uses only the library's sample names and dates", () => {
