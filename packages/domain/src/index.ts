@@ -46,3 +46,6 @@ export * from "./smart-plan/plan-costs";
 export * from "./smart-plan/plan-chunks";
 export * from "./smart-plan/smart-plan";
 export * from "./arrange/arrange-spread";
+export * from "./print/print-sharpness";
+export * from "./personal-assets/personal-asset-rules";
+export * from "./user-layouts/user-layouts";
