@@ -6,7 +6,11 @@ import type {
   PendingWork,
   SessionGateway,
   SettingsService,
+  LayoutPrefsStore,
+  PersonalAssetPreparer,
+  PersonalAssetServices,
 } from "@quilmora/application";
+import type { PersonalAssetImages } from "@quilmora/renderer";
 import type { PhotoServices } from "./photo-services";
 
 /** The shell runs on another port than its usual one, so the albums saved under the usual port are not shown. */
@@ -44,4 +48,11 @@ export interface Services extends CoreServices, PhotoServices {
   readonly setOwner: (ownerId: string) => void;
   /** A development build: turns on the development sign-in. */
   readonly isDev: boolean;
+  /** The user's saved layouts, favourites and layout use, per account on this machine. */
+  readonly layoutPrefs: LayoutPrefsStore;
+  /** My images of the current account. */
+  readonly personalAssets: PersonalAssetServices;
+  readonly personalAssetPreparer: PersonalAssetPreparer;
+  /** My images as the renderer draws them; an image cache takes it as its `personal` member. */
+  readonly personalAssetImages: PersonalAssetImages;
 }
