@@ -57,11 +57,11 @@ describe("templateFromPane", () => {
       "my-2",
       " ",
     )!;
-    expect(template.elements.map((e) => (e.type === "text" ? [e.maskSlot, e.maskPhotoId] : e.slot))).toEqual([
-      [0, null],
-      0,
-      [1, null],
-    ]);
+    const slots = template.elements.map((e) => {
+      if (e.type === "text") return [e.maskSlot, e.maskPhotoId];
+      return e.type === "photo" ? e.slot : null;
+    });
+    expect(slots).toEqual([[0, null], 0, [1, null]]);
     expect(template).toMatchObject({
       name: MY_LAYOUTS_CATEGORY,
       kind: "spread",
