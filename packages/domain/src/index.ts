@@ -64,3 +64,5 @@ export * from "./text-photo/text-photo";
 export * from "./factories/factories";
 export * from "./factories/free-space";
 export * from "./elements/typo-lines";
+export * from "./personal-assets/personal-asset-rules";
+export * from "./user-layouts/user-layouts";

@@ -1,16 +1,10 @@
 // The user's own images for the renderer: small previews for the screen, and for exports the stored file at the
 // size the frame needs (vectors re-rendered, so logos stay sharp at 300 dpi).
-import { fitLongSide, type Spread } from "@quilmora/domain";
+import { fitLongSide, type PersonalAssetInfo, type Spread } from "@quilmora/domain";
 import { assetNeeds } from "./render-spread";
 import type { RenderPart, Source } from "./types";
 
-export interface PersonalAssetInfo {
-  readonly id: string;
-  readonly kind: "svg" | "raster";
-  readonly width: number;
-  readonly height: number;
-  readonly name: string;
-}
+export type { PersonalAssetInfo };
 
 /** The personal-image store as the renderer needs it. */
 export interface PersonalAssetSource {

@@ -30,6 +30,10 @@ import { LocalSettingsStore } from "../infrastructure/settings-local";
 import { randomId, systemClock } from "../infrastructure/system";
 import { WebAppWindow } from "../infrastructure/web-app-window";
 import { setPerformanceMode } from "../infrastructure/workers/machine-profile";
+import { LocalLayoutPrefsStore } from "../infrastructure/layout-prefs-local";
+import { personalAssetPreparer, renderSvg } from "../infrastructure/personal-asset-prepare";
+import { IdbPersonalAssetStore } from "../infrastructure/personal-asset-store";
+import { PersonalAssetImages } from "@quilmora/renderer";
 import { createPhotoServices } from "./photo-services";
 import type { Services } from "./services";
 
@@ -62,6 +66,8 @@ export function createServices(): Services {
     ? quitAfterSaving(new DesktopAppWindow(), pendingWork)
     : new WebAppWindow(() => settings.get()["general.confirmCloseWhileExporting"]);
   const port = desktop ? movedPort(globalThis.location) : null;
+  const personalAssets = new IdbPersonalAssetStore(() => owner.id);
+  const personalAssetImages = new PersonalAssetImages(personalAssets, renderSvg);
 
   return {
     ...createPhotoServices({ owner: () => owner.id }),
@@ -86,8 +92,14 @@ export function createServices(): Services {
     id: randomId,
     clock: systemClock,
     setOwner: (ownerId) => {
+      // Another account's previews must not stay on screen.
+      if (ownerId !== owner.id) personalAssetImages.reset();
       owner.id = ownerId;
     },
     isDev: IS_DEV,
+    layoutPrefs: new LocalLayoutPrefsStore(),
+    personalAssets,
+    personalAssetPreparer,
+    personalAssetImages,
   };
 }

@@ -8,7 +8,11 @@ import type {
   RecentCommandsStore,
   SessionGateway,
   SettingsService,
+  LayoutPrefsStore,
+  PersonalAssetPreparer,
+  PersonalAssetServices,
 } from "@quilmora/application";
+import type { PersonalAssetImages } from "@quilmora/renderer";
 import type { PhotoServices } from "./photo-services";
 
 /** The shell runs on another port than its usual one, so the albums saved under the usual port are not shown. */
@@ -50,4 +54,11 @@ export interface Services extends CoreServices, PhotoServices {
   readonly setOwner: (ownerId: string) => void;
   /** A development build: turns on the development sign-in. */
   readonly isDev: boolean;
+  /** The user's saved layouts, favourites and layout use, per account on this machine. */
+  readonly layoutPrefs: LayoutPrefsStore;
+  /** My images of the current account. */
+  readonly personalAssets: PersonalAssetServices;
+  readonly personalAssetPreparer: PersonalAssetPreparer;
+  /** My images as the renderer draws them; an image cache takes it as its `personal` member. */
+  readonly personalAssetImages: PersonalAssetImages;
 }

@@ -1,4 +1,12 @@
-import type { LayoutTemplate } from "@quilmora/domain";
+import {
+  CUSTOM_LAYOUTS_MAX,
+  FAVORITES_MAX,
+  LAYOUT_ELEMENTS_MAX,
+  LAYOUT_NAME_MAX,
+  LAYOUT_SLOTS_MAX,
+  type LayoutPrefs,
+  type LayoutTemplate,
+} from "@quilmora/domain";
 import { z } from "zod";
 import { backgroundSchema } from "./album-schema";
 import { elementSchema } from "./element-schema";
@@ -7,13 +15,13 @@ import { intIn, num, text, textOf } from "./schema-values";
 /** A user layout. A template's `grid` and `textLang` are not part of this record and are dropped. */
 export const customLayoutSchema = z.object({
   id: text(64),
-  name: textOf(1, 80),
+  name: textOf(1, LAYOUT_NAME_MAX),
   category: text(80),
   kind: z.enum(["page", "spread"]),
-  photoCount: intIn(0, 60),
+  photoCount: intIn(0, LAYOUT_SLOTS_MAX),
   background: backgroundSchema,
-  elements: z.array(elementSchema).max(200),
-  slotOrientation: z.array(z.enum(["portrait", "landscape", "square"])).max(60),
+  elements: z.array(elementSchema).max(LAYOUT_ELEMENTS_MAX),
+  slotOrientation: z.array(z.enum(["portrait", "landscape", "square"])).max(LAYOUT_SLOTS_MAX),
 });
 
 export type CustomLayout = z.output<typeof customLayoutSchema>;
@@ -27,13 +35,15 @@ export const layoutTemplateSchema = customLayoutSchema.superRefine((layout, ctx)
   }
 });
 
-export const layoutPrefsSchema = z.object({
-  custom: z.array(customLayoutSchema).max(300),
-  favorites: z.array(text(96)).max(500),
-  usage: z.record(text(96), z.object({ count: z.int().min(0), last: num() })),
-});
+export const layoutIdSchema = text(96);
+export const layoutUsageSchema = z.object({ count: z.int().min(0), last: num() });
 
-export type LayoutPrefs = z.output<typeof layoutPrefsSchema>;
+export const layoutPrefsSchema = z.object({
+  custom: z.array(customLayoutSchema).max(CUSTOM_LAYOUTS_MAX),
+  favorites: z.array(layoutIdSchema).max(FAVORITES_MAX),
+  usage: z.record(layoutIdSchema, layoutUsageSchema),
+});
 
 type Assignable<T extends U, U> = T;
 type _CustomLayoutIsTemplate = Assignable<CustomLayout, LayoutTemplate>;
+type _StoredPrefsArePrefs = Assignable<z.output<typeof layoutPrefsSchema>, LayoutPrefs>;

@@ -33,6 +33,16 @@ const dictionary: Dictionary = {
   "Dán link phim cưới (YouTube, Google Drive…)": "Paste the wedding film link (YouTube, Google Drive…)",
   "Link video": "Video link",
   "Link chưa đúng. Dán link bắt đầu bằng https://": "That link is not valid. Paste a link that starts with https://",
+  'Máy này không có file "{name}" của Kho ảnh của tôi. Thêm lại đúng file đó vào Kho ảnh của tôi, hoặc xoá nó khỏi trang':
+    'This computer does not have "{name}" from My images. Add that same file to My images again, or remove it from the page',
+  'Ảnh của tôi "{name}" nhỏ so với cỡ in ({ppi} PPI), in sẽ mờ. Thu nhỏ trên trang hoặc dùng file lớn hơn':
+    'My image "{name}" is small for its print size ({ppi} PPI) and will print blurry. Make it smaller on the page or use a larger file',
+  'Ảnh của tôi "{name}" hơi thiếu nét ({ppi} PPI), in có thể hơi mềm':
+    'My image "{name}" is slightly low on detail ({ppi} PPI) and may print a little soft',
+  "Mẫu của tôi đã đủ 300 mẫu. Xoá bớt mẫu cũ rồi lưu lại.":
+    "My layouts already holds 300 layouts. Delete some old ones, then save again.",
+  "Đã có 500 mẫu yêu thích. Bỏ yêu thích bớt mẫu cũ rồi thử lại.":
+    "You already have 500 favourite layouts. Unmark some old ones, then try again.",
 };
 
 export default dictionary;
