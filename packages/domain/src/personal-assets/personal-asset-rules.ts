@@ -3,8 +3,9 @@
 import type { Album, PaneSide, Spread } from "../album/album-types";
 import { baseDefaults } from "../elements/element-basics";
 import type { AssetElement } from "../elements/element-types";
-import { MM_PER_INCH } from "../print/print-geometry";
+import { MM_PER_INCH } from "../print/print-sharpness";
 import { sharpness } from "../print/print-sharpness";
+import type { PersonalImageCheck } from "../print/preflight";
 
 /** What the rules need to know of a stored file. */
 export interface PersonalAssetInfo {
@@ -160,4 +161,9 @@ export function checkAssetElement(
       return unknown;
     }
   }
+}
+
+/** The print check of personal images against what this machine holds, in the form the preflight takes. */
+export function personalImageCheck(lookup: PersonalAssetLookup): PersonalImageCheck {
+  return (element, frameMm) => checkAssetElement(element, lookup(element.assetId), frameMm);
 }

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { Album } from "../album/album-types";
 import type { Element } from "../elements/element-types";
 import { album, pane, photo, photoEl, spread, textEl } from "../testing/album-fixture";
+import { personalImageCheck, type PersonalAssetLookup } from "../personal-assets/personal-asset-rules";
 import { issuesBySpread, preflight, type PersonalImageCheck } from "./preflight";
 
 const whole = { x: 0, y: 0, w: 100, h: 100, crop: { x: 50, y: 40, zoom: 1 } };
@@ -119,6 +120,22 @@ describe("preflight", () => {
       ["logo", { width: 60, height: 60 }],
       ["logo", { width: 60, height: 60 }],
     ]);
+  });
+
+  it("reports a personal image missing here or too small through the personal-image check", () => {
+    const a = album({ spreads: [spread("s", pane("l", "left", [logo]))] });
+    const held = (width: number) => (id: string) =>
+      id === logo.assetId ? { id, name: "logo.png", kind: "raster" as const, width, height: width } : undefined;
+    const table: [string, PersonalAssetLookup, string[]][] = [
+      ["missing", () => undefined, ["PF-202"]],
+      ["127 ppi in 60 mm", held(300), ["PF-107"]],
+      ["169 ppi in 60 mm", held(400), ["PF-108"]],
+      ["254 ppi in 60 mm", held(600), []],
+    ];
+    for (const [label, lookup, expected] of table) {
+      const found = preflight(a, personalImageCheck(lookup)).issues.map((issue) => issue.code);
+      expect(found, label).toEqual(expected);
+    }
   });
 });
 
