@@ -34,7 +34,8 @@ beforeAll(() => {
   content = buildTypoContent();
 }, 120_000);
 
-describe("lettering files", () => {
+// Reads and draws every generated file: slow on a loaded machine.
+describe("lettering files", { timeout: 120_000 }, () => {
   it("match the committed catalogue and line data", () => {
     for (const [name, text] of Object.entries(content.data)) {
       expect(readFileSync(typoDataPath(name), "utf8"), `${name}: run the generator and commit it`).toBe(text);

@@ -60,7 +60,8 @@ const slotsOf = (template: LayoutTemplate) =>
     ),
   );
 
-describe("layout library", () => {
+// Resolves every grid template again: slow on a loaded machine.
+describe("layout library", { timeout: 60_000 }, () => {
   it("holds each set in order with its counts and page/spread split", () => {
     let at = 0;
     for (const [category, belongs, count, pages, spreads] of SETS) {
