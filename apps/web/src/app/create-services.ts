@@ -28,7 +28,7 @@ import { LocalSettingsStore } from "../infrastructure/settings-local";
 import { randomId, systemClock } from "../infrastructure/system";
 import { WebAppWindow } from "../infrastructure/web-app-window";
 import { setPerformanceMode } from "../infrastructure/workers/machine-profile";
-import { createPhotoServices } from "./photo-services";
+import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
 import type { Services } from "./services";
 
 /** Vite replaces this with a constant, so a release bundle drops the development gateway and its routes. */
@@ -62,7 +62,7 @@ export function createServices(): Services {
   const port = desktop ? movedPort(globalThis.location) : null;
 
   return {
-    ...createPhotoServices({ owner: () => owner.id }),
+    ...(desktop ? createDesktopPhotoServices : createPhotoServices)({ owner: () => owner.id }),
     auth,
     albums: new IdbAlbumRepository(),
     settings,
