@@ -11,6 +11,7 @@ import "./ui/styles/menus.css";
 import "./ui/styles/settings.css";
 import "./ui/styles/new-album.css";
 import "./ui/styles/smart-layout.css";
+import "./ui/styles/photo-views.css";
 
 async function start(): Promise<void> {
   try {
