@@ -22,6 +22,7 @@ import { signInPath } from "./return-path";
 /** Screens loaded when first shown. */
 const UnavailablePage = lazy(() => import("../ui/pages/unavailable-page"));
 const NewAlbumPage = lazy(() => import("../ui/pages/new-album-page"));
+const HomePage = lazy(() => import("../ui/pages/home-page"));
 
 function Later({ screen }: { screen: UnavailableScreen }) {
   return <UnavailablePage screen={screen} />;
@@ -73,7 +74,14 @@ export function App() {
             <Routes>
               <Route path="/" element={<Navigate to="/album" replace />} />
               <Route path="/dang-nhap" element={<SignInPage />} />
-              <Route path="/album" element={guarded("home")} />
+              <Route
+                path="/album"
+                element={
+                  <RequireAuth>
+                    <HomePage />
+                  </RequireAuth>
+                }
+              />
               <Route
                 path="/album/moi"
                 element={
@@ -90,7 +98,7 @@ export function App() {
                 element={
                   <RequireAuth>
                     <SettingsAddress>
-                      <Later screen="home" />
+                      <HomePage />
                     </SettingsAddress>
                   </RequireAuth>
                 }
