@@ -9,6 +9,7 @@ export * from "./elements/element-basics";
 export type * from "./elements/text-init";
 export * from "./email/email";
 export * from "./layout/layout-types";
+export * from "./layout/text-lang";
 export * from "./site";
 export * from "./journal/redact-text";
 export * from "./journal/error-line";
