@@ -14,6 +14,7 @@ import "./ui/styles/new-album.css";
 import "./ui/styles/smart-layout.css";
 import "./ui/styles/photo-views.css";
 import "./ui/styles/home.css";
+import "./ui/styles/photos.css";
 
 async function start(): Promise<void> {
   try {

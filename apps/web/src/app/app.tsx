@@ -23,6 +23,7 @@ import { signInPath } from "./return-path";
 const UnavailablePage = lazy(() => import("../ui/pages/unavailable-page"));
 const NewAlbumPage = lazy(() => import("../ui/pages/new-album-page"));
 const HomePage = lazy(() => import("../ui/pages/home-page"));
+const PhotosPage = lazy(() => import("../ui/pages/photos-page"));
 
 function Later({ screen }: { screen: UnavailableScreen }) {
   return <UnavailablePage screen={screen} />;
@@ -90,7 +91,14 @@ export function App() {
                   </RequireAuth>
                 }
               />
-              <Route path="/album/:albumId/anh" element={guarded("photos")} />
+              <Route
+                path="/album/:albumId/anh"
+                element={
+                  <RequireAuth>
+                    <PhotosPage />
+                  </RequireAuth>
+                }
+              />
               <Route path="/album/:albumId/xuat" element={guarded("export")} />
               <Route path="/album/:albumId" element={guarded("editor")} />
               <Route

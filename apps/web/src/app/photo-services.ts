@@ -7,7 +7,7 @@ import {
   type PickedPhoto,
 } from "@quilmora/application";
 import type { PhotoRef } from "@quilmora/domain";
-import { DECORS, TEXTURES } from "@quilmora/library";
+import { decorUrl, textureUrl } from "@quilmora/library";
 import { ensureFonts, ImageCache, type LibraryUrls, type RenderResources } from "@quilmora/renderer";
 import { WorkerPhotoAnalyzer } from "../infrastructure/analysis/worker-photo-analyzer";
 import { HandlePhotoSources } from "../infrastructure/photos/handle-photo-sources";
@@ -66,12 +66,7 @@ export interface PhotoWiring {
   readonly safe?: boolean;
 }
 
-const byId = (list: readonly { readonly id: string; readonly url: string }[]) => {
-  const urls = new Map(list.map((asset) => [asset.id, asset.url]));
-  return (id: string) => urls.get(id);
-};
-
-const LIBRARY_URLS: LibraryUrls = { texture: byId(TEXTURES), decor: byId(DECORS), typo: () => undefined };
+const LIBRARY_URLS: LibraryUrls = { texture: textureUrl, decor: decorUrl, typo: () => undefined };
 
 function analyzerOver(store: IdbPhotoStore): PhotoAnalyzer {
   return new WorkerPhotoAnalyzer(
