@@ -72,10 +72,9 @@ export function AlbumCard({ summary, now, onDelete }: AlbumCardProps) {
         )}
       </Link>
       <div className="album-card-body">
-        <div className="album-card-text">
-          <h2 className="album-card-name">{name}</h2>
-          <p className="album-card-facts muted">{cardFacts(summary, now)}</p>
-        </div>
+        <h2 className="album-card-name" title={name}>
+          {name}
+        </h2>
         <div className="album-card-actions">
           <IconLink icon={ExportIcon} label={t("Xuất file")} to={`${editorPath(id)}/xuat`} />
           <button
@@ -98,6 +97,7 @@ export function AlbumCard({ summary, now, onDelete }: AlbumCardProps) {
             <MoreIcon aria-hidden="true" size={18} className="ic" />
           </button>
         </div>
+        <p className="album-card-facts muted">{cardFacts(summary, now)}</p>
       </div>
       {menu}
     </article>
