@@ -28,7 +28,7 @@ import { useToast } from "../toast";
 import { useAlbum } from "../use-album";
 import { PhotoThumb } from "../views/photo-thumb";
 import { PhotoViewer } from "../views/photo-viewer";
-import { layOutWholeAlbum, STYLE_NAMES } from "../photos/auto-layout-run";
+import { layOutWholeAlbum, STYLE_NAMES, styleLabel } from "../photos/auto-layout-run";
 import { SmartLayoutPanel } from "../photos/smart-layout-panel";
 import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { usePhotoAnalysis } from "../photos/use-photo-analysis";
@@ -364,7 +364,7 @@ export default function PhotosPage() {
                     aria-pressed={name === style}
                     onClick={() => setStyle(name)}
                   >
-                    {t(name)}
+                    {styleLabel(name)}
                   </button>
                 ))}
               </div>
