@@ -13,7 +13,7 @@ import {
   type PhotoRef,
 } from "@quilmora/domain";
 import { getLang, t } from "@quilmora/i18n";
-import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { useServices } from "../app-context";
 import { AlbumMissing } from "../album-missing";
@@ -136,7 +136,8 @@ interface PhotoCellProps {
   readonly onRemove: (photoId: string) => void;
 }
 
-function PhotoCell({ photo, onOpen, onFavorite, onRemove }: PhotoCellProps) {
+/** Kept when its photo is unchanged: imports add photos in batches to grids of hundreds. */
+const PhotoCell = memo(function PhotoCell({ photo, onOpen, onFavorite, onRemove }: PhotoCellProps) {
   const { name } = photo;
   const favourite = photo.favorite === true;
   const starLabel = favourite ? t("Bỏ yêu thích ảnh {name}", { name }) : t("Đánh dấu yêu thích ảnh {name}", { name });
@@ -173,7 +174,7 @@ function PhotoCell({ photo, onOpen, onFavorite, onRemove }: PhotoCellProps) {
       </button>
     </li>
   );
-}
+});
 
 /** For albums whose layouts have empty photo frames: unused photos go into them by capture time. */
 function TemplateFillPanel({ album, onFill }: { album: Album; onFill: () => void }) {
