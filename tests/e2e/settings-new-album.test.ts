@@ -96,7 +96,7 @@ describe("new albums and the settings dialog", () => {
     expect(await storedAlbum(page, id)).toMatchObject(expected);
 
     await page.reload();
-    await page.getByTestId("signed-in-as").waitFor();
+    await page.getByRole("heading", { name: "Cưới Lan & Minh" }).waitFor();
     expect(await storedAlbum(page, id)).toMatchObject(expected);
     // The next new album starts from the choice just made.
     expect(await page.evaluate(() => JSON.parse(localStorage.getItem("qmr.lastAlbumSpec") ?? "null"))).toEqual({

@@ -5,12 +5,16 @@ import { AppProviders } from "./app/app-providers";
 import { App } from "./app/app";
 import { createServices } from "./app/create-services";
 import { prepareServices } from "./app/prepare-services";
+import { noteStartPath } from "./ui/pages/reopen-album";
 import "./ui/styles/base.css";
 import "./ui/styles/components.css";
 import "./ui/styles/menus.css";
 import "./ui/styles/settings.css";
 import "./ui/styles/new-album.css";
 import "./ui/styles/smart-layout.css";
+import "./ui/styles/photo-views.css";
+import "./ui/styles/home.css";
+import "./ui/styles/photos.css";
 
 async function start(): Promise<void> {
   try {
@@ -18,6 +22,7 @@ async function start(): Promise<void> {
   } catch {
     // The page starts anyway.
   }
+  noteStartPath(globalThis.location.pathname);
   const services = createServices();
   const container = document.getElementById("root");
   if (!container) return;

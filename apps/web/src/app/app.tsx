@@ -22,6 +22,8 @@ import { signInPath } from "./return-path";
 /** Screens loaded when first shown. */
 const UnavailablePage = lazy(() => import("../ui/pages/unavailable-page"));
 const NewAlbumPage = lazy(() => import("../ui/pages/new-album-page"));
+const HomePage = lazy(() => import("../ui/pages/home-page"));
+const PhotosPage = lazy(() => import("../ui/pages/photos-page"));
 
 function Later({ screen }: { screen: UnavailableScreen }) {
   return <UnavailablePage screen={screen} />;
@@ -73,7 +75,14 @@ export function App() {
             <Routes>
               <Route path="/" element={<Navigate to="/album" replace />} />
               <Route path="/dang-nhap" element={<SignInPage />} />
-              <Route path="/album" element={guarded("home")} />
+              <Route
+                path="/album"
+                element={
+                  <RequireAuth>
+                    <HomePage />
+                  </RequireAuth>
+                }
+              />
               <Route
                 path="/album/moi"
                 element={
@@ -82,7 +91,14 @@ export function App() {
                   </RequireAuth>
                 }
               />
-              <Route path="/album/:albumId/anh" element={guarded("photos")} />
+              <Route
+                path="/album/:albumId/anh"
+                element={
+                  <RequireAuth>
+                    <PhotosPage />
+                  </RequireAuth>
+                }
+              />
               <Route path="/album/:albumId/xuat" element={guarded("export")} />
               <Route path="/album/:albumId" element={guarded("editor")} />
               <Route
@@ -90,7 +106,7 @@ export function App() {
                 element={
                   <RequireAuth>
                     <SettingsAddress>
-                      <Later screen="home" />
+                      <HomePage />
                     </SettingsAddress>
                   </RequireAuth>
                 }

@@ -34,7 +34,7 @@ import { LocalLayoutPrefsStore } from "../infrastructure/layout-prefs-local";
 import { personalAssetPreparer, renderSvg } from "../infrastructure/personal-asset-prepare";
 import { IdbPersonalAssetStore } from "../infrastructure/personal-asset-store";
 import { PersonalAssetImages } from "@quilmora/renderer";
-import { createPhotoServices } from "./photo-services";
+import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
 import type { Services } from "./services";
 
 /** Vite replaces this with a constant, so a release bundle drops the development gateway and its routes. */
@@ -70,7 +70,7 @@ export function createServices(): Services {
   const personalAssetImages = new PersonalAssetImages(personalAssets, renderSvg);
 
   return {
-    ...createPhotoServices({ owner: () => owner.id }),
+    ...(desktop ? createDesktopPhotoServices : createPhotoServices)({ owner: () => owner.id }),
     auth,
     albums: new IdbAlbumRepository(),
     settings,

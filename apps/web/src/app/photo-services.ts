@@ -7,8 +7,21 @@ import {
   type PickedPhoto,
 } from "@quilmora/application";
 import type { PhotoRef } from "@quilmora/domain";
+import { decorUrl, textureUrl } from "@quilmora/library";
+import { ensureFonts, ImageCache, type LibraryUrls, type RenderResources } from "@quilmora/renderer";
 import { WorkerPhotoAnalyzer } from "../infrastructure/analysis/worker-photo-analyzer";
 import { HandlePhotoSources } from "../infrastructure/photos/handle-photo-sources";
+import { DesktopOriginals } from "../infrastructure/desktop/desktop-originals";
+import { DesktopPhotoStore } from "../infrastructure/desktop/desktop-photo-store";
+import { DesktopPhotoFiles } from "../infrastructure/desktop/photo-files";
+import {
+  desktopPhotosFromDrop,
+  desktopPickPhotoFolder,
+  desktopPickPhotos,
+  type DropData as DesktopDropData,
+} from "../infrastructure/desktop/photo-drop";
+import { DesktopPhotoWatch } from "../infrastructure/desktop/photo-watch";
+import { ShellDecoder } from "../infrastructure/desktop/shell-decoder";
 import { IdbPhotoStore } from "../infrastructure/photos/photo-store";
 import { WebPhotoFiles } from "../infrastructure/photos/web-photo-files";
 import {
@@ -19,6 +32,9 @@ import {
   type DropData,
 } from "../infrastructure/photos/web-photo-sources";
 
+/** Decoded images for the views: answers at once with what it holds and reports when something better loaded. */
+export type PageImages = RenderResources & { onChange(listener: () => void): () => void };
+
 /** The members of `Services` that the photo import and analysis subsystem provides. */
 export interface PhotoServices {
   /** Imports a file, linking to its original where a handle allows, else keeping a copy. */
@@ -27,7 +43,7 @@ export interface PhotoServices {
   readonly pickPhotos: (multiple?: boolean) => Promise<PickedPhoto[] | null>;
   readonly pickPhotoFolder: () => Promise<PickedPhoto[] | null>;
   /** Called inside the drop event. */
-  readonly photosFromDrop: (data: DropData) => Promise<PickedPhoto[]>;
+  readonly photosFromDrop: (data: DropData & DesktopDropData) => Promise<PickedPhoto[]>;
   readonly photoSources: PhotoSourceWatch<File> & { regrant(photoIds: readonly string[]): Promise<void> };
   readonly photoFiles: PhotoFileActions;
   readonly originals: {
@@ -39,6 +55,9 @@ export interface PhotoServices {
   /** Photos imported at once. */
   readonly importConcurrency: number;
   readonly photoAnalyzer: PhotoAnalyzer;
+  readonly images: PageImages;
+  /** Without a list, the library's core fonts. */
+  readonly ensureFonts: (families?: readonly string[]) => Promise<void>;
 }
 
 export interface PhotoWiring {
@@ -47,12 +66,23 @@ export interface PhotoWiring {
   readonly safe?: boolean;
 }
 
+const LIBRARY_URLS: LibraryUrls = { texture: textureUrl, decor: decorUrl, typo: () => undefined };
+
+function analyzerOver(store: IdbPhotoStore): PhotoAnalyzer {
+  return new WorkerPhotoAnalyzer(
+    (id) => store.blob(id, 512),
+    (id) => store.analysisOf(id),
+    (id, analysis) => store.saveAnalysis(id, analysis),
+  );
+}
+
 /** The web adapters: photos in the page database, originals linked through file handles where possible. */
 export function createPhotoServices({ owner, safe = false }: PhotoWiring): PhotoServices {
   const sources = new HandlePhotoSources();
   const store = new IdbPhotoStore(owner, (id) => sources.file(id));
+  const images = new ImageCache({ photos: store, urls: LIBRARY_URLS });
 
-  async function importPhoto(file: File, source?: unknown): Promise<PhotoRef> {
+  async function linkOrCopy(file: File, source?: unknown): Promise<PhotoRef> {
     if (!isLinkableSource(source)) return store.import(file);
     const ref = await store.importLinked(file);
     try {
@@ -61,6 +91,13 @@ export function createPhotoServices({ owner, safe = false }: PhotoWiring): Photo
       // A print must never lack its original: keep a copy instead of the link.
       await store.saveOriginal(ref.id, file);
     }
+    return ref;
+  }
+
+  async function importPhoto(file: File, source?: unknown): Promise<PhotoRef> {
+    const ref = await linkOrCopy(file, source);
+    // A photo imported again after a failed load may have its previews now.
+    images.forget(ref.id);
     return ref;
   }
 
@@ -89,10 +126,42 @@ export function createPhotoServices({ owner, safe = false }: PhotoWiring): Photo
     originals: { check, regrant: (photoIds) => sources.regrant(photoIds) },
     isUnsupportedPhoto,
     importConcurrency: safe ? 1 : store.concurrency,
-    photoAnalyzer: new WorkerPhotoAnalyzer(
-      (id) => store.blob(id, 512),
-      (id) => store.analysisOf(id),
-      (id, analysis) => store.saveAnalysis(id, analysis),
-    ),
+    photoAnalyzer: analyzerOver(store),
+    images,
+    ensureFonts,
+  };
+}
+
+/**
+ * Inside the shell: originals go to the shell's ledger (never into the page's database), dropped folders are
+ * walked, and the shell decodes originals for print unless safe mode is on.
+ */
+export function createDesktopPhotoServices({ owner, safe = false }: PhotoWiring): PhotoServices {
+  const store = new DesktopPhotoStore(owner);
+  const images = new ImageCache({ photos: store, urls: LIBRARY_URLS });
+  if (!safe) images.nativeDecoder = new ShellDecoder();
+  const originals = new DesktopOriginals({
+    hasStoredOriginal: (id) => store.hasStoredOriginal(id),
+    forgetImages: (id) => images.forget(id),
+  });
+  const watch = new DesktopPhotoWatch();
+
+  return {
+    importPhoto: async (file) => {
+      const ref = await store.import(file);
+      images.forget(ref.id);
+      return ref;
+    },
+    pickPhotos: desktopPickPhotos,
+    pickPhotoFolder: desktopPickPhotoFolder,
+    photosFromDrop: async (data) => (await desktopPhotosFromDrop(data)).map((file) => ({ file })),
+    photoSources: watch,
+    photoFiles: new DesktopPhotoFiles(),
+    originals: { check: (ids) => originals.check(ids), regrant: () => originals.regrant() },
+    isUnsupportedPhoto,
+    importConcurrency: safe ? 1 : store.concurrency,
+    photoAnalyzer: analyzerOver(store),
+    images,
+    ensureFonts,
   };
 }

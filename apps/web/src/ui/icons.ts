@@ -162,6 +162,8 @@ export {
   PanelsTopLeft as FillTemplateIcon,
   FileSearch as FindOriginalsIcon,
   Ellipsis as MoreIcon,
+  // photo views
+  Star as StarIcon,
   // cover and album information
   Book as CoverIcon,
   BookText as AlbumInfoIcon,

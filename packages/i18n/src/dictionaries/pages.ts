@@ -127,6 +127,9 @@ const dictionary: Dictionary = {
   "Quản trị": "Administration",
   "Màn hình này chưa có trong bản dựng này.": "This screen is not available in this build.",
   "tạo album": "create album",
+  'Xoá album "{name}"?': 'Delete album "{name}"?',
+  'Album và lịch sử của album sẽ bị xoá khỏi máy này. Ảnh gốc trong thư mục của bạn không bị ảnh hưởng. Muốn giữ lại, hãy "Sao lưu ra file" trước.':
+    'The album and its history will be removed from this computer. The originals in your folders are not affected. To keep it, use "Back up to a file" first.',
 };
 
 export default dictionary;

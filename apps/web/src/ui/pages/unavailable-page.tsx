@@ -3,14 +3,10 @@ import { useServices, useSession } from "../app-context";
 import { AppHeader } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
 
-export type UnavailableScreen = "home" | "photos" | "export" | "editor" | "unsubscribe" | "printer-signup" | "admin";
+export type UnavailableScreen = "export" | "editor" | "unsubscribe" | "printer-signup" | "admin";
 
 function screenTitle(screen: UnavailableScreen): string {
   switch (screen) {
-    case "home":
-      return t("Album của tôi");
-    case "photos":
-      return t("Ảnh của album");
     case "export":
       return t("Xuất file");
     case "editor":

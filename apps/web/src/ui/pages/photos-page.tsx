@@ -1,0 +1,437 @@
+import { addPhotos, type PickedPhoto } from "@quilmora/application";
+import {
+  applyPhotoAnalysis,
+  emptyFrames,
+  fillEmptyFrames,
+  photoUseCounts,
+  removePhoto,
+  setPhotoFavorite,
+  sortByTime,
+  suggestedPageCount,
+  usedPhotoIds,
+  type Album,
+  type PhotoRef,
+} from "@quilmora/domain";
+import { getLang, t } from "@quilmora/i18n";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import { Link, useNavigate, useParams } from "react-router";
+import { useServices } from "../app-context";
+import { AlbumMissing } from "../album-missing";
+import { AlbumSteps } from "../album-steps";
+import { ConfirmDialog } from "../confirm-dialog";
+import { ErrorNote } from "../error-note";
+import { AutoLayout, Close, FillTemplateIcon, PhotoIcon, StarIcon, Upload } from "../icons";
+import { AppHeader } from "../menu/menu-bar";
+import { PageMeta } from "../page-meta";
+import { SpinnerPage } from "../spinner";
+import { useToast } from "../toast";
+import { useAlbum } from "../use-album";
+import { PhotoThumb } from "../views/photo-thumb";
+import { PhotoViewer } from "../views/photo-viewer";
+import { layOutWholeAlbum, STYLE_NAMES, styleLabel } from "../photos/auto-layout-run";
+import { SmartLayoutPanel } from "../photos/smart-layout-panel";
+import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
+import { usePhotoAnalysis } from "../photos/use-photo-analysis";
+import { usePhotoImport } from "../photos/use-photo-import";
+import { useSmartLayoutChoice } from "../photos/use-smart-layout-choice";
+import {
+  fillMessage,
+  holdsContent,
+  importErrorTone,
+  MAX_PAGES,
+  MIN_PAGES,
+  photosPerSpread,
+} from "../photos/photos-model";
+
+const PHOTO_TYPES = "image/jpeg,image/png,image/webp";
+
+interface DropZoneProps {
+  readonly empty: boolean;
+  readonly busy: boolean;
+  readonly onFiles: (entries: readonly (File | PickedPhoto)[]) => void;
+  readonly onSamples: () => void;
+}
+
+/** Drop, the photo picker (or the hidden file field where there is none) and, for an empty album, the samples. */
+function DropZone({ empty, busy, onFiles, onSamples }: DropZoneProps) {
+  const { pickPhotos, photosFromDrop } = useServices();
+  const [dragging, setDragging] = useState(false);
+  const field = useRef<HTMLInputElement>(null);
+
+  const choose = async () => {
+    let picked: PickedPhoto[] | null = null;
+    try {
+      picked = await pickPhotos(true);
+    } catch {
+      // A failing picker falls back to the file field.
+    }
+    if (picked === null) field.current?.click();
+    else if (picked.length > 0) onFiles(picked);
+  };
+
+  const drop = (event: DragEvent) => {
+    event.preventDefault();
+    setDragging(false);
+    // Asked within the drop event: the links to the original files are gone once it ends.
+    void photosFromDrop(event.dataTransfer).then(onFiles);
+  };
+
+  const chooseLabel = t("Chọn ảnh trên máy");
+  return (
+    <section
+      className={["photos-drop card", empty ? "photos-drop-large" : "", dragging ? "dragging" : ""].join(" ").trim()}
+      onDragOver={(event) => {
+        event.preventDefault();
+        setDragging(true);
+      }}
+      onDragLeave={() => setDragging(false)}
+      onDrop={drop}
+    >
+      {empty ? (
+        <>
+          <Upload aria-hidden="true" size={40} className="ic photos-drop-icon" />
+          <h2>{t("Kéo ảnh thả vào đây")}</h2>
+          <p className="muted">{t("Ảnh JPG, PNG hoặc WebP. Ảnh được giữ trên máy bạn, không tải lên mạng.")}</p>
+          <div className="photos-drop-actions">
+            <button type="button" className="btn btn-primary btn-lg" disabled={busy} onClick={() => void choose()}>
+              <PhotoIcon aria-hidden="true" size={20} />
+              {chooseLabel}
+            </button>
+            <button type="button" className="btn btn-lg" disabled={busy} onClick={onSamples}>
+              {t("Thử với 16 ảnh mẫu")}
+            </button>
+          </div>
+        </>
+      ) : (
+        <div className="photos-drop-row">
+          <span className="muted">{t("Kéo thêm ảnh thả vào đây, hoặc:")}</span>
+          <button type="button" className="btn" disabled={busy} onClick={() => void choose()}>
+            <PhotoIcon aria-hidden="true" size={18} />
+            {chooseLabel}
+          </button>
+        </div>
+      )}
+      <input
+        ref={field}
+        type="file"
+        multiple
+        accept={PHOTO_TYPES}
+        hidden
+        data-testid="photo-file-field"
+        onChange={(event) => {
+          const files = [...(event.currentTarget.files ?? [])];
+          // Emptied at once, so that choosing the same files again works.
+          event.currentTarget.value = "";
+          if (files.length > 0) onFiles(files);
+        }}
+      />
+    </section>
+  );
+}
+
+interface PhotoCellProps {
+  readonly photo: PhotoRef;
+  readonly onOpen: (photoId: string) => void;
+  readonly onFavorite: (photo: PhotoRef) => void;
+  readonly onRemove: (photoId: string) => void;
+}
+
+/** Kept when its photo is unchanged: imports add photos in batches to grids of hundreds. */
+const PhotoCell = memo(function PhotoCell({ photo, onOpen, onFavorite, onRemove }: PhotoCellProps) {
+  const { name } = photo;
+  const favourite = photo.favorite === true;
+  const starLabel = favourite ? t("Bỏ yêu thích ảnh {name}", { name }) : t("Đánh dấu yêu thích ảnh {name}", { name });
+  return (
+    <li className="photo-cell">
+      <button
+        type="button"
+        className="photo-open"
+        data-photo-id={photo.id}
+        aria-label={t("Xem ảnh lớn: {name}", { name }) + (favourite ? t(", yêu thích") : "")}
+        title={name}
+        onClick={() => onOpen(photo.id)}
+      >
+        <PhotoThumb photoId={photo.id} />
+      </button>
+      <button
+        type="button"
+        className={favourite ? "photo-star on" : "photo-star"}
+        aria-pressed={favourite}
+        aria-label={starLabel}
+        data-tip={favourite ? t("Bỏ yêu thích") : t("Ảnh yêu thích: ưu tiên ô lớn")}
+        onClick={() => onFavorite(photo)}
+      >
+        <StarIcon aria-hidden="true" size={18} className={favourite ? "ic ic-filled" : "ic"} />
+      </button>
+      <button
+        type="button"
+        className="photo-remove"
+        aria-label={t("Bỏ ảnh {name} khỏi album", { name })}
+        data-tip={t("Bỏ ảnh khỏi album")}
+        onClick={() => onRemove(photo.id)}
+      >
+        <Close aria-hidden="true" size={16} className="ic" />
+      </button>
+    </li>
+  );
+});
+
+/** For albums whose layouts have empty photo frames: unused photos go into them by capture time. */
+function TemplateFillPanel({ album, onFill }: { album: Album; onFill: () => void }) {
+  const frames = emptyFrames(album).length;
+  const used = usedPhotoIds(album);
+  const free = album.photos.some((photo) => !used.has(photo.id));
+  if (frames === 0) return null;
+  return (
+    <section className="photos-fill card">
+      <h3>
+        <FillTemplateIcon aria-hidden="true" size={18} className="ic" /> {t("Bố cục có sẵn")}
+      </h3>
+      <p className="muted">
+        {t(
+          "Album có {n} ô ảnh trống. Đổ ảnh chưa dùng vào các ô này theo giờ chụp, ảnh yêu thích vào ô lớn; chữ, nền và trang trí giữ nguyên.",
+          { n: frames },
+        )}
+      </p>
+      <button type="button" className="btn btn-primary" disabled={!free} onClick={onFill}>
+        {t("Đổ ảnh vào bố cục có sẵn")}
+      </button>
+      {free ? null : <p className="muted">{t("Thêm ảnh trước, rồi bấm đổ ảnh.")}</p>}
+    </section>
+  );
+}
+
+/** "/album/:albumId/anh": bring photos in, mark favourites, then lay the album out automatically or by hand. */
+export default function PhotosPage() {
+  const { albumId = "" } = useParams();
+  const services = useServices();
+  const navigate = useNavigate();
+  const { album, mutate, update, flush, latest, loadError } = useAlbum(albumId);
+  const [toast, showToast] = useToast();
+  const imports = usePhotoImport((photos) => mutate((current) => addPhotos(current, photos)));
+  const analysis = usePhotoAnalysis({
+    photos: () => latest()?.photos,
+    apply: (results) => mutate((current) => applyPhotoAnalysis(current, results)),
+    auto: true,
+    trigger: album?.photos,
+  });
+  const sync = useEditedPhotoSync(album, mutate, showToast);
+  const { choice, save: saveChoice } = useSmartLayoutChoice();
+  const [style, setStyle] = useState(STYLE_NAMES[0] ?? "");
+  const [pages, setPages] = useState<number | undefined>(undefined);
+  const [viewing, setViewing] = useState<string | null>(null);
+  const [confirm, setConfirm] = useState(false);
+  const [preparing, setPreparing] = useState(false);
+  const useCounts = useMemo(() => photoUseCounts(album), [album]);
+
+  const lastShown = useRef<string | null>(null);
+  useEffect(() => {
+    if (viewing !== null || lastShown.current === null) return;
+    const id = lastShown.current;
+    lastShown.current = null;
+    document.querySelector<HTMLElement>(`.photo-open[data-photo-id="${CSS.escape(id)}"]`)?.focus();
+  }, [viewing]);
+
+  const toggleFavorite = useCallback(
+    (photo: PhotoRef) => mutate((current) => setPhotoFavorite(current, [photo.id], photo.favorite !== true)),
+    [mutate],
+  );
+  const remove = useCallback((photoId: string) => mutate((current) => removePhoto(current, photoId)), [mutate]);
+
+  if (album === undefined) {
+    return (
+      <div className="app-frame">
+        <AppHeader />
+        <SpinnerPage label={t("Đang mở album…")} />
+      </div>
+    );
+  }
+  if (album === null) {
+    return (
+      <div className="app-frame">
+        <AppHeader />
+        <AlbumMissing error={loadError} />
+      </div>
+    );
+  }
+
+  const photoCount = album.photos.length;
+  const pageCount = pages ?? suggestedPageCount(photoCount);
+  const importing = imports.state.running;
+  const lang = getLang();
+
+  const layOut = async (wanted: number | undefined) => {
+    setConfirm(false);
+    setPreparing(true);
+    await analysis.ensure();
+    setPreparing(false);
+    const current = latest();
+    if (!current) return;
+    update(layOutWholeAlbum(current, { style, lang, pages: wanted, choice, now: services.clock.now() }, services.id));
+    await flush();
+    void navigate(`/album/${current.id}`);
+  };
+
+  const fill = () => {
+    const current = latest();
+    if (!current) return;
+    const used = usedPhotoIds(current);
+    const result = fillEmptyFrames(current, sortByTime(current.photos.filter((photo) => !used.has(photo.id))));
+    if (result.filled > 0) update(result.album);
+    showToast(fillMessage(result.filled, result.emptyLeft, result.unused.length));
+  };
+
+  return (
+    <div className="app-frame">
+      <PageMeta title={t("Ảnh cho album {name}", { name: album.name })} />
+      <AppHeader />
+      <main className="photos">
+        <AlbumSteps albumId={album.id} current="anh" />
+        <header className="photos-head">
+          <h1>{album.name}</h1>
+          <p className="muted">{t("Thêm ảnh rồi để máy tự dàn trang, hoặc tự xếp từng trang.")}</p>
+        </header>
+        <div className="photos-cols">
+          <section className="photos-left" aria-label={t("Ảnh của album")}>
+            <DropZone
+              empty={photoCount === 0}
+              busy={importing}
+              onFiles={(entries) => void imports.importFiles(entries)}
+              onSamples={() => void imports.importSamples()}
+            />
+            {importing ? (
+              <div className="photos-progress" role="status">
+                <Upload aria-hidden="true" size={18} className="ic" />
+                <span>
+                  {t("Đang nhập ảnh {done} trên {total}…", { done: imports.state.done, total: imports.state.total })}
+                </span>
+                <progress value={imports.state.done} max={Math.max(1, imports.state.total)} />
+              </div>
+            ) : null}
+            {imports.state.errors.map((group) => (
+              <ErrorNote
+                key={group.error.code}
+                error={group.error}
+                tone={importErrorTone(imports.state.errors, imports.state.total)}
+              />
+            ))}
+            {sync.waiting > 0 ? (
+              <div className="photos-access">
+                <span>
+                  {t("{n} ảnh có liên kết file gốc. Cho phép đọc lại để ảnh tự cập nhật khi bạn sửa trên máy.", {
+                    n: sync.waiting,
+                  })}
+                </span>
+                <button type="button" className="btn btn-small" onClick={() => void sync.regrant()}>
+                  {t("Cho phép")}
+                </button>
+              </div>
+            ) : null}
+            <h2 className="photos-count">{t("{n} ảnh trong album", { n: photoCount })}</h2>
+            {photoCount > 0 ? (
+              <p className="photos-hint muted">
+                {t("Bấm ngôi sao để đánh dấu ảnh yêu thích: khi tự dàn trang, ảnh yêu thích được đặt vào ô lớn nhất.")}{" "}
+                {t("Bấm vào ảnh (hoặc Enter) để xem lớn.")}
+              </p>
+            ) : null}
+            <ul className="photo-grid">
+              {album.photos.map((photo) => (
+                <PhotoCell
+                  key={photo.id}
+                  photo={photo}
+                  onOpen={setViewing}
+                  onFavorite={toggleFavorite}
+                  onRemove={remove}
+                />
+              ))}
+            </ul>
+          </section>
+          <aside className="photos-right" aria-label={t("Tự dàn trang")}>
+            <TemplateFillPanel album={album} onFill={fill} />
+            <section className="photos-auto card">
+              <h2>{t("Tự dàn trang cả cuốn")}</h2>
+              <p className="muted">
+                {t(
+                  "Máy sắp ảnh theo giờ chụp, chọn mẫu hợp số ảnh và dáng ảnh; ảnh yêu thích và ảnh nét nhất vào ô lớn nhất.",
+                )}
+              </p>
+              <h3>{t("Bạn thích kiểu nào?")}</h3>
+              <div className="photos-styles" role="group" aria-label={t("Phong cách")}>
+                {STYLE_NAMES.map((name) => (
+                  <button
+                    key={name}
+                    type="button"
+                    className={name === style ? "style-chip on" : "style-chip"}
+                    aria-pressed={name === style}
+                    onClick={() => setStyle(name)}
+                  >
+                    {styleLabel(name)}
+                  </button>
+                ))}
+              </div>
+              <label className="photos-pages">
+                <span>
+                  {t("Số trang")} <strong>{t("{n} trang", { n: pageCount })}</strong>
+                </span>
+                <input
+                  type="range"
+                  min={MIN_PAGES}
+                  max={MAX_PAGES}
+                  step={2}
+                  value={pageCount}
+                  onChange={(event) => setPages(Number(event.currentTarget.value))}
+                />
+              </label>
+              <p className="muted photos-per-spread">
+                {photoCount === 0
+                  ? t("Thêm ảnh để máy gợi ý số trang.")
+                  : t("Khoảng {n} ảnh trên một mặt mở.", { n: photosPerSpread(photoCount, pageCount, lang) })}
+              </p>
+              <SmartLayoutPanel
+                album={album}
+                pages={pageCount}
+                choice={choice}
+                onSave={saveChoice}
+                analysis={analysis.state}
+              />
+              <button
+                type="button"
+                className="btn btn-primary btn-lg btn-block"
+                disabled={photoCount === 0 || importing || preparing}
+                onClick={() => (holdsContent(album) ? setConfirm(true) : void layOut(pages))}
+              >
+                <AutoLayout aria-hidden="true" size={20} />
+                {preparing ? t("Đang xem kỹ ảnh…") : t("Tự dàn trang")}
+              </button>
+              <Link className="btn-link photos-skip" to={`/album/${album.id}`}>
+                {t("Bỏ qua, tôi tự xếp")}
+              </Link>
+            </section>
+          </aside>
+        </div>
+      </main>
+      {viewing !== null ? (
+        <PhotoViewer
+          photos={album.photos}
+          startId={viewing}
+          usedCount={useCounts}
+          onToggleFavorite={toggleFavorite}
+          onClose={(shownId) => {
+            lastShown.current = shownId;
+            setViewing(null);
+          }}
+        />
+      ) : null}
+      {confirm ? (
+        <ConfirmDialog
+          title={t("Dàn lại cả cuốn?")}
+          body={t("Các trang hiện có sẽ được thay bằng bố cục mới. Ảnh của bạn không bị mất.")}
+          confirm={t("Dàn lại")}
+          onConfirm={() => void layOut(pages)}
+          onCancel={() => setConfirm(false)}
+        />
+      ) : null}
+      {toast}
+    </div>
+  );
+}

@@ -1,0 +1,308 @@
+import { execFile } from "node:child_process";
+import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchChromium } from "./support/browser";
+import { ARTEFACTS, startService, type RunningService } from "./support/service";
+import { startShell, type RunningShell } from "./support/shell";
+
+const run = promisify(execFile);
+
+/** A small generated JPEG (cjpeg over a drawn pattern) with its capture time written by exiftool. */
+async function makeJpeg(file: string, shade: number, takenAt: string): Promise<void> {
+  const width = 96;
+  const height = 64;
+  const pixels = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; i++) pixels.set([shade, (i * 5) % 256, (i % width) * 2], i * 3);
+  const ppm = `${file}.ppm`;
+  await writeFile(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
+  await run("cjpeg", ["-quality", "90", "-outfile", file, ppm]);
+  await rm(ppm);
+  await run("exiftool", ["-q", "-overwrite_original", `-DateTimeOriginal=${takenAt}`, file]);
+}
+
+/** The album as IndexedDB holds it, read inside the page. */
+function storedAlbum(page: Page, id: string) {
+  return page.evaluate(
+    (albumId) =>
+      new Promise<{ photos: { id: string; favorite?: boolean }[]; spreads: unknown[] } | null>((resolve, reject) => {
+        const open = indexedDB.open("quilmora");
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const request = open.result.transaction("albums").objectStore("albums").get(albumId);
+          request.onsuccess = () => {
+            open.result.close();
+            resolve(request.result ?? null);
+          };
+          request.onerror = () => reject(request.error);
+        };
+      }),
+    id,
+  );
+}
+
+const albumIdOf = (page: Page) => new URL(page.url()).pathname.split("/")[2]!;
+
+/** Signed in, the shell's page with its desktop adapters: from the start panel to a laid-out album and back. */
+describe("home page and photos page", () => {
+  let service: RunningService;
+  let shell: RunningShell;
+  let browser: Browser;
+  let page: Page;
+  let fixtures = "";
+  let photoFiles: string[] = [];
+
+  const shot = (name: string) => page.screenshot({ path: path.join(ARTEFACTS, name), fullPage: false });
+
+  async function newAlbum(name: string): Promise<string> {
+    await page.goto(`${shell.origin}/album/moi`);
+    await page.getByLabel("Tên album").fill(name);
+    await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
+    await expect.poll(() => new URL(page.url()).pathname).toMatch(/^\/album\/[0-9a-f]{16}\/anh$/);
+    return albumIdOf(page);
+  }
+
+  async function choosePhotos(files: string[]): Promise<void> {
+    const [chooser] = await Promise.all([
+      page.waitForEvent("filechooser"),
+      page.getByRole("button", { name: "Chọn ảnh trên máy" }).click(),
+    ]);
+    await chooser.setFiles(files);
+    // The import shows its progress while it runs; it may also be over before the line is seen.
+    await page
+      .locator(".photos-progress")
+      .waitFor({ state: "attached", timeout: 3_000 })
+      .catch(() => undefined);
+    await page.locator(".photos-progress").waitFor({ state: "detached", timeout: 30_000 });
+  }
+
+  beforeAll(async () => {
+    fixtures = await mkdtemp(path.join(tmpdir(), "qmr-e2e-photos-"));
+    const folder = path.join(fixtures, "Ảnh cưới");
+    await mkdir(folder, { recursive: true });
+    const times = ["2026:05:01 09:00:00", "2026:05:01 10:30:00", "2026:05:01 14:15:00"];
+    photoFiles = await Promise.all(
+      times.map(async (time, i) => {
+        const file = path.join(folder, `IMG_000${i + 1}.jpg`);
+        await makeJpeg(file, 60 + i * 70, time);
+        return file;
+      }),
+    );
+    await writeFile(path.join(folder, "IMG_0004.heic"), Buffer.from("ftypheic not a photo this page reads"));
+
+    service = await startService();
+    shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
+    browser = await launchChromium();
+    const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
+    page = await context.newPage();
+    await page.addInitScript(() => {
+      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
+    });
+    await page.goto(shell.address);
+    await page.goto(`${shell.origin}/album`);
+    const email = "an@studio.test";
+    await page.getByLabel("Email").fill(email);
+    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
+    const codeField = page.getByLabel("Mã đăng nhập");
+    await codeField.waitFor();
+    await codeField.fill(await service.latestCode(email));
+    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
+    await page.waitForURL(`${shell.origin}/album`);
+    const movedPortNote = page.locator(".moved-port-note");
+    if ((await movedPortNote.count()) > 0) await movedPortNote.getByRole("button", { name: "Đóng" }).click();
+    await mkdir(ARTEFACTS, { recursive: true });
+  });
+
+  afterAll(async () => {
+    await browser?.close();
+    await shell?.stop();
+    await service?.stop();
+    if (fixtures) await rm(fixtures, { recursive: true, force: true });
+  });
+
+  it("goes from the start panel through photos and auto layout to a card, and back after deleting", async () => {
+    await page.getByRole("heading", { name: "Làm album đầu tiên" }).waitFor();
+    await shot("home-start.png");
+    await page.getByRole("link", { name: "Tạo album mới" }).click();
+    await page.waitForURL(`${shell.origin}/album/moi`);
+    const name = "Cưới An & Minh";
+    await page.getByLabel("Tên album").fill(name);
+    await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
+    await expect.poll(() => new URL(page.url()).pathname).toMatch(/^\/album\/[0-9a-f]{16}\/anh$/);
+    const id = albumIdOf(page);
+    await page.getByRole("heading", { name: "Kéo ảnh thả vào đây" }).waitFor();
+    await shot("photos-empty.png");
+
+    const everyFile = [...photoFiles, path.join(path.dirname(photoFiles[0]!), "IMG_0004.heic")];
+    await choosePhotos(everyFile);
+    await page.getByRole("heading", { name: "3 ảnh trong album" }).waitFor();
+    expect(await page.locator(".photo-cell").count()).toBe(3);
+    const note = page.locator(".error-note", { hasText: "QMR-201" });
+    expect(await note.textContent()).toContain("IMG_0004.heic");
+
+    // The same files again add nothing.
+    await choosePhotos(everyFile);
+    await page.getByRole("heading", { name: "3 ảnh trong album" }).waitFor();
+    expect(await page.locator(".photo-cell").count()).toBe(3);
+    await expect.poll(async () => (await storedAlbum(page, id))?.photos.length, { timeout: 10_000 }).toBe(3);
+
+    // A star is saved and survives a reload.
+    await page.getByRole("button", { name: "Đánh dấu yêu thích ảnh IMG_0002.jpg" }).click();
+    await expect
+      .poll(async () => (await storedAlbum(page, id))?.photos.filter((photo) => photo.favorite).length)
+      .toBe(1);
+    await page.reload();
+    const star = page.getByRole("button", { name: "Bỏ yêu thích ảnh IMG_0002.jpg" });
+    await star.waitFor();
+    expect(await star.getAttribute("aria-pressed")).toBe("true");
+    await expect
+      .poll(() =>
+        page
+          .locator(".photo-cell canvas")
+          .evaluateAll((all) => all.filter((c) => (c as HTMLCanvasElement).width > 0).length),
+      )
+      .toBe(3);
+    await shot("photos-page.png");
+
+    // The large view steps on with the keyboard; closing gives the focus to the photo shown last.
+    await page.getByRole("button", { name: "Xem ảnh lớn: IMG_0001.jpg" }).click();
+    const viewer = page.getByRole("dialog", { name: "IMG_0001.jpg" });
+    await viewer.waitFor();
+    await page.keyboard.press("ArrowRight");
+    await page.locator(".viewer .viewer-fact", { hasText: "Ảnh 2 / 3" }).waitFor();
+    const shown = await page.locator(".viewer-name").textContent();
+    expect(shown).not.toBe("IMG_0001.jpg");
+    await shot("photo-viewer.png");
+    await page.keyboard.press("Escape");
+    await page.locator(".viewer").waitFor({ state: "detached" });
+    expect(await page.evaluate(() => document.activeElement?.getAttribute("title"))).toBe(shown);
+
+    await page.getByRole("button", { name: "Tự dàn trang", exact: true }).click();
+    await page.waitForURL(`${shell.origin}/album/${id}`, { timeout: 30_000 });
+    expect((await storedAlbum(page, id))?.spreads.length).toBeGreaterThan(0);
+
+    await page.goto(`${shell.origin}/album`);
+    const card = page.locator(".album-card", { hasText: name });
+    await card.waitFor();
+    expect(await card.locator(".album-card-facts").textContent()).toContain("3 ảnh");
+    // The first spread is drawn: its canvas holds more than one colour.
+    await expect
+      .poll(
+        () =>
+          card.locator("canvas").evaluate((canvas: HTMLCanvasElement) => {
+            const { width, height } = canvas;
+            if (width === 0 || height === 0) return 0;
+            const data = canvas.getContext("2d")!.getImageData(0, 0, width, height).data;
+            const colours = new Set<number>();
+            for (let i = 0; i < data.length; i += 4 * 97)
+              colours.add((data[i]! << 16) | (data[i + 1]! << 8) | data[i + 2]!);
+            return colours.size;
+          }),
+        { timeout: 15_000 },
+      )
+      .toBeGreaterThan(8);
+    await shot("home-list.png");
+
+    await page.getByRole("link", { name: `Mở tiếp album ${name}` }).click();
+    await page.waitForURL(`${shell.origin}/album/${id}`);
+
+    await page.goto(`${shell.origin}/album`);
+    await card.getByRole("button", { name: "Xoá album" }).click();
+    const dialog = page.getByRole("dialog", { name: `Xoá album "${name}"?` });
+    await dialog.waitFor();
+    await shot("home-delete.png");
+    await dialog.getByRole("button", { name: "Xoá album" }).click();
+    await page.getByRole("heading", { name: "Làm album đầu tiên" }).waitFor();
+    expect(await storedAlbum(page, id)).toBeNull();
+  });
+
+  it("gives the pixels of far thumbnails back in a grid of 600 and keeps every box's size", async () => {
+    const id = await newAlbum("Sáu trăm ảnh");
+    await choosePhotos([photoFiles[0]!]);
+    await page.getByRole("heading", { name: "1 ảnh trong album" }).waitFor();
+    await expect.poll(async () => (await storedAlbum(page, id))?.photos.length, { timeout: 10_000 }).toBe(1);
+
+    // 600 photos sharing the one preview, written as the store keeps them.
+    await page.evaluate(async (albumId) => {
+      const db = await new Promise<IDBDatabase>((resolve, reject) => {
+        const open = indexedDB.open("quilmora");
+        open.onsuccess = () => resolve(open.result);
+        open.onerror = () => reject(open.error);
+      });
+      const request = <T>(r: IDBRequest<T>) =>
+        new Promise<T>((resolve, reject) => {
+          r.onsuccess = () => resolve(r.result);
+          r.onerror = () => reject(r.error);
+        });
+      const album = await request(db.transaction("albums").objectStore("albums").get(albumId));
+      const first = album.photos[0];
+      const preview = await request(db.transaction("photoBlobs").objectStore("photoBlobs").get(`${first.id}|512`));
+      const photos = Array.from({ length: 600 }, (_, i) => ({
+        ...first,
+        id: `p_${(i + 1).toString(16).padStart(24, "0")}`,
+        name: `IMG_${String(i + 1).padStart(4, "0")}.jpg`,
+        takenAt: first.takenAt + i * 60_000,
+      }));
+      const write = db.transaction(["albums", "photoBlobs"], "readwrite");
+      for (const photo of photos) write.objectStore("photoBlobs").put(preview, `${photo.id}|512`);
+      write.objectStore("albums").put({ ...album, photos });
+      await new Promise<void>((resolve, reject) => {
+        write.oncomplete = () => resolve();
+        write.onerror = () => reject(write.error);
+      });
+      db.close();
+    }, id);
+    await page.reload();
+    await page.getByRole("heading", { name: "600 ảnh trong album" }).waitFor();
+
+    const canvases = page.locator(".photo-cell canvas");
+    const state = () =>
+      canvases.evaluateAll((all) =>
+        all.map((node) => {
+          const canvas = node as HTMLCanvasElement;
+          const box = canvas.getBoundingClientRect();
+          return { pixels: canvas.width * canvas.height, w: box.width, h: box.height };
+        }),
+      );
+    await expect.poll(async () => (await state())[0]!.pixels, { timeout: 15_000 }).toBeGreaterThan(0);
+    const before = await state();
+    expect(before.filter((cell) => cell.pixels > 0).length).toBeLessThan(600);
+
+    await page.locator(".photo-cell").last().scrollIntoViewIfNeeded();
+    await expect.poll(async () => (await state())[599]!.pixels, { timeout: 15_000 }).toBeGreaterThan(0);
+    await expect.poll(async () => (await state()).slice(0, 60).every((cell) => cell.pixels === 0)).toBe(true);
+    await shot("photos-600-end.png");
+
+    await page.locator(".photo-cell").first().scrollIntoViewIfNeeded();
+    await expect.poll(async () => (await state())[0]!.pixels, { timeout: 15_000 }).toBeGreaterThan(0);
+    await expect.poll(async () => (await state()).slice(-60).every((cell) => cell.pixels === 0)).toBe(true);
+    const after = await state();
+    expect(after.map(({ w, h }) => [w, h])).toEqual(before.map(({ w, h }) => [w, h]));
+  });
+
+  it("reopens the album edited last on the first arrival after a reload, and stays on the list later", async () => {
+    const id = await newAlbum("Mở lại");
+    await page.locator("body").click({ position: { x: 5, y: 400 } });
+    await page.keyboard.press("Control+Comma");
+    const dialog = page.getByRole("dialog", { name: "Cài đặt" });
+    const reopen = dialog.getByRole("switch", { name: "Mở lại album đang sửa dở" });
+    await reopen.click();
+    await expect.poll(() => reopen.getAttribute("aria-checked")).toBe("true");
+    await page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
+    // What the editor records when it opens an album.
+    await page.evaluate((albumId) => localStorage.setItem("quilmora.recentAlbum", albumId), id);
+
+    await page.goto(`${shell.origin}/album`);
+    await page.waitForURL(`${shell.origin}/album/${id}`);
+
+    await page.getByRole("menuitem", { name: "Tệp" }).click();
+    await page.getByRole("menuitem", { name: "Danh sách album" }).click();
+    await page.getByRole("heading", { name: /Album của tôi/ }).waitFor();
+    await page.waitForTimeout(500);
+    expect(new URL(page.url()).pathname).toBe("/album");
+  });
+});
