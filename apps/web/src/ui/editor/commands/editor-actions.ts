@@ -1,4 +1,4 @@
-import type { AppError } from "@quilmora/application";
+import type { AppError, SaveState } from "@quilmora/application";
 import type { Album, Element, ElementPath, IdFactory, Pane } from "@quilmora/domain";
 
 /**
@@ -14,16 +14,14 @@ import type { Album, Element, ElementPath, IdFactory, Pane } from "@quilmora/dom
 /** "select" drags and selects; "text" types a new text where the page is clicked. */
 export type Tool = "select" | "text";
 
-/** The editor dialog that is open; while one is, the page's keys rest. */
-export type EditorPanel = "command" | null;
-
-export type SaveState = "saved" | "saving" | "error";
+/** The editor dialog that is open, or null; while one is, the page's keys rest. */
+export type EditorPanel = "command" | "history" | "review" | "print-check" | null;
 
 export interface EditorActions {
-  /** The album every tool works on; null while loading. */
-  readonly album: Album | null;
-  /** The real album (page size, name, spread count); null while loading. */
-  readonly book: Album | null;
+  /** The album every tool works on; none while loading. */
+  readonly album: Album | null | undefined;
+  /** The real album (page size, name, spread count); none while loading. */
+  readonly book: Album | null | undefined;
   readonly saveState: SaveState;
   /** The last failed save, shown with its code. */
   readonly saveError: AppError | null;
@@ -70,8 +68,8 @@ export interface EditorActions {
   readonly guides: boolean;
   setGuides(on: boolean): void;
   /** Page-local: the shortcut sheet is open. */
-  readonly sheetOpen: boolean;
-  setSheetOpen(open: boolean): void;
+  readonly shortcutsOpen: boolean;
+  setShortcutsOpen(open: boolean): void;
   /** The setting "editor.snap": dragging snaps to guides. */
   readonly snap: boolean;
   setSnap(on: boolean): void;

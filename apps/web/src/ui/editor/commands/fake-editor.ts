@@ -1,6 +1,7 @@
 import { findElement, newBox, newPhoto } from "@quilmora/domain";
 import type { Album, Element, ElementPath, Pane, Spread } from "@quilmora/domain";
-import type { EditorActions, EditorPanel, SaveState, Tool } from "./editor-actions";
+import type { SaveState } from "@quilmora/application";
+import type { EditorActions, EditorPanel, Tool } from "./editor-actions";
 
 /** A small album for the editor's tests: `spreads` spreads, the first holding a framed photo and a box. */
 export function testAlbum(spreads = 3): Album {
@@ -53,7 +54,7 @@ export class FakeEditor implements EditorActions {
   panel: EditorPanel = null;
   zoom = 1;
   guides = true;
-  sheetOpen = false;
+  shortcutsOpen = false;
   snap = true;
   canCycle = true;
   cycled: number[] = [];
@@ -129,7 +130,7 @@ export class FakeEditor implements EditorActions {
   setPanel = (panel: EditorPanel) => this.#set(() => (this.panel = panel));
   setZoom = (zoom: number) => this.#set(() => (this.zoom = zoom));
   setGuides = (on: boolean) => this.#set(() => (this.guides = on));
-  setSheetOpen = (open: boolean) => this.#set(() => (this.sheetOpen = open));
+  setShortcutsOpen = (open: boolean) => this.#set(() => (this.shortcutsOpen = open));
   setSnap = (on: boolean) => this.#set(() => (this.snap = on));
   notify = (message: string) => void this.messages.push(message);
 }

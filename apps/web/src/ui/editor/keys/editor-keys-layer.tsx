@@ -42,7 +42,7 @@ export function EditorKeys({ editor, menusRef }: EditorKeysProps) {
       {editor.panel === "command" && (
         <EditorCommandSearch editor={editor} menusRef={menusRef} mac={mac} go={(path) => void navigate(path)} />
       )}
-      {editor.sheetOpen && <ShortcutSheet mac={mac} onClose={() => editor.setSheetOpen(false)} />}
+      {editor.shortcutsOpen && <ShortcutSheet mac={mac} onClose={() => editor.setShortcutsOpen(false)} />}
     </>
   );
 }

@@ -112,7 +112,7 @@ describe("the command search key", () => {
 
   it("does not open over another dialog", () => {
     press("?", { shiftKey: true });
-    expect(editor.sheetOpen).toBe(true);
+    expect(editor.shortcutsOpen).toBe(true);
     press("k", { ctrlKey: true });
     expect(editor.panel).toBeNull();
   });
@@ -205,7 +205,7 @@ describe("editor keys", () => {
     ["L", { key: "l" }, (e: FakeEditor) => e.cycled, [1]],
     ["Shift + L", { key: "L", shiftKey: true }, (e: FakeEditor) => e.cycled, [-1]],
     ["T", { key: "t" }, (e: FakeEditor) => e.tool, "text"],
-    ["?", { key: "?", shiftKey: true }, (e: FakeEditor) => e.sheetOpen, true],
+    ["?", { key: "?", shiftKey: true }, (e: FakeEditor) => e.shortcutsOpen, true],
     ["Esc", { key: "Escape" }, (e: FakeEditor) => e.selection, null],
     ["Delete", { key: "Delete" }, (e: FakeEditor) => e.book.spreads[0]!.panes[0]!.elements.length, 1],
   ] as const)("%s", (_name, { key, ...init }, read, expected) => {
@@ -219,7 +219,7 @@ describe("editor keys", () => {
     press("t");
     press("Escape");
     expect([editor.tool, editor.selection?.elementId]).toEqual(["select", "box"]);
-    act(() => editor.setSheetOpen(true));
+    act(() => editor.setShortcutsOpen(true));
     press("l");
     press("Delete");
     expect(editor.cycled).toEqual([]);

@@ -77,13 +77,13 @@ export function handleEditorKey(event: EditorKeyEvent, { editor, mac, overlaySho
   }
   if (isTypingTarget(event.target)) return;
   if (isSlider(event.target) && SLIDER_KEYS.has(event.key)) return;
-  if (editor.sheetOpen || editor.panel !== null) return;
+  if (editor.shortcutsOpen || editor.panel !== null) return;
 
   const mod = event.ctrlKey || event.metaKey;
   const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
   if (event.key === "?" && !mod && !event.altKey) {
     event.preventDefault();
-    editor.setSheetOpen(true);
+    editor.setShortcutsOpen(true);
     return;
   }
   if (mod && (key === "z" || key === "y")) {

@@ -21,7 +21,7 @@ export function editorMenus(editor: EditorActions): MenuExtra {
     ],
     help: [
       { label: t("Tìm lệnh…"), shortcut: kbd("Ctrl + K"), onSelect: () => editor.setPanel("command") },
-      { label: t("Phím tắt"), shortcut: "?", onSelect: () => editor.setSheetOpen(true) },
+      { label: t("Phím tắt"), shortcut: "?", onSelect: () => editor.setShortcutsOpen(true) },
     ],
   };
 }

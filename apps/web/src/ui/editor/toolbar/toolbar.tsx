@@ -5,7 +5,8 @@ import { useNavigate } from "react-router";
 import { IconButton, IconLink } from "../../icon-button";
 import * as Icons from "../../icons";
 import { kbd } from "../../shortcuts";
-import type { EditorActions, SaveState } from "../commands/editor-actions";
+import type { SaveState } from "@quilmora/application";
+import type { EditorActions } from "../commands/editor-actions";
 import { editorCommands, type EditorCommand } from "../commands/editor-commands";
 import { ALBUM_NAME_MAX, nameToSave } from "./album-name";
 
