@@ -110,11 +110,17 @@ describe("the command search key", () => {
     expect(editor.panel).toBeNull();
   });
 
-  it("does not open over another dialog", () => {
+  it("does not open over the shortcut sheet, which holds the focus until Esc gives it back", () => {
+    const opener = button("Vừa khung");
+    opener.focus();
     press("?", { shiftKey: true });
     expect(editor.shortcutsOpen).toBe(true);
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("Danh sách phím tắt");
     press("k", { ctrlKey: true });
     expect(editor.panel).toBeNull();
+    press("Escape");
+    expect(editor.shortcutsOpen).toBe(false);
+    expect(document.activeElement).toBe(opener);
   });
 
   it('runs "phong to" with Enter: zoom 150 %, remembered, focus back where it was', async () => {
