@@ -36,7 +36,10 @@ export function barMenus(editor: FakeEditor) {
 
 export function editorCatalogue(editor: FakeEditor = new FakeEditor()): PaletteCommand[] {
   editor.setSelection(onFirstPane("framed"));
-  return [...fromEditorCommands(editorCommands(editor, { go: idle }), false), ...fromMenus(barMenus(editor))];
+  return [
+    ...fromEditorCommands(editorCommands(editor, { go: idle, newId: () => "" }), false),
+    ...fromMenus(barMenus(editor)),
+  ];
 }
 
 export const COMMAND_CATALOGUE: readonly PaletteCommand[] = editorCatalogue();

@@ -1,5 +1,5 @@
 import type { AppError, SaveState } from "@quilmora/application";
-import type { Album, Element, ElementPath, IdFactory, Pane } from "@quilmora/domain";
+import type { Album, Element, ElementPath, Pane } from "@quilmora/domain";
 
 /**
  * What the editor's commands, keys, toolbar and menu bar read from and do to the editor. `useEditor` and the
@@ -35,8 +35,6 @@ export interface EditorActions {
   redo(): void;
   readonly canUndo: boolean;
   readonly canRedo: boolean;
-  /** New unique ids for new spreads and panes. */
-  readonly newId: IdFactory;
 
   readonly tool: Tool;
   setTool(tool: Tool): void;

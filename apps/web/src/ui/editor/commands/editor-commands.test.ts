@@ -10,7 +10,11 @@ import { fromEditorCommands, fromMenus } from "./palette-commands";
 
 afterEach(() => setLang("vi"));
 
-const noNav = { go: () => undefined };
+/** Leaves nowhere; ids n1, n2, … from each new context. */
+function context() {
+  let ids = 0;
+  return { go: () => undefined, newId: () => `n${(ids += 1)}` };
+}
 
 function appMenus(editor: FakeEditor, email = "lan@studio.test") {
   const input = {
@@ -36,7 +40,7 @@ function appMenus(editor: FakeEditor, email = "lan@studio.test") {
 
 /** The whole list the search ranks: the editor's commands, then the menu bar's entries. */
 function catalogue(editor = new FakeEditor()) {
-  return [...fromEditorCommands(editorCommands(editor, noNav), false), ...fromMenus(appMenus(editor))];
+  return [...fromEditorCommands(editorCommands(editor, context()), false), ...fromMenus(appMenus(editor))];
 }
 
 describe("command search over the editor's catalogue", () => {
@@ -71,7 +75,7 @@ describe("command search over the editor's catalogue", () => {
 
   it("shows the shortcut table's keys, Mac caps on a Mac", () => {
     const keys = (mac: boolean) =>
-      new Map(fromEditorCommands(editorCommands(new FakeEditor(), noNav), mac).map((c) => [c.id, c.keys]));
+      new Map(fromEditorCommands(editorCommands(new FakeEditor(), context()), mac).map((c) => [c.id, c.keys]));
     expect(keys(false).get("layout-prev")).toEqual(["Shift", "L"]);
     expect(keys(true).get("layout-prev")).toEqual(["⇧", "L"]);
     expect(keys(false).get("delete")).toEqual(["Delete"]);
@@ -104,7 +108,7 @@ describe("menu entries as commands", () => {
 });
 
 describe("editor commands", () => {
-  const byId = (editor: FakeEditor) => new Map(editorCommands(editor, noNav).map((c) => [c.id, c]));
+  const byId = (editor: FakeEditor) => new Map(editorCommands(editor, context()).map((c) => [c.id, c]));
 
   it("adds a blank spread after the current one and opens it", () => {
     const editor = new FakeEditor();

@@ -1,5 +1,5 @@
 import { addSpread, blankPane, MAX_SPREADS, moveLayer, removeElement } from "@quilmora/domain";
-import type { Album, Binding, Spread } from "@quilmora/domain";
+import type { Album, Binding, IdFactory, Spread } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import type { EditorActions } from "./editor-actions";
 
@@ -26,9 +26,10 @@ export function zoomStep(zoom: number, step: 1 | -1): number {
   return ZOOMS[Math.min(ZOOMS.length - 1, Math.max(0, from + step))]!;
 }
 
-/** Moves along the album's spread list, never through the address. */
-export interface EditorNavigation {
+/** What the commands need beyond the editor: leaving for another page, and new ids (the services' generator). */
+export interface CommandContext {
   go(path: string): void;
+  readonly newId: IdFactory;
 }
 
 function withBinding(album: Album, binding: Binding): Album {
@@ -39,7 +40,7 @@ function withBinding(album: Album, binding: Binding): Album {
  * The editor's commands in display order, built anew at every drawing from the editor's state. The toolbar's
  * buttons and the command search both run these, so a button and its search row never disagree.
  */
-export function editorCommands(editor: EditorActions, nav: EditorNavigation): EditorCommand[] {
+export function editorCommands(editor: EditorActions, { go, newId }: CommandContext): EditorCommand[] {
   const { book, selection, selected, spreadIndex, zoom } = editor;
   const spreadCount = book?.spreads.length ?? 0;
   const nothingSelected = selection === null || selected === null;
@@ -59,8 +60,8 @@ export function editorCommands(editor: EditorActions, nav: EditorNavigation): Ed
       return;
     }
     const spread: Spread = {
-      id: editor.newId(),
-      panes: [blankPane("left", editor.newId), blankPane("right", editor.newId)],
+      id: newId(),
+      panes: [blankPane("left", newId), blankPane("right", newId)],
     };
     editor.commit((album) => addSpread(album, spread, spreadIndex));
     editor.setSpreadIndex(spreadIndex + 1);
@@ -216,7 +217,7 @@ export function editorCommands(editor: EditorActions, nav: EditorNavigation): Ed
       keywords: t("nhập ảnh"),
       disabled: false,
       run: () => {
-        if (book) nav.go(`/album/${book.id}/anh`);
+        if (book) go(`/album/${book.id}/anh`);
       },
     },
   ];

@@ -59,7 +59,6 @@ export class FakeEditor implements EditorActions {
   canCycle = true;
   cycled: number[] = [];
   messages: string[] = [];
-  #ids = 0;
   #spreadIndex = 0;
   /** Called after every change, so a test's component can draw again. */
   changed: () => void = () => undefined;
@@ -83,7 +82,6 @@ export class FakeEditor implements EditorActions {
   get canRedo() {
     return this.future.length > 0;
   }
-  readonly newId = () => `n${(this.#ids += 1)}`;
 
   #set(change: () => void) {
     change();

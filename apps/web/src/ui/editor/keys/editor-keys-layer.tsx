@@ -5,7 +5,7 @@ import type { MenuDef } from "../../menu/menu-model";
 import { isMacPlatform } from "../../shortcuts";
 import { CommandSearch } from "../commands/command-search";
 import type { EditorActions } from "../commands/editor-actions";
-import { editorCommands } from "../commands/editor-commands";
+import { editorCommands, type CommandContext } from "../commands/editor-commands";
 import { fromEditorCommands, fromMenus } from "../commands/palette-commands";
 import { handleEditorKey } from "./editor-keys";
 import { ShortcutSheet } from "./shortcut-sheet";
@@ -23,7 +23,7 @@ export interface EditorKeysProps {
 
 /** The editor's keys on the whole window, the command search and the shortcut sheet. */
 export function EditorKeys({ editor, menusRef }: EditorKeysProps) {
-  const { appInfo } = useServices();
+  const { appInfo, id } = useServices();
   const navigate = useNavigate();
   const mac = isMacPlatform(appInfo.shell?.platform ?? null);
   const latest = useRef(editor);
@@ -40,7 +40,12 @@ export function EditorKeys({ editor, menusRef }: EditorKeysProps) {
   return (
     <>
       {editor.panel === "command" && (
-        <EditorCommandSearch editor={editor} menusRef={menusRef} mac={mac} go={(path) => void navigate(path)} />
+        <EditorCommandSearch
+          editor={editor}
+          menusRef={menusRef}
+          mac={mac}
+          context={{ go: (path) => void navigate(path), newId: id }}
+        />
       )}
       {editor.shortcutsOpen && <ShortcutSheet mac={mac} onClose={() => editor.setShortcutsOpen(false)} />}
     </>
@@ -51,11 +56,11 @@ function EditorCommandSearch({
   editor,
   menusRef,
   mac,
-  go,
-}: EditorKeysProps & { mac: boolean; go: (path: string) => void }) {
+  context,
+}: EditorKeysProps & { mac: boolean; context: CommandContext }) {
   // The menus as the bar showed them when the search opened; the bar fills the ref after its drawing.
   const [menus, setMenus] = useState<readonly MenuDef[]>([]);
   useEffect(() => setMenus(menusRef.current ?? []), [menusRef]);
-  const commands = [...fromEditorCommands(editorCommands(editor, { go }), mac), ...fromMenus(menus)];
+  const commands = [...fromEditorCommands(editorCommands(editor, context), mac), ...fromMenus(menus)];
   return <CommandSearch commands={commands} onClose={() => editor.setPanel(null)} />;
 }

@@ -35,8 +35,10 @@ function Harness() {
 beforeEach(() => {
   editor = new FakeEditor();
   recent = [];
+  let ids = 0;
   const services = {
     appInfo: { webVersion: "dev", shell: null },
+    id: () => `n${(ids += 1)}`,
     recentCommands: { list: () => [...recent], push: (id: string) => void recent.unshift(id) },
   } as unknown as Services;
   const host = document.createElement("div");

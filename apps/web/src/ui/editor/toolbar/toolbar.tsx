@@ -2,6 +2,7 @@ import type { AppError } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { useState } from "react";
 import { useNavigate } from "react-router";
+import { useServices } from "../../app-context";
 import { IconButton, IconLink } from "../../icon-button";
 import * as Icons from "../../icons";
 import { kbd } from "../../shortcuts";
@@ -111,7 +112,9 @@ function CommandButton({
 /** The editor's toolbar under the menu bar; every button runs the editor command of the same name. */
 export function Toolbar({ editor }: { editor: EditorActions }) {
   const navigate = useNavigate();
-  const commands = new Map(editorCommands(editor, { go: (path) => void navigate(path) }).map((c) => [c.id, c]));
+  const { id } = useServices();
+  const context = { go: (path: string) => void navigate(path), newId: id };
+  const commands = new Map(editorCommands(editor, context).map((c) => [c.id, c]));
   const command = (id: string) => commands.get(id);
   const book = editor.book;
   const spreads = book?.spreads.length ?? 0;
