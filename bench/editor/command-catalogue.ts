@@ -1,60 +1,48 @@
-// The editor's command list and its menu entries as the command search sees them (Vietnamese interface): names
-// and keywords of every editor command, then the editor's menu entries. The editor page does not exist yet, so the
-// benchmark builds the list from those names; it is replaced by the real list when the page builds one.
-import type { SearchableCommand } from "../../packages/domain/src/index";
+// The command search's whole list as the editor builds it (Vietnamese interface): the editor's commands for an
+// open album with a selected photo, then every entry of the menu bar the editor shows.
+import { buildMenus } from "../../apps/web/src/ui/menu/menu-model";
+import { editorMenus } from "../../apps/web/src/ui/editor/menu/editor-menu-bar";
+import { editorCommands } from "../../apps/web/src/ui/editor/commands/editor-commands";
+import { FakeEditor, onFirstPane } from "../../apps/web/src/ui/editor/commands/fake-editor";
+import {
+  fromEditorCommands,
+  fromMenus,
+  type PaletteCommand,
+} from "../../apps/web/src/ui/editor/commands/palette-commands";
 
-const EDITOR_COMMANDS: readonly (readonly [id: string, name: string, keywords?: string])[] = [
-  ["tool-select", "Công cụ chọn", "chọn và kéo"],
-  ["tool-text", "Công cụ chữ", "gõ chữ, thêm chữ"],
-  ["delete", "Xoá vật đang chọn"],
-  ["layer-up", "Đưa lên lớp trên"],
-  ["layer-down", "Đưa xuống lớp dưới"],
-  ["copy-style", "Sao chép kiểu"],
-  ["paste-style", "Dán kiểu"],
-  ["deselect", "Bỏ chọn"],
-  ["layout-next", "Chuyển bố cục kế tiếp", "đổi bố cục, mẫu khác"],
-  ["layout-prev", "Chuyển bố cục trước đó"],
-  ["spread-prev", "Mặt trước", "trang trước, lật lui"],
-  ["spread-next", "Mặt sau", "trang sau, lật tới"],
-  ["spread-add", "Thêm mặt trống", "thêm trang"],
-  ["spread-remove", "Xoá mặt này", "xoá trang"],
-  ["cover", "Sửa bìa album", "bìa trước, gáy, bìa sau"],
-  ["overview", "Xem cả cuốn", "đổi thứ tự mặt"],
-  ["flip", "Xem như sách", "lật từng trang"],
-  ["zoom-in", "Phóng to", "thu phóng"],
-  ["zoom-out", "Thu nhỏ", "thu phóng"],
-  ["zoom-fit", "Vừa khung", "thu phóng 100%"],
-  ["snap", "Tắt bắt dính khi kéo", "đường gióng, thẳng hàng"],
-  ["panel-photos", "Ảnh của album", "mở mục"],
-  ["panel-layout", "Mẫu bố cục", "mở mục"],
-  ["panel-text", "Chữ", "mở mục"],
-  ["panel-decor", "Trang trí", "mở mục"],
-  ["panel-bg", "Nền", "mở mục"],
-  ["binding-flat", "In liền trang (album mở phẳng)", "kiểu in"],
-  ["binding-sheet", "In tờ rời", "kiểu in"],
-  ["history", "Lịch sử bản đã lưu", "quay về bản cũ, khôi phục"],
-  ["review", "Góp ý của khách"],
-  ["auto-layout", "Thêm ảnh và tự dàn trang", "nhập ảnh"],
-  ["export", "Xuất file", "in, PDF, JPG"],
-];
+const idle = () => undefined;
 
-const MENU_ENTRIES: readonly (readonly [menu: string, name: string])[] = [
-  ["Tệp", "Kiểm tra trước khi in"],
-  ["Sửa", "Hoàn tác"],
-  ["Sửa", "Làm lại"],
-  ["Xem", "Vùng xén và lề an toàn"],
-  ["Trợ giúp", "Phím tắt"],
-  ["Trợ giúp", "Xem lại hướng dẫn"],
-];
+/** The menus the editor's menu bar shows. */
+export function barMenus(editor: FakeEditor) {
+  return buildMenus({
+    user: { email: "lan@studio.test" },
+    theme: "dark",
+    largeText: false,
+    lang: "vi",
+    mac: false,
+    metricsOn: false,
+    path: "/album/a1",
+    go: idle,
+    openSettings: idle,
+    open: idle,
+    logout: idle,
+    setTheme: idle,
+    setLargeText: idle,
+    setLang: idle,
+    setMetrics: idle,
+    extra: editorMenus(editor),
+  });
+}
 
-export const COMMAND_CATALOGUE: readonly SearchableCommand[] = [
-  ...EDITOR_COMMANDS.map(([id, name, keywords]) => ({ id, name, ...(keywords ? { keywords } : {}) })),
-  ...MENU_ENTRIES.map(([menu, name]) => ({
-    id: `menu:${menu}:${name}`,
-    name,
-    keywords: name === "Phím tắt" ? `${menu} ?` : menu,
-  })),
-];
+export function editorCatalogue(editor: FakeEditor = new FakeEditor()): PaletteCommand[] {
+  editor.setSelection(onFirstPane("framed"));
+  return [
+    ...fromEditorCommands(editorCommands(editor, { go: idle, newId: () => "" }), false),
+    ...fromMenus(barMenus(editor)),
+  ];
+}
+
+export const COMMAND_CATALOGUE: readonly PaletteCommand[] = editorCatalogue();
 
 /** What users type: names with and without diacritics, word starts, initials, keywords, typos and misses. */
 export const QUERIES: readonly string[] = [

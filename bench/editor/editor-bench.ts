@@ -1,9 +1,11 @@
-// Prints, per measurement, our figure beside the peer's or the goal. Pure computations run here in Node; the
-// stage's frame intervals in Chromium join as one more entry of MEASUREMENTS once the editor page exists.
+// Prints, per measurement, our figure beside the peer's or the goal. Pure computations run here in Node, the
+// command search dialog in jsdom; the stage's frame intervals in Chromium join as one more entry of MEASUREMENTS
+// once the editor page exists.
 import Fuse from "fuse.js";
 import { searchCommands, snapInPane, type PaneSnapInput, type PlacedBox } from "../../packages/domain/src/index";
 import { mulberry32 } from "../../packages/domain/src/smart-plan/plan-context";
 import { COMMAND_CATALOGUE, QUERIES } from "./command-catalogue";
+import { commandSearchKeystrokes } from "./command-keystrokes";
 
 const SEARCH_ROUNDS = 200;
 const SNAP_OTHERS = 400;
@@ -29,7 +31,7 @@ function queriesPerSecond(search: (query: string) => unknown): number {
 }
 
 function commandSearch(): void {
-  const recent = ["export", "zoom-in", "layout-next"];
+  const recent = ["auto-layout", "zoom-in", "layout-next"];
   // The peer gets its index built once, as a list that never changes would allow; ours needs none.
   const fuse = new Fuse(COMMAND_CATALOGUE, {
     keys: [{ name: "name", weight: 2 }, "keywords"],
@@ -40,8 +42,8 @@ function commandSearch(): void {
   const peer = queriesPerSecond((query) => fuse.search(query));
   const top = searchCommands(COMMAND_CATALOGUE, "bo cuc", recent)[0]?.name;
   console.log(
-    `searchCommands (${COMMAND_CATALOGUE.length} commands: a list built from the editor's command and menu names, the` +
-      ` editor's own list not being built yet; ${QUERIES.length} queries)` +
+    `searchCommands (${COMMAND_CATALOGUE.length} commands: the editor's own list and its menu bar's entries,` +
+      ` ${QUERIES.length} queries)` +
       `   ours ${(ours / 1e3).toFixed(1)} k queries/s   fuse.js ${(peer / 1e3).toFixed(1)} k queries/s` +
       `   ratio ${(ours / peer).toFixed(2)}   ("bo cuc" first: ${top})`,
   );
@@ -108,5 +110,5 @@ function snapping(): void {
   }
 }
 
-const MEASUREMENTS: readonly (() => void | Promise<void>)[] = [commandSearch, snapping];
+const MEASUREMENTS: readonly (() => void | Promise<void>)[] = [commandSearch, commandSearchKeystrokes, snapping];
 for (const measure of MEASUREMENTS) await measure();

@@ -85,6 +85,8 @@ const dictionary: Dictionary = {
   "Mở thanh menu bằng bàn phím": "Open the menu bar with the keyboard",
   "Mở Cài đặt": "Open Settings",
   "Khi xem như sách: lật trang": "In book view: turn the page",
+  'Không có lệnh nào khớp "{query}".': 'No command matches "{query}".',
+  "Album đã đủ {max} mặt, không thêm được mặt nữa.": "The album already has {max} spreads; no more can be added.",
 };
 
 export default dictionary;

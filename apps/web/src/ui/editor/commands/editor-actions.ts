@@ -1,0 +1,77 @@
+import type { AppError, SaveState } from "@quilmora/application";
+import type { Album, Element, ElementPath, Pane } from "@quilmora/domain";
+
+/**
+ * What the editor's commands, keys, toolbar and menu bar read from and do to the editor. `useEditor` and the
+ * editor page provide it; everything here is built against it alone, so tests drive it with a plain fake.
+ *
+ * Mounted by the page: `<EditorMenuBar>` in the menu bar region and `<Toolbar>` in the toolbar region, and
+ * `<EditorKeys>` once (the window's key rules, the command search while `panel` is "command", the shortcut
+ * sheet); the menu bar and `EditorKeys` share one `menusRef`. `spreadFromParam` turns the "mat" address
+ * parameter into the spread to open.
+ */
+
+/** "select" drags and selects; "text" types a new text where the page is clicked. */
+export type Tool = "select" | "text";
+
+/** The editor dialog that is open, or null; while one is, the page's keys rest. */
+export type EditorPanel = "command" | "history" | "review" | "print-check" | null;
+
+export interface EditorActions {
+  /** The album every tool works on; none while loading. */
+  readonly album: Album | null | undefined;
+  /** The real album (page size, name, spread count); none while loading. */
+  readonly book: Album | null | undefined;
+  readonly saveState: SaveState;
+  /** The last failed save, shown with its code. */
+  readonly saveError: AppError | null;
+
+  /** One user action, one undo step; an edit returning the same album records nothing. */
+  commit(edit: (album: Album) => Album): void;
+  /** Records one undo step for a gesture or a held key; `live` then changes without recording. */
+  begin(): void;
+  live(edit: (album: Album) => Album): void;
+  undo(): void;
+  redo(): void;
+  readonly canUndo: boolean;
+  readonly canRedo: boolean;
+
+  readonly tool: Tool;
+  setTool(tool: Tool): void;
+
+  /** The safe index into the real album's spreads. */
+  readonly spreadIndex: number;
+  /** Clears the selection. */
+  setSpreadIndex(index: number): void;
+
+  readonly selection: ElementPath | null;
+  /** The element at `selection`, if it still exists. */
+  readonly selected: Element | null;
+  setSelection(path: ElementPath | null): void;
+  /** Width over height of a pane in print size. */
+  aspectOf(pane: Pane): number;
+
+  /** Not in cover mode, a spread shown and at least one photo on it. */
+  readonly canCycle: boolean;
+  /** Next (1) or previous (−1) arrangement of the current spread's photos, with its message. */
+  cycleLayout(step: 1 | -1): void;
+
+  readonly panel: EditorPanel;
+  setPanel(panel: EditorPanel): void;
+
+  /** Page-local: the stage's zoom, one of `ZOOMS`, starting at 1. */
+  readonly zoom: number;
+  setZoom(zoom: number): void;
+  /** Page-local: bleed and safe margin guides shown (on at start). */
+  readonly guides: boolean;
+  setGuides(on: boolean): void;
+  /** Page-local: the shortcut sheet is open. */
+  readonly shortcutsOpen: boolean;
+  setShortcutsOpen(open: boolean): void;
+  /** The setting "editor.snap": dragging snaps to guides. */
+  readonly snap: boolean;
+  setSnap(on: boolean): void;
+
+  /** A short message at the bottom of the screen. */
+  notify(message: string): void;
+}

@@ -1,0 +1,234 @@
+import { addSpread, blankPane, MAX_SPREADS, moveLayer, removeElement } from "@quilmora/domain";
+import type { Album, Binding, IdFactory, Spread } from "@quilmora/domain";
+import { t } from "@quilmora/i18n";
+import type { EditorActions } from "./editor-actions";
+
+export interface EditorCommand {
+  readonly id: string;
+  /** Display group. */
+  readonly group: string;
+  readonly name: string;
+  /** Near words that also find it. */
+  readonly keywords?: string;
+  /** An id of the application's shortcut table. */
+  readonly shortcutId?: string;
+  readonly disabled: boolean;
+  run(): void;
+}
+
+/** The stage's zoom steps; the zoom only ever takes one of these. */
+export const ZOOMS: readonly number[] = [0.5, 0.75, 1, 1.5, 2, 3];
+
+/** The zoom step `step` places away from `zoom`, held within the steps. */
+export function zoomStep(zoom: number, step: 1 | -1): number {
+  const index = ZOOMS.indexOf(zoom);
+  const from = index < 0 ? ZOOMS.indexOf(1) : index;
+  return ZOOMS[Math.min(ZOOMS.length - 1, Math.max(0, from + step))]!;
+}
+
+/** What the commands need beyond the editor: leaving for another page, and new ids (the services' generator). */
+export interface CommandContext {
+  go(path: string): void;
+  readonly newId: IdFactory;
+}
+
+function withBinding(album: Album, binding: Binding): Album {
+  return album.spec.binding === binding ? album : { ...album, spec: { ...album.spec, binding } };
+}
+
+/**
+ * The editor's commands in display order, built anew at every drawing from the editor's state. The toolbar's
+ * buttons and the command search both run these, so a button and its search row never disagree.
+ */
+export function editorCommands(editor: EditorActions, { go, newId }: CommandContext): EditorCommand[] {
+  const { book, selection, selected, spreadIndex, zoom } = editor;
+  const spreadCount = book?.spreads.length ?? 0;
+  const nothingSelected = selection === null || selected === null;
+  const tools = t("Công cụ");
+  const item = t("Vật đang chọn");
+  const pages = t("Trang");
+  const view = t("Xem");
+  const zoomWords = t("thu phóng");
+  const onSelection = (run: (path: NonNullable<typeof selection>) => void) => () => {
+    if (selection && selected) run(selection);
+  };
+
+  const addBlankSpread = () => {
+    if (!book) return;
+    if (spreadCount >= MAX_SPREADS) {
+      editor.notify(t("Album đã đủ {max} mặt, không thêm được mặt nữa.", { max: MAX_SPREADS }));
+      return;
+    }
+    const spread: Spread = {
+      id: newId(),
+      panes: [blankPane("left", newId), blankPane("right", newId)],
+    };
+    editor.commit((album) => addSpread(album, spread, spreadIndex));
+    editor.setSpreadIndex(spreadIndex + 1);
+  };
+
+  return [
+    {
+      id: "tool-select",
+      group: tools,
+      name: t("Công cụ chọn"),
+      keywords: t("chọn và kéo"),
+      shortcutId: "tool-select",
+      disabled: false,
+      run: () => editor.setTool("select"),
+    },
+    {
+      id: "tool-text",
+      group: tools,
+      name: t("Công cụ chữ"),
+      keywords: t("gõ chữ, thêm chữ"),
+      shortcutId: "tool-text",
+      disabled: false,
+      run: () => editor.setTool(editor.tool === "text" ? "select" : "text"),
+    },
+    {
+      id: "delete",
+      group: item,
+      name: t("Xoá vật đang chọn"),
+      shortcutId: "delete",
+      disabled: nothingSelected,
+      run: onSelection((path) => {
+        editor.commit((album) => removeElement(album, path));
+        editor.setSelection(null);
+      }),
+    },
+    {
+      id: "layer-up",
+      group: item,
+      name: t("Đưa lên lớp trên"),
+      shortcutId: "layer-up",
+      disabled: nothingSelected,
+      run: onSelection((path) => editor.commit((album) => moveLayer(album, path, "up"))),
+    },
+    {
+      id: "layer-down",
+      group: item,
+      name: t("Đưa xuống lớp dưới"),
+      shortcutId: "layer-down",
+      disabled: nothingSelected,
+      run: onSelection((path) => editor.commit((album) => moveLayer(album, path, "down"))),
+    },
+    {
+      id: "deselect",
+      group: item,
+      name: t("Bỏ chọn"),
+      shortcutId: "deselect",
+      disabled: nothingSelected,
+      run: () => editor.setSelection(null),
+    },
+    {
+      id: "layout-next",
+      group: pages,
+      name: t("Chuyển bố cục kế tiếp"),
+      keywords: t("đổi bố cục, mẫu khác"),
+      shortcutId: "layout-next",
+      disabled: !editor.canCycle,
+      run: () => editor.cycleLayout(1),
+    },
+    {
+      id: "layout-prev",
+      group: pages,
+      name: t("Chuyển bố cục trước đó"),
+      shortcutId: "layout-prev",
+      disabled: !editor.canCycle,
+      run: () => editor.cycleLayout(-1),
+    },
+    {
+      id: "spread-prev",
+      group: pages,
+      name: t("Mặt trước"),
+      keywords: t("trang trước, lật lui"),
+      disabled: spreadIndex <= 0,
+      run: () => editor.setSpreadIndex(spreadIndex - 1),
+    },
+    {
+      id: "spread-next",
+      group: pages,
+      name: t("Mặt sau"),
+      keywords: t("trang sau, lật tới"),
+      disabled: spreadIndex >= spreadCount - 1,
+      run: () => editor.setSpreadIndex(spreadIndex + 1),
+    },
+    {
+      id: "spread-add",
+      group: pages,
+      name: t("Thêm mặt trống"),
+      keywords: t("thêm trang"),
+      disabled: false,
+      run: addBlankSpread,
+    },
+    {
+      id: "zoom-in",
+      group: view,
+      name: t("Phóng to"),
+      keywords: zoomWords,
+      disabled: zoom >= ZOOMS.at(-1)!,
+      run: () => editor.setZoom(zoomStep(zoom, 1)),
+    },
+    {
+      id: "zoom-out",
+      group: view,
+      name: t("Thu nhỏ"),
+      keywords: zoomWords,
+      disabled: zoom <= ZOOMS[0]!,
+      run: () => editor.setZoom(zoomStep(zoom, -1)),
+    },
+    {
+      id: "zoom-fit",
+      group: view,
+      name: t("Vừa khung"),
+      keywords: `${zoomWords} 100%`,
+      disabled: false,
+      run: () => editor.setZoom(1),
+    },
+    {
+      id: "snap",
+      group: view,
+      name: editor.snap ? t("Tắt bắt dính khi kéo") : t("Bật bắt dính khi kéo"),
+      keywords: t("đường gióng, thẳng hàng"),
+      disabled: false,
+      run: () => editor.setSnap(!editor.snap),
+    },
+    {
+      id: "binding-flat",
+      group: "Album",
+      name: t("In liền trang (album mở phẳng)"),
+      keywords: t("kiểu in"),
+      disabled: book?.spec.binding === "flat",
+      run: () => editor.commit((album) => withBinding(album, "flat")),
+    },
+    {
+      id: "binding-sheet",
+      group: "Album",
+      name: t("In tờ rời"),
+      keywords: t("kiểu in"),
+      disabled: book?.spec.binding === "sheet",
+      run: () => editor.commit((album) => withBinding(album, "sheet")),
+    },
+    {
+      id: "auto-layout",
+      group: "Album",
+      name: t("Thêm ảnh và tự dàn trang"),
+      keywords: t("nhập ảnh"),
+      disabled: false,
+      run: () => {
+        if (book) go(`/album/${book.id}/anh`);
+      },
+    },
+  ];
+}
+
+/**
+ * The spread the "mat" address parameter asks for: a 1-based number, rounded down; missing, not a number or
+ * below 1 asks for none (null). Past the end it is the last spread.
+ */
+export function spreadFromParam(value: string | null, spreadCount: number): number | null {
+  const n = Math.floor(Number(value ?? ""));
+  if (!Number.isFinite(n) || n < 1 || spreadCount < 1) return null;
+  return Math.min(n, spreadCount) - 1;
+}

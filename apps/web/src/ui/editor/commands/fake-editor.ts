@@ -1,0 +1,134 @@
+import { findElement, newBox, newPhoto } from "@quilmora/domain";
+import type { Album, Element, ElementPath, Pane, Spread } from "@quilmora/domain";
+import type { SaveState } from "@quilmora/application";
+import type { EditorActions, EditorPanel, Tool } from "./editor-actions";
+
+/** A small album for the editor's tests: `spreads` spreads, the first holding a framed photo and a box. */
+export function testAlbum(spreads = 3): Album {
+  const list: Spread[] = Array.from({ length: spreads }, (_, index) => ({
+    id: `s${index + 1}`,
+    panes: [
+      {
+        id: `s${index + 1}l`,
+        side: "left",
+        layoutId: null,
+        background: { type: "color", color: "#FFFFFF" },
+        elements: index === 0 ? [newPhoto("framed", "p1", 10, 10, 40, 30), newBox("box", "#336699")] : [],
+      },
+      {
+        id: `s${index + 1}r`,
+        side: "right",
+        layoutId: null,
+        background: { type: "color", color: "#FFFFFF" },
+        elements: [],
+      },
+    ],
+  }));
+  return {
+    schemaVersion: 1,
+    id: "a1",
+    ownerId: "u1",
+    name: "Cưới Lan & Minh",
+    spec: { pageWidthMm: 300, pageHeightMm: 200, binding: "flat", bleedMm: 3, safeMm: 6 },
+    photos: [{ id: "p1", width: 6000, height: 4000, takenAt: 1_700_000_000_000, name: "p1.jpg" }],
+    spreads: list,
+    createdAt: 1_700_000_000_000,
+    updatedAt: 1_700_000_000_000,
+  };
+}
+
+export const onFirstPane = (elementId: string): ElementPath => ({ spreadId: "s1", paneId: "s1l", elementId });
+
+/**
+ * The editor as a plain object over one album with snapshot undo, as `useEditor` behaves: an edit returning
+ * the same album records nothing, `begin` records and `live` does not, undo and redo clear the selection.
+ */
+export class FakeEditor implements EditorActions {
+  book: Album;
+  past: Album[] = [];
+  future: Album[] = [];
+  saveState: SaveState = "saved";
+  saveError: EditorActions["saveError"] = null;
+  tool: Tool = "select";
+  selection: ElementPath | null = null;
+  panel: EditorPanel = null;
+  zoom = 1;
+  guides = true;
+  shortcutsOpen = false;
+  snap = true;
+  canCycle = true;
+  cycled: number[] = [];
+  messages: string[] = [];
+  #spreadIndex = 0;
+  /** Called after every change, so a test's component can draw again. */
+  changed: () => void = () => undefined;
+
+  constructor(album: Album = testAlbum()) {
+    this.book = album;
+  }
+
+  get album() {
+    return this.book;
+  }
+  get selected(): Element | null {
+    return this.selection ? (findElement(this.book, this.selection) ?? null) : null;
+  }
+  get spreadIndex() {
+    return Math.min(this.#spreadIndex, Math.max(0, this.book.spreads.length - 1));
+  }
+  get canUndo() {
+    return this.past.length > 0;
+  }
+  get canRedo() {
+    return this.future.length > 0;
+  }
+
+  #set(change: () => void) {
+    change();
+    this.changed();
+  }
+  commit = (edit: (album: Album) => Album) => {
+    const next = edit(this.book);
+    if (next === this.book) return;
+    this.#set(() => {
+      this.past.push(this.book);
+      this.future = [];
+      this.book = next;
+    });
+  };
+  begin = () => this.#set(() => this.past.push(this.book));
+  live = (edit: (album: Album) => Album) => this.#set(() => (this.book = edit(this.book)));
+  undo = () => {
+    const before = this.past.pop();
+    if (!before) return;
+    this.#set(() => {
+      this.future.push(this.book);
+      this.book = before;
+      this.selection = null;
+    });
+  };
+  redo = () => {
+    const after = this.future.pop();
+    if (!after) return;
+    this.#set(() => {
+      this.past.push(this.book);
+      this.book = after;
+      this.selection = null;
+    });
+  };
+  setTool = (tool: Tool) => this.#set(() => (this.tool = tool));
+  setSpreadIndex = (index: number) =>
+    this.#set(() => {
+      this.#spreadIndex = Math.max(0, index);
+      this.selection = null;
+    });
+  setSelection = (path: ElementPath | null) => this.#set(() => (this.selection = path));
+  aspectOf = (pane: Pane) => (pane.side === "full" ? 3 : 1.5);
+  cycleLayout = (step: 1 | -1) => this.#set(() => this.cycled.push(step));
+  setPanel = (panel: EditorPanel) => this.#set(() => (this.panel = panel));
+  setZoom = (zoom: number) => this.#set(() => (this.zoom = zoom));
+  setGuides = (on: boolean) => this.#set(() => (this.guides = on));
+  setShortcutsOpen = (open: boolean) => this.#set(() => (this.shortcutsOpen = open));
+  setSnap = (on: boolean) => this.#set(() => (this.snap = on));
+  notify = (message: string) => void this.messages.push(message);
+}

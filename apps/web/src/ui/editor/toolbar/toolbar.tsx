@@ -1,0 +1,235 @@
+import type { AppError } from "@quilmora/application";
+import { t } from "@quilmora/i18n";
+import { useState } from "react";
+import { useNavigate } from "react-router";
+import { useServices } from "../../app-context";
+import { IconButton, IconLink } from "../../icon-button";
+import * as Icons from "../../icons";
+import { kbd } from "../../shortcuts";
+import type { SaveState } from "@quilmora/application";
+import type { EditorActions } from "../commands/editor-actions";
+import { editorCommands, type EditorCommand } from "../commands/editor-commands";
+import { ALBUM_NAME_MAX, nameToSave } from "./album-name";
+
+/** The save state's long text (the title) and short text (beside the page size). */
+export function saveTexts(state: SaveState, error: AppError | null): { long: string; short: string } {
+  switch (state) {
+    case "saved":
+      return { long: t("Đã lưu trên máy"), short: t("Đã lưu") };
+    case "saving":
+      return { long: t("Đang lưu…"), short: t("Đang lưu…") };
+    case "error":
+      return error
+        ? { long: `${error.code}: ${error.info.title}`, short: t("Chưa lưu được · {code}", { code: error.code }) }
+        : { long: t("Chưa lưu được! Kiểm tra dung lượng trình duyệt."), short: t("Chưa lưu được") };
+    default: {
+      const never: never = state;
+      return never;
+    }
+  }
+}
+
+const SAVE_ICONS: Readonly<Record<SaveState, Icons.IconType>> = {
+  saved: Icons.Ok,
+  saving: Icons.Busy,
+  error: Icons.ErrorIcon,
+};
+
+function AlbumTitle({ editor }: { editor: EditorActions }) {
+  const [typing, setTyping] = useState<string | null>(null);
+  const book = editor.book;
+  if (!book) return null;
+  const save = () => {
+    if (typing === null) return;
+    const name = nameToSave(typing, book.name);
+    setTyping(null);
+    if (name !== null) editor.commit((album) => ({ ...album, name }));
+  };
+  const { long, short } = saveTexts(editor.saveState, editor.saveError);
+  const SaveIcon = SAVE_ICONS[editor.saveState];
+  const cm = (mm: number) => `${Math.round(mm) / 10}`;
+  return (
+    <div className="toolbar-zone toolbar-title">
+      {typing === null ? (
+        <button
+          type="button"
+          className="album-name"
+          title={t("Bấm để đổi tên album")}
+          onClick={() => setTyping(book.name)}
+        >
+          {book.name}
+        </button>
+      ) : (
+        <input
+          className="album-name-input"
+          aria-label={t("Tên album")}
+          maxLength={ALBUM_NAME_MAX}
+          value={typing}
+          autoFocus
+          onChange={(event) => setTyping(event.target.value)}
+          onBlur={save}
+          onKeyDown={(event) => {
+            if (event.key === "Enter") save();
+            else if (event.key === "Escape") {
+              // Only the renaming ends: no dialog or selection goes with it.
+              event.stopPropagation();
+              setTyping(null);
+            }
+          }}
+        />
+      )}
+      <span className="save-status" title={long} data-state={editor.saveState}>
+        <SaveIcon aria-hidden="true" size={14} className="ic" />
+        {`${cm(book.spec.pageWidthMm)} × ${cm(book.spec.pageHeightMm)} cm · ${short}`}
+      </span>
+    </div>
+  );
+}
+
+function CommandButton({
+  command,
+  icon,
+  label,
+  short,
+}: {
+  command: EditorCommand | undefined;
+  icon: Icons.IconType;
+  label?: string;
+  short?: string;
+}) {
+  if (!command) return null;
+  return (
+    <IconButton
+      icon={icon}
+      label={label ?? command.name}
+      short={short}
+      disabled={command.disabled}
+      onClick={command.run}
+    />
+  );
+}
+
+/** The editor's toolbar under the menu bar; every button runs the editor command of the same name. */
+export function Toolbar({ editor }: { editor: EditorActions }) {
+  const navigate = useNavigate();
+  const { id } = useServices();
+  const context = { go: (path: string) => void navigate(path), newId: id };
+  const commands = new Map(editorCommands(editor, context).map((c) => [c.id, c]));
+  const command = (id: string) => commands.get(id);
+  const book = editor.book;
+  const spreads = book?.spreads.length ?? 0;
+  const first = editor.spreadIndex * 2 + 1;
+  const binding = book?.spec.binding;
+  const snap = command("snap");
+
+  return (
+    <div role="toolbar" aria-label={t("Thanh công cụ")} className="editor-toolbar">
+      <AlbumTitle editor={editor} />
+      <div className="toolbar-zone toolbar-centre">
+        <div role="group" aria-label={t("Công cụ")} className="toolbar-group">
+          <IconButton
+            icon={Icons.SelectTool}
+            label={t("Công cụ chọn và kéo (V)")}
+            short={t("Chọn")}
+            active={editor.tool === "select"}
+            pressed={editor.tool === "select"}
+            onClick={command("tool-select")?.run}
+          />
+          <IconButton
+            icon={Icons.TextIcon}
+            label={t("Công cụ chữ: bấm vào trang để gõ (T)")}
+            short={t("Chữ")}
+            active={editor.tool === "text"}
+            pressed={editor.tool === "text"}
+            onClick={command("tool-text")?.run}
+          />
+        </div>
+        <IconButton
+          icon={Icons.Undo}
+          label={kbd(t("Hoàn tác (Ctrl + Z)"))}
+          disabled={!editor.canUndo}
+          onClick={editor.undo}
+        />
+        <IconButton
+          icon={Icons.Redo}
+          label={kbd(t("Làm lại (Ctrl + Y)"))}
+          disabled={!editor.canRedo}
+          onClick={editor.redo}
+        />
+        <span className="toolbar-sep" aria-hidden="true" />
+        <CommandButton command={command("spread-prev")} icon={Icons.Prev} />
+        <span className="page-indicator" aria-live="polite">
+          {t("Trang {a}–{b}", { a: first, b: first + 1 })}
+          <small>{` / ${spreads * 2}`}</small>
+        </span>
+        <CommandButton command={command("spread-next")} icon={Icons.Next} />
+        <CommandButton
+          command={command("spread-add")}
+          icon={Icons.AddSpread}
+          label={t("Thêm mặt trống phía sau mặt này")}
+          short={t("Thêm mặt")}
+        />
+        <span className="toolbar-sep" aria-hidden="true" />
+        <div className="toolbar-group" data-tour="switch-layout">
+          <CommandButton
+            command={command("layout-prev")}
+            icon={Icons.Prev}
+            label={t("Bố cục trước (Shift + L)")}
+            short={t("Trước")}
+          />
+          {command("layout-next") && (
+            <IconButton
+              icon={Icons.SwitchLayout}
+              label={t("Chuyển bố cục, giữ nguyên ảnh (phím L)")}
+              disabled={command("layout-next")!.disabled}
+              onClick={command("layout-next")!.run}
+            >
+              {t("Chuyển bố cục")}
+            </IconButton>
+          )}
+        </div>
+        <span className="toolbar-sep" aria-hidden="true" />
+        <CommandButton command={command("zoom-out")} icon={Icons.ZoomOut} />
+        <button type="button" className="zoom-value" title={t("Vừa khung")} onClick={command("zoom-fit")?.run}>
+          {`${Math.round(editor.zoom * 100)}%`}
+        </button>
+        <CommandButton command={command("zoom-in")} icon={Icons.ZoomIn} />
+        {snap && (
+          <IconButton
+            icon={Icons.SnapIcon}
+            label={snap.name}
+            active={editor.snap}
+            pressed={editor.snap}
+            onClick={snap.run}
+          />
+        )}
+      </div>
+      <div className="toolbar-zone toolbar-right">
+        <div role="group" aria-label={t("Kiểu in")} className="toolbar-group">
+          <IconButton
+            icon={Icons.BindingFlat}
+            label={t("In liền trang (album mở phẳng)")}
+            short={t("Liền trang")}
+            active={binding === "flat"}
+            pressed={binding === "flat"}
+            onClick={command("binding-flat")?.run}
+          />
+          <IconButton
+            icon={Icons.BindingSheet}
+            label={t("In tờ rời")}
+            short={t("Tờ rời")}
+            active={binding === "sheet"}
+            pressed={binding === "sheet"}
+            onClick={command("binding-sheet")?.run}
+          />
+        </div>
+        <span className="toolbar-sep" aria-hidden="true" />
+        {book && (
+          <IconLink icon={Icons.AutoLayout} label={t("Thêm ảnh và tự dàn trang")} to={`/album/${book.id}/anh`}>
+            {t("Tự dàn trang")}
+          </IconLink>
+        )}
+      </div>
+    </div>
+  );
+}
