@@ -12,6 +12,8 @@ import { Worker } from "node:worker_threads";
 import { patternSvg } from "./patterns";
 import type { RasterJob } from "./raster-worker";
 import { SAMPLE_SPECS, TEXTURE_SPECS } from "./rasters";
+import { buildTypoContent, typoDataPath } from "./typo-content";
+import { LINE_ORNAMENTS, TYPOS } from "../src/typos/typos";
 
 const LIBRARY = fileURLToPath(new URL("..", import.meta.url));
 const REPO = join(LIBRARY, "../..");
@@ -87,7 +89,21 @@ function outputs(): string[] {
     ...SAMPLE_PHOTOS.map(publicPath),
     publicPath("/library/textures/pattern-colors.json"),
     FONT_MANIFEST_FILE,
+    ...[...TYPOS, ...LINE_ORNAMENTS].map((entry) => publicPath(entry.url)),
   ];
+}
+
+/** Writes the lettering and ornament files, and the catalogue and line-data files when they changed. */
+function writeTypoContent(log: (line: string) => void): void {
+  const content = buildTypoContent();
+  for (const [url, svg] of content.files) write(publicPath(url), svg);
+  for (const [name, text] of Object.entries(content.data)) {
+    const path = typoDataPath(name);
+    if (!existsSync(path) || readFileSync(path, "utf8") !== text) {
+      write(path, text);
+      log(`lettering data changed: commit src/typos/${name}`);
+    }
+  }
 }
 
 export async function generate(log: (line: string) => void = () => {}): Promise<void> {
@@ -102,6 +118,7 @@ export async function generate(log: (line: string) => void = () => {}): Promise<
     write(COMMITTED_COLORS, colors);
     log("pattern colours changed: commit src/backgrounds/pattern-colors.json");
   }
+  writeTypoContent(log);
 
   await renderRasters([
     ...TEXTURE_SPECS.map((spec) => ({

@@ -51,6 +51,8 @@ export interface OwnedBitmap {
   readonly bitmap: ImageBitmap;
   /** The caller must close it. */
   readonly owned: boolean;
+  /** The original was asked for but could not be read: this is the 1600 preview, too soft for print. */
+  readonly fromPreview?: true;
 }
 
 /** Where the library's images live, by asset id. */
@@ -310,7 +312,8 @@ export class ImageCache implements RenderResources {
 
   /**
    * A photo for export at exactly the needed size: through the shell's decoder when one is attached, else the
-   * page's own decoding of the stored original with colour management; the 1600 preview when there is none.
+   * page's own decoding of the stored original with colour management; the 1600 preview, marked as such, when
+   * there is none.
    */
   async original(
     photoId: string,
@@ -342,7 +345,10 @@ export class ImageCache implements RenderResources {
       }
     }
     const blob = await this.options.photos.blob(photoId, "orig");
-    if (!blob) return this.shared(photoId);
+    if (!blob) {
+      const preview = await this.shared(photoId);
+      return preview && { ...preview, fromPreview: true };
+    }
     const bitmapOptions: ImageBitmapOptions = { imageOrientation: "from-image", colorSpaceConversion: "default" };
     if (!size.full) {
       Object.assign(bitmapOptions, { resizeWidth: size.width, resizeHeight: size.height, resizeQuality: "high" });

@@ -22,8 +22,10 @@ import { installErrorJournal } from "../infrastructure/error-journal";
 import { folderOutputSupported } from "../infrastructure/folder-output";
 import { noLibraryFolder } from "../infrastructure/library-folder";
 import { noAppUpdate } from "../infrastructure/no-app-update";
+import { LocalPrintPresetStore } from "../infrastructure/print-presets-local";
 import { LocalLastAlbumSpec } from "../infrastructure/last-album-choice-local";
 import { LocalRecentAlbum } from "../infrastructure/recent-album";
+import { LocalRecentCommands } from "../infrastructure/recent-commands-local";
 import { LocalSettingsStore } from "../infrastructure/settings-local";
 import { randomId, systemClock } from "../infrastructure/system";
 import { WebAppWindow } from "../infrastructure/web-app-window";
@@ -77,6 +79,8 @@ export function createServices(): Services {
     appInfo,
     pendingWork,
     lastAlbumSpec: new LocalLastAlbumSpec(),
+    printPresets: new LocalPrintPresetStore(),
+    recentCommands: new LocalRecentCommands(),
     appUpdate: new AppUpdateService(desktop ? new DesktopAppUpdate() : noAppUpdate, pendingWork),
     publicOrigin: desktop ? SITE_ORIGIN : globalThis.location.origin,
     id: randomId,

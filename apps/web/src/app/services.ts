@@ -4,6 +4,8 @@ import type {
   ErrorJournal,
   LastAlbumSpecStore,
   PendingWork,
+  PrintPresetStore,
+  RecentCommandsStore,
   SessionGateway,
   SettingsService,
 } from "@quilmora/application";
@@ -31,7 +33,11 @@ export interface Services extends CoreServices, PhotoServices {
   readonly pendingWork: PendingWork;
   /** The new-album page's last choice of shape, size, binding and bleed. */
   readonly lastAlbumSpec: LastAlbumSpecStore;
+  /** The commands run last from the editor's command search. */
+  readonly recentCommands: RecentCommandsStore;
   readonly appUpdate: AppUpdateService;
+  /** The user's saved print presets on this machine. */
+  readonly printPresets: PrintPresetStore;
   /** Running inside the desktop shell; fixed for the page's life. */
   readonly isDesktop: boolean;
   /** Inside the shell on another port than the usual one; null otherwise. */

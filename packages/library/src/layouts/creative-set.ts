@@ -76,7 +76,7 @@ export const CREATIVE_LAYOUTS: readonly LayoutTemplate[] = [
     polaroid(0, 0.4, 0.33, 0.52, -5),
     polaroid(1, 0.6, 0.67, 0.52, 4),
   ]),
-  st("page", "st-p-nghieng-3", "Ba ảnh nghiêng", 0, space(), [
+  st("page", "st-p-nghieng-3", "Trang ba ảnh nghiêng", 0, space(), [
     inset(0, 0.35, 0.22, 0.46, 1.3, -4),
     inset(1, 0.62, 0.5, 0.46, 1.3, 3),
     inset(2, 0.38, 0.78, 0.46, 1.3, -2),

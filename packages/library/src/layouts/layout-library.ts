@@ -1,11 +1,15 @@
 import { isPhotoOnly, shownForInterface, type LayoutTemplate } from "@quilmora/domain";
 import { BASIC_LAYOUTS } from "./basic-set";
 import { BREATHING_LAYOUTS } from "./breathing-set";
+import { CEREMONY_LAYOUTS } from "./ceremony-set";
 import { CREATIVE_LAYOUTS } from "./creative-set";
-import { twinArtLang } from "./english-twins";
+import { DESIGN_LAYOUTS, DESIGN_LAYOUTS_EN } from "./design-layouts";
+import { EDITORIAL_LAYOUTS } from "./editorial-set";
 import { LINKED_SPREAD_LAYOUTS } from "./linked-spread-set";
+import { MODERN_LAYOUTS } from "./modern-set";
 import { PHOTO_ONLY_SET } from "./photos-only-set";
 import { withTextLang } from "./text-lang";
+import { typoById } from "../typos/typos";
 import { WHITE_BORDER_LAYOUTS } from "./white-border-set";
 
 /** Every built-in template, in the order the layout browser lists them. */
@@ -16,8 +20,13 @@ export const LAYOUTS: readonly LayoutTemplate[] = Object.freeze(
     ...PHOTO_ONLY_SET,
     ...LINKED_SPREAD_LAYOUTS,
     ...BREATHING_LAYOUTS,
+    ...DESIGN_LAYOUTS,
+    ...DESIGN_LAYOUTS_EN,
     ...CREATIVE_LAYOUTS,
-  ].map((template) => withTextLang(template, twinArtLang)),
+    ...EDITORIAL_LAYOUTS,
+    ...CEREMONY_LAYOUTS,
+    ...MODERN_LAYOUTS,
+  ].map((template) => withTextLang(template, (id) => typoById(id)?.lang)),
 );
 
 export function layoutById(id: string): LayoutTemplate | undefined {

@@ -232,4 +232,19 @@ describe("NativeImageEncoder", () => {
     expect(error).toBe(cancelled);
     expect(shell.calls.at(-1)).toBe("abort job1");
   });
+
+  it("discards an undelivered shell sheet by aborting its job, and hands a page blob to the page's encoder", async () => {
+    const shell = fakeNativeExport();
+    const dropped: unknown[] = [];
+    const fallback: ImageEncoder = {
+      ...pageEncoder().encoder,
+      discard: async (image) => void dropped.push(image.data),
+    };
+    const encoder = new NativeImageEncoder(fallback, await bodySlots(), shell, async () => undefined);
+    const blob = new Blob(["page"]);
+    await encoder.discard({ width: 1, height: 1, encoding: jpeg, data: { nativeJob: "sheet-3", bytes: 9 } });
+    await encoder.discard({ width: 1, height: 1, encoding: jpeg, data: blob });
+    expect(shell.calls).toEqual(["abort sheet-3"]);
+    expect(dropped).toEqual([blob]);
+  });
 });

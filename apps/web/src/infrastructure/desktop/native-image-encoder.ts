@@ -19,7 +19,14 @@ import { canvasSpace, isFloat16, readBand, type Ctx } from "@quilmora/renderer";
 import { z } from "zod";
 import { yieldUi } from "../export/yield-ui";
 import { badNativeReply, nativeExportError } from "./desktop-errors";
-import { nativeExport, type BandReply, type ExportOpen, type NativeExport, type NativeFile } from "./native-export";
+import {
+  isNativeFile,
+  nativeExport,
+  type BandReply,
+  type ExportOpen,
+  type NativeExport,
+  type NativeFile,
+} from "./native-export";
 import { nativeExportOn, sharedSlots, type Slot, type SlotPool } from "./slot-pool";
 
 /** The part of a band raster the shell path uses. */
@@ -110,6 +117,12 @@ export class NativeImageEncoder implements ImageEncoder {
     } finally {
       raster.close();
     }
+  }
+
+  /** A sheet the export never delivered: the shell's temporary file goes, a page blob is the fallback's. */
+  async discard(image: EncodedImage): Promise<void> {
+    if (isNativeFile(image.data)) await this.client.abort(image.data.nativeJob);
+    else await this.fallback.discard?.(image);
   }
 
   private async jpeg(sheet: Sheet, quality: number, dpi: number): Promise<NativeFile> {

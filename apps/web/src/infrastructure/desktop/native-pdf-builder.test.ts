@@ -95,4 +95,18 @@ describe("NativePdfBuilder", () => {
     expect((await failure(builder.finish())).code).toBe("QMR-409");
     expect(shell.calls.slice(-2)).toEqual(["finish job1", "abort job1"]);
   });
+
+  it("abort drops the document once every send is answered, and sends nothing when the open failed", async () => {
+    const shell = fakeNativeExport();
+    const builder = new NativePdfBuilder("srgb", "Quilmora", shell);
+    await builder.addPage(shellSheet("a", 10), sheet, 3);
+    await builder.abort();
+    expect(shell.calls).toEqual(["open file", "append job1 0", "copy job1 1 a", "abort job1"]);
+
+    const refused = fakeNativeExport();
+    refused.failing.set("open", "disk_full");
+    const unopened = new NativePdfBuilder("srgb", "Quilmora", refused);
+    await unopened.abort();
+    expect(refused.calls).toEqual(["open file"]);
+  });
 });

@@ -65,6 +65,16 @@ export class NativePdfBuilder implements PdfBuilder {
     }
   }
 
+  /**
+   * Drops the document and what it holds: sheets already spliced go with it. Sends not yet answered are waited
+   * for first, so none of them lands after the abort.
+   */
+  async abort(): Promise<void> {
+    await Promise.all(this.pending);
+    this.pending = [];
+    if (this.opened) await this.client.abort(await this.job);
+  }
+
   private take(part: PdfPart<ExportData>): void {
     if (part instanceof Uint8Array) {
       this.text.push(part);

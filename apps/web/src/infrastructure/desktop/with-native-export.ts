@@ -36,6 +36,7 @@ function readingBackPdf(builder: PdfBuilder, client: NativeExport): PdfBuilder {
       await builder.addPage({ ...image, data: await inPage(image.data, client) }, sheetMm, bleedMm, marks);
     },
     finish: () => builder.finish(),
+    abort: async () => builder.abort?.(),
   };
 }
 
@@ -45,6 +46,7 @@ function readingBackBundle(bundle: FileBundle, client: NativeExport): FileBundle
       await bundle.add(name, await inPage(data, client));
     },
     finish: () => bundle.finish(),
+    abort: async () => bundle.abort?.(),
   };
 }
 
