@@ -15,6 +15,7 @@ import "./ui/styles/smart-layout.css";
 import "./ui/styles/photo-views.css";
 import "./ui/styles/home.css";
 import "./ui/styles/photos.css";
+import "./ui/styles/editor.css";
 
 async function start(): Promise<void> {
   try {
