@@ -204,6 +204,21 @@ describe("editor page", () => {
     expect(editor.canUndo).toBe(false);
   });
 
+  it.each([
+    ["snaps onto the fold", {}, 40],
+    ["moves freely with Ctrl held", { ctrlKey: true }, null],
+  ])("dragging the se handle to 4 px short of the fold %s", async (_, keys, expected) => {
+    await mount(albumWith([firstSpread()]));
+    const trim = q(".stage-trim");
+    const width = parseFloat(trim.style.width);
+    const height = parseFloat(trim.style.height);
+    drag(box("a"), { x: 0.2 * width, y: 0.2 * height }, 0, 0);
+    // Frame a reaches from 10 % to 40 % of the full-width pane; the fold is at 50 %.
+    drag(q('[data-handle="se"]'), { x: 0.4 * width, y: 0.5 * height }, 0.1 * width - 4, 0, keys);
+    expect(find("a")!.w).toBeCloseTo(expected ?? 40 - (4 / width) * 100, 6);
+    expect(editor.canUndo).toBe(true);
+  });
+
   it("makes one step of a text typed in place, and none of one left empty", async () => {
     await mount(albumWith([firstSpread()]));
     const typeHere = () => {
