@@ -34,7 +34,7 @@ import type { EditorApi } from "../editor-types";
 import { PhotoQuickBar } from "./photo-quick-bar";
 import { SnapGuides } from "./snap-guides";
 import { elementMenu, spreadMenu } from "./stage-menus";
-import { DEFAULT_STAGE, framePx, MARGIN, paneFrame, stageScale, type StageItem } from "./stage-geometry";
+import { DEFAULT_STAGE, framePx, paneFrame, stageScale, type StageItem } from "./stage-geometry";
 import {
   cornerBox,
   movedEnough,
@@ -168,6 +168,8 @@ export function Stage({ editor, guides, zoom }: StageProps) {
 
   const start = (event: ReactPointerEvent, item: StageItem, mode: DragMode) => {
     event.stopPropagation();
+    // Otherwise the browser may take the press for a text selection or a drag of its own and cancel the pointer.
+    event.preventDefault();
     const path = pathOf(spread, item);
     const wasSelected = samePath(selection, path);
     editor.setSelection(path);
@@ -453,7 +455,6 @@ export function Stage({ editor, guides, zoom }: StageProps) {
         style={{
           width: scale.spreadWidth + 2 * scale.bleedPx,
           height: scale.spreadHeight + 2 * scale.bleedPx,
-          margin: MARGIN,
         }}
       >
         <SpreadCanvas
