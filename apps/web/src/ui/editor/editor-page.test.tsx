@@ -1,6 +1,15 @@
 // @vitest-environment jsdom
 import { PendingWork, SettingsService, type AlbumRepository } from "@quilmora/application";
-import { newPhoto, newTextAt, type Album, type Element, type PhotoElement, type Spread } from "@quilmora/domain";
+import {
+  maxSpreadPhotos,
+  newPhoto,
+  newTextAt,
+  type Album,
+  type Element,
+  type PhotoElement,
+  type Spread,
+} from "@quilmora/domain";
+import { PHOTO_ONLY_LAYOUTS } from "@quilmora/library";
 import { act, useLayoutEffect } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { MemoryRouter, Route, Routes } from "react-router";
@@ -30,7 +39,14 @@ function albumWith(spreads: Spread[]): Album {
     ownerId: "me",
     name: "Cưới Lan",
     spec: { pageWidthMm: 300, pageHeightMm: 300, binding: "flat", bleedMm: 3, safeMm: 6 },
-    photos: ["a", "b", "r"].map((id) => ({ id: `ph-${id}`, width: 300, height: 200, takenAt: 1, name: `${id}.jpg` })),
+    // Photo a is wider than its frames, so it can be panned sideways.
+    photos: ["a", "b", "r"].map((id) => ({
+      id: `ph-${id}`,
+      width: id === "a" ? 900 : 300,
+      height: 200,
+      takenAt: 1,
+      name: `${id}.jpg`,
+    })),
     spreads,
     createdAt: 1,
     updatedAt: 1,
@@ -40,7 +56,7 @@ function albumWith(spreads: Spread[]): Album {
 const firstSpread = () =>
   spreadOf("s1", [
     photo("a", 10, 10),
-    photo("b", 60, 10),
+    photo("b", 60, 10, { slot: 1 }),
     newTextAt("t", { text: "Lan & Minh", font: "Lora", size: 3, color: "#000000" }, 2, 10, 70),
   ]);
 
@@ -99,7 +115,7 @@ async function mount(album: Album, path = "/album/a1") {
 const q = <E extends HTMLElement = HTMLElement>(selector: string) => document.querySelector<E>(selector)!;
 const box = (id: string) => q(`[data-element="${id}"]`);
 const spreadLabel = () => q("canvas").getAttribute("aria-label");
-const elementsOf = () => editor.album!.spreads[editor.spreadIndex]!.panes[0]!.elements;
+const elementsOf = () => editor.album!.spreads[editor.spreadIndex]!.panes.flatMap((pane) => pane.elements);
 const find = (id: string) => elementsOf().find((element) => element.id === id);
 
 function pointer(target: HTMLElement, type: string, x: number, y: number, init: PointerEventInit = {}) {
@@ -259,6 +275,71 @@ describe("editor page", () => {
     expect(editor.selection).toBeNull();
     act(() => editor.undo());
     expect(find("t")).toBeDefined();
+  });
+
+  it("moves a text pair together in one step", async () => {
+    const pair = (id: string, y: number): Element => ({
+      ...newTextAt(id, { text: id, font: "Lora", size: 3, color: "#000000" }, 2, 20, y),
+      groupId: "g",
+    });
+    await mount(albumWith([spreadOf("s1", [pair("top", 40), pair("bottom", 50)])]));
+    const [top, bottom] = [find("top")!, find("bottom")!];
+    const trim = q(".stage-trim");
+    drag(box("top"), { x: 0.15 * parseFloat(trim.style.width), y: 0.41 * parseFloat(trim.style.height) }, 0, -60);
+    const moved = find("top")!.y - top.y;
+    expect(moved).toBeLessThan(-5);
+    expect(find("bottom")!.y - bottom.y).toBeCloseTo(moved, 6);
+    act(() => editor.undo());
+    expect([find("top"), find("bottom")]).toEqual([top, bottom]);
+  });
+
+  it("enters crop mode on a double click of a selected photo, pans it by dragging, and ends it when the photo goes", async () => {
+    await mount(albumWith([firstSpread()]));
+    drag(box("a"), { x: 200, y: 100 }, 0, 0);
+    act(() => void q(".stage-trim").dispatchEvent(new MouseEvent("dblclick", { bubbles: true })));
+    expect(box("a").classList.contains("cropping")).toBe(true);
+    expect(document.querySelector('[data-handle="se"]')).toBeNull();
+    const before = find("a")!;
+    drag(box("a"), { x: 200, y: 100 }, 30, 0);
+    // A landscape photo in a portrait frame overflows sideways: dragging right shows more of its left side.
+    expect(find("a")).toMatchObject({ x: before.x, y: before.y });
+    expect((find("a") as PhotoElement).crop.x).toBeLessThan(before.type === "photo" ? before.crop.x : 0);
+    act(() => q('[aria-label="Bỏ ảnh khỏi ô"]').click());
+    expect((find("a") as PhotoElement).photoId).toBeNull();
+    expect(box("a").classList.contains("cropping")).toBe(false);
+  });
+
+  it("switches the spread's layout from its menu and says which of how many it shows", async () => {
+    await mount(albumWith([firstSpread()]));
+    rightClick(q(".stage-trim"), 300, 300);
+    act(() => menuItem("Chuyển bố cục").click());
+    expect(q('[role="status"]').textContent).toMatch(/^Bố cục 1 \/ \d+$/);
+    expect(editor.canUndo).toBe(true);
+    expect(
+      elementsOf()
+        .filter((element) => element.type === "photo")
+        .map((element) => (element as PhotoElement).photoId)
+        .sort(),
+    ).toEqual(["ph-a", "ph-b"]);
+  });
+
+  it("lays out the first photos a spread holds and names how many are left", async () => {
+    const most = maxSpreadPhotos(PHOTO_ONLY_LAYOUTS);
+    const album = albumWith([spreadOf("s1", [])]);
+    const photos = Array.from({ length: most + 2 }, (_, i) => ({
+      id: `q${i}`,
+      width: 300,
+      height: 200,
+      takenAt: i,
+      name: `q${i}.jpg`,
+    }));
+    await mount({ ...album, photos });
+    act(() => editor.arrangePhotos(photos.map((photo) => photo.id)));
+    expect(q('[role="status"]').textContent).toContain(`còn 2 ảnh chưa dùng`);
+    const placed = editor
+      .album!.spreads[0]!.panes.flatMap((pane) => pane.elements)
+      .filter((element) => element.type === "photo");
+    expect(placed).toHaveLength(most);
   });
 
   it("refuses a spread beyond the 200th and says why, staying on the spread", async () => {
