@@ -90,9 +90,9 @@ async function mount(album: Album, path = "/album/a1") {
   document.body.append(host);
   root = createRoot(host);
   // The slot the menu bar and keys mount in: here a probe on the editor.
-  const Probe = (props: { editor: EditorApi }) => {
+  const Probe = (props: { actions: EditorApi }) => {
     useLayoutEffect(() => {
-      editor = props.editor;
+      editor = props.actions;
     });
     return null;
   };
@@ -204,6 +204,17 @@ describe("editor page", () => {
     expect(find("a")).toEqual(before);
     expect(editor.canUndo).toBe(false);
     expect(editor.selection).toBeNull();
+  });
+
+  it("starts typing on a second click of a selected text, and a press outside the trim ends it", async () => {
+    await mount(albumWith([firstSpread()]));
+    drag(box("t"), { x: 300, y: 450 }, 0, 0);
+    expect(editor.editing).toBeNull();
+    drag(box("t"), { x: 300, y: 450 }, 0, 0);
+    expect(editor.editing).toMatchObject({ isNew: false, before: "Lan & Minh" });
+    pointer(q(".stage-box"), "pointerdown", 1, 1);
+    expect(editor.editing).toBeNull();
+    expect(editor.canUndo).toBe(false);
   });
 
   it("swaps two photos on release over the other frame, in one step, without moving the frames", async () => {

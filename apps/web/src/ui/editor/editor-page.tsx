@@ -11,6 +11,7 @@ import { AppHeader, MenuBar } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
 import { SpinnerPage } from "../spinner";
 import { useToast } from "../toast";
+import { useSettings } from "../use-settings";
 import type { EditorApi } from "./editor-types";
 import { FaceFitWatcher } from "./face-fit-watcher";
 import { PhotoPaletteContext } from "./photo-palette";
@@ -25,16 +26,21 @@ export interface EditorView {
   setGuides(on: boolean): void;
   readonly shortcutsOpen: boolean;
   setShortcutsOpen(open: boolean): void;
-  /** The menu bar's current menus, for the command search. */
+  /** The setting "editor.snap". */
+  readonly snap: boolean;
+  setSnap(on: boolean): void;
+}
+
+/** Everything the menu bar, toolbar and keys read and do: the editor's state and the page's view state. */
+export type EditorPageActions = EditorApi & EditorView;
+
+export interface EditorSlotProps {
+  readonly actions: EditorPageActions;
+  /** The menu bar's current menus, shared with the command search. */
   readonly menusRef: RefObject<readonly MenuDef[] | null>;
 }
 
-export interface EditorSlotProps {
-  readonly editor: EditorApi;
-  readonly view: EditorView;
-}
-
-/** Where the menu bar, the toolbar and the key handling mount; each gets the editor and the page's view state. */
+/** Where the menu bar, the toolbar and the key handling mount. */
 export interface EditorControls {
   readonly menubar?: ComponentType<EditorSlotProps>;
   readonly toolbar?: ComponentType<EditorSlotProps>;
@@ -57,6 +63,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
   const { albumId = "" } = useParams();
   const [params] = useSearchParams();
   const { recentAlbum } = useServices();
+  const settings = useSettings();
   const [toast, notify] = useToast();
   const editor = useEditor(albumId, notify);
   const [zoom, setZoom] = useState(1);
@@ -96,21 +103,31 @@ export default function EditorPage({ controls }: EditorPageProps) {
     );
   }
 
-  const view: EditorView = { zoom, setZoom, guides, setGuides, shortcutsOpen, setShortcutsOpen, menusRef };
+  const actions: EditorPageActions = {
+    ...editor,
+    zoom,
+    setZoom,
+    guides,
+    setGuides,
+    shortcutsOpen,
+    setShortcutsOpen,
+    snap: settings.values["editor.snap"],
+    setSnap: (on) => settings.set("editor.snap", on),
+  };
   const { menubar: Menubar, toolbar: Toolbar, overlays: Overlays } = controls ?? {};
   return (
     <PhotoPaletteContext.Provider value={palette}>
       <PageMeta title={t("Sửa {name}", { name: book.name })} />
       <EditorLayout
-        menubar={Menubar ? <Menubar editor={editor} view={view} /> : <MenuBar menusRef={menusRef} />}
-        toolbar={Toolbar ? <Toolbar editor={editor} view={view} /> : null}
+        menubar={Menubar ? <Menubar actions={actions} menusRef={menusRef} /> : <MenuBar menusRef={menusRef} />}
+        toolbar={Toolbar ? <Toolbar actions={actions} menusRef={menusRef} /> : null}
         rail={null}
         left={null}
         stage={<Stage editor={editor} guides={guides} zoom={zoom} />}
         dock={null}
         right={null}
       />
-      {Overlays ? <Overlays editor={editor} view={view} /> : null}
+      {Overlays ? <Overlays actions={actions} menusRef={menusRef} /> : null}
       <FaceFitWatcher editor={editor} />
       {editor.saveError ? (
         <div className="editor-errors">

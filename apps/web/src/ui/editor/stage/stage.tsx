@@ -368,8 +368,9 @@ export function Stage({ editor, guides, zoom }: StageProps) {
     setSideOf(pane);
   };
 
+  /** Outside the trim: the margin and the bleed zone. */
   const onAreaDown = (event: ReactPointerEvent) => {
-    if (event.target !== event.currentTarget) return;
+    if (event.target instanceof Node && trim.current?.contains(event.target)) return;
     if (editing) text.finishEdit();
     else editor.setSelection(null);
   };
