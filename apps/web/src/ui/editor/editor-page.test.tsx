@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
-import { PendingWork, SettingsService, type AlbumRepository } from "@quilmora/application";
+import { PendingWork, SettingsService, type AlbumRepository, type PhotoAnalyzer } from "@quilmora/application";
 import {
+  ANALYSIS_VERSION,
   maxSpreadPhotos,
   newPhoto,
   newTextAt,
@@ -64,6 +65,13 @@ let root: Root;
 let stage = { width: 1296, height: 700 };
 let editor: EditorApi;
 let ids = 0;
+/** Finds nothing unless a test gives it faces. */
+let analyzer: PhotoAnalyzer;
+const face = { x: 0.4, y: 0.2, w: 0.2, h: 0.3, s: 0.9 };
+const withFaces: PhotoAnalyzer = {
+  concurrency: 2,
+  analyze: async () => ({ analysis: { v: ANALYSIS_VERSION, hash: "0".repeat(16), sharp: 1, faces: [face] } }),
+};
 
 async function mount(album: Album, path = "/album/a1") {
   const albums: AlbumRepository = {
@@ -78,7 +86,7 @@ async function mount(album: Album, path = "/album/a1") {
     id: () => `n${++ids}`,
     pendingWork: new PendingWork(),
     recentAlbum: { get: () => null, set: () => undefined },
-    photoAnalyzer: { analyze: async () => new Map() },
+    photoAnalyzer: analyzer,
     photoSources: { supported: false },
     images: { photo: () => null, onChange: () => () => undefined },
     ensureFonts: async () => undefined,
@@ -152,6 +160,7 @@ const menuItem = (label: string) =>
 beforeEach(() => {
   stage = { width: 1296, height: 700 };
   ids = 0;
+  analyzer = { concurrency: 1, analyze: async () => ({ analysis: null }) };
   vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
   vi.stubGlobal(
     "ResizeObserver",
@@ -351,6 +360,21 @@ describe("editor page", () => {
       .album!.spreads[0]!.panes.flatMap((pane) => pane.elements)
       .filter((element) => element.type === "photo");
     expect(placed).toHaveLength(most);
+  });
+
+  it("frames faces in the background without an undo step, and again after an undo past them", async () => {
+    analyzer = withFaces;
+    await mount(albumWith([firstSpread()]));
+    const framed = () => editor.album!.photos.every((photo) => photo.analysis?.faces?.length === 1);
+    // An edit made before the faces are known: undoing it goes back past their application.
+    drag(box("b"), { x: 700, y: 100 }, 0, 40);
+    expect(framed()).toBe(false);
+    await vi.waitFor(() => expect(framed()).toBe(true), { timeout: 10_000 });
+    act(() => editor.undo());
+    expect(editor.canUndo).toBe(false);
+    await vi.waitFor(() => expect(framed()).toBe(true), { timeout: 10_000 });
+    expect(editor.canUndo).toBe(false);
+    expect(editor.canRedo).toBe(true);
   });
 
   it("refuses a spread beyond the 200th and says why, staying on the spread", async () => {
