@@ -136,7 +136,8 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
     [changes, notify, services.id, spreadId],
   );
 
-  const sync = useEditedPhotoSync(book, commit, notify);
+  // Originals edited on disk replace their photos without an undo step, as an import would.
+  const sync = useEditedPhotoSync(book, live, notify);
   const aspectOf = useCallback((pane: Pane) => (book ? paneAspect(book.spec, pane.side) : 1), [book]);
 
   return {
