@@ -83,8 +83,6 @@ const dictionary: Dictionary = {
     'Laid out {used} photos on this spread. Click "Switch layout" to try another.',
   "Album đã có {n} mặt mở, nhiều nhất có thể: không thêm được mặt nữa.":
     "This album already has {n} spreads, the most it can hold: no spread can be added.",
-  "Bắt dính: tự gióng thẳng hàng khi kéo (giữ Cmd để tạm đảo bật / tắt)":
-    "Snap: lines items up while you drag (hold Cmd to flip it on / off for a moment)",
 };
 
 export default dictionary;

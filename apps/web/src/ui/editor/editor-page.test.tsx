@@ -98,9 +98,9 @@ async function mount(album: Album, path = "/album/a1") {
   document.body.append(host);
   root = createRoot(host);
   // The slot the menu bar and keys mount in: here a probe on the editor.
-  const Probe = (props: { actions: EditorApi }) => {
+  const Probe = (props: { editor: EditorApi }) => {
     useLayoutEffect(() => {
-      editor = props.actions;
+      editor = props.editor;
     });
     return null;
   };

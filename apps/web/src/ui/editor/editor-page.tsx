@@ -35,7 +35,7 @@ export interface EditorView {
 export type EditorPageActions = EditorApi & EditorView;
 
 export interface EditorSlotProps {
-  readonly actions: EditorPageActions;
+  readonly editor: EditorPageActions;
   /** The menu bar's current menus, shared with the command search. */
   readonly menusRef: RefObject<readonly MenuDef[] | null>;
 }
@@ -119,15 +119,15 @@ export default function EditorPage({ controls }: EditorPageProps) {
     <PhotoPaletteContext.Provider value={palette}>
       <PageMeta title={t("Sửa {name}", { name: book.name })} />
       <EditorLayout
-        menubar={Menubar ? <Menubar actions={actions} menusRef={menusRef} /> : <MenuBar menusRef={menusRef} />}
-        toolbar={Toolbar ? <Toolbar actions={actions} menusRef={menusRef} /> : null}
+        menubar={Menubar ? <Menubar editor={actions} menusRef={menusRef} /> : <MenuBar menusRef={menusRef} />}
+        toolbar={Toolbar ? <Toolbar editor={actions} menusRef={menusRef} /> : null}
         rail={null}
         left={null}
         stage={<Stage editor={editor} guides={guides} zoom={zoom} />}
         dock={null}
         right={null}
       />
-      {Overlays ? <Overlays actions={actions} menusRef={menusRef} /> : null}
+      {Overlays ? <Overlays editor={actions} menusRef={menusRef} /> : null}
       <FaceFitWatcher editor={editor} />
       {editor.saveError ? (
         <div className="editor-errors">

@@ -85,7 +85,5 @@ export function useStageSnap() {
     guides: marks.guides,
     gaps: marks.gaps,
     mac,
-    setting,
-    setSetting: (on: boolean) => settings.set("editor.snap", on),
   };
 }
