@@ -215,6 +215,33 @@ describe("editor page", () => {
     expect(editor.selection).toBeNull();
   });
 
+  it.each([
+    ["Alt held: the frame moves freely and keeps its photo", { altKey: true }, 0.5, "ph-a", true],
+    ["Shift held at the press: the frame stays and only swaps", { shiftKey: true }, 0.5, "ph-b", false],
+    ["Shift held over empty page: nothing changes", { shiftKey: true }, 0.2, "ph-a", false],
+  ])("drags a photo towards another with %s", async (_, keys, across, photoId, moves) => {
+    await mount(albumWith([firstSpread()]));
+    const trim = q(".stage-trim");
+    const width = parseFloat(trim.style.width);
+    const height = parseFloat(trim.style.height);
+    drag(box("a"), { x: 0.25 * width, y: 0.3 * height }, across * width, 0, keys);
+    expect(find("a")).toMatchObject({ photoId });
+    expect(find("a")!.x !== 10).toBe(moves);
+  });
+
+  it("zooms a photo in crop mode with the wheel, one step per turn", async () => {
+    await mount(albumWith([firstSpread()]));
+    drag(box("a"), { x: 200, y: 100 }, 0, 0);
+    act(() => void q(".stage-trim").dispatchEvent(new MouseEvent("dblclick", { bubbles: true })));
+    for (const deltaY of [-100, -100, 5000])
+      act(() => void box("a").dispatchEvent(new WheelEvent("wheel", { bubbles: true, deltaY })));
+    expect((find("a") as PhotoElement).crop.zoom).toBe(1);
+    act(() => editor.undo());
+    expect((find("a") as PhotoElement).crop.zoom).toBe(1.3);
+    act(() => editor.undo());
+    expect((find("a") as PhotoElement).crop.zoom).toBe(1.15);
+  });
+
   it("starts typing on a second click of a selected text, and a press outside the trim ends it", async () => {
     await mount(albumWith([firstSpread()]));
     drag(box("t"), { x: 300, y: 450 }, 0, 0);
