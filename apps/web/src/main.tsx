@@ -16,6 +16,7 @@ import "./ui/styles/photo-views.css";
 import "./ui/styles/home.css";
 import "./ui/styles/photos.css";
 import "./ui/styles/editor-bars.css";
+import "./ui/styles/editor.css";
 
 async function start(): Promise<void> {
   try {

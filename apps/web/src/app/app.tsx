@@ -24,6 +24,7 @@ const UnavailablePage = lazy(() => import("../ui/pages/unavailable-page"));
 const NewAlbumPage = lazy(() => import("../ui/pages/new-album-page"));
 const HomePage = lazy(() => import("../ui/pages/home-page"));
 const PhotosPage = lazy(() => import("../ui/pages/photos-page"));
+const EditorPage = lazy(() => import("../ui/editor/editor-page"));
 
 function Later({ screen }: { screen: UnavailableScreen }) {
   return <UnavailablePage screen={screen} />;
@@ -100,7 +101,14 @@ export function App() {
                 }
               />
               <Route path="/album/:albumId/xuat" element={guarded("export")} />
-              <Route path="/album/:albumId" element={guarded("editor")} />
+              <Route
+                path="/album/:albumId"
+                element={
+                  <RequireAuth>
+                    <EditorPage />
+                  </RequireAuth>
+                }
+              />
               <Route
                 path="/cai-dat"
                 element={

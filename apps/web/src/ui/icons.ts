@@ -206,6 +206,8 @@ export {
   Contrast as ContrastIcon,
   Droplet as SaturationIcon,
   Thermometer as WarmthIcon,
+  // the stage's photo quick bar
+  ImageMinus as RemovePhotoIcon,
   // community sharing and bug cases
   Flag as ReportIcon,
   ThumbsUp as FacebookIcon,

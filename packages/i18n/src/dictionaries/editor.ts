@@ -79,6 +79,10 @@ const dictionary: Dictionary = {
   "Dời lên trước": "Move earlier",
   "Dời ra sau": "Move later",
   "Chữ thường": "Normal text size",
+  'Đã dàn {used} ảnh vào mặt này. Bấm "Chuyển bố cục" để xem kiểu khác.':
+    'Laid out {used} photos on this spread. Click "Switch layout" to try another.',
+  "Album đã có {n} mặt mở, nhiều nhất có thể: không thêm được mặt nữa.":
+    "This album already has {n} spreads, the most it can hold: no spread can be added.",
 };
 
 export default dictionary;

@@ -3,14 +3,12 @@ import { useServices, useSession } from "../app-context";
 import { AppHeader } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
 
-export type UnavailableScreen = "export" | "editor" | "unsubscribe" | "printer-signup" | "admin";
+export type UnavailableScreen = "export" | "unsubscribe" | "printer-signup" | "admin";
 
 function screenTitle(screen: UnavailableScreen): string {
   switch (screen) {
     case "export":
       return t("Xuất file");
-    case "editor":
-      return t("Sửa trang");
     case "unsubscribe":
       return t("Ngừng nhận thư");
     case "printer-signup":

@@ -1,0 +1,140 @@
+import type { MenuDef } from "../menu/menu-model";
+import { spreadPalette } from "@quilmora/domain";
+import { t } from "@quilmora/i18n";
+import { useEffect, useMemo, useRef, useState, type ComponentType, type RefObject } from "react";
+import { useParams, useSearchParams } from "react-router";
+import { AlbumMissing } from "../album-missing";
+import { useServices } from "../app-context";
+import { EditorLayout } from "../editor-layout";
+import { ErrorNote } from "../error-note";
+import { AppHeader, MenuBar } from "../menu/menu-bar";
+import { PageMeta } from "../page-meta";
+import { SpinnerPage } from "../spinner";
+import { useToast } from "../toast";
+import { useSettings } from "../use-settings";
+import type { EditorApi } from "./editor-types";
+import { FaceFitWatcher } from "./face-fit-watcher";
+import { PhotoPaletteContext } from "./photo-palette";
+import { Stage } from "./stage/stage";
+import { useEditor } from "./use-editor";
+
+/** The page's own view state, which the toolbar and the keys change. */
+export interface EditorView {
+  readonly zoom: number;
+  setZoom(zoom: number): void;
+  readonly guides: boolean;
+  setGuides(on: boolean): void;
+  readonly shortcutsOpen: boolean;
+  setShortcutsOpen(open: boolean): void;
+  /** The setting "editor.snap". */
+  readonly snap: boolean;
+  setSnap(on: boolean): void;
+}
+
+/** Everything the menu bar, toolbar and keys read and do: the editor's state and the page's view state. */
+export type EditorPageActions = EditorApi & EditorView;
+
+export interface EditorSlotProps {
+  readonly editor: EditorPageActions;
+  /** The menu bar's current menus, shared with the command search. */
+  readonly menusRef: RefObject<readonly MenuDef[] | null>;
+}
+
+/** Where the menu bar, the toolbar and the key handling mount. */
+export interface EditorControls {
+  readonly menubar?: ComponentType<EditorSlotProps>;
+  readonly toolbar?: ComponentType<EditorSlotProps>;
+  /** Key handling, the shortcut sheet and the command search. */
+  readonly overlays?: ComponentType<EditorSlotProps>;
+}
+
+export interface EditorPageProps {
+  readonly controls?: EditorControls;
+}
+
+/** "mat" = N opens spread N − 1; a missing or non-numeric value counts as 0, a fraction is rounded down. */
+export function spreadParam(value: string | null): number | null {
+  const n = Math.floor(Number(value ?? ""));
+  return Number.isFinite(n) && n > 0 ? n - 1 : null;
+}
+
+/** "/album/:albumId": the album editor. */
+export default function EditorPage({ controls }: EditorPageProps) {
+  const { albumId = "" } = useParams();
+  const [params] = useSearchParams();
+  const { recentAlbum } = useServices();
+  const settings = useSettings();
+  const [toast, notify] = useToast();
+  const editor = useEditor(albumId, notify);
+  const [zoom, setZoom] = useState(1);
+  const [guides, setGuides] = useState(true);
+  const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const menusRef = useRef<readonly MenuDef[] | null>(null);
+  const { book, spread, setSpreadIndex } = editor;
+
+  const loaded = book ? book.id : null;
+  const mat = params.get("mat");
+  useEffect(() => {
+    if (!loaded) return;
+    const index = spreadParam(mat);
+    if (index !== null) setSpreadIndex(index);
+  }, [loaded, mat, setSpreadIndex]);
+
+  useEffect(() => {
+    if (loaded) recentAlbum.set(loaded);
+  }, [loaded, recentAlbum]);
+
+  const palette = useMemo(() => (book && spread ? spreadPalette(book, spread) : []), [book, spread]);
+
+  if (book === undefined) {
+    return (
+      <div className="app-frame">
+        <AppHeader />
+        <SpinnerPage label={t("Đang mở album…")} />
+      </div>
+    );
+  }
+  if (book === null) {
+    return (
+      <div className="app-frame">
+        <AppHeader />
+        <AlbumMissing error={editor.loadError} />
+      </div>
+    );
+  }
+
+  const actions: EditorPageActions = {
+    ...editor,
+    zoom,
+    setZoom,
+    guides,
+    setGuides,
+    shortcutsOpen,
+    setShortcutsOpen,
+    snap: settings.values["editor.snap"],
+    setSnap: (on) => settings.set("editor.snap", on),
+  };
+  const { menubar: Menubar, toolbar: Toolbar, overlays: Overlays } = controls ?? {};
+  return (
+    <PhotoPaletteContext.Provider value={palette}>
+      <PageMeta title={t("Sửa {name}", { name: book.name })} />
+      <EditorLayout
+        menubar={Menubar ? <Menubar editor={actions} menusRef={menusRef} /> : <MenuBar menusRef={menusRef} />}
+        toolbar={Toolbar ? <Toolbar editor={actions} menusRef={menusRef} /> : null}
+        rail={null}
+        left={null}
+        stage={<Stage editor={editor} guides={guides} zoom={zoom} />}
+        dock={null}
+        right={null}
+      />
+      {Overlays ? <Overlays editor={actions} menusRef={menusRef} /> : null}
+      <FaceFitWatcher editor={editor} />
+      {editor.saveError ? (
+        <div className="editor-errors">
+          <ErrorNote error={editor.saveError} />
+        </div>
+      ) : null}
+      {toast}
+    </PhotoPaletteContext.Provider>
+  );
+}

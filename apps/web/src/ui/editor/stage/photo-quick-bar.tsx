@@ -1,0 +1,82 @@
+import type { SnapBox } from "@quilmora/domain";
+import { t } from "@quilmora/i18n";
+import { useLayoutEffect, useRef, useState } from "react";
+import { IconButton } from "../../icon-button";
+import { CropIcon, FlipXIcon, RemovePhotoIcon, ResetIcon, Rotate } from "../../icons";
+import { DEFAULT_BAR, quickBarPlace, rotatedFrame } from "./stage-geometry";
+
+export interface PhotoQuickBarProps {
+  /** The selected photo's frame in px of the trim, unrotated. */
+  readonly frame: SnapBox;
+  readonly rotation: number;
+  readonly area: { readonly width: number; readonly height: number };
+  readonly cropping: boolean;
+  readonly flipped: boolean;
+  onCrop(): void;
+  onReset(): void;
+  onFlip(): void;
+  onRotate(): void;
+  onRemove(): void;
+}
+
+const stop = (event: { stopPropagation(): void }) => event.stopPropagation();
+
+/** A small bar over the selected photo, placed around its turned bounds. */
+export function PhotoQuickBar(props: PhotoQuickBarProps) {
+  const bar = useRef<HTMLDivElement>(null);
+  const [size, setSize] = useState<{ width: number; height: number }>(DEFAULT_BAR);
+
+  useLayoutEffect(() => {
+    const node = bar.current;
+    if (!node) return;
+    const measure = () => {
+      const { width, height } = node.getBoundingClientRect();
+      if (width > 0 && height > 0)
+        setSize((last) => (last.width === width && last.height === height ? last : { width, height }));
+    };
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(node);
+    return () => observer.disconnect();
+  }, []);
+
+  const place = quickBarPlace(rotatedFrame(props.frame, props.rotation), size, props.area);
+  return (
+    <div
+      ref={bar}
+      className="photo-quick-bar"
+      role="toolbar"
+      aria-label={t("Công cụ cho ảnh đang chọn")}
+      data-place={place.where}
+      style={{ left: place.left, top: place.top }}
+      onPointerDown={stop}
+      onDoubleClick={stop}
+      onContextMenu={stop}
+    >
+      <IconButton
+        icon={CropIcon}
+        size="sm"
+        label={props.cropping ? t("Xong căn ảnh") : t("Căn ảnh trong ô")}
+        short={t("Căn ảnh")}
+        active={props.cropping}
+        onClick={props.onCrop}
+      />
+      <IconButton
+        icon={ResetIcon}
+        size="sm"
+        label={t("Đặt lại khung cắt")}
+        short={t("Đặt lại")}
+        onClick={props.onReset}
+      />
+      <IconButton icon={FlipXIcon} size="sm" label={t("Lật ngang")} pressed={props.flipped} onClick={props.onFlip} />
+      <IconButton icon={Rotate} size="sm" label={t("Xoay ảnh 90°")} short={t("Xoay ảnh")} onClick={props.onRotate} />
+      <IconButton
+        icon={RemovePhotoIcon}
+        size="sm"
+        label={t("Bỏ ảnh khỏi ô")}
+        short={t("Bỏ ảnh")}
+        onClick={props.onRemove}
+      />
+    </div>
+  );
+}

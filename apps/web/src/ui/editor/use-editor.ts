@@ -1,0 +1,182 @@
+import {
+  arrangeSpread,
+  cycleSpreadLayout,
+  findElement,
+  paneAspect,
+  spreadPhotoIds,
+  type Album,
+  type ElementPath,
+  type Pane,
+} from "@quilmora/domain";
+import { t } from "@quilmora/i18n";
+import { PHOTO_ONLY_CATEGORY, PHOTO_ONLY_LAYOUTS } from "@quilmora/library";
+import { useCallback, useState } from "react";
+import { useServices } from "../app-context";
+import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
+import { useAlbum } from "../use-album";
+import { EditorChanges, type AlbumEdit } from "./editor-changes";
+import type { ArrangeMode, EditorApi, EditorPanel, Side, TextEditing, Tool } from "./editor-types";
+
+/** The spread index held to the album: the last spread for a larger one, 0 without spreads or album. */
+export function safeSpreadIndex(index: number, album: Album | null | undefined): number {
+  if (!album) return 0;
+  return Math.max(0, Math.min(index, album.spreads.length - 1));
+}
+
+/** The message after laying photos out on one spread. */
+export function arrangeMessage(wanted: number, used: number): string {
+  if (used === 0) return t("Chưa có mẫu hợp với số ảnh này.");
+  if (used < wanted)
+    return t("Một mặt mở chứa tối đa {used} ảnh: đã dàn {used} ảnh đầu, còn {left} ảnh chưa dùng.", {
+      used,
+      left: wanted - used,
+    });
+  return t('Đã dàn {used} ảnh vào mặt này. Bấm "Chuyển bố cục" để xem kiểu khác.', { used });
+}
+
+export function cycleMessage(index: number, total: number): string {
+  return total === 0 ? t("Mặt này chưa có ảnh để đổi bố cục.") : t("Bố cục {i} / {n}", { i: index, n: total });
+}
+
+/** The pane holding the selection, else the pane on `side`, else the first. */
+export function activePaneOf(
+  spread: { readonly panes: readonly Pane[] } | null,
+  selection: ElementPath | null,
+  side: Side,
+): Pane | null {
+  if (!spread) return null;
+  return (
+    spread.panes.find((pane) => pane.id === selection?.paneId) ??
+    spread.panes.find((pane) => pane.side === side) ??
+    spread.panes[0] ??
+    null
+  );
+}
+
+/** The editor's state over the open album; see `EditorApi`. */
+export function useEditor(albumId: string, notify: (message: string) => void): EditorApi {
+  const services = useServices();
+  const hook = useAlbum(albumId);
+  const book = hook.album;
+  const { latest, update } = hook;
+
+  const [, redraw] = useState(0);
+  // One history per album: another id starts with an empty one.
+  const [history, setHistory] = useState(() => ({
+    albumId,
+    changes: new EditorChanges({ latest, update }, () => redraw((n) => n + 1)),
+  }));
+  if (history.albumId !== albumId)
+    setHistory({ albumId, changes: new EditorChanges({ latest, update }, () => redraw((n) => n + 1)) });
+  const { changes } = history;
+
+  const [spreadIndex, setIndex] = useState(0);
+  const [selection, setSelection] = useState<ElementPath | null>(null);
+  const [side, setSide] = useState<Side>("left");
+  const [tool, setTool] = useState<Tool>("select");
+  const [editing, setEditing] = useState<TextEditing | null>(null);
+  const [panel, setPanel] = useState<EditorPanel | null>(null);
+
+  const album = book;
+  const index = safeSpreadIndex(spreadIndex, book);
+  const spread = album?.spreads[index] ?? null;
+  const selected = album && selection ? (findElement(album, selection) ?? null) : null;
+  const activePane = activePaneOf(spread, selection, side);
+  const canCycle = spread !== null && spreadPhotoIds(spread).length > 0;
+
+  const commit = useCallback((edit: AlbumEdit) => void changes.commit(edit), [changes]);
+  const begin = useCallback(() => changes.begin(), [changes]);
+  const live = useCallback((edit: AlbumEdit) => changes.live(edit), [changes]);
+  const discard = useCallback(() => changes.discard(), [changes]);
+  const retract = useCallback(() => changes.retract(), [changes]);
+  const undo = useCallback(() => {
+    if (changes.undo()) setSelection(null);
+  }, [changes]);
+  const redo = useCallback(() => {
+    if (changes.redo()) setSelection(null);
+  }, [changes]);
+  const setSpreadIndex = useCallback((next: number) => {
+    setIndex(next);
+    setSelection(null);
+  }, []);
+
+  const spreadId = spread?.id;
+  const arrangePhotos = useCallback(
+    (photoIds: readonly string[], mode: ArrangeMode = "replace") => {
+      if (!spreadId || photoIds.length === 0) return;
+      let wanted = photoIds.length;
+      let used = 0;
+      changes.commit((current) => {
+        const shown = current.spreads.find((candidate) => candidate.id === spreadId);
+        const list = mode === "add" && shown ? [...new Set([...spreadPhotoIds(shown), ...photoIds])] : photoIds;
+        wanted = list.length;
+        const result = arrangeSpread(current, spreadId, list, PHOTO_ONLY_LAYOUTS, services.id, PHOTO_ONLY_CATEGORY);
+        used = result.used;
+        return result.album;
+      });
+      setSelection(null);
+      notify(arrangeMessage(wanted, used));
+    },
+    [changes, notify, services.id, spreadId],
+  );
+  const cycleLayout = useCallback(
+    (step: 1 | -1) => {
+      if (!spreadId) return;
+      let index = 0;
+      let total = 0;
+      changes.commit((current) => {
+        const result = cycleSpreadLayout(current, spreadId, PHOTO_ONLY_LAYOUTS, services.id, step, PHOTO_ONLY_CATEGORY);
+        index = result.index;
+        total = result.total;
+        return result.album;
+      });
+      setSelection(null);
+      notify(cycleMessage(index, total));
+    },
+    [changes, notify, services.id, spreadId],
+  );
+
+  // Originals edited on disk replace their photos without an undo step, as an import would.
+  const sync = useEditedPhotoSync(book, live, notify);
+  const aspectOf = useCallback((pane: Pane) => (book ? paneAspect(book.spec, pane.side) : 1), [book]);
+
+  return {
+    album,
+    book,
+    saveState: hook.saveState,
+    loadError: hook.loadError,
+    saveError: hook.saveError,
+    flush: hook.flush,
+    commit,
+    begin,
+    live,
+    discard,
+    retract,
+    undo,
+    redo,
+    canUndo: changes.canUndo,
+    canRedo: changes.canRedo,
+    commitBook: commit,
+    tool,
+    setTool,
+    editing,
+    setEditing,
+    spreadIndex: index,
+    setSpreadIndex,
+    spread,
+    selection,
+    setSelection,
+    selected,
+    side,
+    setSide,
+    activePane,
+    aspectOf,
+    arrangePhotos,
+    cycleLayout,
+    canCycle,
+    sourceSync: { waiting: sync.waiting, regrant: sync.regrant },
+    panel,
+    setPanel,
+    notify,
+  };
+}

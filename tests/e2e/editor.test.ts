@@ -1,0 +1,283 @@
+import { execFile } from "node:child_process";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchChromium } from "./support/browser";
+import { ARTEFACTS, startService, type RunningService } from "./support/service";
+import { startShell, type RunningShell } from "./support/shell";
+
+const run = promisify(execFile);
+
+interface StoredElement {
+  id: string;
+  type: string;
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+  photoId?: string | null;
+  text?: string;
+}
+interface StoredAlbum {
+  photos: { id: string }[];
+  spreads: { id: string; panes: { id: string; side: string; elements: StoredElement[] }[] }[];
+}
+
+/** A small generated JPEG, a different shade for each photo. */
+async function makeJpeg(file: string, shade: number): Promise<void> {
+  const width = 96;
+  const height = 64;
+  const pixels = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; i++) pixels.set([shade, (i * 3) % 256, 255 - shade], i * 3);
+  const ppm = `${file}.ppm`;
+  await writeFile(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
+  await run("cjpeg", ["-quality", "90", "-outfile", file, ppm]);
+  await rm(ppm);
+}
+
+function storedAlbum(page: Page, id: string): Promise<StoredAlbum> {
+  return page.evaluate(
+    (albumId) =>
+      new Promise<StoredAlbum>((resolve, reject) => {
+        const open = indexedDB.open("quilmora");
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const request = open.result.transaction("albums").objectStore("albums").get(albumId);
+          request.onsuccess = () => {
+            open.result.close();
+            resolve(request.result);
+          };
+          request.onerror = () => reject(request.error);
+        };
+      }),
+    id,
+  );
+}
+
+/**
+ * Lays the imported photos out on the first spread, three by two on each page, leaving a free band at the
+ * bottom; the photo tray and drops that would do this in the editor are not part of this build.
+ */
+function layOutFirstSpread(page: Page, id: string): Promise<void> {
+  return page.evaluate(
+    (albumId) =>
+      new Promise<void>((resolve, reject) => {
+        const open = indexedDB.open("quilmora");
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const store = open.result.transaction("albums", "readwrite").objectStore("albums");
+          const request = store.get(albumId);
+          request.onsuccess = () => {
+            const album = request.result;
+            const [spread] = album.spreads;
+            spread.panes.forEach((pane: { elements: unknown[] }, side: number) => {
+              pane.elements = [0, 1, 2, 3, 4, 5].map((n) => ({
+                id: `p${side * 6 + n}`,
+                type: "photo",
+                x: 4 + (n % 3) * 32,
+                y: 4 + Math.floor(n / 3) * 36,
+                w: 28,
+                h: 32,
+                rotation: 0,
+                opacity: 1,
+                locked: false,
+                photoId: album.photos[side * 6 + n].id,
+                slot: n,
+                crop: { x: 50, y: 40, zoom: 1 },
+                shape: "rect",
+                blur: 0,
+                grayscale: false,
+                brightness: 1,
+                border: 0,
+                polaroid: false,
+                shadow: false,
+              }));
+            });
+            store.put(album).onsuccess = () => {
+              open.result.close();
+              resolve();
+            };
+          };
+          request.onerror = () => reject(request.error);
+        };
+      }),
+    id,
+  );
+}
+
+const elementsOf = (album: StoredAlbum) => album.spreads[0]!.panes.flatMap((pane) => pane.elements);
+
+describe("album editor", () => {
+  let service: RunningService;
+  let shell: RunningShell;
+  let browser: Browser;
+  let page: Page;
+  let fixtures = "";
+  let albumId = "";
+
+  const stored = () => storedAlbum(page, albumId);
+  const element = async (id: string) => elementsOf(await stored()).find((candidate) => candidate.id === id);
+  const centreOf = async (selector: string) => {
+    const box = (await page.locator(selector).boundingBox())!;
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  };
+  const trimBox = async () => (await page.locator(".stage-trim").boundingBox())!;
+  /** A press, a straight move in a few steps and a release. */
+  const dragBy = async (from: { x: number; y: number }, dx: number, dy: number) => {
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(from.x + dx, from.y + dy, { steps: 6 });
+    await page.mouse.up();
+  };
+  /** Past the album hook's 0.6 s save delay. */
+  const saved = () => page.waitForTimeout(1200);
+
+  beforeAll(async () => {
+    fixtures = await mkdtemp(path.join(tmpdir(), "qmr-e2e-editor-"));
+    const files = await Promise.all(
+      Array.from({ length: 12 }, async (_, i) => {
+        const file = path.join(fixtures, `IMG_${String(i + 1).padStart(4, "0")}.jpg`);
+        await makeJpeg(file, 20 + i * 19);
+        return file;
+      }),
+    );
+    service = await startService();
+    shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
+    browser = await launchChromium();
+    const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
+    page = await context.newPage();
+    await page.addInitScript(() => {
+      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
+    });
+    await page.goto(shell.address);
+    await page.goto(`${shell.origin}/album`);
+    const email = "editor@studio.test";
+    await page.getByLabel("Email").fill(email);
+    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
+    const codeField = page.getByLabel("Mã đăng nhập");
+    await codeField.waitFor();
+    await codeField.fill(await service.latestCode(email));
+    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
+    await page.waitForURL(`${shell.origin}/album`);
+
+    await page.goto(`${shell.origin}/album/moi`);
+    await page.getByLabel("Tên album").fill("Sửa trang thử");
+    await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
+    await page.waitForURL(/\/album\/[0-9a-f]{16}\/anh$/);
+    albumId = new URL(page.url()).pathname.split("/")[2]!;
+    const [chooser] = await Promise.all([
+      page.waitForEvent("filechooser"),
+      page.getByRole("button", { name: "Chọn ảnh trên máy" }).click(),
+    ]);
+    await chooser.setFiles(files);
+    await page.getByRole("heading", { name: "12 ảnh trong album" }).waitFor({ timeout: 30_000 });
+    await page.waitForFunction(
+      (id) =>
+        new Promise<boolean>((resolve) => {
+          const open = indexedDB.open("quilmora");
+          open.onsuccess = () => {
+            const request = open.result.transaction("albums").objectStore("albums").get(id);
+            request.onsuccess = () => {
+              open.result.close();
+              resolve(request.result?.photos.length === 12);
+            };
+          };
+        }),
+      albumId,
+      { timeout: 10_000 },
+    );
+    await saved();
+    await layOutFirstSpread(page, albumId);
+    await page.goto(`${shell.origin}/album/${albumId}`);
+    await page.locator("[data-element]").nth(11).waitFor();
+  }, 120_000);
+
+  afterAll(async () => {
+    await browser?.close();
+    await shell?.stop();
+    await service?.stop();
+    if (fixtures) await rm(fixtures, { recursive: true, force: true });
+  });
+
+  it("opens the album on its first spread with its twelve photos", async () => {
+    expect(await page.title()).toContain("Sửa Sửa trang thử");
+    expect(await page.locator("[data-element]").count()).toBe(12);
+    await page.getByRole("img", { name: "Mặt mở trang 1 và 2" }).waitFor();
+    await page.screenshot({ path: path.join(ARTEFACTS, "editor-stage.png") });
+  });
+
+  it("leaves a photo in place after a 2 px drag and moves it with a 40 px drag", async () => {
+    const before = (await element("p0"))!;
+    await dragBy(await centreOf('[data-element="p0"]'), 2, 0);
+    await saved();
+    expect(await element("p0")).toEqual(before);
+    await dragBy(await centreOf('[data-element="p0"]'), 0, 40);
+    await expect.poll(async () => (await element("p0"))!.y).toBeGreaterThan(before.y + 3);
+    expect((await element("p0"))!.x).toBeCloseTo(before.x, 6);
+  });
+
+  it("snaps the se handle dragged to 4 px short of the fold onto it, and not with Ctrl held", async () => {
+    const trim = await trimBox();
+    const fold = trim.x + trim.width / 2;
+    // p2 and p5 end at 96 % of the left page; the fold is its right edge.
+    await page.locator('[data-element="p2"]').click();
+    const handle = await centreOf('[data-handle="se"]');
+    await dragBy(handle, fold - 4 - handle.x, 0);
+    await expect.poll(async () => ((await element("p2"))!.x + (await element("p2"))!.w).toFixed(6)).toBe("100.000000");
+
+    await page.locator('[data-element="p5"]').click();
+    const other = await centreOf('[data-handle="se"]');
+    await page.keyboard.down("Control");
+    await dragBy(other, fold - 4 - other.x, 0);
+    await page.keyboard.up("Control");
+    await saved();
+    const p5 = (await element("p5"))!;
+    const short = (4 / (trim.width / 2)) * 100;
+    expect(p5.x + p5.w).toBeGreaterThan(96);
+    expect(Math.abs(p5.x + p5.w - (100 - short))).toBeLessThan(0.3);
+  });
+
+  it("swaps two photos when one is dragged onto the other, the frames staying put", async () => {
+    const [a, b] = [(await element("p3"))!, (await element("p4"))!];
+    const from = await centreOf('[data-element="p3"]');
+    const to = await centreOf('[data-element="p4"]');
+    await dragBy(from, to.x - from.x, to.y - from.y);
+    await expect.poll(async () => (await element("p3"))!.photoId).toBe(b.photoId);
+    expect(await element("p4")).toMatchObject({ photoId: a.photoId, x: b.x, y: b.y });
+    expect(await element("p3")).toMatchObject({ x: a.x, y: a.y });
+  });
+
+  it("types a text in place on an empty spot, and leaves nothing when left empty", async () => {
+    const trim = await trimBox();
+    const typeHere = async (across: number, down: number) => {
+      await page.mouse.click(trim.x + trim.width * across, trim.y + trim.height * down, { button: "right" });
+      await page.getByRole("menuitem", { name: /Gõ chữ tại đây/ }).click();
+      await page.getByRole("textbox", { name: "Nội dung chữ" }).waitFor();
+    };
+    const texts = async () => elementsOf(await stored()).filter((candidate) => candidate.type === "text");
+
+    await typeHere(0.2, 0.9);
+    await page.keyboard.type("Mãi bên nhau");
+    await page.keyboard.press("Escape");
+    await expect.poll(async () => (await texts()).map((text) => text.text)).toEqual(["Mãi bên nhau"]);
+    await page.screenshot({ path: path.join(ARTEFACTS, "editor-text.png") });
+
+    // Below the new text, which reaches across the rest of the page.
+    await typeHere(0.3, 0.97);
+    await page.keyboard.press("Escape");
+    await page.getByRole("textbox", { name: "Nội dung chữ" }).waitFor({ state: "detached" });
+    await saved();
+    expect(await texts()).toHaveLength(1);
+  });
+
+  it("deletes a photo frame from its menu", async () => {
+    const { x, y } = await centreOf('[data-element="p7"]');
+    await page.mouse.click(x, y, { button: "right" });
+    await page.getByRole("menuitem", { name: /^Xoá/ }).click();
+    await expect.poll(async () => (await element("p7")) === undefined).toBe(true);
+    expect(await page.locator('[data-element="p7"]').count()).toBe(0);
+  });
+});
