@@ -16,10 +16,13 @@ import { DesktopAppWindow } from "../infrastructure/desktop/desktop-app-window";
 import { DesktopLibraryFolder } from "../infrastructure/desktop/desktop-library-folder";
 import { desktopShell } from "../infrastructure/desktop/desktop-shell";
 import { DesktopStorageInfo } from "../infrastructure/desktop/desktop-storage-info";
+import { ShellDecoder } from "../infrastructure/desktop/shell-decoder";
 import { movedPort, SessionMovedPortNotice } from "../infrastructure/desktop/moved-port";
 import { DesktopSettingsStore } from "../infrastructure/desktop/settings-mirror";
 import { installErrorJournal } from "../infrastructure/error-journal";
-import { folderOutputSupported } from "../infrastructure/folder-output";
+import { addTiming } from "../infrastructure/export/export-timing";
+import { folderOutputSupported } from "../infrastructure/export/folder-output";
+import { libraryUrls } from "../infrastructure/library-urls";
 import { noLibraryFolder } from "../infrastructure/library-folder";
 import { noAppUpdate } from "../infrastructure/no-app-update";
 import { LocalLastAlbumSpec } from "../infrastructure/last-album-choice-local";
@@ -28,6 +31,7 @@ import { LocalSettingsStore } from "../infrastructure/settings-local";
 import { randomId, systemClock } from "../infrastructure/system";
 import { WebAppWindow } from "../infrastructure/web-app-window";
 import { setPerformanceMode } from "../infrastructure/workers/machine-profile";
+import { createExportServices } from "./export-services";
 import { createPhotoServices } from "./photo-services";
 import type { Services } from "./services";
 
@@ -61,8 +65,12 @@ export function createServices(): Services {
     : new WebAppWindow(() => settings.get()["general.confirmCloseWhileExporting"]);
   const port = desktop ? movedPort(globalThis.location) : null;
 
+  const photos = createPhotoServices({ owner: () => owner.id });
+  if (desktop) photos.images.nativeDecoder = new ShellDecoder({ count: (name) => addTiming(name, 1) });
+
   return {
-    ...createPhotoServices({ owner: () => owner.id }),
+    ...photos,
+    ...createExportServices({ images: photos.images, urls: libraryUrls, desktop }),
     auth,
     albums: new IdbAlbumRepository(),
     settings,

@@ -7,7 +7,9 @@ import {
   type PickedPhoto,
 } from "@quilmora/application";
 import type { PhotoRef } from "@quilmora/domain";
+import { ImageCache } from "@quilmora/renderer";
 import { WorkerPhotoAnalyzer } from "../infrastructure/analysis/worker-photo-analyzer";
+import { libraryUrls } from "../infrastructure/library-urls";
 import { HandlePhotoSources } from "../infrastructure/photos/handle-photo-sources";
 import { IdbPhotoStore } from "../infrastructure/photos/photo-store";
 import { WebPhotoFiles } from "../infrastructure/photos/web-photo-files";
@@ -18,6 +20,7 @@ import {
   photosFromDrop,
   type DropData,
 } from "../infrastructure/photos/web-photo-sources";
+import { machine } from "../infrastructure/workers/machine-profile";
 
 /** The members of `Services` that the photo import and analysis subsystem provides. */
 export interface PhotoServices {
@@ -39,6 +42,8 @@ export interface PhotoServices {
   /** Photos imported at once. */
   readonly importConcurrency: number;
   readonly photoAnalyzer: PhotoAnalyzer;
+  /** The page's one source of decoded images, over the photo store. */
+  readonly images: ImageCache;
 }
 
 export interface PhotoWiring {
@@ -94,5 +99,6 @@ export function createPhotoServices({ owner, safe = false }: PhotoWiring): Photo
       (id) => store.analysisOf(id),
       (id, analysis) => store.saveAnalysis(id, analysis),
     ),
+    images: new ImageCache({ photos: store, urls: libraryUrls, weak: machine().low }),
   };
 }

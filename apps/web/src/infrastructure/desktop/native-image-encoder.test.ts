@@ -232,4 +232,20 @@ describe("NativeImageEncoder", () => {
     expect(error).toBe(cancelled);
     expect(shell.calls.at(-1)).toBe("abort job1");
   });
+
+  it("discards a sheet that was never delivered: the shell's file, or the page's through its encoder", async () => {
+    const shell = fakeNativeExport();
+    const discarded: string[] = [];
+    const page: ImageEncoder & { discard(image: { data: unknown }): Promise<void> } = {
+      encode: () => Promise.reject(new Error("unused")),
+      discard: async (image) => {
+        discarded.push(await (image.data as Blob).text());
+      },
+    };
+    const encoder = new NativeImageEncoder(page, await bodySlots(), shell, async () => undefined);
+    await encoder.discard({ width: 1, height: 1, encoding: jpeg, data: { nativeJob: "job7", bytes: 10 } });
+    await encoder.discard({ width: 1, height: 1, encoding: jpeg, data: new Blob(["page sheet"]) });
+    expect(shell.calls).toEqual(["abort job7"]);
+    expect(discarded).toEqual(["page sheet"]);
+  });
 });

@@ -95,4 +95,17 @@ describe("NativePdfBuilder", () => {
     expect((await failure(builder.finish())).code).toBe("QMR-409");
     expect(shell.calls.slice(-2)).toEqual(["finish job1", "abort job1"]);
   });
+
+  it("aborts its job, with the sheets spliced into it, when the export stops", async () => {
+    const shell = fakeNativeExport();
+    const builder = new NativePdfBuilder("srgb", "Quilmora", shell);
+    await builder.addPage(shellSheet("sheet-a", 5000), sheet, 3);
+    await builder.abort();
+    expect(shell.calls.at(-1)).toBe("abort job1");
+
+    const unopened = fakeNativeExport();
+    unopened.failing.set("open", "io");
+    await new NativePdfBuilder("srgb", "Quilmora", unopened).abort();
+    expect(unopened.calls.filter((call) => call.startsWith("abort"))).toEqual([]);
+  });
 });

@@ -65,6 +65,19 @@ export class NativePdfBuilder implements PdfBuilder {
     }
   }
 
+  /** After a cancel or a failure: the shell deletes the document and the sheets already spliced into it. */
+  async abort(): Promise<void> {
+    await Promise.allSettled(this.pending);
+    this.pending = [];
+    let job: string;
+    try {
+      job = await this.job;
+    } catch {
+      return;
+    }
+    await this.client.abort(job);
+  }
+
   private take(part: PdfPart<ExportData>): void {
     if (part instanceof Uint8Array) {
       this.text.push(part);

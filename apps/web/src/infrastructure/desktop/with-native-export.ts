@@ -30,21 +30,27 @@ async function inPage(data: ExportData, client: NativeExport): Promise<Blob> {
   return isNativeFile(data) ? nativeFileToBlob(data, true, client) : data;
 }
 
-function readingBackPdf(builder: PdfBuilder, client: NativeExport): PdfBuilder {
+interface Abortable {
+  abort?(): Promise<void>;
+}
+
+function readingBackPdf(builder: PdfBuilder & Abortable, client: NativeExport): PdfBuilder & Abortable {
   return {
     async addPage(image, sheetMm, bleedMm, marks) {
       await builder.addPage({ ...image, data: await inPage(image.data, client) }, sheetMm, bleedMm, marks);
     },
     finish: () => builder.finish(),
+    abort: async () => builder.abort?.(),
   };
 }
 
-function readingBackBundle(bundle: FileBundle, client: NativeExport): FileBundle {
+function readingBackBundle(bundle: FileBundle & Abortable, client: NativeExport): FileBundle & Abortable {
   return {
     async add(name, data) {
       await bundle.add(name, await inPage(data, client));
     },
     finish: () => bundle.finish(),
+    abort: async () => bundle.abort?.(),
   };
 }
 
