@@ -51,6 +51,8 @@ export interface OwnedBitmap {
   readonly bitmap: ImageBitmap;
   /** The caller must close it. */
   readonly owned: boolean;
+  /** The 1600 preview given in place of an original that is not there: a print must not use it unawares. */
+  readonly preview?: true;
 }
 
 /** Where the library's images live, by asset id. */
@@ -342,7 +344,10 @@ export class ImageCache implements RenderResources {
       }
     }
     const blob = await this.options.photos.blob(photoId, "orig");
-    if (!blob) return this.shared(photoId);
+    if (!blob) {
+      const preview = await this.shared(photoId);
+      return preview && { ...preview, preview: true };
+    }
     const bitmapOptions: ImageBitmapOptions = { imageOrientation: "from-image", colorSpaceConversion: "default" };
     if (!size.full) {
       Object.assign(bitmapOptions, { resizeWidth: size.width, resizeHeight: size.height, resizeQuality: "high" });

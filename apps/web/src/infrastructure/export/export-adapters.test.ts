@@ -3,7 +3,13 @@ import type { Album } from "@quilmora/domain";
 import type { DecodeHint, OwnedBitmap } from "@quilmora/renderer";
 import { describe, expect, it } from "vitest";
 import { album, pane, photo, photoEl, spread } from "../../../../../packages/domain/src/testing/album-fixture";
-import { CanvasRasterizer, sheetPixels, type ExportImages, type MachineFigures } from "./export-adapters";
+import {
+  CanvasRasterizer,
+  missingOriginalsError,
+  sheetPixels,
+  type ExportImages,
+  type MachineFigures,
+} from "./export-adapters";
 import { ExportCancelled } from "./export-cancelled";
 
 describe("sheetPixels", () => {
@@ -44,7 +50,7 @@ interface Decode {
 }
 
 /** An image cache whose originals resolve when the test says so, with a record of closed bitmaps. */
-function images(answer: (id: string) => "bitmap" | "null" = () => "bitmap") {
+function images(answer: (id: string) => "bitmap" | "null" | "preview" = () => "bitmap") {
   const decodes: Decode[] = [];
   const closed: string[] = [];
   const waiting: (() => void)[] = [];
@@ -71,8 +77,10 @@ function images(answer: (id: string) => "bitmap" | "null" = () => "bitmap") {
       mostInFlight = Math.max(mostInFlight, ++inFlight);
       await new Promise<void>((resolve) => waiting.push(resolve));
       inFlight--;
-      if (answer(id) === "null") return null;
-      return { bitmap: { close: () => closed.push(id) } as unknown as ImageBitmap, owned: true } as OwnedBitmap;
+      const kind = answer(id);
+      if (kind === "null") return null;
+      const bitmap = { close: () => closed.push(id) } as unknown as ImageBitmap;
+      return (kind === "preview" ? { bitmap, owned: true, preview: true } : { bitmap, owned: true }) as OwnedBitmap;
     },
   };
   const settle = async () => {
@@ -114,14 +122,15 @@ function rasterizer(fake: ReturnType<typeof images>, lanes = 2, prefetch = true)
 describe("CanvasRasterizer", () => {
   it("decodes a sheet's photos in lanes and frees them when its band raster closes", async () => {
     const fake = images((id) => (id === "p3" ? "null" : "bitmap"));
-    const sheet = rasterizer(fake).rasterize(fourPhotos(), 0, { ...print, colorSpace: "adobe-rgb" });
+    // A proof from previews leaves an unreadable photo out.
+    const sheet = rasterizer(fake).rasterize(fourPhotos(), 0, { ...print, dpi: 150 });
     await fake.settle();
     const raster = (await sheet) as { width: number; height: number; close(): void };
     expect(fake.decodes.map((d) => d.id).sort()).toEqual(["p1", "p2", "p3", "p4"]);
     expect(fake.mostInFlight()).toBe(2);
     expect(fake.decodes.find((d) => d.id === "p2")?.hint?.untagged).toBe("adobe-rgb");
     expect(fake.decodes.find((d) => d.id === "p1")?.hint?.untagged).toBe("srgb");
-    expect({ width: raster.width, height: raster.height }).toEqual({ width: 7157, height: 2433 });
+    expect({ width: raster.width, height: raster.height }).toEqual({ width: 3579, height: 1217 });
     raster.close();
     raster.close();
     expect(fake.closed.sort()).toEqual(["p1", "p2", "p4"]);
@@ -141,6 +150,24 @@ describe("CanvasRasterizer", () => {
     await sheet;
     expect(fake.decodes).toHaveLength(1);
     expect(fake.decodes[0]!.fromOriginal).toBe(fromOriginal);
+  });
+
+  it("refuses a print from originals that would use a preview or nothing, naming the photos", async () => {
+    const fake = images((id) => (id === "p2" ? "preview" : id === "p4" ? "null" : "bitmap"));
+    const sheet = rasterizer(fake)
+      .rasterize(fourPhotos(), 0, print)
+      .catch((error: unknown) => error);
+    await fake.settle();
+    const error = await sheet;
+    expect(error).toMatchObject({ code: "QMR-408" });
+    expect((error as Error).message).toContain("2 ảnh: p2.jpg, p4.jpg");
+    expect(fake.closed.sort()).toEqual(["p1", "p2", "p3"]);
+  });
+
+  it("lists at most eight names in the unreadable-originals error", () => {
+    const names = Array.from({ length: 10 }, (_, k) => `IMG_${k}.jpg`);
+    expect(missingOriginalsError(names).message).toContain(`10 ảnh: ${names.slice(0, 8).join(", ")}…`);
+    expect(missingOriginalsError(names.slice(0, 8)).message).not.toContain("…");
   });
 
   it("releases what it loaded and reports the cancel seen while decoding", async () => {

@@ -1,13 +1,14 @@
 // The page's export dependencies: sheets rasterized from the photos' originals (decoded in parallel lanes, the
 // next sheet's while this one encodes), drawn band by band for print or at once for small images, encoded by the
 // page's encoders and assembled as blobs.
-import type {
-  ExportDeps,
-  FileBundle,
-  PdfBuilder,
-  Raster,
-  RasterizeOptions,
-  SpreadRasterizer,
+import {
+  AppError,
+  type ExportDeps,
+  type FileBundle,
+  type PdfBuilder,
+  type Raster,
+  type RasterizeOptions,
+  type SpreadRasterizer,
 } from "@quilmora/application";
 import { mmToPx, varsForDisplay, type Album, type AlbumSpec, type PatternTint, type Spread } from "@quilmora/domain";
 import {
@@ -34,6 +35,14 @@ import { timed } from "./export-timing";
 import { BlobPdfBuilder, BlobZipBundle, downloadSaver, textData } from "./file-output";
 
 export const MISSING_SPREAD_MESSAGE = "Không có mặt mở ";
+/** Names shown in the unreadable-originals error before "…". */
+export const MISSING_NAMES_SHOWN = 8;
+
+/** "{n} ảnh: {first names}": the photos a print could not read its originals of. */
+export function missingOriginalsError(names: readonly string[]): AppError {
+  const shown = names.slice(0, MISSING_NAMES_SHOWN).join(", ");
+  return new AppError("QMR-408", `${names.length} ảnh: ${shown}${names.length > MISSING_NAMES_SHOWN ? "…" : ""}`);
+}
 
 export interface SheetPixels {
   /** Both pages' finished width and the page height, bleed not included. */
@@ -244,7 +253,10 @@ export class CanvasRasterizer implements SpreadRasterizer {
     await images.preloadTinted(tinted);
   }
 
-  /** The sheet's photos at the sizes it needs, in lanes; a cancel releases what was loaded. */
+  /**
+   * The sheet's photos at the sizes it needs, in lanes; a cancel releases what was loaded. Photos not in the
+   * album's list are skipped; for a small image or a proof an unreadable photo is left out.
+   */
   private async decode(album: Album, spread: Spread, pixels: SheetPixels, options: RasterizeOptions): Promise<Loaded> {
     const byId = new Map(album.photos.map((photo) => [photo.id, photo]));
     const needs = [
@@ -253,6 +265,7 @@ export class CanvasRasterizer implements SpreadRasterizer {
     const full = fromOriginals(options);
     const space = printCanvasSpace(options.colorSpace);
     const loaded: Loaded = new Map();
+    const unreadable = new Set<string>();
     const cancelled = () => options.cancel?.cancelled === true;
     let next = 0;
     const lane = async () => {
@@ -263,6 +276,8 @@ export class CanvasRasterizer implements SpreadRasterizer {
         const untagged = photo.color === "adobe-rgb" ? "adobe-rgb" : "srgb";
         const bitmap = await this.deps.images.original(id, need, photo.width, photo.height, full, { space, untagged });
         if (bitmap) loaded.set(id, bitmap);
+        // A print from originals never goes out with a blank frame or a soft preview in their place.
+        if (full && (!bitmap || bitmap.preview)) unreadable.add(id);
       }
     };
     const lanes = Math.max(1, Math.min(this.machine.decodeParallel(), needs.length));
@@ -275,6 +290,10 @@ export class CanvasRasterizer implements SpreadRasterizer {
     if (cancelled()) {
       release(loaded);
       throw new ExportCancelled();
+    }
+    if (unreadable.size > 0) {
+      release(loaded);
+      throw missingOriginalsError(needs.filter(([id]) => unreadable.has(id)).map(([id]) => byId.get(id)!.name));
     }
     return loaded;
   }
