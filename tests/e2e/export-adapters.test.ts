@@ -19,6 +19,13 @@ async function bundle(entry: string, format: "iife" | "esm"): Promise<string> {
 }
 
 interface Adapters {
+  smallJpeg(): Promise<{
+    size: number[];
+    head: number[];
+    density: number[];
+    icc: boolean;
+    p3: number[];
+  }>;
   killedInBand7(timeoutMs: number): Promise<{ killed: number; bytes: number[]; digests: string[]; head: number[] }>;
   bandSixWaits(): Promise<string[]>;
   folderOutput(): Promise<{
@@ -51,12 +58,16 @@ describe("the page's export adapters in Chromium", () => {
     browser = await launchChromium();
     page = await (await browser.newContext()).newPage();
     await page.goto(shell.address);
-    const worker = await bundle("../../apps/web/src/infrastructure/export/encode-worker.ts", "esm");
-    await page.route(`${shell.origin}/__export-test/**`, (route) =>
-      route.request().url().endsWith("/encode-worker.js")
-        ? route.fulfill({ contentType: "text/javascript", body: worker })
-        : route.fulfill({ contentType: "text/html", body: "<!doctype html><meta charset=utf-8><title>export</title>" }),
-    );
+    const workers: Record<string, string> = {
+      "/encode-worker.js": await bundle("../../apps/web/src/infrastructure/export/encode-worker.ts", "esm"),
+      "/jpeg-blob-worker.js": await bundle("../../apps/web/src/infrastructure/export/jpeg-blob-worker.ts", "esm"),
+    };
+    await page.route(`${shell.origin}/__export-test/**`, (route) => {
+      const script = workers[new URL(route.request().url()).pathname.slice("/__export-test".length)];
+      return script
+        ? route.fulfill({ contentType: "text/javascript", body: script })
+        : route.fulfill({ contentType: "text/html", body: "<!doctype html><meta charset=utf-8><title>export</title>" });
+    });
     await page.goto(`${shell.origin}/__export-test/page`);
     await page.addScriptTag({ content: await bundle("./support/export-adapters-page.ts", "iife") });
   }, 120_000);
@@ -90,5 +101,17 @@ describe("the page's export adapters in Chromium", () => {
     expect(result.errors).toHaveLength(2);
     expect(result.next).toBe("/Album_ban-in (4)");
     expect(result.cancelled).toBeNull();
+  }, 60_000);
+
+  it("encodes a small image in the JPEG worker, tagged with the output profile and the dpi", async () => {
+    const result = await call("smallJpeg");
+    expect(result.size).toEqual([300, 200]);
+    expect(result.head).toEqual([0xff, 0xd8]);
+    // JFIF units of dots per inch, 150 × 150.
+    expect(result.density).toEqual([1, 0, 150, 0, 150]);
+    expect(result.icc).toBe(true);
+    // The colour survives the trip through Adobe RGB pixels read back as the embedded profile says.
+    const expected = [0.2, 0.5, 0.8].map((v) => Math.round(v * 255));
+    result.p3.forEach((channel, k) => expect(Math.abs(channel - expected[k]!)).toBeLessThanOrEqual(6));
   }, 60_000);
 });

@@ -7,12 +7,14 @@ import type { Ctx } from "../../../packages/renderer/src/types";
 import { EncodeWorkerPool } from "../../../apps/web/src/infrastructure/export/encode-pool";
 import { CanvasImageEncoder } from "../../../apps/web/src/infrastructure/export/encoders";
 import { openOutputFolder, pickOutputFolder } from "../../../apps/web/src/infrastructure/export/folder-output";
+import { canvasToJpeg, JpegBlobPool } from "../../../apps/web/src/infrastructure/export/jpeg-blob-pool";
 import { wrapWorker, type WorkerLike } from "../../../apps/web/src/infrastructure/workers/watched-worker-pool";
 
 const WIDTH = 1200;
 const HEIGHT = 400;
 const ROWS = 32;
 const WORKER = "/__export-test/encode-worker.js";
+const JPEG_WORKER = "/__export-test/jpeg-blob-worker.js";
 
 /** Gradients, circles and seeded noise, so that every band has detail of its own. */
 function draw(ctx: Ctx): void {
@@ -187,4 +189,31 @@ async function folderOutput() {
   return { name: folder.name, files, errors, next: again.name, cancelled };
 }
 
-Object.assign(window, { qmrAdapters: { killedInBand7, bandSixWaits, folderOutput } });
+/**
+ * A small Display P3 canvas of one colour through the JPEG worker as an Adobe RGB image: the file's head, and the
+ * colour it decodes to when read as the profile it carries says.
+ */
+async function smallJpeg() {
+  const canvas = new OffscreenCanvas(300, 200);
+  const ctx = canvas.getContext("2d", { colorSpace: "display-p3" })!;
+  ctx.fillStyle = "color(display-p3 0.2 0.5 0.8)";
+  ctx.fillRect(0, 0, 300, 200);
+  const pool = new JpegBlobPool({ create: () => wrapWorker(() => new Worker(JPEG_WORKER, { type: "module" })) });
+  const encoder = new CanvasImageEncoder({
+    smallJpeg: (source, quality, space) => canvasToJpeg(source, quality, space, pool),
+  });
+  const image = await encoder.encode(canvas, { kind: "jpeg", quality: 0.85 }, "adobe-rgb", 150);
+  const bytes = new Uint8Array(await (image.data as Blob).arrayBuffer());
+  const decoded = await createImageBitmap(image.data as Blob);
+  const probe = new OffscreenCanvas(1, 1).getContext("2d", { colorSpace: "display-p3" })!;
+  probe.drawImage(decoded, -150, -100);
+  return {
+    size: [image.width, image.height],
+    head: [...bytes.subarray(0, 2)],
+    density: [...bytes.subarray(13, 18)],
+    icc: new TextDecoder("latin1").decode(bytes.subarray(0, 4096)).includes("ICC_PROFILE"),
+    p3: [...probe.getImageData(0, 0, 1, 1, { colorSpace: "display-p3" }).data.subarray(0, 3)],
+  };
+}
+
+Object.assign(window, { qmrAdapters: { killedInBand7, bandSixWaits, folderOutput, smallJpeg } });
