@@ -58,3 +58,10 @@ export { noPhotoFiles } from "./ports/photo-sources";
 export type * from "./ports/photo-analyzer";
 export * from "./photos/analyze-photos";
 export * from "./photos/edited-photos";
+
+export * from "./exporting/unreadable-originals";
+export * from "./exporting/export-options";
+export * from "./exporting/export-labels";
+export * from "./exporting/export-for-print";
+export * from "./exporting/export-for-social";
+export * from "./print-presets/print-presets";

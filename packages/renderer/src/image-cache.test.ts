@@ -127,8 +127,9 @@ describe("ImageCache", () => {
     const full = await cache.original("a", 5500, 6000, 4000, true);
     expect(full?.bitmap).toMatchObject({ width: 6000, height: 4000 });
     const fallback = await cache.original("b", 3000, 3000, 2000, true);
-    expect(fallback).toMatchObject({ owned: true, preview: true, bitmap: { width: 1600 } });
-    expect(resized?.preview).toBeUndefined();
+    expect(fallback).toMatchObject({ owned: true, fromPreview: true, bitmap: { width: 1600 } });
+    expect(resized?.fromPreview).toBeUndefined();
+    expect((await cache.original("b", 1200, 3000, 2000, false))?.fromPreview).toBeUndefined();
     // The caller owns a copy: closing it leaves the cache's preview intact.
     fallback!.bitmap.close();
     expect(cache.photo("b", 1000)).toMatchObject({ closed: false });

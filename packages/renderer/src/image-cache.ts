@@ -51,8 +51,8 @@ export interface OwnedBitmap {
   readonly bitmap: ImageBitmap;
   /** The caller must close it. */
   readonly owned: boolean;
-  /** The 1600 preview given in place of an original that is not there: a print must not use it unawares. */
-  readonly preview?: true;
+  /** The original was asked for but could not be read: this is the 1600 preview, too soft for print. */
+  readonly fromPreview?: true;
 }
 
 /** Where the library's images live, by asset id. */
@@ -312,7 +312,8 @@ export class ImageCache implements RenderResources {
 
   /**
    * A photo for export at exactly the needed size: through the shell's decoder when one is attached, else the
-   * page's own decoding of the stored original with colour management; the 1600 preview when there is none.
+   * page's own decoding of the stored original with colour management; the 1600 preview, marked as such, when
+   * there is none.
    */
   async original(
     photoId: string,
@@ -346,7 +347,7 @@ export class ImageCache implements RenderResources {
     const blob = await this.options.photos.blob(photoId, "orig");
     if (!blob) {
       const preview = await this.shared(photoId);
-      return preview && { ...preview, preview: true };
+      return preview && { ...preview, fromPreview: true };
     }
     const bitmapOptions: ImageBitmapOptions = { imageOrientation: "from-image", colorSpaceConversion: "default" };
     if (!size.full) {

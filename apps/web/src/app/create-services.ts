@@ -25,6 +25,7 @@ import { folderOutputSupported } from "../infrastructure/export/folder-output";
 import { libraryUrls } from "../infrastructure/library-urls";
 import { noLibraryFolder } from "../infrastructure/library-folder";
 import { noAppUpdate } from "../infrastructure/no-app-update";
+import { LocalPrintPresetStore } from "../infrastructure/print-presets-local";
 import { LocalLastAlbumSpec } from "../infrastructure/last-album-choice-local";
 import { LocalRecentAlbum } from "../infrastructure/recent-album";
 import { LocalSettingsStore } from "../infrastructure/settings-local";
@@ -85,6 +86,7 @@ export function createServices(): Services {
     appInfo,
     pendingWork,
     lastAlbumSpec: new LocalLastAlbumSpec(),
+    printPresets: new LocalPrintPresetStore(),
     appUpdate: new AppUpdateService(desktop ? new DesktopAppUpdate() : noAppUpdate, pendingWork),
     publicOrigin: desktop ? SITE_ORIGIN : globalThis.location.origin,
     id: randomId,

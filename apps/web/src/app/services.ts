@@ -4,6 +4,7 @@ import type {
   ErrorJournal,
   LastAlbumSpecStore,
   PendingWork,
+  PrintPresetStore,
   SessionGateway,
   SettingsService,
 } from "@quilmora/application";
@@ -33,6 +34,8 @@ export interface Services extends CoreServices, PhotoServices, ExportServices {
   /** The new-album page's last choice of shape, size, binding and bleed. */
   readonly lastAlbumSpec: LastAlbumSpecStore;
   readonly appUpdate: AppUpdateService;
+  /** The user's saved print presets on this machine. */
+  readonly printPresets: PrintPresetStore;
   /** Running inside the desktop shell; fixed for the page's life. */
   readonly isDesktop: boolean;
   /** Inside the shell on another port than the usual one; null otherwise. */

@@ -44,6 +44,10 @@ export interface RasterizeOptions {
 export type Raster = object;
 
 export interface SpreadRasterizer {
+  /**
+   * A print sheet drawn from originals fails with `unreadableOriginals` (QMR-408) when an original cannot be read,
+   * rather than leaving its frames blank or soft.
+   */
   rasterize(album: Album, spreadIndex: number, options: RasterizeOptions): Promise<Raster>;
   prefetch?(album: Album, spreadIndex: number, options: RasterizeOptions): void;
   discard?(): void;
@@ -58,6 +62,8 @@ export interface ImageEncoder {
     dpi: number,
     onProgress?: (fraction: number) => void,
   ): Promise<EncodedImage>;
+  /** Drops an image that was encoded but never delivered, so no temporary file of it stays behind. */
+  discard?(image: EncodedImage): Promise<void>;
 }
 
 export interface PdfPageMarks {
@@ -74,11 +80,15 @@ export interface PdfBuilder {
     marks?: PdfPageMarks,
   ): Promise<void>;
   finish(): Promise<ExportData>;
+  /** Drops the document, finished or not, with everything it holds: the export failed or was cancelled. */
+  abort?(): Promise<void>;
 }
 
 export interface FileBundle {
   add(name: string, data: ExportData): Promise<void>;
   finish(): Promise<ExportData>;
+  /** Drops the bundle, finished or not, with everything it holds: the export failed or was cancelled. */
+  abort?(): Promise<void>;
 }
 
 export interface FileSaver {

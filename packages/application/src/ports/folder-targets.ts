@@ -1,10 +1,12 @@
+import type { ExportData } from "./export";
 import type { FileData } from "./file-data";
 
 /** The folder one export writes its files into. */
 export interface OutputFolder {
   /** Shown to the user. */
   readonly name: string;
-  write(fileName: string, data: FileData): Promise<void>;
+  /** Export data: a finished file of the desktop shell is moved into the folder without passing the page. */
+  write(fileName: string, data: ExportData): Promise<void>;
   /** Opens the folder in the system's file manager, where the platform can. */
   reveal?(): Promise<void>;
 }

@@ -117,6 +117,23 @@ export function varSource(key: string): string {
 
 const TOKEN = /\{\{[ \t]*([^{}\r\n]{1,40}?)[ \t]*\}\}|\{([^{}\r\n]{1,40})\}/g;
 
+export interface VarToken {
+  readonly token: string;
+  /** The name written between the braces. */
+  readonly name: string;
+  /** Written with double braces. */
+  readonly double: boolean;
+}
+
+/** Every variable-like token of a text, in order. */
+export function varTokens(text: string): VarToken[] {
+  return [...text.matchAll(TOKEN)].map((match) => ({
+    token: match[0],
+    name: match[1] ?? match[2] ?? "",
+    double: match[1] !== undefined,
+  }));
+}
+
 export function fillVars(text: string, vars?: AlbumVars): string {
   if (!vars || !text.includes("{")) return text;
   const all = withDerivedVars(vars);

@@ -69,6 +69,28 @@ const dictionary: Dictionary = {
     "Original photos needing permission to be read again before printing: {n} (use the button on the Export page)",
   "Mất ảnh gốc của một ô ảnh (ảnh đã bị xoá khỏi máy)":
     "A photo box is missing its original photo (it was deleted from this device)",
+  'Ảnh "{name}" bị phóng to quá ({ppi} PPI), in sẽ mờ. Thu nhỏ ô ảnh hoặc giảm độ phóng':
+    'Photo "{name}" is enlarged too much ({ppi} PPI) and will print blurry. Make the photo box smaller or zoom out',
+  'Ảnh "{name}" hơi thiếu nét ({ppi} PPI), in có thể hơi mềm':
+    'Photo "{name}" is a little low on detail ({ppi} PPI) and may print slightly soft',
+  'Ảnh "{name}" dùng hệ màu CMYK, màu in có thể lệch. Nên chuyển ảnh sang RGB rồi thêm lại':
+    'Photo "{name}" uses CMYK color, so print colors may shift. Convert it to RGB and add it again',
+  'Ảnh "{name}" vắt qua gáy, in tờ rời sẽ bị cắt đôi':
+    'Photo "{name}" crosses the gutter and will be cut in half if printed as separate pages',
+  'Ảnh của tôi "{name}" nhỏ so với cỡ in ({ppi} PPI), in sẽ mờ. Thu nhỏ trên trang hoặc dùng file lớn hơn':
+    'My image "{name}" is small for its print size ({ppi} PPI) and will print blurry. Make it smaller on the page or use a larger file',
+  'Ảnh của tôi "{name}" hơi thiếu nét ({ppi} PPI), in có thể hơi mềm':
+    'My image "{name}" is slightly low on detail ({ppi} PPI) and may print a little soft',
+  'Chữ "{text}" còn dấu ngoặc nhọn, sẽ in ra nguyên như vậy':
+    'The text "{text}" still has curly braces and will print exactly like that',
+  'Chữ "{text}" vẫn là chữ mẫu. Sửa lại, hoặc bỏ qua nếu bạn cố ý giữ':
+    'The text "{text}" is still placeholder text. Edit it, or ignore this if you meant to keep it',
+  'Khách góp ý mặt này mà chưa đánh dấu đã sửa: "{note}"':
+    'The client left a note on this spread that is not marked done: "{note}"',
+  'Máy này không có file "{name}" của Kho ảnh của tôi. Thêm lại đúng file đó vào Kho ảnh của tôi, hoặc xoá nó khỏi trang':
+    'This computer does not have "{name}" from My images. Add that same file to My images again, or remove it from the page',
+  'Không còn file gốc của ảnh "{name}". Tìm lại ảnh gốc hoặc thay ảnh khác':
+    'The original file of "{name}" is gone. Find the original or replace the photo',
 };
 
 export default dictionary;

@@ -233,19 +233,18 @@ describe("NativeImageEncoder", () => {
     expect(shell.calls.at(-1)).toBe("abort job1");
   });
 
-  it("discards a sheet that was never delivered: the shell's file, or the page's through its encoder", async () => {
+  it("discards an undelivered shell sheet by aborting its job, and hands a page blob to the page's encoder", async () => {
     const shell = fakeNativeExport();
-    const discarded: string[] = [];
-    const page: ImageEncoder & { discard(image: { data: unknown }): Promise<void> } = {
-      encode: () => Promise.reject(new Error("unused")),
-      discard: async (image) => {
-        discarded.push(await (image.data as Blob).text());
-      },
+    const dropped: unknown[] = [];
+    const fallback: ImageEncoder = {
+      ...pageEncoder().encoder,
+      discard: async (image) => void dropped.push(image.data),
     };
-    const encoder = new NativeImageEncoder(page, await bodySlots(), shell, async () => undefined);
-    await encoder.discard({ width: 1, height: 1, encoding: jpeg, data: { nativeJob: "job7", bytes: 10 } });
-    await encoder.discard({ width: 1, height: 1, encoding: jpeg, data: new Blob(["page sheet"]) });
-    expect(shell.calls).toEqual(["abort job7"]);
-    expect(discarded).toEqual(["page sheet"]);
+    const encoder = new NativeImageEncoder(fallback, await bodySlots(), shell, async () => undefined);
+    const blob = new Blob(["page"]);
+    await encoder.discard({ width: 1, height: 1, encoding: jpeg, data: { nativeJob: "sheet-3", bytes: 9 } });
+    await encoder.discard({ width: 1, height: 1, encoding: jpeg, data: blob });
+    expect(shell.calls).toEqual(["abort sheet-3"]);
+    expect(dropped).toEqual([blob]);
   });
 });

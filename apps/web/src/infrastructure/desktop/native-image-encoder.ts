@@ -98,10 +98,10 @@ export class NativeImageEncoder implements ImageEncoder {
     }
   }
 
-  /** A sheet that was never delivered: the shell deletes its file, or the page's encoder lets go of its own. */
+  /** A sheet the export never delivered: the shell's temporary file goes, a page blob is the fallback's. */
   async discard(image: EncodedImage): Promise<void> {
     if (isNativeFile(image.data)) await this.client.abort(image.data.nativeJob);
-    else await (this.fallback as { discard?(image: EncodedImage): Promise<void> }).discard?.(image);
+    else await this.fallback.discard?.(image);
   }
 
   private async jpeg(sheet: Sheet, quality: number, dpi: number): Promise<NativeFile> {

@@ -96,16 +96,17 @@ describe("NativePdfBuilder", () => {
     expect(shell.calls.slice(-2)).toEqual(["finish job1", "abort job1"]);
   });
 
-  it("aborts its job, with the sheets spliced into it, when the export stops", async () => {
+  it("abort drops the document once every send is answered, and sends nothing when the open failed", async () => {
     const shell = fakeNativeExport();
     const builder = new NativePdfBuilder("srgb", "Quilmora", shell);
-    await builder.addPage(shellSheet("sheet-a", 5000), sheet, 3);
+    await builder.addPage(shellSheet("a", 10), sheet, 3);
     await builder.abort();
-    expect(shell.calls.at(-1)).toBe("abort job1");
+    expect(shell.calls).toEqual(["open file", "append job1 0", "copy job1 1 a", "abort job1"]);
 
-    const unopened = fakeNativeExport();
-    unopened.failing.set("open", "io");
-    await new NativePdfBuilder("srgb", "Quilmora", unopened).abort();
-    expect(unopened.calls.filter((call) => call.startsWith("abort"))).toEqual([]);
+    const refused = fakeNativeExport();
+    refused.failing.set("open", "disk_full");
+    const unopened = new NativePdfBuilder("srgb", "Quilmora", refused);
+    await unopened.abort();
+    expect(refused.calls).toEqual(["open file"]);
   });
 });

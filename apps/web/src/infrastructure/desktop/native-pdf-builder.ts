@@ -65,17 +65,14 @@ export class NativePdfBuilder implements PdfBuilder {
     }
   }
 
-  /** After a cancel or a failure: the shell deletes the document and the sheets already spliced into it. */
+  /**
+   * Drops the document and what it holds: sheets already spliced go with it. Sends not yet answered are waited
+   * for first, so none of them lands after the abort.
+   */
   async abort(): Promise<void> {
-    await Promise.allSettled(this.pending);
+    await Promise.all(this.pending);
     this.pending = [];
-    let job: string;
-    try {
-      job = await this.job;
-    } catch {
-      return;
-    }
-    await this.client.abort(job);
+    if (this.opened) await this.client.abort(await this.job);
   }
 
   private take(part: PdfPart<ExportData>): void {

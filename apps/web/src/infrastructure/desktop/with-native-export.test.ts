@@ -76,6 +76,22 @@ describe("withNativeExport", () => {
     expect(page.received.every(([, data]) => data instanceof Blob)).toBe(true);
   });
 
+  it("passes an abort on to the page's PDF and ZIP", async () => {
+    const page = pageDeps();
+    const aborted: string[] = [];
+    const deps = withNativeExport(
+      {
+        ...page.deps,
+        pdf: (space) => ({ ...page.deps.pdf(space), abort: async () => void aborted.push("pdf") }),
+        zip: () => ({ ...page.deps.zip(), abort: async () => void aborted.push("zip") }),
+      },
+      { slots: await pool(0), client: fakeNativeExport() },
+    );
+    await deps.pdf("srgb").abort?.();
+    await deps.zip().abort?.();
+    expect(aborted).toEqual(["pdf", "zip"]);
+  });
+
   it("keeps the given read-ahead of originals", async () => {
     const warmup = { start: () => undefined, stop: () => undefined };
     const page = pageDeps();

@@ -30,11 +30,7 @@ async function inPage(data: ExportData, client: NativeExport): Promise<Blob> {
   return isNativeFile(data) ? nativeFileToBlob(data, true, client) : data;
 }
 
-interface Abortable {
-  abort?(): Promise<void>;
-}
-
-function readingBackPdf(builder: PdfBuilder & Abortable, client: NativeExport): PdfBuilder & Abortable {
+function readingBackPdf(builder: PdfBuilder, client: NativeExport): PdfBuilder {
   return {
     async addPage(image, sheetMm, bleedMm, marks) {
       await builder.addPage({ ...image, data: await inPage(image.data, client) }, sheetMm, bleedMm, marks);
@@ -44,7 +40,7 @@ function readingBackPdf(builder: PdfBuilder & Abortable, client: NativeExport): 
   };
 }
 
-function readingBackBundle(bundle: FileBundle & Abortable, client: NativeExport): FileBundle & Abortable {
+function readingBackBundle(bundle: FileBundle, client: NativeExport): FileBundle {
   return {
     async add(name, data) {
       await bundle.add(name, await inPage(data, client));

@@ -3,14 +3,8 @@ import type { Album } from "@quilmora/domain";
 import type { DecodeHint, OwnedBitmap } from "@quilmora/renderer";
 import { describe, expect, it } from "vitest";
 import { album, pane, photo, photoEl, spread } from "../../../../../packages/domain/src/testing/album-fixture";
-import {
-  CanvasRasterizer,
-  missingOriginalsError,
-  sheetPixels,
-  type ExportImages,
-  type MachineFigures,
-} from "./export-adapters";
-import { ExportCancelled } from "./export-cancelled";
+import { ExportCancelled } from "@quilmora/application";
+import { CanvasRasterizer, sheetPixels, type ExportImages, type MachineFigures } from "./export-adapters";
 
 describe("sheetPixels", () => {
   const spec = { pageWidthMm: 150, pageHeightMm: 200, bleedMm: 3 };
@@ -80,7 +74,7 @@ function images(answer: (id: string) => "bitmap" | "null" | "preview" = () => "b
       const kind = answer(id);
       if (kind === "null") return null;
       const bitmap = { close: () => closed.push(id) } as unknown as ImageBitmap;
-      return (kind === "preview" ? { bitmap, owned: true, preview: true } : { bitmap, owned: true }) as OwnedBitmap;
+      return (kind === "preview" ? { bitmap, owned: true, fromPreview: true } : { bitmap, owned: true }) as OwnedBitmap;
     },
   };
   const settle = async () => {
@@ -160,14 +154,8 @@ describe("CanvasRasterizer", () => {
     await fake.settle();
     const error = await sheet;
     expect(error).toMatchObject({ code: "QMR-408" });
-    expect((error as Error).message).toContain("2 ảnh: p2.jpg, p4.jpg");
+    expect((error as Error).message).toContain("p2.jpg, p4.jpg");
     expect(fake.closed.sort()).toEqual(["p1", "p2", "p3"]);
-  });
-
-  it("lists at most eight names in the unreadable-originals error", () => {
-    const names = Array.from({ length: 10 }, (_, k) => `IMG_${k}.jpg`);
-    expect(missingOriginalsError(names).message).toContain(`10 ảnh: ${names.slice(0, 8).join(", ")}…`);
-    expect(missingOriginalsError(names.slice(0, 8)).message).not.toContain("…");
   });
 
   it("releases what it loaded and reports the cancel seen while decoding", async () => {

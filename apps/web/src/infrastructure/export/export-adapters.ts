@@ -2,7 +2,8 @@
 // next sheet's while this one encodes), drawn band by band for print or at once for small images, encoded by the
 // page's encoders and assembled as blobs.
 import {
-  AppError,
+  ExportCancelled,
+  unreadableOriginals,
   type ExportDeps,
   type FileBundle,
   type PdfBuilder,
@@ -30,20 +31,10 @@ import {
 } from "@quilmora/renderer";
 import { bandPixels, decodeParallel, prefetchSheets } from "../workers/machine-profile";
 import { CanvasImageEncoder } from "./encoders";
-import { ExportCancelled } from "./export-cancelled";
 import { timed } from "./export-timing";
 import { BlobPdfBuilder, BlobZipBundle, downloadSaver, textData } from "./file-output";
 
 export const MISSING_SPREAD_MESSAGE = "Không có mặt mở ";
-/** Names shown in the unreadable-originals error before "…". */
-export const MISSING_NAMES_SHOWN = 8;
-
-/** "{n} ảnh: {first names}": the photos a print could not read its originals of. */
-export function missingOriginalsError(names: readonly string[]): AppError {
-  const shown = names.slice(0, MISSING_NAMES_SHOWN).join(", ");
-  return new AppError("QMR-408", `${names.length} ảnh: ${shown}${names.length > MISSING_NAMES_SHOWN ? "…" : ""}`);
-}
-
 export interface SheetPixels {
   /** Both pages' finished width and the page height, bleed not included. */
   readonly spreadWidthPx: number;
@@ -277,7 +268,7 @@ export class CanvasRasterizer implements SpreadRasterizer {
         const bitmap = await this.deps.images.original(id, need, photo.width, photo.height, full, { space, untagged });
         if (bitmap) loaded.set(id, bitmap);
         // A print from originals never goes out with a blank frame or a soft preview in their place.
-        if (full && (!bitmap || bitmap.preview)) unreadable.add(id);
+        if (full && (!bitmap || bitmap.fromPreview)) unreadable.add(id);
       }
     };
     const lanes = Math.max(1, Math.min(this.machine.decodeParallel(), needs.length));
@@ -293,7 +284,10 @@ export class CanvasRasterizer implements SpreadRasterizer {
     }
     if (unreadable.size > 0) {
       release(loaded);
-      throw missingOriginalsError(needs.filter(([id]) => unreadable.has(id)).map(([id]) => byId.get(id)!.name));
+      throw unreadableOriginals(
+        album,
+        needs.filter(([id]) => unreadable.has(id)).map(([id]) => id),
+      );
     }
     return loaded;
   }

@@ -10,7 +10,8 @@ export const NOT_IN_PAGE_MESSAGE = "Dữ liệu xuất không nằm trong trang"
 
 const blobPart = (bytes: Uint8Array) => bytes as Uint8Array<ArrayBuffer>;
 
-function inPage(data: ExportData): Blob {
+/** Data the page holds; the shell's own files never reach the page's adapters. */
+export function inPage(data: ExportData): Blob {
   if (!(data instanceof Blob)) throw new Error(NOT_IN_PAGE_MESSAGE);
   return data;
 }

@@ -1,6 +1,7 @@
 // Exports written straight into a folder the user picks, each file as soon as it is done. Every export gets a new
 // subfolder, so no earlier file is ever overwritten.
 import type { OutputFolder } from "@quilmora/application";
+import { inPage } from "./file-output";
 import { writeToDir } from "./fs-write";
 
 export const PICKER_ID = "quilmora-xuat";
@@ -35,7 +36,7 @@ export async function openOutputFolder(root: FileSystemDirectoryHandle, subName:
   const dir = await root.getDirectoryHandle(name, { create: true });
   return {
     name: `${root.name}/${name}`,
-    write: (fileName, data) => writeToDir(dir, fileName, data),
+    write: (fileName, data) => writeToDir(dir, fileName, inPage(data)),
   };
 }
 

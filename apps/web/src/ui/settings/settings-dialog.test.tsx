@@ -41,6 +41,7 @@ function mount(overrides: Partial<Services> = {}) {
       persisted: async () => null,
       requestPersist: async () => null,
     },
+    printPresets: { load: () => [], save: () => undefined },
     ...overrides,
   } as unknown as Services;
   const session = {
@@ -259,5 +260,36 @@ describe("inside the shell", () => {
     for (const line of shown) expect(text).toContain(line);
     for (const line of absent) expect(text).not.toContain(line);
     expect(row("storage.originals")).not.toBeNull();
+  });
+});
+
+describe("the print preset picked in advance", () => {
+  it("offers the built-in presets and the saved ones, and names a stored preset that is gone", async () => {
+    act(() => root.unmount());
+    document.body.innerHTML = "";
+    const saved = {
+      id: "lab-7",
+      name: "Lab Hoa Sen",
+      format: "jpg",
+      dpi: 300,
+      colorSpace: "srgb",
+      bleedMm: 3,
+      marks: { crop: false, fold: false },
+      naming: "{ten}_{so}",
+    };
+    mount({ printPresets: { load: () => [saved, { id: "broken" }], save: () => undefined } });
+    act(() => settings.set("color.printPreset", "removed-one"));
+    await act(async () => dialog.openSettings("mau-va-in"));
+    const select = row("color.printPreset").querySelector("select")!;
+    const groups = [...select.querySelectorAll("optgroup")].map((group) => [
+      group.label,
+      [...group.querySelectorAll("option")].map((option) => option.value),
+    ]);
+    expect(groups).toEqual([
+      ["Có sẵn", ["qm-chuan", "qm-lab", "qm-offset", "qm-tiff"]],
+      ["Đã lưu", ["lab-7"]],
+    ]);
+    expect(select.textContent).toContain("Chuẩn phổ biến: PDF 300 DPI, xén 3 mm");
+    expect(select.textContent).toContain("Quy cách này không còn nữa");
   });
 });

@@ -1,3 +1,4 @@
+import { listPrintPresets } from "@quilmora/application";
 import type { SettingKey, SettingValue } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
@@ -18,10 +19,6 @@ import { buildRows, GROUP_ICONS, GROUP_ORDER, groupFromParam, groupTitle, isExtr
 import type { GroupId } from "./settings-rows";
 import { searchGroups } from "./settings-search";
 
-// The print preset store joins the services with the export subsystem; until then the list is empty and a
-// stored preset id shows as one that no longer exists.
-const NO_PRESETS = async (): Promise<readonly PresetOption[]> => [];
-
 const labelOf = (key: SettingKey) => SETTING_LABELS[key].label();
 
 /** Ctrl or ⌘ with Z, neither Shift nor Alt. */
@@ -31,7 +28,7 @@ function isUndoKey(event: KeyboardEvent): boolean {
 
 /** The settings dialog: every change applies and is stored at once, and each one can be undone. */
 export default function SettingsDialog() {
-  const { isDesktop, folderOutputSupported, libraryFolder } = useServices();
+  const { isDesktop, folderOutputSupported, libraryFolder, printPresets } = useServices();
   const { group: requested, closeSettings } = useSettingsDialog();
   const settings = useSettings();
   const titleId = useId();
@@ -99,6 +96,11 @@ export default function SettingsDialog() {
   };
 
   const { set, reset, values, modified } = settings;
+  const loadPresets = useCallback(
+    async (): Promise<readonly PresetOption[]> =>
+      listPrintPresets(printPresets).map(({ id, name, builtin }) => ({ id, name, builtin: builtin === true })),
+    [printPresets],
+  );
   const ctx = useMemo<RowContext>(
     () => ({
       values,
@@ -111,7 +113,7 @@ export default function SettingsDialog() {
               reason: t("Trình duyệt này chưa cho lưu thẳng vào thư mục (cần Chrome hoặc Edge)."),
             },
           },
-      loadPresets: NO_PRESETS,
+      loadPresets,
       onChange: (key: SettingKey, value: SettingValue) => {
         set(key, value as never);
         setStatus(t("Đã đổi “{name}”", { name: labelOf(key) }));
@@ -121,7 +123,7 @@ export default function SettingsDialog() {
         setStatus(t("Đã đưa “{name}” về mặc định", { name: labelOf(key) }));
       },
     }),
-    [values, modified, folderOutputSupported, set, reset],
+    [values, modified, folderOutputSupported, loadPresets, set, reset],
   );
 
   const pick = (group: GroupId) => {
