@@ -13,6 +13,7 @@ import { build } from "esbuild";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startService, type RunningService } from "./support/service";
+import { weddingAlbum } from "./support/wedding-album";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 
 const run = promisify(execFile);
@@ -154,8 +155,8 @@ describe.skipIf(!process.env.DISPLAY)("printing an album through the page's expo
       name: `${id}.jpg`,
     }));
     await page.evaluate(
-      (list) => (window as unknown as { qmrPrint: { setup(l: unknown): unknown } }).qmrPrint.setup(list),
-      refs,
+      (album) => (window as unknown as { qmrPrint: { setup(a: unknown): unknown } }).qmrPrint.setup(album),
+      weddingAlbum(refs),
     );
   }, 180_000);
 

@@ -1,5 +1,5 @@
-// Bundled into a page on the shell's origin by the print-export test: the page's export wiring (the composition
-// root's export services, inside the shell) printing an album whose photos the test serves.
+// Bundled into the shell's page by the print-export test and benchmark: the page's export wiring (the composition
+// root's export services, inside the shell) printing an album whose photos the caller serves.
 import {
   ExportCancelled,
   exportForPrint,
@@ -7,11 +7,11 @@ import {
   type ExportProgress,
   type PrintExportOptions,
 } from "@quilmora/application";
-import { preflight, type Album, type PhotoRef } from "@quilmora/domain";
+import { preflight, type Album } from "@quilmora/domain";
 import { ImageCache } from "@quilmora/renderer";
 import { z } from "zod";
-import { pane, photoEl, spread, textEl } from "../../../packages/domain/src/testing/album-fixture";
 import { createExportServices } from "../../../apps/web/src/app/export-services";
+import { ShellDecoder } from "../../../apps/web/src/infrastructure/desktop/shell-decoder";
 import { libraryUrls } from "../../../apps/web/src/infrastructure/library-urls";
 
 // The page's content policy forbids generated code, as the app's own start arranges.
@@ -31,47 +31,6 @@ const images = new ImageCache({
 });
 const { exportDeps, pickOutputFolder } = createExportServices({ images, urls: libraryUrls, desktop: true });
 
-const frame = (id: string, photoId: string, x: number, y: number, w: number, h: number) =>
-  photoEl(id, photoId, 0, { x, y, w, h, crop: { x: 50, y: 50, zoom: 1 } });
-
-/**
- * "Đám cưới Hà & Nam", 20 × 20 cm pages printed flat with 3 mm bleed: a spread of two photos and a Lora title,
- * and a spread whose right page holds the 800 × 600 photo in a 180 × 140 mm frame.
- */
-export function weddingAlbum(photos: readonly PhotoRef[]): Album {
-  return {
-    schemaVersion: 1,
-    id: "album-ha-nam",
-    ownerId: "user-1",
-    name: "Đám cưới Hà & Nam",
-    spec: { pageWidthMm: 200, pageHeightMm: 200, binding: "flat", bleedMm: 3, safeMm: 5 },
-    photos,
-    spreads: [
-      spread(
-        "s1",
-        pane("s1f", "full", [
-          frame("a", "p_a", 0, 0, 50, 100),
-          frame("b", "p_b", 55, 10, 40, 55),
-          textEl("t", {
-            x: 55,
-            y: 75,
-            w: 40,
-            h: 12,
-            text: "Hà & Nam",
-            font: "Lora",
-            size: 8,
-            color: "#5A3A22",
-            maskCrop: { x: 50, y: 50, zoom: 1 },
-          }),
-        ]),
-      ),
-      spread("s2", pane("s2f", "full", [frame("c", "p_c", 0, 0, 50, 100), frame("d", "p_small", 52.5, 15, 45, 70)])),
-    ],
-    createdAt: 1_700_000_000_000,
-    updatedAt: 1_700_000_000_000,
-  };
-}
-
 let album: Album | undefined;
 
 // Counts the bands the shell was sent, so the test knows which side encoded the sheets.
@@ -82,8 +41,10 @@ window.fetch = (input, init) => {
   return send(input, init);
 };
 
-function setup(photos: PhotoRef[]): { folder: string } {
-  album = weddingAlbum(photos);
+/** The album to print; with `shellDecoder` the shell decodes the originals its ledger knows, as in the app. */
+function setup(next: Album, options: { shellDecoder?: boolean } = {}): { folder: string } {
+  album = next;
+  if (options.shellDecoder) images.nativeDecoder = new ShellDecoder();
   return { folder: printFolderName(album) };
 }
 
