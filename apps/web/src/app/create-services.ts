@@ -19,7 +19,8 @@ import { DesktopStorageInfo } from "../infrastructure/desktop/desktop-storage-in
 import { movedPort, SessionMovedPortNotice } from "../infrastructure/desktop/moved-port";
 import { DesktopSettingsStore } from "../infrastructure/desktop/settings-mirror";
 import { installErrorJournal } from "../infrastructure/error-journal";
-import { folderOutputSupported } from "../infrastructure/folder-output";
+import { folderOutputSupported } from "../infrastructure/export/folder-output";
+import { libraryUrls } from "../infrastructure/library-urls";
 import { noLibraryFolder } from "../infrastructure/library-folder";
 import { noAppUpdate } from "../infrastructure/no-app-update";
 import { LocalPrintPresetStore } from "../infrastructure/print-presets-local";
@@ -35,6 +36,7 @@ import { personalAssetPreparer, renderSvg } from "../infrastructure/personal-ass
 import { IdbPersonalAssetStore } from "../infrastructure/personal-asset-store";
 import { PersonalAssetImages } from "@quilmora/renderer";
 import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
+import { createExportServices } from "./export-services";
 import type { Services } from "./services";
 
 /** Vite replaces this with a constant, so a release bundle drops the development gateway and its routes. */
@@ -69,8 +71,11 @@ export function createServices(): Services {
   const personalAssets = new IdbPersonalAssetStore(() => owner.id);
   const personalAssetImages = new PersonalAssetImages(personalAssets, renderSvg);
 
+  const photos = (desktop ? createDesktopPhotoServices : createPhotoServices)({ owner: () => owner.id });
+
   return {
-    ...(desktop ? createDesktopPhotoServices : createPhotoServices)({ owner: () => owner.id }),
+    ...photos,
+    ...createExportServices({ images: photos.images, urls: libraryUrls, desktop }),
     auth,
     albums: new IdbAlbumRepository(),
     settings,

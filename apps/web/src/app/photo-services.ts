@@ -7,9 +7,9 @@ import {
   type PickedPhoto,
 } from "@quilmora/application";
 import type { PhotoRef } from "@quilmora/domain";
-import { decorUrl, textureUrl } from "@quilmora/library";
-import { ensureFonts, ImageCache, type LibraryUrls, type RenderResources } from "@quilmora/renderer";
+import { ensureFonts, ImageCache, type RenderResources } from "@quilmora/renderer";
 import { WorkerPhotoAnalyzer } from "../infrastructure/analysis/worker-photo-analyzer";
+import { libraryUrls } from "../infrastructure/library-urls";
 import { HandlePhotoSources } from "../infrastructure/photos/handle-photo-sources";
 import { DesktopOriginals } from "../infrastructure/desktop/desktop-originals";
 import { DesktopPhotoStore } from "../infrastructure/desktop/desktop-photo-store";
@@ -22,6 +22,7 @@ import {
 } from "../infrastructure/desktop/photo-drop";
 import { DesktopPhotoWatch } from "../infrastructure/desktop/photo-watch";
 import { ShellDecoder } from "../infrastructure/desktop/shell-decoder";
+import { addTiming } from "../infrastructure/export/export-timing";
 import { IdbPhotoStore } from "../infrastructure/photos/photo-store";
 import { WebPhotoFiles } from "../infrastructure/photos/web-photo-files";
 import {
@@ -31,9 +32,11 @@ import {
   photosFromDrop,
   type DropData,
 } from "../infrastructure/photos/web-photo-sources";
+import { machine } from "../infrastructure/workers/machine-profile";
+import type { ExportImages } from "../infrastructure/export/export-adapters";
 
 /** Decoded images for the views: answers at once with what it holds and reports when something better loaded. */
-export type PageImages = RenderResources & { onChange(listener: () => void): () => void };
+export type PageImages = RenderResources & ExportImages & { onChange(listener: () => void): () => void };
 
 /** The members of `Services` that the photo import and analysis subsystem provides. */
 export interface PhotoServices {
@@ -66,8 +69,6 @@ export interface PhotoWiring {
   readonly safe?: boolean;
 }
 
-const LIBRARY_URLS: LibraryUrls = { texture: textureUrl, decor: decorUrl, typo: () => undefined };
-
 function analyzerOver(store: IdbPhotoStore): PhotoAnalyzer {
   return new WorkerPhotoAnalyzer(
     (id) => store.blob(id, 512),
@@ -80,7 +81,7 @@ function analyzerOver(store: IdbPhotoStore): PhotoAnalyzer {
 export function createPhotoServices({ owner, safe = false }: PhotoWiring): PhotoServices {
   const sources = new HandlePhotoSources();
   const store = new IdbPhotoStore(owner, (id) => sources.file(id));
-  const images = new ImageCache({ photos: store, urls: LIBRARY_URLS });
+  const images = new ImageCache({ photos: store, urls: libraryUrls, weak: machine().low });
 
   async function linkOrCopy(file: File, source?: unknown): Promise<PhotoRef> {
     if (!isLinkableSource(source)) return store.import(file);
@@ -138,8 +139,8 @@ export function createPhotoServices({ owner, safe = false }: PhotoWiring): Photo
  */
 export function createDesktopPhotoServices({ owner, safe = false }: PhotoWiring): PhotoServices {
   const store = new DesktopPhotoStore(owner);
-  const images = new ImageCache({ photos: store, urls: LIBRARY_URLS });
-  if (!safe) images.nativeDecoder = new ShellDecoder();
+  const images = new ImageCache({ photos: store, urls: libraryUrls, weak: machine().low });
+  if (!safe) images.nativeDecoder = new ShellDecoder({ count: (name) => addTiming(name, 1) });
   const originals = new DesktopOriginals({
     hasStoredOriginal: (id) => store.hasStoredOriginal(id),
     forgetImages: (id) => images.forget(id),

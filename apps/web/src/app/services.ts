@@ -13,6 +13,7 @@ import type {
   PersonalAssetServices,
 } from "@quilmora/application";
 import type { PersonalAssetImages } from "@quilmora/renderer";
+import type { ExportServices } from "./export-services";
 import type { PhotoServices } from "./photo-services";
 
 /** The shell runs on another port than its usual one, so the albums saved under the usual port are not shown. */
@@ -29,7 +30,7 @@ export interface MovedPortNotice {
  * The one record of adapters the page's screens see, built once per page load. It holds the members whose
  * subsystems exist in this build; the others join it as they are built, so no member stands in for a missing one.
  */
-export interface Services extends CoreServices, PhotoServices {
+export interface Services extends CoreServices, PhotoServices, ExportServices {
   /** The sign-in gateway; in development builds it also offers the development sign-in and mailbox. */
   readonly auth: SessionGateway;
   readonly settings: SettingsService;

@@ -15,8 +15,9 @@ import {
   type RgbSpaceId,
 } from "@quilmora/color";
 import type { OutputColorSpace } from "@quilmora/domain";
-import { canvasSpace, isFloat16, readBand, type Ctx } from "@quilmora/renderer";
+import { canvasSpace, isFloat16, readBand } from "@quilmora/renderer";
 import { z } from "zod";
+import { isBandSource, type BandSource } from "../export/band-source";
 import { yieldUi } from "../export/yield-ui";
 import { badNativeReply, nativeExportError } from "./desktop-errors";
 import {
@@ -28,28 +29,6 @@ import {
   type NativeFile,
 } from "./native-export";
 import { nativeExportOn, sharedSlots, type Slot, type SlotPool } from "./slot-pool";
-
-/** The part of a band raster the shell path uses. */
-export interface BandSource {
-  readonly width: number;
-  readonly height: number;
-  rowsPerBand(step: number): number;
-  /** Draws rows [y, y + rows) and returns the context holding them from its row 0. */
-  render(y: number, rows: number, maxRows: number): Ctx;
-  close(): void;
-}
-
-export function isBandSource(raster: unknown): raster is BandSource {
-  if (typeof raster !== "object" || raster === null) return false;
-  const source = raster as Partial<Record<keyof BandSource, unknown>>;
-  return (
-    typeof source.width === "number" &&
-    typeof source.height === "number" &&
-    typeof source.rowsPerBand === "function" &&
-    typeof source.render === "function" &&
-    typeof source.close === "function"
-  );
-}
 
 /** Float16 RGBA is the largest band a slot must hold: 8 bytes a pixel. */
 const WORST_PIXEL_BYTES = 8;

@@ -1,0 +1,378 @@
+// A 30 × 30 cm lay-flat album (3 mm bleed; four photo frames and a caption a spread) printed as 300 dpi JPEG sheets
+// into a folder by the page's export wiring inside the release shell, as the app does it: the shell reads the
+// originals ahead and decodes them, the page draws the bands and the shell compresses and writes them. The peer is
+// ImageMagick's convert making each sheet from the same photos and rectangles (decoded at a reduced size where it
+// can, covered, composited on white, quality 100 with 4:4:4, 300 dpi), one process a sheet. Figures: sheets a
+// minute and the ratio (ours over the peer's; goal at least 1.5); the peak proportional memory (PSS) of the shell
+// and of Chromium over their idle figure, sampled every 100 ms, and how far the last ten sheets' peak lies above
+// the first ten's.
+import { execFile, execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
+import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
+import { chmod, mkdir, rm, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { promisify } from "node:util";
+import { build } from "esbuild";
+import type { Album, Element, PhotoRef, Spread } from "../../packages/domain/src";
+import { startService } from "../../tests/e2e/support/service";
+import { startWindowShell } from "../../tests/e2e/support/window-shell";
+
+const run = promisify(execFile);
+const buildDir = path.resolve(process.argv[2] ?? "build/bench");
+const SPREADS = Number(process.env.BENCH_PRINT_SPREADS ?? 40);
+const PHOTOS = Number(process.env.BENCH_PRINT_PHOTOS ?? 12);
+const MP = Number(process.env.BENCH_PRINT_MP ?? 24);
+const DPI = 300;
+const PAGE_MM = 300;
+const BLEED_MM = 3;
+const MIB = 1024 * 1024;
+
+const mmToPx = (mm: number) => Math.round((mm / 25.4) * DPI);
+const bleedPx = mmToPx(BLEED_MM);
+const sheet = { width: mmToPx(2 * PAGE_MM + 2 * BLEED_MM), height: mmToPx(PAGE_MM + 2 * BLEED_MM) };
+const spreadPx = { width: sheet.width - 2 * bleedPx, height: sheet.height - 2 * bleedPx };
+
+/** Frames in percent of the spread: a large photo on the left page, three on the right, and a caption. */
+const FRAMES = [
+  { x: 3, y: 5, w: 44, h: 90 },
+  { x: 52, y: 5, w: 21, h: 42 },
+  { x: 76, y: 5, w: 21, h: 42 },
+  { x: 52, y: 50, w: 45, h: 36 },
+] as const;
+const CAPTION = { x: 52, y: 88, w: 45, h: 8 };
+
+const base = { rotation: 0, opacity: 1, locked: false };
+
+function photoFrame(id: string, photoId: string, box: (typeof FRAMES)[number]): Element {
+  return {
+    ...base,
+    ...box,
+    id,
+    type: "photo",
+    photoId,
+    slot: 0,
+    crop: { x: 50, y: 50, zoom: 1 },
+    shape: "rect",
+    blur: 0,
+    grayscale: false,
+    brightness: 1,
+    border: 0,
+    polaroid: false,
+    shadow: false,
+  } as Element;
+}
+
+function caption(id: string, text: string): Element {
+  return {
+    ...base,
+    ...CAPTION,
+    id,
+    type: "text",
+    text,
+    font: "Lora",
+    size: 4,
+    color: "#333333",
+    align: "center",
+    italic: false,
+    weight: 400,
+    letterSpacing: 0,
+    lineHeight: 1.2,
+    vertical: false,
+    maskSlot: null,
+    maskPhotoId: null,
+    maskCrop: { x: 50, y: 50, zoom: 1 },
+    maskGrayscale: false,
+    maskBrightness: 1,
+  } as Element;
+}
+
+const photoOf = (spread: number, frame: number) => (spread * FRAMES.length + frame) % PHOTOS;
+
+function album(photos: PhotoRef[]): Album {
+  const spreads: Spread[] = Array.from({ length: SPREADS }, (_, k) => ({
+    id: `s${k}`,
+    panes: [
+      {
+        id: `p${k}`,
+        side: "full",
+        layoutId: null,
+        background: { type: "color", color: "#FFFFFF" },
+        elements: [
+          ...FRAMES.map((box, j) => photoFrame(`e${k}-${j}`, photos[photoOf(k, j)]!.id, box)),
+          caption(`c${k}`, `Trang ${2 * k + 1} - ${2 * k + 2}`),
+        ],
+      },
+    ],
+  }));
+  return {
+    schemaVersion: 1,
+    id: "bench-album",
+    ownerId: "bench",
+    name: "Album in thử",
+    spec: { pageWidthMm: PAGE_MM, pageHeightMm: PAGE_MM, binding: "flat", bleedMm: BLEED_MM, safeMm: 5 },
+    photos,
+    spreads,
+    createdAt: 1_700_000_000_000,
+    updatedAt: 1_700_000_000_000,
+  } as Album;
+}
+
+/** Gradients with seeded grain: JPEG files of a camera's size and weight. */
+async function makePhoto(file: string, width: number, height: number, seed: number): Promise<void> {
+  const pixels = Buffer.alloc(width * height * 3);
+  let state = seed;
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+      const grain = (state >>> 28) - 8;
+      const at = (y * width + x) * 3;
+      pixels[at] = Math.max(0, Math.min(255, ((x * 255) / width + grain) | 0));
+      pixels[at + 1] = Math.max(0, Math.min(255, ((y * 255) / height + grain) | 0));
+      pixels[at + 2] = Math.max(0, Math.min(255, ((seed * 40 + ((x + y) >> 4)) & 255) + grain));
+    }
+  }
+  const ppm = `${file}.ppm`;
+  await writeFile(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
+  await run("cjpeg", ["-quality", "90", "-outfile", file, ppm]);
+  await rm(ppm);
+}
+
+/** Proportional memory of a process in bytes; 0 once it is gone. */
+function pss(pid: number): number {
+  try {
+    const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    return Number(/^Pss:\s+(\d+) kB/m.exec(text)?.[1] ?? 0) * 1024;
+  } catch {
+    return 0;
+  }
+}
+
+/** Every process below `root`, by parent links. */
+function descendants(root: number): number[] {
+  const children = new Map<number, number[]>();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  const found: number[] = [];
+  const queue = [root];
+  while (queue.length > 0) {
+    for (const child of children.get(queue.shift()!) ?? []) {
+      found.push(child);
+      queue.push(child);
+    }
+  }
+  return found;
+}
+
+interface Sample {
+  readonly shell: number;
+  readonly chromium: number;
+  readonly sheets: number;
+}
+
+async function peer(photoFiles: string[], out: string): Promise<number> {
+  const start = process.hrtime.bigint();
+  for (let k = 0; k < SPREADS; k++) {
+    const args = ["-size", `${sheet.width}x${sheet.height}`, "xc:white"];
+    FRAMES.forEach((box, j) => {
+      const x = Math.round(bleedPx + (box.x / 100) * spreadPx.width);
+      const y = Math.round(bleedPx + (box.y / 100) * spreadPx.height);
+      const w = Math.round((box.w / 100) * spreadPx.width);
+      const h = Math.round((box.h / 100) * spreadPx.height);
+      args.push(
+        "(",
+        "-define",
+        `jpeg:size=${w}x${h}`,
+        photoFiles[photoOf(k, j)]!,
+        "-resize",
+        `${w}x${h}^`,
+        "-gravity",
+        "center",
+        "-extent",
+        `${w}x${h}`,
+        ")",
+        "-gravity",
+        "northwest",
+        "-geometry",
+        `+${x}+${y}`,
+        "-composite",
+      );
+    });
+    args.push(
+      "-quality",
+      "100",
+      "-sampling-factor",
+      "1x1",
+      "-units",
+      "PixelsPerInch",
+      "-density",
+      String(DPI),
+      path.join(out, `sheet-${String(k + 1).padStart(2, "0")}.jpg`),
+    );
+    await run("convert", args, { maxBuffer: 16 * MIB });
+  }
+  return Number(process.hrtime.bigint() - start) / 1e9;
+}
+
+async function main(): Promise<void> {
+  const program = path.join(buildDir, "quilmora");
+  if (!existsSync(program)) throw new Error(`${program} is missing: build the bench folder first (make bench)`);
+  const folder = path.join(buildDir, "print-export");
+  const photosDir = path.join(folder, "photos");
+  await mkdir(photosDir, { recursive: true });
+  const width = Math.round(Math.sqrt((MP * 1e6 * 3) / 2));
+  const height = Math.round((width * 2) / 3);
+  const photoFiles: string[] = [];
+  for (let k = 0; k < PHOTOS; k++) {
+    const file = path.join(photosDir, `photo-${k + 1}-${width}x${height}.jpg`);
+    if (!existsSync(file)) await makePhoto(file, width, height, k + 1);
+    photoFiles.push(file);
+  }
+  const ids = photoFiles.map(
+    (file) => `p_${createHash("sha256").update(readFileSync(file)).digest("hex").slice(0, 24)}`,
+  );
+  const photos: PhotoRef[] = ids.map((id, k) => ({
+    id,
+    width,
+    height,
+    takenAt: 1_700_000_000_000,
+    name: path.basename(photoFiles[k]!),
+  }));
+
+  // The shell's ledger links every photo to its file, as an import would have.
+  const home = path.join(folder, "home");
+  await rm(home, { recursive: true, force: true });
+  const data = path.join(home, "local", "com.quilmora.desktop");
+  await mkdir(data, { recursive: true });
+  const ledger = Object.fromEntries(
+    ids.map((id, k) => [
+      id,
+      { path: photoFiles[k], mode: "link", name: photos[k]!.name, size: statSync(photoFiles[k]!).size, mtime: 0 },
+    ]),
+  );
+  await writeFile(path.join(data, "photos.json"), JSON.stringify(ledger));
+  const bin = path.join(home, "bin");
+  await mkdir(bin, { recursive: true });
+  const out = path.join(folder, "ours");
+  await rm(out, { recursive: true, force: true });
+  await mkdir(out, { recursive: true });
+  await writeFile(path.join(bin, "zenity"), `#!/bin/sh\necho '${out}'\n`);
+  await chmod(path.join(bin, "zenity"), 0o755);
+
+  const service = await startService();
+  const shell = await startWindowShell({ home, program, env: { QUILMORA_API_BASE: service.base } });
+  try {
+    const page = shell.page;
+    page.on("console", (message) => {
+      if (message.type() === "error" || message.type() === "warning") console.error(`page: ${message.text()}`);
+    });
+    await page.locator("h1", { hasText: "Đăng nhập Quilmora" }).waitFor({ timeout: 30_000 });
+    const bundled = await build({
+      entryPoints: ["tests/e2e/support/print-export-page.ts"],
+      bundle: true,
+      format: "iife",
+      write: false,
+      minify: true,
+      logLevel: "silent",
+      define: { "import.meta.url": JSON.stringify(`${new URL(page.url()).origin}/__bench/worker/`) },
+    });
+    const assets = path.join("apps/web/dist/assets");
+    const worker = readdirSync(assets).find((name) => name.startsWith("encode-worker-") && name.endsWith(".js"));
+    if (!worker) throw new Error("no encode worker in apps/web/dist/assets: build the page first");
+    await page.route("**/__bench/worker/**", (route) =>
+      route.fulfill({ body: readFileSync(path.join(assets, worker)), contentType: "text/javascript" }),
+    );
+    await page.evaluate(bundled.outputFiles[0]!.text);
+    await page.evaluate(
+      (value) =>
+        (window as unknown as { qmrPrint: { setup(a: unknown, o: unknown): unknown } }).qmrPrint.setup(value, {
+          shellDecoder: true,
+        }),
+      album(photos),
+    );
+
+    const browserPids = () => descendants(shell.pid);
+    const idle = { shell: 0, chromium: 0 };
+    for (let k = 0; k < 10; k++) {
+      idle.shell = Math.max(idle.shell, pss(shell.pid));
+      idle.chromium = Math.max(
+        idle.chromium,
+        browserPids().reduce((sum, pid) => sum + pss(pid), 0),
+      );
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    const sheetsWritten = () => {
+      const sub = readdirSync(out).find((name) => name.endsWith("_ban-in"));
+      return sub ? readdirSync(path.join(out, sub)).filter((name) => name.endsWith(".jpg")).length : 0;
+    };
+    const samples: Sample[] = [];
+    const sampler = setInterval(() => {
+      samples.push({
+        shell: pss(shell.pid),
+        chromium: browserPids().reduce((sum, pid) => sum + pss(pid), 0),
+        sheets: sheetsWritten(),
+      });
+    }, 100);
+    // The page's timing probe: where the page's side of the run went.
+    await page.evaluate(() => localStorage.setItem("qmr.debugExport", "1"));
+    const start = process.hrtime.bigint();
+    const result = (await page.evaluate(() =>
+      (window as unknown as { qmrPrint: { run(a: unknown): Promise<unknown> } }).qmrPrint.run({
+        options: { format: { kind: "jpg" }, dpi: 300, withBleed: true, colorSpace: "srgb" },
+        nativeExport: "1",
+      }),
+    )) as { error?: unknown; shellBands?: number };
+    const oursSeconds = Number(process.hrtime.bigint() - start) / 1e9;
+    clearInterval(sampler);
+    const timing = await page.evaluate(() => (window as { qmrExportTiming?: unknown }).qmrExportTiming ?? {});
+    if (result.error) throw new Error(`the export failed: ${JSON.stringify(result.error)}`);
+    if (!result.shellBands) throw new Error("the sheets did not go through the shell");
+    if (sheetsWritten() !== SPREADS) throw new Error(`${sheetsWritten()} sheets written of ${SPREADS}`);
+
+    const peerOut = path.join(folder, "peer");
+    await rm(peerOut, { recursive: true, force: true });
+    await mkdir(peerOut, { recursive: true });
+    const peerSeconds = await peer(photoFiles, peerOut);
+
+    const peak = (key: "shell" | "chromium", from = 0, to = Infinity) =>
+      Math.max(0, ...samples.filter((s) => s.sheets >= from && s.sheets < to).map((s) => s[key]));
+    const window = Math.min(10, Math.floor(SPREADS / 2));
+    const mb = (bytes: number) => `${(bytes / MIB).toFixed(0)} MB`;
+    const oursRate = (SPREADS / oursSeconds) * 60;
+    const peerRate = (SPREADS / peerSeconds) * 60;
+    console.log(
+      `print export: ${SPREADS} sheets of ${sheet.width} x ${sheet.height} px (JPEG, 300 dpi) from ${PHOTOS} photos of ${width} x ${height}`,
+    );
+    console.log(
+      `  sheets/min: ours ${oursRate.toFixed(1)} (${oursSeconds.toFixed(1)} s), convert ${peerRate.toFixed(1)} (${peerSeconds.toFixed(1)} s), ratio ${(oursRate / peerRate).toFixed(2)} (goal >= 1.5)`,
+    );
+    console.log(`  page steps (ms): ${JSON.stringify(timing)}`);
+    for (const [key, goal] of [
+      ["chromium", "<= 768 MB"],
+      ["shell", "<= 256 MB plus read-ahead"],
+    ] as const) {
+      const first = peak(key, 0, window);
+      const last = peak(key, SPREADS - window, Infinity);
+      console.log(
+        `  ${key} PSS: idle ${mb(idle[key])}, peak ${mb(peak(key))}, peak over idle ${mb(peak(key) - idle[key])} (goal ${goal}); ` +
+          `first ${window} sheets ${mb(first)}, last ${window} ${mb(last)}, growth ${mb(last - first)} (goal <= 64 MB)`,
+      );
+    }
+  } finally {
+    await shell.stop({ keepFolders: true });
+    await service.stop();
+  }
+  execFileSync("rm", ["-rf", path.join(folder, "ours"), path.join(folder, "peer"), path.join(folder, "home")]);
+}
+
+main().catch((error: unknown) => {
+  console.error(error);
+  process.exit(1);
+});
