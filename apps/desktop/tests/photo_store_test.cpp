@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "photos/ledger_files.hpp"
@@ -210,6 +211,41 @@ TEST(PhotoPut, ALibraryFolderChangedMidUploadRefusesTheNextChunk) {
   EXPECT_EQ(text(f.put("id=" + kA + "&ext=jpg&off=5&last=1", "x")), R"({"error":"offset"})");
   EXPECT_EQ(text(f.put("id=" + kA + "&ext=jpg&last=1", "whole")), R"({"ok":true,"size":5})");
   EXPECT_EQ(f.record(kA)->path, (f.photos / "3f" / (kA + ".jpg")).native());
+}
+
+// A bulk import: many originals at once, several of them the same photo (identical files give the same id).
+TEST(PhotoPut, ManyUploadsAtOnceAllStoreWholeFilesEvenForTheSamePhoto) {
+  StoreFixture f;
+  constexpr int kThreads = 8;
+  constexpr int kPerThread = 40;
+  std::vector<std::string> ids;
+  for (int i = 0; i < 24; ++i) {
+    // A shared first pair of hex digits puts many copies in one subfolder.
+    char id[32];
+    std::snprintf(id, sizeof id, "p_%02x%022x", i % 3, i);
+    ids.emplace_back(id);
+  }
+  const auto bytes_of = [](std::size_t index) { return patterned_bytes(20'000 + index * 997, index + 1); };
+  std::vector<std::vector<std::string>> failures(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int n = 0; n < kPerThread; ++n) {
+        const auto index = static_cast<std::size_t>(t * kPerThread + n) % ids.size();
+        const auto reply = f.put("id=" + ids[index] + "&ext=jpg&last=1&name=a.jpg", bytes_of(index));
+        if (reply.status != 200) failures[t].push_back(ids[index] + " " + text(reply));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& failed : failures) EXPECT_EQ(failed, std::vector<std::string>{});
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto record = f.record(ids[i]);
+    ASSERT_TRUE(record) << ids[i];
+    EXPECT_TRUE(file_holds(record->path, bytes_of(i))) << ids[i];
+    EXPECT_EQ(record->size, bytes_of(i).size());
+  }
+  EXPECT_TRUE(f.live_parts().empty());
 }
 
 TEST(PhotoRegister, RequestItemsAreCheckedWhole) {

@@ -58,6 +58,21 @@ std::vector<AppEntry> load_apps(const std::filesystem::path& file) {
 
 }  // namespace
 
+PhotoWriteTurns::Turn::~Turn() {
+  {
+    std::lock_guard lock(turns_.mutex_);
+    turns_.busy_.erase(id_);
+  }
+  turns_.freed_.notify_all();
+}
+
+PhotoWriteTurns::Turn PhotoWriteTurns::take(std::string id) {
+  std::unique_lock lock(mutex_);
+  freed_.wait(lock, [&] { return !busy_.contains(id); });
+  busy_.insert(id);
+  return Turn(*this, std::move(id));
+}
+
 Status write_ledger_file(const std::filesystem::path& file, std::string_view bytes) {
   return write_file_atomically(file, bytes, 0600);
 }

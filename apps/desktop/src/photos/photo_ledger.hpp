@@ -5,6 +5,7 @@
 // and every change is saved, under the registry's lock, before the change is answered.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,6 +74,34 @@ using LedgerFileWriter = std::function<Status(const std::filesystem::path& file,
 // The production writer: "<file>.tmp", fsync, rename, folder fsync, mode 0600.
 Status write_ledger_file(const std::filesystem::path& file, std::string_view bytes);
 
+// Stores of an original one at a time for each photo id. An upload and a copy of one photo go through the same
+// part file name, and two at once would unlink or rename the other's part file (a failed store, or a target holding
+// the other's unfinished bytes).
+class PhotoWriteTurns {
+ public:
+  // The id's turn, given back when dropped.
+  class [[nodiscard]] Turn {
+   public:
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    ~Turn();
+
+   private:
+    friend class PhotoWriteTurns;
+    Turn(PhotoWriteTurns& turns, std::string id) : turns_(turns), id_(std::move(id)) {}
+    PhotoWriteTurns& turns_;
+    std::string id_;
+  };
+
+  // Waits while another store of the same id runs.
+  Turn take(std::string id);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  std::set<std::string> busy_;
+};
+
 struct PhotoLedger {
   std::filesystem::path ledger_file;
   Guarded<PhotoRegistry> registry;
@@ -86,6 +116,7 @@ struct PhotoLedger {
   // copy of the user's ledger, so every save of the run fails with "io" and changes stay in memory.
   bool saves_refused = false;
   LedgerFileWriter write_file = write_ledger_file;
+  std::shared_ptr<PhotoWriteTurns> write_turns = std::make_shared<PhotoWriteTurns>();
   // Where programs are looked up by name (xdg-open, the commands of desktop entries).
   platform::EnvironmentLookup environment = platform::process_environment();
 };

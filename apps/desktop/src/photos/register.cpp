@@ -182,6 +182,7 @@ std::variant<std::vector<RegisterAnswer>, desktop_api::ApiReply> register_photos
       continue;
     }
     const auto target = copy_target_path(library, item->id, *extension);
+    const auto turn = ledger.write_turns->take(item->id);
     const auto copied = [&] {
       // The copy is a whole-file read of the source's disk: it takes its turn with the others.
       if (!ledger.volume_gate) return copy_into_library(state, path, target);

@@ -39,6 +39,7 @@ ApiReply put_photo(PhotoLedger& ledger, ApiRequest& request, DesktopApiState& st
   const auto name = first_characters(server::query_param(query, "name").value_or(""), kMaxNameCharacters);
   if (request.declared_length && *request.declared_length > kPutChunkLimit) return reply_error(413, "too_large");
 
+  const auto turn = ledger.write_turns->take(*id);
   // Taken afresh for every chunk: after a change of library folder the next chunk finds no part file (409).
   const auto library = library_folder(ledger, state);
   if (*offset == 0 && !create_folders(library, 0777)) return io_error_reply(file_error(errno));

@@ -1,6 +1,6 @@
 import type { Level } from "@quilmora/application";
 import { IDBFactory } from "fake-indexeddb";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { lazyDb } from "../idb-core";
 import { createIdbAccess, MAIN_DB_NAME, upgradeMainDb } from "../idb";
 import type { PhotoProcessor } from "../photos/photo-store";
@@ -87,6 +87,24 @@ describe("DesktopPhotoStore", () => {
     expect(slots[0]!.slot).toBeGreaterThanOrEqual(1);
     expect(slots[1]!.slot).toBe(slots[0]!.slot + 1);
     expect(shell.routes()).toEqual(["photos/register", "photos/register"]);
+  });
+
+  it("hands identical files imported together to the shell once, and again once that is done", async () => {
+    let release = (): void => undefined;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const { shell, store } = desktopStore({
+      "photos/put": async () => {
+        await held;
+        return { json: { ok: true } };
+      },
+    });
+    const imports = Promise.all([store.import(file()), store.import(file()), store.import(file())]);
+    await vi.waitFor(() => expect(shell.routes()).toContain("photos/put"));
+    release();
+    expect((await imports).map((ref) => ref.id)).toEqual([PHOTO, PHOTO, PHOTO]);
+    expect(shell.routes()).toEqual(["photos/register", "photos/put"]);
+    await store.import(file());
+    expect(shell.routes()).toEqual(["photos/register", "photos/put", "photos/register", "photos/put"]);
   });
 
   it.each<[string, StubRoute, string]>([

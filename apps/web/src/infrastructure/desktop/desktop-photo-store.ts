@@ -12,6 +12,8 @@ import { placeOriginal } from "./place-original";
  */
 export class DesktopPhotoStore extends IdbPhotoStore {
   readonly #photos: NativePhotos;
+  /** Originals being handed to the shell, by photo id. */
+  readonly #placing = new Map<string, Promise<unknown>>();
 
   /** Built without a linked-original source: the shell's ledger is the one place originals are found. */
   constructor(ownerId: () => string, options: PhotoStoreOptions = {}, photos: NativePhotos = nativePhotos) {
@@ -29,8 +31,20 @@ export class DesktopPhotoStore extends IdbPhotoStore {
     if (isEditedSourceFile(file)) return ref;
     // Imported before the shell kept originals: the page's own copy serves.
     if (await this.hasStoredOriginal(ref.id)) return ref;
-    await placeOriginal(file, ref.id, this.#photos);
+    await this.#placeOnce(file, ref.id);
     return ref;
+  }
+
+  /**
+   * Identical files imported together are one photo: they share one hand-over, since two uploads of the same
+   * original at once would write over each other's part file in the shell.
+   */
+  #placeOnce(file: File, photoId: string): Promise<unknown> {
+    const running = this.#placing.get(photoId);
+    if (running) return running;
+    const placing = placeOriginal(file, photoId, this.#photos).finally(() => this.#placing.delete(photoId));
+    this.#placing.set(photoId, placing);
+    return placing;
   }
 
   override async blob(photoId: string, level: Level): Promise<Blob | null> {
