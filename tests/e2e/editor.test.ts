@@ -280,4 +280,111 @@ describe("album editor", () => {
     await expect.poll(async () => (await element("p7")) === undefined).toBe(true);
     expect(await page.locator('[data-element="p7"]').count()).toBe(0);
   });
+  it("takes a 40 px move back and forth with Ctrl+Z and Ctrl+Y", async () => {
+    const before = (await element("p1"))!;
+    await dragBy(await centreOf('[data-element="p1"]'), 0, 40);
+    await expect.poll(async () => (await element("p1"))!.y).toBeGreaterThan(before.y + 3);
+    const moved = (await element("p1"))!;
+    await page.keyboard.press("Control+z");
+    await expect.poll(async () => (await element("p1"))!.y).toBe(before.y);
+    await page.keyboard.press("Control+y");
+    await expect.poll(async () => (await element("p1"))!.y).toBe(moved.y);
+  });
+
+  it("types a text with T as one step, and a text tool click left empty leaves none", async () => {
+    const spreadBefore = (await stored()).spreads[0];
+    const trim = await trimBox();
+    const textTool = page.getByRole("button", { name: "Công cụ chữ" });
+    const textBox = page.getByRole("textbox", { name: "Nội dung chữ" });
+
+    await page.keyboard.press("t");
+    await page.mouse.click(trim.x + trim.width * 0.6, trim.y + trim.height * 0.86);
+    await textBox.waitFor();
+    await page.keyboard.type("Mãi bên nhau");
+    await page.keyboard.press("Escape");
+    await textBox.waitFor({ state: "detached" });
+    // The tool stays on for the next text until Esc.
+    await page.keyboard.press("Escape");
+    await expect.poll(() => textTool.getAttribute("aria-pressed")).toBe("false");
+    await expect
+      .poll(async () => elementsOf(await stored()).filter((candidate) => candidate.text === "Mãi bên nhau").length)
+      .toBe(1);
+
+    await page.keyboard.press("t");
+    await page.mouse.click(trim.x + trim.width * 0.6, trim.y + trim.height * 0.96);
+    await textBox.waitFor();
+    await page.keyboard.press("Escape");
+    await textBox.waitFor({ state: "detached" });
+    await page.keyboard.press("Escape");
+
+    // One undo takes the typed text away: the empty one left no step of its own.
+    await page.keyboard.press("Control+z");
+    await saved();
+    expect((await stored()).spreads[0]).toEqual(spreadBefore);
+  });
+
+  it("moves a framed photo's frame with Alt and an arrow, and the photo inside it with the arrow alone", async () => {
+    await page.locator('[data-element="p6"]').click();
+    const before = (await element("p6"))! as StoredElement & { crop: { x: number; y: number } };
+    const address = page.url();
+    await page.keyboard.press("Alt+ArrowRight");
+    await expect.poll(async () => (await element("p6"))!.x).toBeCloseTo(before.x + 0.5, 6);
+    expect(page.url()).toBe(address);
+
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(async () => ((await element("p6")) as typeof before).crop.x).not.toBe(before.crop.x);
+    expect((await element("p6"))!.x).toBeCloseTo(before.x + 0.5, 6);
+  });
+
+  it("removes the selected element with Delete and brings it back with Ctrl+Z", async () => {
+    const before = (await element("p8"))!;
+    await page.locator('[data-element="p8"]').click();
+    await page.keyboard.press("Delete");
+    await expect.poll(async () => (await element("p8")) === undefined).toBe(true);
+    await page.keyboard.press("Control+z");
+    await expect.poll(() => element("p8")).toEqual(before);
+  });
+
+  it("finds commands by unaccented words with Ctrl+K and runs the active one with Enter", async () => {
+    const search = page.getByRole("combobox", { name: "Tìm lệnh" });
+    await page.keyboard.press("Control+k");
+    await search.fill("bo cuc");
+    await expect
+      .poll(() => page.getByRole("option").first().locator(".command-search-name").textContent())
+      .toBe("Chuyển bố cục kế tiếp");
+    await page.screenshot({ path: path.join(ARTEFACTS, "editor-command-search.png") });
+
+    await search.fill("phong to");
+    await search.press("Enter");
+    await search.waitFor({ state: "detached" });
+    await expect.poll(() => page.locator(".zoom-value").textContent()).toBe("150%");
+    await page.locator(".zoom-value").click();
+    await expect.poll(() => page.locator(".zoom-value").textContent()).toBe("100%");
+  });
+
+  it("keeps the first 80 characters of a 100-character album name", async () => {
+    const name = "Đà Lạt 2026 · ".repeat(8).slice(0, 100);
+    await page.locator(".album-name").click();
+    const field = page.getByLabel("Tên album");
+    await field.fill(name);
+    await field.press("Enter");
+    await expect.poll(async () => ((await stored()) as StoredAlbum & { name: string }).name).toBe(name.slice(0, 80));
+    await expect.poll(() => page.locator(".album-name").textContent()).toBe(name.slice(0, 80));
+  });
+
+  it("switches the layout with L and restores the spread exactly with Ctrl+Z", async () => {
+    await saved();
+    const before = (await stored()).spreads[0];
+    await page.keyboard.press("l");
+    await expect.poll(async () => (await stored()).spreads[0]).not.toEqual(before);
+    await page.keyboard.press("Control+z");
+    await expect.poll(async () => (await stored()).spreads[0]).toEqual(before);
+  });
+
+  it("opens the last spread for a spread number past the end", async () => {
+    const count = (await stored()).spreads.length;
+    await page.goto(`${shell.origin}/album/${albumId}?mat=999`);
+    const first = 2 * count - 1;
+    await page.getByRole("img", { name: `Mặt mở trang ${first} và ${first + 1}` }).waitFor();
+  });
 });

@@ -24,7 +24,7 @@ const UnavailablePage = lazy(() => import("../ui/pages/unavailable-page"));
 const NewAlbumPage = lazy(() => import("../ui/pages/new-album-page"));
 const HomePage = lazy(() => import("../ui/pages/home-page"));
 const PhotosPage = lazy(() => import("../ui/pages/photos-page"));
-const EditorPage = lazy(() => import("../ui/editor/editor-page"));
+const EditorPage = lazy(() => import("../ui/editor/editor-route"));
 
 function Later({ screen }: { screen: UnavailableScreen }) {
   return <UnavailablePage screen={screen} />;

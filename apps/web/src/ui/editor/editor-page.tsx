@@ -12,6 +12,8 @@ import { PageMeta } from "../page-meta";
 import { SpinnerPage } from "../spinner";
 import { useToast } from "../toast";
 import { useSettings } from "../use-settings";
+import type { EditorActions } from "./commands/editor-actions";
+import { spreadFromParam } from "./commands/editor-commands";
 import type { EditorApi } from "./editor-types";
 import { FaceFitWatcher } from "./face-fit-watcher";
 import { PhotoPaletteContext } from "./photo-palette";
@@ -19,20 +21,13 @@ import { Stage } from "./stage/stage";
 import { useEditor } from "./use-editor";
 
 /** The page's own view state, which the toolbar and the keys change. */
-export interface EditorView {
-  readonly zoom: number;
-  setZoom(zoom: number): void;
-  readonly guides: boolean;
-  setGuides(on: boolean): void;
-  readonly shortcutsOpen: boolean;
-  setShortcutsOpen(open: boolean): void;
-  /** The setting "editor.snap". */
-  readonly snap: boolean;
-  setSnap(on: boolean): void;
-}
+type PageView = Pick<
+  EditorActions,
+  "zoom" | "setZoom" | "guides" | "setGuides" | "shortcutsOpen" | "setShortcutsOpen" | "snap" | "setSnap"
+>;
 
 /** Everything the menu bar, toolbar and keys read and do: the editor's state and the page's view state. */
-export type EditorPageActions = EditorApi & EditorView;
+export type EditorPageActions = EditorApi & PageView;
 
 export interface EditorSlotProps {
   readonly editor: EditorPageActions;
@@ -52,12 +47,6 @@ export interface EditorPageProps {
   readonly controls?: EditorControls;
 }
 
-/** "mat" = N opens spread N − 1; a missing or non-numeric value counts as 0, a fraction is rounded down. */
-export function spreadParam(value: string | null): number | null {
-  const n = Math.floor(Number(value ?? ""));
-  return Number.isFinite(n) && n > 0 ? n - 1 : null;
-}
-
 /** "/album/:albumId": the album editor. */
 export default function EditorPage({ controls }: EditorPageProps) {
   const { albumId = "" } = useParams();
@@ -73,11 +62,14 @@ export default function EditorPage({ controls }: EditorPageProps) {
   const { book, spread, setSpreadIndex } = editor;
 
   const loaded = book ? book.id : null;
+  const spreadCount = book ? book.spreads.length : 0;
   const mat = params.get("mat");
   useEffect(() => {
     if (!loaded) return;
-    const index = spreadParam(mat);
+    const index = spreadFromParam(mat, spreadCount);
     if (index !== null) setSpreadIndex(index);
+    // Only when the album or the address changes: a spread added later must not move the view back.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [loaded, mat, setSpreadIndex]);
 
   useEffect(() => {
@@ -113,7 +105,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
     setShortcutsOpen,
     snap: settings.values["editor.snap"],
     setSnap: (on) => settings.set("editor.snap", on),
-  };
+  } satisfies EditorActions;
   const { menubar: Menubar, toolbar: Toolbar, overlays: Overlays } = controls ?? {};
   return (
     <PhotoPaletteContext.Provider value={palette}>

@@ -1,5 +1,6 @@
 import type { AppError, SaveState } from "@quilmora/application";
 import type { Album, Element, ElementPath, Pane } from "@quilmora/domain";
+import type { EditorPanel, Tool } from "../editor-types";
 
 /**
  * What the editor's commands, keys, toolbar and menu bar read from and do to the editor. `useEditor` and the
@@ -7,15 +8,8 @@ import type { Album, Element, ElementPath, Pane } from "@quilmora/domain";
  *
  * Mounted by the page: `<EditorMenuBar>` in the menu bar region and `<Toolbar>` in the toolbar region, and
  * `<EditorKeys>` once (the window's key rules, the command search while `panel` is "command", the shortcut
- * sheet); the menu bar and `EditorKeys` share one `menusRef`. `spreadFromParam` turns the "mat" address
- * parameter into the spread to open.
+ * sheet); the menu bar and `EditorKeys` share one `menusRef`.
  */
-
-/** "select" drags and selects; "text" types a new text where the page is clicked. */
-export type Tool = "select" | "text";
-
-/** The editor dialog that is open, or null; while one is, the page's keys rest. */
-export type EditorPanel = "command" | "history" | "review" | "print-check" | null;
 
 export interface EditorActions {
   /** The album every tool works on; none while loading. */
@@ -56,8 +50,8 @@ export interface EditorActions {
   /** Next (1) or previous (−1) arrangement of the current spread's photos, with its message. */
   cycleLayout(step: 1 | -1): void;
 
-  readonly panel: EditorPanel;
-  setPanel(panel: EditorPanel): void;
+  readonly panel: EditorPanel | null;
+  setPanel(panel: EditorPanel | null): void;
 
   /** Page-local: the stage's zoom, one of `ZOOMS`, starting at 1. */
   readonly zoom: number;

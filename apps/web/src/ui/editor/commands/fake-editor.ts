@@ -1,7 +1,8 @@
 import { findElement, newBox, newPhoto } from "@quilmora/domain";
 import type { Album, Element, ElementPath, Pane, Spread } from "@quilmora/domain";
 import type { SaveState } from "@quilmora/application";
-import type { EditorActions, EditorPanel, Tool } from "./editor-actions";
+import type { EditorPanel, Tool } from "../editor-types";
+import type { EditorActions } from "./editor-actions";
 
 /** A small album for the editor's tests: `spreads` spreads, the first holding a framed photo and a box. */
 export function testAlbum(spreads = 3): Album {
@@ -51,7 +52,7 @@ export class FakeEditor implements EditorActions {
   saveError: EditorActions["saveError"] = null;
   tool: Tool = "select";
   selection: ElementPath | null = null;
-  panel: EditorPanel = null;
+  panel: EditorPanel | null = null;
   zoom = 1;
   guides = true;
   shortcutsOpen = false;
@@ -125,7 +126,7 @@ export class FakeEditor implements EditorActions {
   setSelection = (path: ElementPath | null) => this.#set(() => (this.selection = path));
   aspectOf = (pane: Pane) => (pane.side === "full" ? 3 : 1.5);
   cycleLayout = (step: 1 | -1) => this.#set(() => this.cycled.push(step));
-  setPanel = (panel: EditorPanel) => this.#set(() => (this.panel = panel));
+  setPanel = (panel: EditorPanel | null) => this.#set(() => (this.panel = panel));
   setZoom = (zoom: number) => this.#set(() => (this.zoom = zoom));
   setGuides = (on: boolean) => this.#set(() => (this.guides = on));
   setShortcutsOpen = (open: boolean) => this.#set(() => (this.shortcutsOpen = open));

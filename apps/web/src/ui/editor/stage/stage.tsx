@@ -346,6 +346,8 @@ export function Stage({ editor, guides, zoom }: StageProps) {
     }
     if (tool === "text" && item.element.type === "text") {
       event.stopPropagation();
+      // The press would move the focus away from the typing box that opens now, which ends the typing.
+      event.preventDefault();
       text.editText(path);
       return;
     }
@@ -359,6 +361,7 @@ export function Stage({ editor, guides, zoom }: StageProps) {
       return;
     }
     if (tool === "text" && event.button === 0) {
+      event.preventDefault();
       const { px, py } = pointIn(event);
       const { ox, ow } = paneFrame(pane.side);
       text.createTextAt(spread.id, pane, ((px - ox) / ow) * 100, py);
