@@ -1,11 +1,12 @@
 // Prints, per measurement, our figure beside the peer's or the goal. Pure computations run here in Node, the
-// command search dialog in jsdom; the stage's frame intervals in Chromium join as one more entry of MEASUREMENTS
-// once the editor page exists.
+// command search dialog in jsdom, the stage's frame intervals in headless Chromium on the release shell found in
+// the build folder given as the first argument.
 import Fuse from "fuse.js";
 import { searchCommands, snapInPane, type PaneSnapInput, type PlacedBox } from "../../packages/domain/src/index";
 import { mulberry32 } from "../../packages/domain/src/smart-plan/plan-context";
 import { COMMAND_CATALOGUE, QUERIES } from "./command-catalogue";
 import { commandSearchKeystrokes } from "./command-keystrokes";
+import { stageFrames } from "./stage-frames";
 
 const SEARCH_ROUNDS = 200;
 const SNAP_OTHERS = 400;
@@ -110,5 +111,11 @@ function snapping(): void {
   }
 }
 
-const MEASUREMENTS: readonly (() => void | Promise<void>)[] = [commandSearch, commandSearchKeystrokes, snapping];
+const buildDir = process.argv[2] ?? "build/bench";
+const MEASUREMENTS: readonly (() => void | Promise<void>)[] = [
+  commandSearch,
+  commandSearchKeystrokes,
+  snapping,
+  () => stageFrames(buildDir),
+];
 for (const measure of MEASUREMENTS) await measure();
