@@ -286,9 +286,19 @@ async function main(): Promise<void> {
     const assets = path.join("apps/web/dist/assets");
     const worker = readdirSync(assets).find((name) => name.startsWith("encode-worker-") && name.endsWith(".js"));
     if (!worker) throw new Error("no encode worker in apps/web/dist/assets: build the page first");
-    await page.route("**/__bench/worker/**", (route) =>
-      route.fulfill({ body: readFileSync(path.join(assets, worker)), contentType: "text/javascript" }),
-    );
+    // Only the worker's address is intercepted: a page route would pause every request of the page, band bodies
+    // included, and pass it through the DevTools protocol, which then costs more than the export itself.
+    const devtools = await page.context().newCDPSession(page);
+    const workerText = readFileSync(path.join(assets, worker)).toString("base64");
+    devtools.on("Fetch.requestPaused", (event) => {
+      void devtools.send("Fetch.fulfillRequest", {
+        requestId: event.requestId,
+        responseCode: 200,
+        responseHeaders: [{ name: "Content-Type", value: "text/javascript" }],
+        body: workerText,
+      });
+    });
+    await devtools.send("Fetch.enable", { patterns: [{ urlPattern: "*/__bench/worker/*", requestStage: "Request" }] });
     await page.evaluate(bundled.outputFiles[0]!.text);
     await page.evaluate(
       (value) =>
