@@ -171,6 +171,8 @@ describe("home page and photos page", () => {
     await page.getByRole("button", { name: "Xem ảnh lớn: IMG_0001.jpg" }).click();
     const viewer = page.getByRole("dialog", { name: "IMG_0001.jpg" });
     await viewer.waitFor();
+    // The viewer takes its keys once the focus has moved into it.
+    await expect.poll(() => viewer.evaluate((box) => box.contains(document.activeElement))).toBe(true);
     await page.keyboard.press("ArrowRight");
     await page.locator(".viewer .viewer-fact", { hasText: "Ảnh 2 / 3" }).waitFor();
     const shown = await page.locator(".viewer-name").textContent();

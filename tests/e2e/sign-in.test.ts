@@ -56,7 +56,8 @@ describe("the page starts, detects the shell and signs in", () => {
     await codeField.fill(await service.latestCode(email));
     await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
     await expect.poll(() => page.url()).toBe(`${shell.origin}/album/abc`);
-    await expect.poll(() => page.getByTestId("signed-in-as").textContent()).toBe(email);
+    // Signed in, the editor opens and says there is no album "abc" on this machine.
+    await page.getByRole("link", { name: "Về danh sách album" }).waitFor();
     const me = await page.evaluate(
       async () => (await (await fetch("/api/auth/me")).json()) as { user?: { email?: string } },
     );
