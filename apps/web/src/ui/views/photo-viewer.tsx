@@ -127,6 +127,8 @@ export function PhotoViewer({ photos, startId, usedCount, onToggleFavorite, onCl
     setAt({ id: list[next]!.id, index: next });
   }, []);
 
+  const shownNow = photo !== undefined;
+
   // Focus in, page behind held still, until the viewer closes.
   useEffect(() => {
     const opener = document.activeElement;
@@ -199,7 +201,8 @@ export function PhotoViewer({ photos, startId, usedCount, onToggleFavorite, onCl
     };
     box.addEventListener("keydown", onKey);
     return () => box.removeEventListener("keydown", onKey);
-  }, [move]);
+    // The box exists only while a photo is shown: attach again once it appears.
+  }, [move, shownNow]);
 
   if (!photo) return null;
   const favourite = photo.favorite === true;
