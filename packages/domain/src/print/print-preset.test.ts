@@ -94,7 +94,7 @@ describe("presetFromPrinter", () => {
     expect([made.format, made.marks, made.bleedMm]).toEqual([format, { crop: marked, fold: marked }, 3]);
   });
 
-  it("keeps no note for a blank specification and at most 500 characters of a long one", () => {
+  it("keeps no note for a blank one and at most 500 characters of a long one", () => {
     expect(presetFromPrinter({ ...printer, fileSpec: "   " }, () => "x")).not.toHaveProperty("note");
     expect(presetFromPrinter({ ...printer, fileSpec: "x".repeat(700) }, () => "x").note).toHaveLength(500);
   });

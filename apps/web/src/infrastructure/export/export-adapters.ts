@@ -296,7 +296,7 @@ export class CanvasRasterizer implements SpreadRasterizer {
 export interface PageExportDeps extends ExportDeps {
   readonly pdf: (colorSpace: "srgb" | "adobe-rgb") => PdfBuilder & { abort(): Promise<void> };
   readonly zip: () => FileBundle & { abort(): Promise<void> };
-  /** Text as a file: the bindery's specification sheet. */
+  /** Text as a file: the order sheet that goes to the bindery. */
   readonly textData: (text: string) => Blob;
 }
 
