@@ -167,16 +167,19 @@ describe("home page and photos page", () => {
       .toBe(3);
     await shot("photos-page.png");
 
-    // The large view steps on with the keyboard; closing gives the focus to the photo shown last.
-    await page.getByRole("button", { name: "Xem ảnh lớn: IMG_0001.jpg" }).click();
-    const viewer = page.getByRole("dialog", { name: "IMG_0001.jpg" });
+    // The large view steps on with the keyboard; closing gives the focus to the photo shown last. Photos join the
+    // album as their imports finish, so the first one shown is not always the first file chosen.
+    const first = page.locator(".photo-open").first();
+    const firstName = (await first.getAttribute("title")) ?? "";
+    await first.click();
+    const viewer = page.getByRole("dialog", { name: firstName });
     await viewer.waitFor();
     // The viewer takes its keys once the focus has moved into it.
     await expect.poll(() => viewer.evaluate((box) => box.contains(document.activeElement))).toBe(true);
     await page.keyboard.press("ArrowRight");
     await page.locator(".viewer .viewer-fact", { hasText: "Ảnh 2 / 3" }).waitFor();
     const shown = await page.locator(".viewer-name").textContent();
-    expect(shown).not.toBe("IMG_0001.jpg");
+    expect(shown).not.toBe(firstName);
     await shot("photo-viewer.png");
     await page.keyboard.press("Escape");
     await page.locator(".viewer").waitFor({ state: "detached" });
