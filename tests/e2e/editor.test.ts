@@ -151,6 +151,8 @@ describe("album editor", () => {
     page = await context.newPage();
     await page.addInitScript(() => {
       Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
+      // The editor's first-run guide would hold every key and click; its own test covers it.
+      localStorage.setItem("qmr.tour.editor.v1", "1");
     });
     await page.goto(shell.address);
     await page.goto(`${shell.origin}/album`);

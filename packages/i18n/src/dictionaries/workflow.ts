@@ -23,6 +23,10 @@ const dictionary: Dictionary = {
   "Bước trước (phím ←)": "Previous step (← key)",
   "Bước tiếp (phím →)": "Next step (→ key)",
   "Xong, đóng hướng dẫn": "Done, close the guide",
+  'Bấm "Chuyển bố cục" để xem kiểu dàn khác mà vẫn giữ nguyên ảnh. Muốn chọn mẫu khác, mở nhóm "Mẫu" ở cột trái.':
+    'Click "Switch layout" to try another arrangement with the same photos. To pick a different template, open "Layouts" in the left column.',
+  'Làm xong thì bấm "Xuất file" để kiểm tra và lưu file gửi nhà in. Muốn xem lại hướng dẫn này, mở menu "Trợ giúp" rồi chọn "Xem lại hướng dẫn".':
+    'When you are done, click "Export" to check and save the files for the print shop. To see this guide again, open "Help" in the menu bar and choose "Show the guide again".',
   "Đã cập nhật ảnh {name} theo bản vừa sửa trên máy.":
     "Updated {name} to the version you just edited on your computer.",
   "Đã cập nhật {n} ảnh theo bản vừa sửa trên máy.":

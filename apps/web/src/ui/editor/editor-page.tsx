@@ -16,6 +16,7 @@ import type { EditorActions } from "./commands/editor-actions";
 import { spreadFromParam } from "./commands/editor-commands";
 import type { EditorApi } from "./editor-types";
 import { FaceFitWatcher } from "./face-fit-watcher";
+import { FirstRunGuide } from "./guide/first-run-guide";
 import { PhotoPaletteContext } from "./photo-palette";
 import { Stage } from "./stage/stage";
 import { useEditor } from "./use-editor";
@@ -121,6 +122,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
       />
       {Overlays ? <Overlays editor={actions} menusRef={menusRef} /> : null}
       <FaceFitWatcher editor={editor} />
+      <FirstRunGuide />
       {editor.saveError ? (
         <div className="editor-errors">
           <ErrorNote error={editor.saveError} />

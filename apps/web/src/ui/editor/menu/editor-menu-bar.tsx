@@ -4,6 +4,7 @@ import { MenuBar } from "../../menu/menu-bar";
 import type { MenuDef, MenuExtra } from "../../menu/menu-model";
 import { kbd } from "../../shortcuts";
 import type { EditorActions } from "../commands/editor-actions";
+import { replayTour } from "../guide/replay-tour";
 
 /** The editor's entries, placed by the application menu bar at the top of their menus. */
 export function editorMenus(editor: EditorActions): MenuExtra {
@@ -22,6 +23,7 @@ export function editorMenus(editor: EditorActions): MenuExtra {
     help: [
       { label: t("Tìm lệnh…"), shortcut: kbd("Ctrl + K"), onSelect: () => editor.setPanel("command") },
       { label: t("Phím tắt"), shortcut: "?", onSelect: () => editor.setShortcutsOpen(true) },
+      { label: t("Xem lại hướng dẫn"), onSelect: replayTour },
     ],
   };
 }

@@ -229,6 +229,11 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
             {t("Tự dàn trang")}
           </IconLink>
         )}
+        {book && (
+          <IconLink icon={Icons.ExportIcon} label={t("Xuất file")} to={`/album/${book.id}/xuat`} primary tour="export">
+            {t("Xuất file")}
+          </IconLink>
+        )}
       </div>
     </div>
   );
