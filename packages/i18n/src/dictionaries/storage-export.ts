@@ -150,6 +150,34 @@ const dictionary: Dictionary = {
     "The common standard, right for most photo labs. Choose this if you are not sure.",
   "Dải màu rộng hơn, xanh lá và xanh ngọc tươi hơn. Chỉ chọn khi tiệm in yêu cầu.":
     "A wider range of color, with more vivid greens and cyans. Choose it only when your lab asks for it.",
+  // The export page: preview, resolution and summary, progress and results.
+  "Xuất file {name}": "Export {name}",
+  "Xem trước": "Preview",
+  "Xem trước trang {a}–{b}": "Preview of pages {a}–{b}",
+  "Trang {a}–{b} / {n}": "Pages {a}–{b} / {n}",
+  "Độ phân giải": "Resolution",
+  "300 DPI (chuẩn in ảnh)": "300 DPI (photo print standard)",
+  "240 DPI (nhẹ hơn, vẫn đẹp)": "240 DPI (lighter, still sharp)",
+  "150 DPI (xem thử nhanh)": "150 DPI (quick proof)",
+  "{n} DPI (theo quy cách xưởng)": "{n} DPI (as the lab asks)",
+  "Thêm {n} mm xén": "Add {n} mm bleed",
+  "Số tấm in": "Sheets",
+  "{n} tấm": "{n} sheets",
+  "Cỡ mỗi tấm": "Sheet size",
+  "{space}, có hồ sơ màu": "{space}, with color profile",
+  "Điểm ảnh": "Pixels",
+  "Cài đặt cho mạng xã hội": "Social media settings",
+  "Giữ nguyên mặt mở": "Keep whole spreads",
+  "Tách từng trang": "Split into pages",
+  "Ảnh xuất ra không kèm vị trí GPS hay thông tin máy ảnh, và dùng hệ màu sRGB.":
+    "Exported images carry no GPS location or camera details, and use the sRGB color space.",
+  "Lưu file {kind} để đem in": "Save {kind} file for print",
+  "Đang dựng tấm {done} trên {total}": "Rendering sheet {done} of {total}",
+  "Tiến độ xuất file": "Export progress",
+  'Đã lưu bản in vào thư mục "{file}".': 'Saved the print files to the folder "{file}".',
+  'Đã lưu "{file}" vào thư mục Tải về của trình duyệt.': 'Saved "{file}" to your browser’s Downloads folder.',
+  'Đã dừng. Các tấm đã xong vẫn còn trong thư mục "{file}".':
+    'Stopped. The finished sheets are still in the folder "{file}".',
 };
 
 export default dictionary;
