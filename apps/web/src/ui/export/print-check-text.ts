@@ -19,4 +19,3 @@ export function itemText(item: PrintCheckItem): string {
   const names = item.varKeys.map((key) => t(ALBUM_VARS.find((v) => v.key === key)?.name ?? key)).join(", ");
   return t(item.template, { ...item.params, names });
 }
-
