@@ -16,6 +16,12 @@ export function placeLabel(place: PrintCheckPlace): string {
 /** The item's text in the interface language; unfilled variables are named in that language too. */
 export function itemText(item: PrintCheckItem): string {
   if (!item.varKeys) return t(item.template, item.params);
-  const names = item.varKeys.map((key) => t(ALBUM_VARS.find((v) => v.key === key)?.name ?? key)).join(", ");
+  const names = item.varKeys
+    .map((key) => {
+      // A variable of the user's own has no built-in name: its key is the name the user gave it.
+      const name = ALBUM_VARS.find((v) => v.key === key)?.name;
+      return name === undefined ? key : t(name);
+    })
+    .join(", ");
   return t(item.template, { ...item.params, names });
 }

@@ -76,7 +76,8 @@ export function PrintPresetPicker({ album, onEditAlbum, settings, onChange, init
   const [pickedId, setPickedId] = useState(() =>
     list.some((preset) => preset.id === initialPresetId) ? initialPresetId : "",
   );
-  const [name, setName] = useState("");
+  // The name to save under; read only when saving.
+  const nameField = useRef<HTMLInputElement>(null);
   const [errors, setErrors] = useState<readonly PrintPresetError[]>([]);
   const [storageError, setStorageError] = useState<string | null>(null);
   const initial = useRef(pickedId);
@@ -100,12 +101,15 @@ export function PrintPresetPicker({ album, onEditAlbum, settings, onChange, init
   };
 
   const save = () => {
+    const field = nameField.current;
+    if (!field) return;
+    const typed = field.value;
     const saved = picked && !picked.builtin ? picked : null;
     const { format, dpi, colorSpace, marks, naming } = settings;
-    const typed = name.trim();
     const preset: PrintPreset = {
       id: saved?.id ?? newId(),
-      name: typed || (picked ? (picked.builtin ? t(picked.name) : picked.name) : ""),
+      // The store trims the name.
+      name: typed.trim() !== "" || !picked ? typed : picked.name,
       format: format.kind,
       dpi,
       colorSpace,
@@ -125,7 +129,7 @@ export function PrintPresetPicker({ album, onEditAlbum, settings, onChange, init
       }
       setList(result.list);
       setPickedId(preset.id);
-      setName("");
+      field.value = "";
       setErrors([]);
     } catch (error) {
       setErrors([]);
@@ -263,10 +267,9 @@ export function PrintPresetPicker({ album, onEditAlbum, settings, onChange, init
         <input
           id={`${ids}-name`}
           className="input"
-          value={name}
+          ref={nameField}
           maxLength={NAME_MAX}
           placeholder={t("Ví dụ: Xưởng Ánh Dương, album 30×30")}
-          onChange={(event) => setName(event.target.value)}
         />
         <div className="pp-actions">
           <button type="button" className="btn" onClick={save}>
