@@ -85,7 +85,7 @@ const dictionary: Dictionary = {
   // Print settings panels and the pre-print check list.
   "Đang kiểm file ảnh gốc…": "Checking original files…",
   "Có lỗi cần sửa trước khi in": "Some problems need fixing before printing",
-  "Nên xem lại {n} điều trước khi in": "Worth a look before printing: {n}",
+  "Nên xem lại {n} điều trước khi in": "Things to review before printing: {n}",
   "Còn {n} mặt khác.": "{n} more spreads.",
   "Đủ file ảnh gốc": "All original files found",
   "Ảnh gốc": "Original files",

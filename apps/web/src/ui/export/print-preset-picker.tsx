@@ -11,7 +11,7 @@ import {
 import { t } from "@quilmora/i18n";
 import { useEffect, useId, useRef, useState } from "react";
 import { useServices } from "../app-context";
-import { leafDiffers, setCoverLeaf, settingsFromPreset, type AlbumEdit, type PrintSettings } from "./print-settings";
+import { labLeafMm, setCoverLeaf, settingsFromPreset, type AlbumEdit, type PrintSettings } from "./print-settings";
 import "./print-panels.css";
 
 export interface PrintPresetPickerProps {
@@ -152,6 +152,7 @@ export function PrintPresetPicker({ album, onEditAlbum, settings, onChange, init
   const builtins = list.filter((preset) => preset.builtin);
   const saved = list.filter((preset) => !preset.builtin);
   const mismatch = picked ? presetMismatch(album.spec, picked) : null;
+  const leaf = picked ? labLeafMm(album, picked) : null;
   const pdf = settings.format.kind === "pdf";
   const flat = album.spec.binding === "flat";
   const setMarks = (marks: Partial<PrintSettings["marks"]>) =>
@@ -211,14 +212,10 @@ export function PrintPresetPicker({ album, onEditAlbum, settings, onChange, init
           </button>
         </div>
       ) : null}
-      {picked && picked.leafMm !== undefined && leafDiffers(album, picked) ? (
+      {leaf !== null ? (
         <div className="pp-mismatch" role="status">
-          <p>{t("Xưởng này dùng tờ dày {n} mm: gáy bìa sẽ tính lại.", { n: picked.leafMm })}</p>
-          <button
-            type="button"
-            className="btn"
-            onClick={() => onEditAlbum((current) => setCoverLeaf(current, picked.leafMm ?? 0))}
-          >
+          <p>{t("Xưởng này dùng tờ dày {n} mm: gáy bìa sẽ tính lại.", { n: leaf })}</p>
+          <button type="button" className="btn" onClick={() => onEditAlbum((current) => setCoverLeaf(current, leaf))}>
             {t("Dùng độ dày tờ của xưởng")}
           </button>
         </div>

@@ -56,12 +56,11 @@ export function settingsFromPreset(preset: PrintPreset): PrintSettings {
 /** Spine thickness differences below this are rounding, not another paper. */
 const LEAF_SLACK_MM = 0.001;
 
-export function leafDiffers(album: Album, preset: PrintPreset): boolean {
-  return (
-    preset.leafMm !== undefined &&
-    album.cover !== undefined &&
-    Math.abs(album.cover.leafThicknessMm - preset.leafMm) > LEAF_SLACK_MM
-  );
+/** The lab's leaf thickness when it is not the cover's; null when the album has no cover or they agree. */
+export function labLeafMm(album: Album, preset: PrintPreset): number | null {
+  const leaf = preset.leafMm;
+  if (leaf === undefined || album.cover === undefined) return null;
+  return Math.abs(album.cover.leafThicknessMm - leaf) > LEAF_SLACK_MM ? leaf : null;
 }
 
 /** The cover's spine follows the new leaf thickness unless it was set by hand. */
