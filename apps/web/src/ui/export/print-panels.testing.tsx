@@ -52,6 +52,13 @@ export function mount(node: ReactNode, services: Services): HTMLElement {
   return host;
 }
 
+/** Renders again into the container of the last `mount`, keeping the components' state. */
+export function rerender(node: ReactNode, services: Services): void {
+  const current = root;
+  if (!current) throw new Error("nothing mounted");
+  act(() => current.render(<ServicesCtx.Provider value={services}>{node}</ServicesCtx.Provider>));
+}
+
 export function unmount(): void {
   const current = root;
   if (current) act(() => current.unmount());

@@ -5,6 +5,7 @@ import { act, useEffect } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   mount,
+  rerender,
   photoFrame,
   photoRef,
   servicesWith,
@@ -29,24 +30,23 @@ function Probe({ album, active, colorSpace }: { album: Album; active: boolean; c
   return null;
 }
 
-/** An originals check the test answers by hand. */
+/** An originals check the test answers by hand, the last question unless told which. */
 function pendingOriginals() {
   const asked: string[][] = [];
-  let answer: (status: OriginalsStatus) => void = () => undefined;
-  let refuse: (error: Error) => void = () => undefined;
+  const replies: { resolve: (status: OriginalsStatus) => void; reject: (error: Error) => void }[] = [];
   const check = vi.fn(
     (ids: readonly string[]) =>
       new Promise<OriginalsStatus>((resolve, reject) => {
         asked.push([...ids]);
-        answer = resolve;
-        refuse = reject;
+        replies.push({ resolve, reject });
       }),
   );
   return {
     originals: { check },
     asked,
-    answer: async (status: OriginalsStatus) => act(async () => answer(status)),
-    refuse: async () => act(async () => refuse(new Error("offline"))),
+    answer: async (status: OriginalsStatus, call = replies.length - 1) =>
+      act(async () => replies[call]?.resolve(status)),
+    refuse: async () => act(async () => replies.at(-1)?.reject(new Error("offline"))),
   };
 }
 
@@ -86,6 +86,30 @@ describe("usePrintCheck", () => {
     expect(seen.state.checking).toBe(false);
     expect(codes()).toEqual(["PF-203"]);
     expect(fake.originals.check).toHaveBeenCalledTimes(1);
+  });
+
+  it("asks again when the album shows other photos, and ignores the answer about the old ones", async () => {
+    const fake = pendingOriginals();
+    const services = servicesWith({ originals: fake.originals });
+    const other = {
+      ...withCover,
+      photos: [...withCover.photos, photoRef("p3")],
+      spreads: [spreadOf("s0", photoFrame("a", "p1"), photoFrame("b", "p3"))],
+    };
+    mount(<Probe album={withCover} active colorSpace="srgb" />, services);
+    rerender(<Probe album={other} active colorSpace="srgb" />, services);
+    expect(fake.asked).toEqual([
+      ["p1", "p2"],
+      ["p1", "p2", "p3"],
+    ]);
+    expect(seen.state.checking).toBe(true);
+
+    await fake.answer({ missing: ["p1"], needPermission: 0 }, 0);
+    expect(seen.state.checking).toBe(true);
+    expect(codes()).toEqual([]);
+    await fake.answer({ missing: ["p3"], needPermission: 0 }, 1);
+    expect(seen.state.checking).toBe(false);
+    expect(seen.state.report?.items.map((item) => item.params.name)).toEqual(["p3.jpg"]);
   });
 
   it("stops checking when the originals cannot be asked about", async () => {
