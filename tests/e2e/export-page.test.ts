@@ -315,14 +315,6 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
       .toContain("Xưởng Ánh Dương");
   }, 120_000);
 
-  it("shows the page in English with ?lang=en", async () => {
-    await openExportPage("?lang=en");
-    await page.getByRole("heading", { name: "Export", exact: true }).waitFor();
-    await page.getByRole("heading", { name: "Print settings" }).waitFor();
-    await page.getByRole("button", { name: "Send to printer" }).waitFor();
-    await page.getByText("Pre-print check").waitFor();
-  }, 60_000);
-
   it("blocks with QMR-401 on pages 1–2 when a frame's photo left the album", async () => {
     const stored = await albumsStore(page, albumId);
     const framed = stored.spreads[0]!.panes[0]!.elements.find((element) => element.type === "photo");
@@ -335,5 +327,13 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
     expect(await note.locator(".error-note-code strong").textContent()).toBe("QMR-401");
     expect(await note.locator(".error-note-detail code").textContent()).toBe("trang 1–2");
     expect(await page.locator(".export-main").isDisabled()).toBe(true);
+  }, 60_000);
+
+  it("shows the page in English with ?lang=en", async () => {
+    await openExportPage("?lang=en");
+    await page.getByRole("heading", { name: "Export", exact: true }).waitFor();
+    await page.getByRole("heading", { name: "Print settings" }).waitFor();
+    await page.getByRole("button", { name: "Send to printer" }).waitFor();
+    await page.getByText("Pre-print check").waitFor();
   }, 60_000);
 });
