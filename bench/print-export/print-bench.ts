@@ -16,6 +16,7 @@ import { build } from "esbuild";
 import type { Album, Element, PhotoRef, Spread } from "../../packages/domain/src";
 import { startService } from "../../tests/e2e/support/service";
 import { startWindowShell } from "../../tests/e2e/support/window-shell";
+import { pageExportLines } from "./page-export";
 
 const run = promisify(execFile);
 const buildDir = path.resolve(process.argv[2] ?? "build/bench");
@@ -88,8 +89,8 @@ function caption(id: string, text: string): Element {
 
 const photoOf = (spread: number, frame: number) => (spread * FRAMES.length + frame) % PHOTOS;
 
-function album(photos: PhotoRef[]): Album {
-  const spreads: Spread[] = Array.from({ length: SPREADS }, (_, k) => ({
+function album(photos: PhotoRef[], count = SPREADS): Album {
+  const spreads: Spread[] = Array.from({ length: count }, (_, k) => ({
     id: `s${k}`,
     panes: [
       {
@@ -375,6 +376,14 @@ async function main(): Promise<void> {
           `first ${window} sheets ${mb(first)}, last ${window} ${mb(last)}, growth ${mb(last - first)} (goal <= 64 MB)`,
       );
     }
+    await pageExportLines({
+      page,
+      service,
+      album: (count) => album(photos, count),
+      spreads: SPREADS,
+      out,
+      wiringRate: oursRate,
+    });
   } finally {
     await shell.stop({ keepFolders: true });
     await service.stop();

@@ -25,6 +25,7 @@ const NewAlbumPage = lazy(() => import("../ui/pages/new-album-page"));
 const HomePage = lazy(() => import("../ui/pages/home-page"));
 const PhotosPage = lazy(() => import("../ui/pages/photos-page"));
 const EditorPage = lazy(() => import("../ui/editor/editor-route"));
+const ExportPage = lazy(() => import("../ui/export/export-page"));
 
 function Later({ screen }: { screen: UnavailableScreen }) {
   return <UnavailablePage screen={screen} />;
@@ -41,14 +42,6 @@ export function RequireAuth({ children }: { children: ReactNode }) {
   if (!user && offline) return <SessionOffline />;
   if (!user) return <Navigate to={signInPath(pathname)} replace />;
   return children;
-}
-
-function guarded(screen: UnavailableScreen) {
-  return (
-    <RequireAuth>
-      <Later screen={screen} />
-    </RequireAuth>
-  );
 }
 
 /** The shell's presence as a hook on the root element, fixed for the page's life like the adapters. */
@@ -100,7 +93,14 @@ export function App() {
                   </RequireAuth>
                 }
               />
-              <Route path="/album/:albumId/xuat" element={guarded("export")} />
+              <Route
+                path="/album/:albumId/xuat"
+                element={
+                  <RequireAuth>
+                    <ExportPage />
+                  </RequireAuth>
+                }
+              />
               <Route
                 path="/album/:albumId"
                 element={

@@ -82,6 +82,102 @@ const dictionary: Dictionary = {
     "Each sheet is written as soon as it is ready, using less memory. If you cancel, finished sheets are kept.",
   "Còn dưới 1 phút": "Less than a minute left",
   "Còn khoảng {n} phút": "About {n} min left",
+  // Print settings panels and the pre-print check list.
+  "Đang kiểm file ảnh gốc…": "Checking original files…",
+  "Có lỗi cần sửa trước khi in": "Some problems need fixing before printing",
+  "Nên xem lại {n} điều trước khi in": "Things to review before printing: {n}",
+  "Còn {n} mặt khác.": "{n} more spreads.",
+  "Đủ file ảnh gốc": "All original files found",
+  "Ảnh gốc": "Original files",
+  "Ảnh đủ nét ở cỡ in": "Photos are sharp enough at print size",
+  "Độ nét khi in": "Print sharpness",
+  "Không còn ô ảnh trống": "No empty photo boxes",
+  "Ô ảnh trống": "Empty photo boxes",
+  "Chữ nằm trong lề an toàn": "Text is inside the safe margin",
+  "Lề an toàn và gáy": "Safe margin and spine",
+  "Không còn chữ mẫu": "No placeholder text left",
+  "Chữ mẫu, chữ chưa điền": "Placeholder and unfilled text",
+  "Hệ màu ổn": "Color space is fine",
+  "Mã QR và góp ý của khách ổn": "QR codes and client feedback are fine",
+  "Mã QR, góp ý của khách": "QR codes, client feedback",
+  "Ảnh JPEG 100%, giữ trọn màu (4:4:4). Nhẹ, xưởng nào cũng nhận.":
+    "JPEG images at 100%, full color (4:4:4). Light, and every lab accepts it.",
+  "Ảnh nén kiểu ZIP, giữ nguyên từng điểm ảnh. Nặng hơn nhiều, tới khoảng {size} mỗi tấm.":
+    "ZIP-compressed images that keep every pixel. Much larger, up to about {size} per sheet.",
+  "JPG chất lượng 100%, giữ trọn màu (4:4:4), có ghi DPI. Định dạng JPG luôn có nén; muốn file không nén hoàn toàn, chọn TIFF.":
+    "JPG at 100% quality, full color (4:4:4), with the DPI recorded. JPG is always compressed; for fully uncompressed files, choose TIFF.",
+  "Độ sâu màu": "Color depth",
+  "Ảnh JPG từ máy ảnh chỉ có 8 bit màu; 16 bit không làm ảnh nét hơn, chỉ giữ các vùng chuyển màu mịn, không bị sọc.":
+    "Camera JPGs have only 8 bits of color; 16 bit does not make photos sharper, it only keeps smooth gradients free of banding.",
+  "Trình duyệt này chỉ dựng được 8 bit: file vẫn là 16 bit nhưng không mịn hơn. Dùng Chrome hoặc Edge bản mới để được trọn 16 bit.":
+    "This browser can only render 8 bit: the file is still 16 bit but no smoother. Use a recent Chrome or Edge for full 16 bit.",
+  "Cách lưu TIFF": "TIFF storage",
+  "Nén LZW, không mất dữ liệu": "LZW compression, lossless",
+  "Không nén": "Uncompressed",
+  "Mỗi tấm {sheet}, cả cuốn {book}.": "{sheet} per sheet, {book} for the whole album.",
+  "Đặt tên cho quy cách (ví dụ tên xưởng).": "Name the spec (for example, the lab's name).",
+  "Độ phân giải phải từ 72 đến 1200 DPI.": "Resolution must be between 72 and 1200 DPI.",
+  "Vùng xén phải từ 0 đến 20 mm.": "Bleed must be between 0 and 20 mm.",
+  "Tên file có ký tự không dùng được ({chars}).": "The file name has characters that cannot be used ({chars}).",
+  "Độ dày tờ phải từ 0,05 đến 5 mm.": "Sheet thickness must be between 0.05 and 5 mm.",
+  "Đã lưu đủ 40 quy cách. Xoá bớt quy cách không dùng.": "You have 40 specs saved. Delete some you no longer use.",
+  "Không sửa được quy cách có sẵn.": "Built-in specs cannot be changed.",
+  "Quy cách đang chọn có giá trị không lưu được.": "The selected spec holds a value that cannot be saved.",
+  "Chưa lưu được quy cách: bộ nhớ của trình duyệt đã đầy.": "The spec was not saved: the browser's storage is full.",
+  "Chưa lưu được quy cách: trình duyệt không cho lưu dữ liệu trên máy này.":
+    "The spec was not saved: the browser does not allow saving data on this computer.",
+  "Xưởng này cần xén {p} mm mỗi cạnh, album đang để {a} mm.":
+    "This lab needs {p} mm bleed on each edge; the album has {a} mm.",
+  "Đổi vùng xén thành {n} mm": "Change the bleed to {n} mm",
+  "Xưởng này dùng tờ dày {n} mm: gáy bìa sẽ tính lại.":
+    "This lab uses {n} mm sheets: the cover spine will be recalculated.",
+  "Dùng độ dày tờ của xưởng": "Use the lab's sheet thickness",
+  "Dấu cắt": "Crop marks",
+  "Dấu gấp ở gáy": "Fold mark at the spine",
+  "Dấu cắt, dấu gấp chỉ có ở file PDF.": "Crop and fold marks are only available in PDF files.",
+  "Tên file, lưu quy cách": "File names, save spec",
+  "Mẫu tên file (JPG, TIFF)": "File name pattern (JPG, TIFF)",
+  "Lưu cài đặt này thành quy cách xưởng": "Save these settings as a lab spec",
+  "Ví dụ: Xưởng Ánh Dương, album 30×30": "For example: Anh Duong Lab, 30×30 album",
+  "Xoá quy cách": "Delete spec",
+  "Quy cách lưu cả vùng xén và độ dày tờ của album này. Lưu trên máy này.":
+    "The spec also keeps this album's bleed and sheet thickness. Saved on this computer.",
+  "Album có {n} ảnh dải màu rộng. Nếu tiệm in nhận Adobe RGB, chọn Adobe RGB để giữ màu tươi như ảnh gốc.":
+    "Wide-gamut photos in this album: {n}. If your lab accepts Adobe RGB, choose it to keep colors as vivid as the originals.",
+  "Trình duyệt này chưa dựng được dải màu rộng: file vẫn đúng chuẩn Adobe RGB nhưng màu không rộng hơn sRGB. Mở bằng Chrome, Edge hoặc Safari để giữ trọn màu.":
+    "This browser cannot render wide-gamut color yet: the file is still proper Adobe RGB, but its colors are no wider than sRGB. Open Quilmora in Chrome, Edge or Safari to keep the full range.",
+  "Chuẩn chung, hợp với hầu hết tiệm in ảnh. Chọn cái này nếu bạn chưa chắc.":
+    "The common standard, right for most photo labs. Choose this if you are not sure.",
+  "Dải màu rộng hơn, xanh lá và xanh ngọc tươi hơn. Chỉ chọn khi tiệm in yêu cầu.":
+    "A wider range of color, with more vivid greens and cyans. Choose it only when your lab asks for it.",
+  // The export page: preview, resolution and summary, progress and results.
+  "Xuất file {name}": "Export {name}",
+  "Xem trước": "Preview",
+  "Xem trước trang {a}–{b}": "Preview of pages {a}–{b}",
+  "Trang {a}–{b} / {n}": "Pages {a}–{b} / {n}",
+  "Độ phân giải": "Resolution",
+  "300 DPI (chuẩn in ảnh)": "300 DPI (photo print standard)",
+  "240 DPI (nhẹ hơn, vẫn đẹp)": "240 DPI (lighter, still sharp)",
+  "150 DPI (xem thử nhanh)": "150 DPI (quick proof)",
+  "{n} DPI (theo quy cách xưởng)": "{n} DPI (as the lab asks)",
+  "Thêm {n} mm xén": "Add {n} mm bleed",
+  "Số tấm in": "Sheets",
+  "{n} tấm": "{n} sheets",
+  "Cỡ mỗi tấm": "Sheet size",
+  "{space}, có hồ sơ màu": "{space}, with color profile",
+  "Điểm ảnh": "Pixels",
+  "Cài đặt cho mạng xã hội": "Social media settings",
+  "Giữ nguyên mặt mở": "Keep whole spreads",
+  "Tách từng trang": "Split into pages",
+  "Ảnh xuất ra không kèm vị trí GPS hay thông tin máy ảnh, và dùng hệ màu sRGB.":
+    "Exported images carry no GPS location or camera details, and use the sRGB color space.",
+  "Lưu file {kind} để đem in": "Save {kind} file for print",
+  "Đang dựng tấm {done} trên {total}": "Rendering sheet {done} of {total}",
+  "Tiến độ xuất file": "Export progress",
+  'Đã lưu bản in vào thư mục "{file}".': 'Saved the print files to the folder "{file}".',
+  'Đã lưu "{file}" vào thư mục Tải về của trình duyệt.': 'Saved "{file}" to your browser’s Downloads folder.',
+  'Đã dừng. Các tấm đã xong vẫn còn trong thư mục "{file}".':
+    'Stopped. The finished sheets are still in the folder "{file}".',
 };
 
 export default dictionary;

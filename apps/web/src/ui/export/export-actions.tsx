@@ -1,0 +1,79 @@
+import { t } from "@quilmora/i18n";
+import { ErrorNote } from "../error-note";
+import { progressView } from "./export-defaults";
+import type { JobState } from "./export-job";
+
+export interface ExportActionsProps {
+  readonly job: JobState;
+  /** The main button's text. */
+  readonly label: string;
+  readonly disabled: boolean;
+  /** Also "Thử lại" after a failure. */
+  readonly onStart: () => void;
+  readonly onCancel: () => void;
+}
+
+/** What the last run left, if anything is shown for it. */
+function Result({ job }: { job: JobState }) {
+  switch (job.kind) {
+    case "idle":
+    case "busy":
+    case "error":
+      return null;
+    case "done":
+      return (
+        <p className="export-result" role="status">
+          {job.toFolder
+            ? t('Đã lưu bản in vào thư mục "{file}".', { file: job.file })
+            : t('Đã lưu "{file}" vào thư mục Tải về của trình duyệt.', { file: job.file })}
+        </p>
+      );
+    case "stopped":
+      return (
+        <p className="export-result" role="status">
+          {t('Đã dừng. Các tấm đã xong vẫn còn trong thư mục "{file}".', { file: job.folder })}
+        </p>
+      );
+    default: {
+      const unknown: never = job;
+      return unknown;
+    }
+  }
+}
+
+/** The bottom of the settings column: the main button, or the progress of the running export, and the result. */
+export function ExportActions({ job, label, disabled, onStart, onCancel }: ExportActionsProps) {
+  if (job.kind === "busy") {
+    const { sheet, percent } = progressView(job.done, job.total);
+    return (
+      <div className="export-actions" aria-live="polite">
+        <div className="export-progress" role="status">
+          <span>{t("Đang dựng tấm {done} trên {total}", { done: sheet, total: job.total })}</span>
+          <span className="export-percent">{percent} %</span>
+        </div>
+        <progress value={percent} max={100} aria-label={t("Tiến độ xuất file")} />
+        <button type="button" className="btn" onClick={onCancel}>
+          {t("Huỷ")}
+        </button>
+      </div>
+    );
+  }
+  return (
+    <div className="export-actions">
+      {job.kind === "error" ? (
+        <ErrorNote
+          error={job.error}
+          action={
+            <button type="button" className="btn btn-small" disabled={disabled} onClick={onStart}>
+              {t("Thử lại")}
+            </button>
+          }
+        />
+      ) : null}
+      <button type="button" className="btn btn-primary export-main" disabled={disabled} onClick={onStart}>
+        {label}
+      </button>
+      <Result job={job} />
+    </div>
+  );
+}

@@ -1,0 +1,126 @@
+// The export page's own figures, in the shell of the print benchmark: the same album printed from the page's
+// button to its result text (beside the export wiring's own rate: progress and preview must cost the export
+// nothing), and the time from opening the page of a 60-spread album to its graded pre-print check.
+import { readdirSync } from "node:fs";
+import { mkdir, rm } from "node:fs/promises";
+import path from "node:path";
+import type { Page } from "playwright-core";
+import type { Album } from "../../packages/domain/src";
+import type { RunningService } from "../../tests/e2e/support/service";
+
+export interface PageBench {
+  readonly page: Page;
+  readonly service: RunningService;
+  /** The bench album with the given number of spreads. */
+  readonly album: (spreads: number) => Album;
+  readonly spreads: number;
+  /** Where the stand-in folder dialog points. */
+  readonly out: string;
+  /** Sheets a minute of the export wiring driven without the page. */
+  readonly wiringRate: number;
+}
+
+const CHECK_SPREADS = 60;
+const GRADED = ["Sẵn sàng để in", "Có lỗi cần sửa trước khi in", "Nên xem lại"];
+
+function putAlbum(page: Page, album: Album): Promise<void> {
+  return page.evaluate(
+    (value) =>
+      new Promise<void>((resolve, reject) => {
+        const open = indexedDB.open("quilmora");
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const request = open.result.transaction("albums", "readwrite").objectStore("albums").put(value);
+          request.onsuccess = () => {
+            open.result.close();
+            resolve();
+          };
+          request.onerror = () => reject(request.error);
+        };
+      }),
+    album,
+  );
+}
+
+function getAlbum(page: Page, id: string): Promise<Album> {
+  return page.evaluate(
+    (albumId) =>
+      new Promise<Album>((resolve, reject) => {
+        const open = indexedDB.open("quilmora");
+        open.onsuccess = () => {
+          const request = open.result.transaction("albums").objectStore("albums").get(albumId);
+          request.onsuccess = () => {
+            open.result.close();
+            resolve(request.result as Album);
+          };
+          request.onerror = () => reject(request.error);
+        };
+        open.onerror = () => reject(open.error);
+      }),
+    id,
+  );
+}
+
+/** Signs in through the page and makes an album as a user would; returns the album's stored record. */
+async function signedInAlbum(page: Page, service: RunningService, origin: string): Promise<Album> {
+  await page.goto(`${origin}/album`);
+  const email = "bench@studio.test";
+  await page.getByLabel("Email").fill(email);
+  await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
+  await page.getByLabel("Mã đăng nhập").fill(await service.latestCode(email));
+  await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
+  await page.waitForURL(`${origin}/album`);
+  await page.goto(`${origin}/album/moi`);
+  await page.getByLabel("Tên album").fill("Album in thử");
+  await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
+  await page.waitForURL(/\/album\/[0-9a-f]{16}\/anh$/, { timeout: 120_000 });
+  const id = new URL(page.url()).pathname.split("/")[2]!;
+  await page.goto(`${origin}/album`);
+  return getAlbum(page, id);
+}
+
+export async function pageExportLines({ page, service, album, spreads, out, wiringRate }: PageBench): Promise<void> {
+  const origin = new URL(page.url()).origin;
+  const made = await signedInAlbum(page, service, origin);
+  const owned = (value: Album, id: string): Album => ({ ...value, id, ownerId: made.ownerId });
+  const checkId = `${made.id.slice(0, 15)}${made.id.endsWith("0") ? "1" : "0"}`;
+  await putAlbum(page, owned(album(spreads), made.id));
+  await putAlbum(page, owned(album(CHECK_SPREADS), checkId));
+
+  // A first opening loads the page's code; the figure is the second.
+  let checkMs = 0;
+  for (let round = 0; round < 2; round++) {
+    await page.goto(`${origin}/album`);
+    const start = process.hrtime.bigint();
+    await page.goto(`${origin}/album/${checkId}/xuat`);
+    await page.waitForFunction(
+      (graded) => graded.some((text) => document.querySelector(".pcl-grade")?.textContent?.startsWith(text)),
+      GRADED,
+      { timeout: 60_000, polling: "raf" },
+    );
+    checkMs = Number(process.hrtime.bigint() - start) / 1e6;
+  }
+
+  console.log(
+    `  export page, opening a ${CHECK_SPREADS}-spread album to its graded check: ${checkMs.toFixed(0)} ms (goal < 500 ms; no peer)`,
+  );
+
+  await page.goto(`${origin}/album/${made.id}/xuat`);
+  await page.getByRole("radio", { name: "JPG", exact: true }).click();
+  await page.getByLabel("Độ phân giải").selectOption("300");
+  await rm(out, { recursive: true, force: true });
+  await mkdir(out, { recursive: true });
+  const start = process.hrtime.bigint();
+  await page.getByRole("button", { name: "Lưu file JPG để đem in" }).click();
+  await page.locator(".export-result").getByText("Đã lưu bản in vào thư mục").waitFor({ timeout: 3_600_000 });
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  const sub = readdirSync(out).find((name) => name.endsWith("_ban-in"));
+  const sheets = sub ? readdirSync(path.join(out, sub)).filter((name) => name.endsWith(".jpg")).length : 0;
+  if (sheets !== spreads) throw new Error(`${sheets} sheets written from the page of ${spreads}`);
+
+  const rate = (spreads / seconds) * 60;
+  console.log(
+    `  export page, button to result: ${rate.toFixed(1)} sheets/min (${seconds.toFixed(1)} s), ` +
+      `ratio to the wiring alone ${(rate / wiringRate).toFixed(2)} (goal >= 0.95)`,
+  );
+}
