@@ -3,12 +3,10 @@ import { useServices, useSession } from "../app-context";
 import { AppHeader } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
 
-export type UnavailableScreen = "export" | "unsubscribe" | "printer-signup" | "admin";
+export type UnavailableScreen = "unsubscribe" | "printer-signup" | "admin";
 
 function screenTitle(screen: UnavailableScreen): string {
   switch (screen) {
-    case "export":
-      return t("Xuất file");
     case "unsubscribe":
       return t("Ngừng nhận thư");
     case "printer-signup":
