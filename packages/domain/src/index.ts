@@ -66,3 +66,4 @@ export * from "./factories/free-space";
 export * from "./elements/typo-lines";
 export * from "./personal-assets/personal-asset-rules";
 export * from "./user-layouts/user-layouts";
+export * from "./style-copy/style-copy";
