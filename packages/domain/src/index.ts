@@ -67,3 +67,4 @@ export * from "./elements/typo-lines";
 export * from "./personal-assets/personal-asset-rules";
 export * from "./user-layouts/user-layouts";
 export * from "./style-copy/style-copy";
+export * from "./qr/qr-rules";
