@@ -68,3 +68,4 @@ export * from "./personal-assets/personal-asset-rules";
 export * from "./user-layouts/user-layouts";
 export * from "./style-copy/style-copy";
 export * from "./qr/qr-rules";
+export * from "./spread-reorder/spread-reorder";
