@@ -69,3 +69,4 @@ export * from "./user-layouts/user-layouts";
 export * from "./style-copy/style-copy";
 export * from "./qr/qr-rules";
 export * from "./spread-reorder/spread-reorder";
+export * from "./typo-editable/typo-editable";
