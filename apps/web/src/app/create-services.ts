@@ -34,6 +34,7 @@ import { setPerformanceMode } from "../infrastructure/workers/machine-profile";
 import { LocalLayoutPrefsStore } from "../infrastructure/layout-prefs-local";
 import { personalAssetPreparer, renderSvg } from "../infrastructure/personal-asset-prepare";
 import { IdbPersonalAssetStore } from "../infrastructure/personal-asset-store";
+import { qrMatrix } from "../infrastructure/qr-matrix";
 import { PersonalAssetImages } from "@quilmora/renderer";
 import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
 import { createExportServices } from "./export-services";
@@ -106,5 +107,6 @@ export function createServices(): Services {
     personalAssets,
     personalAssetPreparer,
     personalAssetImages,
+    qrMatrix,
   };
 }
