@@ -1,6 +1,7 @@
 import { qrBitsToHex, type QrMatrix } from "@quilmora/domain";
+import type * as QrCode from "qrcode";
 
-type QrCodeModule = typeof import("qrcode");
+type QrCodeModule = typeof QrCode;
 
 let generator: Promise<QrCodeModule> | null = null;
 
