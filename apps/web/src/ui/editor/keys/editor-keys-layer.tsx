@@ -5,7 +5,7 @@ import type { MenuDef } from "../../menu/menu-model";
 import { isMacPlatform } from "../../shortcuts";
 import { CommandSearch } from "../commands/command-search";
 import type { EditorActions } from "../commands/editor-actions";
-import { editorCommands, type CommandContext } from "../commands/editor-commands";
+import { editorCommands, type CommandContext, type StyleCopyActions } from "../commands/editor-commands";
 import { fromEditorCommands, fromMenus } from "../commands/palette-commands";
 import { handleEditorKey } from "./editor-keys";
 import { ShortcutSheet } from "./shortcut-sheet";
@@ -19,20 +19,25 @@ export interface EditorKeysProps {
   readonly editor: EditorActions;
   /** The menus the editor's menu bar is showing. */
   readonly menusRef: RefObject<readonly MenuDef[] | null>;
+  /** The page's copied style (the inspector's), for the style keys and commands. */
+  readonly styles?: StyleCopyActions;
 }
 
 /** The editor's keys on the whole window, the command search and the shortcut sheet. */
-export function EditorKeys({ editor, menusRef }: EditorKeysProps) {
+export function EditorKeys({ editor, menusRef, styles }: EditorKeysProps) {
   const { appInfo, id } = useServices();
   const navigate = useNavigate();
   const mac = isMacPlatform(appInfo.shell?.platform ?? null);
   const latest = useRef(editor);
+  const latestStyles = useRef(styles);
   useEffect(() => {
     latest.current = editor;
+    latestStyles.current = styles;
   });
 
   useEffect(() => {
-    const onKey = (event: KeyboardEvent) => handleEditorKey(event, { editor: latest.current, mac, overlayShowing });
+    const onKey = (event: KeyboardEvent) =>
+      handleEditorKey(event, { editor: latest.current, mac, overlayShowing, styles: latestStyles.current });
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
   }, [mac]);
@@ -44,7 +49,7 @@ export function EditorKeys({ editor, menusRef }: EditorKeysProps) {
           editor={editor}
           menusRef={menusRef}
           mac={mac}
-          context={{ go: (path) => void navigate(path), newId: id }}
+          context={{ go: (path) => void navigate(path), newId: id, ...(styles ? { styles } : {}) }}
         />
       )}
       {editor.shortcutsOpen && <ShortcutSheet mac={mac} onClose={() => editor.setShortcutsOpen(false)} />}
