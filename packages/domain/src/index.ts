@@ -70,3 +70,4 @@ export * from "./style-copy/style-copy";
 export * from "./qr/qr-rules";
 export * from "./spread-reorder/spread-reorder";
 export * from "./typo-editable/typo-editable";
+export * from "./review/review";
