@@ -1,5 +1,6 @@
 import {
   AppUpdateService,
+  LocalFontsStore,
   PendingWork,
   quitAfterSaving,
   SettingsService,
@@ -36,6 +37,8 @@ import { personalAssetPreparer, renderSvg } from "../infrastructure/personal-ass
 import { IdbPersonalAssetStore } from "../infrastructure/personal-asset-store";
 import { qrMatrix } from "../infrastructure/qr-matrix";
 import { PersonalAssetImages } from "@quilmora/renderer";
+import { DesktopLocalFonts } from "../infrastructure/desktop/desktop-local-fonts";
+import { WebLocalFonts } from "../infrastructure/local-fonts";
 import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
 import { createExportServices } from "./export-services";
 import type { Services } from "./services";
@@ -108,5 +111,6 @@ export function createServices(): Services {
     personalAssetPreparer,
     personalAssetImages,
     qrMatrix,
+    localFonts: new LocalFontsStore(desktop ? new DesktopLocalFonts() : new WebLocalFonts()),
   };
 }

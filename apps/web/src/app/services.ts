@@ -11,6 +11,7 @@ import type {
   LayoutPrefsStore,
   PersonalAssetPreparer,
   PersonalAssetServices,
+  LocalFontsStore,
 } from "@quilmora/application";
 import type { QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
@@ -65,4 +66,6 @@ export interface Services extends CoreServices, PhotoServices, ExportServices {
   readonly personalAssetImages: PersonalAssetImages;
   /** The modules of a link's QR code at error correction level M; the generator loads on first use. */
   readonly qrMatrix: (text: string) => Promise<QrMatrix>;
+  /** The fonts installed on the computer, read once per session when the user asks. */
+  readonly localFonts: LocalFontsStore;
 }
