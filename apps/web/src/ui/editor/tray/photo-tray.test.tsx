@@ -1,0 +1,224 @@
+// @vitest-environment jsdom
+import { addPhotos } from "@quilmora/application";
+import { findElement, type Album, type PhotoRef } from "@quilmora/domain";
+import { act, useEffect, useReducer } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { Services } from "../../../app/services";
+import { ServicesCtx } from "../../app-context";
+import { FakeEditor, testAlbum } from "../commands/fake-editor";
+import { PHOTO_MIME, PHOTOS_MULTI_MIME } from "../drag/drag-data";
+import type { EditorApi } from "../editor-types";
+import { activePaneOf } from "../use-editor";
+import { PhotoTray } from "./photo-tray";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const photo = (id: string, width = 3000, height = 2000): PhotoRef => ({
+  id,
+  width,
+  height,
+  takenAt: 1,
+  name: `${id}.jpg`,
+});
+
+/** The fake editor with what the tray reads besides: the spread, its active pane, retract and the real album. */
+class TrayEditor extends FakeEditor {
+  side: "left" | "right" = "left";
+  arranged: { ids: readonly string[]; mode: string }[] = [];
+  get spread() {
+    return this.book.spreads[this.spreadIndex] ?? null;
+  }
+  get activePane() {
+    return activePaneOf(this.spread, this.selection, this.side);
+  }
+  commitBook = this.commit;
+  retract = () => {
+    const before = this.past.pop();
+    if (before) this.book = before;
+    this.changed();
+  };
+  arrangePhotos = (ids: readonly string[], mode = "replace") => void this.arranged.push({ ids, mode });
+  setSide = (side: "left" | "right") => (this.side = side);
+  sourceSync = { waiting: 0, regrant: async () => undefined };
+}
+
+let root: Root;
+let editor: TrayEditor;
+let now = 1000;
+
+function Host() {
+  const [, redraw] = useReducer((n: number) => n + 1, 0);
+  useEffect(() => {
+    editor.changed = redraw;
+  }, []);
+  return (
+    <PhotoTray
+      editor={
+        {
+          ...editor,
+          album: editor.album,
+          spread: editor.spread,
+          activePane: editor.activePane,
+          selected: editor.selected,
+          spreadIndex: editor.spreadIndex,
+          canUndo: editor.canUndo,
+          canRedo: editor.canRedo,
+        } as unknown as EditorApi
+      }
+    />
+  );
+}
+
+function mount(album: Album) {
+  editor = new TrayEditor(album);
+  let ids = 0;
+  const services = {
+    id: () => `n${++ids}`,
+    clock: { now: () => now },
+    appInfo: { shell: null },
+    images: { photo: () => null, onChange: () => () => undefined },
+    photoFiles: { external: false, info: async () => ({}) },
+    pickPhotos: async () => null,
+    photosFromDrop: async () => [],
+    importPhoto: async () => photo("x"),
+    isUnsupportedPhoto: () => false,
+    importConcurrency: 1,
+  } as unknown as Services;
+  const host = document.createElement("div");
+  document.body.append(host);
+  root = createRoot(host);
+  act(() =>
+    root.render(
+      <ServicesCtx.Provider value={services}>
+        <Host />
+      </ServicesCtx.Provider>,
+    ),
+  );
+}
+
+const tile = (id: string) => document.querySelector<HTMLElement>(`[data-photo-id="${id}"]`)!;
+function click(id: string, init: MouseEventInit = {}) {
+  act(() => {
+    tile(id).dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 1, ...init }));
+  });
+}
+function doubleClick(id: string) {
+  act(() => {
+    tile(id).dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 2 }));
+    tile(id).dispatchEvent(new MouseEvent("dblclick", { bubbles: true, detail: 2 }));
+  });
+}
+
+/** A data transfer as the browser hands it to a drag source. */
+function dragData() {
+  const data = new Map<string, string>();
+  return {
+    data,
+    effectAllowed: "",
+    dropEffect: "none",
+    setData: (type: string, value: string) => void data.set(type, value),
+    getData: (type: string) => data.get(type) ?? "",
+    setDragImage: () => undefined,
+    get types() {
+      return [...data.keys()];
+    },
+  };
+}
+function drag(id: string, type: "dragstart" | "dragend", transfer: ReturnType<typeof dragData>) {
+  act(() => {
+    const event = new Event(type, { bubbles: true });
+    Object.defineProperty(event, "dataTransfer", { value: transfer });
+    tile(id).dispatchEvent(event);
+  });
+}
+
+const fourPhotos = () => ({
+  ...testAlbum(2),
+  photos: [photo("p1"), photo("p2", 2000, 3000), photo("p3"), photo("p4")],
+});
+const picked = () =>
+  [...document.querySelectorAll(".tray-tile.picked [data-photo-id]")].map((el) => el.getAttribute("data-photo-id"));
+
+beforeEach(() => {
+  now = 1000;
+});
+afterEach(() => {
+  act(() => root.unmount());
+  document.body.innerHTML = "";
+});
+
+describe("PhotoTray", () => {
+  it("a click places a portrait photo 40 wide on the active pane, selected, in one step", () => {
+    mount(fourPhotos());
+    act(() => editor.setSpreadIndex(1));
+    click("p2");
+    expect(editor.past).toHaveLength(1);
+    const element = findElement(editor.book, editor.selection!);
+    expect(element).toMatchObject({ type: "photo", photoId: "p2", w: 40, x: 30 });
+    // 2 : 3 on the fake's 1.5 pane: h = 40 × 1.5 × 1.5, capped at 92.
+    expect(element!.h).toBe(90);
+  });
+
+  it("a click on the photo already in the selected frame changes nothing", () => {
+    mount(fourPhotos());
+    act(() => editor.setSelection({ spreadId: "s1", paneId: "s1l", elementId: "framed" }));
+    click("p1");
+    expect(editor.past).toHaveLength(0);
+    click("p3");
+    expect(findElement(editor.book, editor.selection!)).toMatchObject({ photoId: "p3" });
+    expect(editor.messages).toEqual([]);
+  });
+
+  it("Ctrl picks travel together in tray order, with the count type; a drop empties the set", () => {
+    mount(fourPhotos());
+    click("p3", { ctrlKey: true });
+    click("p1", { ctrlKey: true });
+    click("p4", { ctrlKey: true });
+    expect(picked()).toEqual(["p1", "p3", "p4"]);
+    const transfer = dragData();
+    drag("p4", "dragstart", transfer);
+    expect(transfer.data.get(PHOTO_MIME)).toBe("p1,p3,p4");
+    expect(transfer.data.get(PHOTOS_MULTI_MIME)).toBe("3");
+    transfer.dropEffect = "copy";
+    drag("p4", "dragend", transfer);
+    expect(picked()).toEqual([]);
+    expect(editor.past).toHaveLength(0);
+  });
+
+  it("dragging a photo outside the picked set takes it alone; Shift picks a range after a Ctrl click", () => {
+    mount(fourPhotos());
+    click("p1", { ctrlKey: true });
+    click("p3", { shiftKey: true });
+    expect(picked()).toEqual(["p1", "p2", "p3"]);
+    const transfer = dragData();
+    drag("p4", "dragstart", transfer);
+    expect(transfer.data.get(PHOTO_MIME)).toBe("p4");
+    expect(transfer.data.has(PHOTOS_MULTI_MIME)).toBe(false);
+  });
+
+  it("a double click withdraws the placement of its first click, leaving no step, and opens the photo large", () => {
+    mount(fourPhotos());
+    act(() => editor.setSpreadIndex(1));
+    const before = editor.book;
+    click("p2");
+    expect(editor.past).toHaveLength(1);
+    now += 300;
+    doubleClick("p2");
+    expect(editor.book).toBe(before);
+    expect(editor.past).toHaveLength(0);
+    expect(editor.future).toHaveLength(0);
+    expect(document.querySelector(".photo-viewer, [role='dialog']")).not.toBeNull();
+  });
+
+  it("a double click after an import changed the album only opens the large view", () => {
+    mount(fourPhotos());
+    act(() => editor.setSpreadIndex(1));
+    click("p2");
+    act(() => editor.commitBook((album) => addPhotos(album, [photo("p9")])));
+    doubleClick("p2");
+    expect(editor.book.photos.map((one) => one.id)).toContain("p9");
+    expect(editor.book.spreads[1]!.panes[0]!.elements).toHaveLength(1);
+    expect(document.querySelector(".photo-viewer, [role='dialog']")).not.toBeNull();
+  });
+});
