@@ -1,5 +1,11 @@
 // @vitest-environment jsdom
-import { PendingWork, SettingsService, type AlbumRepository, type PhotoAnalyzer } from "@quilmora/application";
+import {
+  LocalFontsStore,
+  PendingWork,
+  SettingsService,
+  type AlbumRepository,
+  type PhotoAnalyzer,
+} from "@quilmora/application";
 import {
   ANALYSIS_VERSION,
   maxSpreadPhotos,
@@ -92,6 +98,8 @@ async function mount(album: Album, path = "/album/a1") {
     ensureFonts: async () => undefined,
     settings: new SettingsService({ load: () => null, save: () => undefined }),
     appInfo: { webVersion: "dev", shell: null },
+    layoutPrefs: { read: () => null, write: () => undefined },
+    localFonts: new LocalFontsStore({ supported: false, list: async () => ({ status: "unsupported" }) }),
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");

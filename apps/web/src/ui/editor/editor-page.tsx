@@ -16,6 +16,7 @@ import type { EditorActions } from "./commands/editor-actions";
 import { spreadFromParam } from "./commands/editor-commands";
 import type { EditorApi } from "./editor-types";
 import { FaceFitWatcher } from "./face-fit-watcher";
+import { Inspector } from "./inspector/inspector";
 import { PhotoPaletteContext } from "./photo-palette";
 import { Stage } from "./stage/stage";
 import { useEditor } from "./use-editor";
@@ -117,7 +118,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
         left={null}
         stage={<Stage editor={editor} guides={guides} zoom={zoom} />}
         dock={null}
-        right={null}
+        right={<Inspector editor={editor} />}
       />
       {Overlays ? <Overlays editor={actions} menusRef={menusRef} /> : null}
       <FaceFitWatcher editor={editor} />
