@@ -19,6 +19,7 @@ import {
 } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import {
+  useCallback,
   useLayoutEffect,
   useMemo,
   useRef,
@@ -30,6 +31,8 @@ import {
 import { useServices } from "../../app-context";
 import { useContextMenu } from "../../menu/context-menu";
 import { SpreadCanvas } from "../../views/spread-canvas";
+import { dropHint, dropLabel } from "../drag/drop-label";
+import { useStageDrops } from "../drag/use-stage-drops";
 import type { EditorApi } from "../editor-types";
 import { PhotoQuickBar } from "./photo-quick-bar";
 import { SnapGuides } from "./snap-guides";
@@ -109,6 +112,12 @@ export function Stage({ editor, guides, zoom }: StageProps) {
   const snap = useStageSnap();
   const text = useStageText(editor);
   const { menu, openMenu } = useContextMenu();
+  const trimPoint = useCallback((event: { clientX: number; clientY: number }) => {
+    const box = trim.current?.getBoundingClientRect();
+    if (!box || box.width <= 0 || box.height <= 0) return null;
+    return { px: ((event.clientX - box.left) / box.width) * 100, py: ((event.clientY - box.top) / box.height) * 100 };
+  }, []);
+  const drops = useStageDrops(editor, trimPoint);
 
   useLayoutEffect(() => {
     const node = area.current;
@@ -439,6 +448,8 @@ export function Stage({ editor, guides, zoom }: StageProps) {
     cropId !== hovered.element.id &&
     !dragging &&
     !editing &&
+    drops.highlight === null &&
+    drops.target === null &&
     tool === "select" &&
     hoveredFrame !== null &&
     hoveredFrame.w >= HINT_MIN.width &&
@@ -453,7 +464,15 @@ export function Stage({ editor, guides, zoom }: StageProps) {
   const selectedPath = selection;
 
   return (
-    <div ref={area} className="stage" onPointerDown={onAreaDown} onContextMenu={onSpreadMenu}>
+    <div
+      ref={area}
+      className="stage"
+      onPointerDown={onAreaDown}
+      onContextMenu={onSpreadMenu}
+      onDragOver={drops.area.onDragOver}
+      onDragLeave={drops.area.onDragLeave}
+      onDrop={drops.area.onDrop}
+    >
       <div
         className="stage-box"
         style={{
@@ -474,7 +493,9 @@ export function Stage({ editor, guides, zoom }: StageProps) {
         {guides ? <StageGuides album={album} spread={spread} scale={scale} part="outer" /> : null}
         <div
           ref={trim}
-          className={dragging ? "stage-trim dragging" : "stage-trim"}
+          className={["stage-trim", dragging ? "dragging" : "", drops.highlight ? `drop-${drops.highlight}` : ""]
+            .filter(Boolean)
+            .join(" ")}
           style={{ left: scale.bleedPx, top: scale.bleedPx, width: scale.spreadWidth, height: scale.spreadHeight }}
           onPointerMove={move}
           onPointerUp={end}
@@ -502,7 +523,10 @@ export function Stage({ editor, guides, zoom }: StageProps) {
               element.locked ? "locked" : "",
               cropId === element.id ? "cropping" : "",
               swapTarget === element.id ? "swap-target" : "",
+              drops.target === element.id ? "drop-target" : "",
             ];
+            const takesDrops = element.type === "photo" || (element.type === "text" && !element.locked);
+            const dropHandlers = takesDrops ? drops.frame(element, pathOf(spread, item)) : null;
             return (
               <div
                 key={`${item.pane.id}/${element.id}`}
@@ -518,12 +542,16 @@ export function Stage({ editor, guides, zoom }: StageProps) {
                 onPointerDown={(event) => onBoxDown(event, item)}
                 onContextMenu={(event) => onBoxMenu(event, item)}
                 onWheel={(event) => onWheelCrop(event, item)}
+                onDragOver={dropHandlers?.onDragOver}
+                onDragLeave={dropHandlers?.onDragLeave}
+                onDrop={dropHandlers?.onDrop}
                 onPointerEnter={element.type === "photo" ? () => setHoverId(element.id) : undefined}
                 onPointerLeave={
                   element.type === "photo" ? () => setHoverId((id) => (id === element.id ? null : id)) : undefined
                 }
               >
                 {swapTarget === element.id ? <span className="stage-drop-tag">{t("Đổi chỗ")}</span> : null}
+                {drops.target === element.id ? <span className="stage-drop-tag">{dropLabel(element)}</span> : null}
               </div>
             );
           })}
@@ -584,7 +612,8 @@ export function Stage({ editor, guides, zoom }: StageProps) {
                 {t("Kéo hoặc bấm phím mũi tên để căn ảnh trong khung · Lăn chuột hoặc + / − để phóng · Esc để xong")}
               </p>
             ) : null}
-            {empty ? (
+            {drops.highlight ? <p>{dropHint(drops.highlight)}</p> : null}
+            {empty && drops.highlight === null ? (
               <p>
                 <strong>{t("Mặt này còn trống")}</strong>{" "}
                 {t("Kéo một hoặc nhiều ảnh từ cột ảnh bên trái thả vào đây, máy tự chọn bố cục hợp số ảnh.")}
