@@ -6,6 +6,7 @@ import { isMacPlatform } from "../../shortcuts";
 import { CommandSearch } from "../commands/command-search";
 import type { EditorActions } from "../commands/editor-actions";
 import { editorCommands, type CommandContext, type StyleCopyActions } from "../commands/editor-commands";
+import { copyStyleOf, pasteStyleOn } from "../inspector/style-copy";
 import { fromEditorCommands, fromMenus } from "../commands/palette-commands";
 import { handleEditorKey } from "./editor-keys";
 import { ShortcutSheet } from "./shortcut-sheet";
@@ -19,28 +20,29 @@ export interface EditorKeysProps {
   readonly editor: EditorActions;
   /** The menus the editor's menu bar is showing. */
   readonly menusRef: RefObject<readonly MenuDef[] | null>;
-  /** The page's copied style (the inspector's), for the style keys and commands. */
-  readonly styles?: StyleCopyActions;
 }
 
 /** The editor's keys on the whole window, the command search and the shortcut sheet. */
-export function EditorKeys({ editor, menusRef, styles }: EditorKeysProps) {
+export function EditorKeys({ editor, menusRef }: EditorKeysProps) {
   const { appInfo, id } = useServices();
   const navigate = useNavigate();
   const mac = isMacPlatform(appInfo.shell?.platform ?? null);
   const latest = useRef(editor);
-  const latestStyles = useRef(styles);
   useEffect(() => {
     latest.current = editor;
-    latestStyles.current = styles;
   });
+  // The page's one copied style, the same the inspector's buttons use; read from the newest editor at each call.
+  const [styles] = useState<StyleCopyActions>(() => ({
+    copy: () => copyStyleOf(latest.current),
+    paste: () => pasteStyleOn(latest.current),
+  }));
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) =>
-      handleEditorKey(event, { editor: latest.current, mac, overlayShowing, styles: latestStyles.current });
+      handleEditorKey(event, { editor: latest.current, mac, overlayShowing, styles });
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [mac]);
+  }, [mac, styles]);
 
   return (
     <>
@@ -49,7 +51,7 @@ export function EditorKeys({ editor, menusRef, styles }: EditorKeysProps) {
           editor={editor}
           menusRef={menusRef}
           mac={mac}
-          context={{ go: (path) => void navigate(path), newId: id, ...(styles ? { styles } : {}) }}
+          context={{ go: (path) => void navigate(path), newId: id, styles }}
         />
       )}
       {editor.shortcutsOpen && <ShortcutSheet mac={mac} onClose={() => editor.setShortcutsOpen(false)} />}
