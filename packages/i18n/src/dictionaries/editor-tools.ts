@@ -220,6 +220,16 @@ const dictionary: Dictionary = {
   "Mọi chủ đề": "All themes",
   Khác: "Other",
   "Nền {name}": "Background {name}",
+  // inspector and album details
+  Monogram: "Monogram",
+  'Máy này không có file "{name}"': 'This computer does not have "{name}"',
+  'Đã lưu "{name}" vào Mẫu của tôi.': 'Saved "{name}" to My layouts.',
+  'Đã sao chép kiểu. Chọn vật khác rồi bấm "Dán kiểu" (Ctrl + Alt + V).':
+    'Style copied. Select another item, then click "Paste style" (Ctrl + Alt + V).',
+  'Chưa có kiểu để dán: chọn một vật rồi bấm "Sao chép kiểu" (Ctrl + Alt + C).':
+    'No style to paste yet: select an item, then click "Copy style" (Ctrl + Alt + C).',
+  "Điền một lần, chữ có {token} trên mọi trang và bìa tự đổi theo. Chưa điền thì trang hiện tên mẫu An & Bình.":
+    "Fill in once: text containing {token} on every page and the cover updates automatically. Until then, pages show the sample names An & Bình.",
 };
 
 export default dictionary;

@@ -51,18 +51,19 @@ const KIND_HEADS: Readonly<Record<AlbumElement["type"], { readonly icon: IconTyp
   qr: { icon: QrIcon, title: "Mã QR" },
 };
 
-const SHORTCUTS: readonly (readonly [string, string])[] = [
-  ["Căn ảnh trong khung", "Nhấp đúp ảnh"],
-  ["Đổi chỗ hai ảnh", "Shift + kéo sang ô khác"],
-  ["Chuyển bố cục", "L / Shift + L"],
-  ["Chọn nhiều ảnh", "Ctrl + bấm"],
-  ["Hoàn tác / làm lại", "Ctrl + Z / Y"],
-  ["Xoá vật thể", "Delete"],
-  ["Dời từng chút", "Phím mũi tên"],
-  ["Lên / xuống lớp", "] / ["],
-  ["Bỏ chọn", "Esc"],
-  ["Sao chép, dán kiểu", "Ctrl + Alt + C / V"],
-  ["Tạm tắt bắt dính", "Giữ Ctrl khi kéo"],
+/** `keys` are shown as written; `words` describe a gesture and are translated. */
+const SHORTCUTS: readonly { readonly action: string; readonly keys?: string; readonly words?: string }[] = [
+  { action: "Căn ảnh trong khung", words: "Nhấp đúp ảnh" },
+  { action: "Đổi chỗ hai ảnh", words: "Shift + kéo sang ô khác" },
+  { action: "Chuyển bố cục", keys: "L / Shift + L" },
+  { action: "Chọn nhiều ảnh", words: "Ctrl + bấm" },
+  { action: "Hoàn tác / làm lại", keys: "Ctrl + Z / Y" },
+  { action: "Xoá vật thể", keys: "Delete" },
+  { action: "Dời từng chút", words: "Phím mũi tên" },
+  { action: "Lên / xuống lớp", keys: "] / [" },
+  { action: "Bỏ chọn", keys: "Esc" },
+  { action: "Sao chép, dán kiểu", keys: "Ctrl + Alt + C / V" },
+  { action: "Tạm tắt bắt dính", words: "Giữ Ctrl khi kéo" },
 ];
 
 function PageView({ editor, pane }: { editor: EditorApi; pane: Pane }) {
@@ -93,10 +94,10 @@ function PageView({ editor, pane }: { editor: EditorApi; pane: Pane }) {
         <summary>{t("Phím tắt")}</summary>
         <table className="insp-keys">
           <tbody>
-            {SHORTCUTS.map(([action, keys]) => (
+            {SHORTCUTS.map(({ action, keys, words }) => (
               <tr key={action}>
                 <th scope="row">{t(action)}</th>
-                <td>{kbd(t(keys))}</td>
+                <td>{kbd(words ? t(words) : (keys ?? ""))}</td>
               </tr>
             ))}
           </tbody>

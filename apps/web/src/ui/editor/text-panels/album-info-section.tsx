@@ -7,6 +7,7 @@ import {
   setAlbumVar,
   varSource,
   varUsage,
+  type TextElement,
   type TextInit,
 } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
@@ -35,12 +36,12 @@ const FIELDS: readonly InfoField[] = [
 const INK = "#3A3632";
 const SCRIPT_KEYS: ReadonlySet<string> = new Set(["brideName", "groomName"]);
 
-/** The text added for a variable: names in the script style, the rest small capitals. */
-export function infoTextInit(text: string, script: boolean, full: boolean): TextInit {
+/** The look of a text added for a variable: names in the script style, the rest small capitals. */
+export function infoTextStyle(script: boolean, full: boolean): Omit<TextInit, "text"> {
   const k = full ? 0.5 : 1;
   return script
-    ? { text, font: FONTS.vibes, size: 7 * k, color: INK, w: 76 * k, lineHeight: 1.2 }
-    : { text, font: FONTS.text, size: 2.6 * k, color: INK, w: 60 * k, caps: true, letterSpacing: 0.2 };
+    ? { font: FONTS.vibes, size: 7 * k, color: INK, w: 76 * k, lineHeight: 1.2 }
+    : { font: FONTS.text, size: 2.6 * k, color: INK, w: 60 * k, caps: true, letterSpacing: 0.2 };
 }
 
 export type AlbumInfoEditor = Pick<
@@ -105,8 +106,14 @@ export function AlbumInfoSection({ editor }: { readonly editor: AlbumInfoEditor 
 
   const addText = (text: string, script: boolean) => {
     if (!spread || !activePane) return;
-    const init = infoTextInit(text, script, activePane.side === "full");
-    const [placed] = placeInFreeSpace(activePane, [newText(services.id(), init, editor.aspectOf(activePane))]);
+    // Tokens are one line: the block is sized as one and then given the token.
+    const made = newText(
+      services.id(),
+      { ...infoTextStyle(script, activePane.side === "full"), text: "" },
+      editor.aspectOf(activePane),
+    );
+    const filled: TextElement = { ...made, text };
+    const [placed] = placeInFreeSpace(activePane, [filled]);
     if (!placed) return;
     editor.commit((current) => addElement(current, spread.id, activePane.id, placed));
     editor.setSelection({ spreadId: spread.id, paneId: activePane.id, elementId: placed.id });

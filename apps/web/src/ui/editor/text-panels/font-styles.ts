@@ -1,4 +1,4 @@
-import { fontFace, nearestWeight, WEIGHT_NAMES } from "@quilmora/library";
+import { fontFace, nearestWeight } from "@quilmora/library";
 import { t } from "@quilmora/i18n";
 
 /** What a family offers; a font installed on the computer is taken to have 400, 700 and italics. */
@@ -26,9 +26,17 @@ export interface FontStyle {
   readonly label: string;
 }
 
+// The library's weight names, each written where it is translated so that the dictionary check can see it.
+const WEIGHT_TEXTS: Readonly<Record<number, () => string>> = {
+  300: () => t("Nét mảnh"),
+  400: () => t("Nét thường"),
+  500: () => t("Nét vừa"),
+  600: () => t("Nét đậm vừa"),
+  700: () => t("Nét đậm"),
+};
+
 export function weightName(weight: number): string {
-  const name = WEIGHT_NAMES[weight];
-  return name === undefined ? String(weight) : t(name);
+  return WEIGHT_TEXTS[weight]?.() ?? String(weight);
 }
 
 export function fontStyles(family: string): FontStyle[] {
