@@ -220,6 +220,17 @@ const dictionary: Dictionary = {
   "Mọi chủ đề": "All themes",
   Khác: "Other",
   "Nền {name}": "Background {name}",
+  // Element browsers: layout list, My images and the video QR code.
+  'Chưa có mẫu nào. Sắp một trang ưng ý rồi bấm "Lưu trang này thành mẫu" ở bảng bên phải, hoặc thêm mẫu từ file PSD.':
+    'No layouts yet. Arrange a page you like, then click "Save this page as a layout" in the right panel, or add a layout from a PSD file.',
+  'Xoá mẫu "{name}"?': 'Delete layout "{name}"?',
+  'Xoá "{name}" khỏi Kho ảnh của tôi?': 'Remove "{name}" from My images?',
+  'Đã cất "{name}" khỏi kho. File vẫn giữ trên máy để {n} album đang dùng in đúng.':
+    'Removed "{name}" from your images. The file stays on this computer so the {n} albums using it still print correctly.',
+  'Đã xoá "{name}" khỏi kho.': 'Deleted "{name}" from your images.',
+  'Khách quét bằng điện thoại để xem phim. Nhớ để chế độ xem "Bất kỳ ai có đường liên kết".':
+    'Clients scan it with their phone to watch the film. Make sure sharing is set to "Anyone with the link".',
+  "Chưa tạo được mã QR. Thử lại.": "The QR code could not be made. Try again.",
   // inspector and album details
   Monogram: "Monogram",
   'Máy này không có file "{name}"': 'This computer does not have "{name}"',

@@ -100,6 +100,8 @@ async function mount(album: Album, path = "/album/a1") {
     appInfo: { webVersion: "dev", shell: null },
     layoutPrefs: { read: () => null, write: () => undefined },
     localFonts: new LocalFontsStore({ supported: false, list: async () => ({ status: "unsupported" }) }),
+    // The photo tray in the left column.
+    photoFiles: { external: false },
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");
@@ -130,7 +132,7 @@ async function mount(album: Album, path = "/album/a1") {
 
 const q = <E extends HTMLElement = HTMLElement>(selector: string) => document.querySelector<E>(selector)!;
 const box = (id: string) => q(`[data-element="${id}"]`);
-const spreadLabel = () => q("canvas").getAttribute("aria-label");
+const spreadLabel = () => q(".editor-stage canvas").getAttribute("aria-label");
 const elementsOf = () => editor.album!.spreads[editor.spreadIndex]!.panes.flatMap((pane) => pane.elements);
 const find = (id: string) => elementsOf().find((element) => element.id === id);
 

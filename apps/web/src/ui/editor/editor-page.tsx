@@ -20,11 +20,14 @@ import { Inspector } from "./inspector/inspector";
 import { PhotoPaletteContext } from "./photo-palette";
 import { Stage } from "./stage/stage";
 import { useEditor } from "./use-editor";
+import type { ElementTab } from "./elements/element-tabs";
+import { ElementsPanel } from "./elements/elements-panel";
+import { ElementsRail } from "./elements/elements-rail";
 
 /** The page's own view state, which the toolbar and the keys change. */
 type PageView = Pick<
   EditorActions,
-  "zoom" | "setZoom" | "guides" | "setGuides" | "shortcutsOpen" | "setShortcutsOpen" | "snap" | "setSnap"
+  "zoom" | "setZoom" | "guides" | "setGuides" | "shortcutsOpen" | "setShortcutsOpen" | "snap" | "setSnap" | "openTab"
 >;
 
 /** Everything the menu bar, toolbar and keys read and do: the editor's state and the page's view state. */
@@ -59,6 +62,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
   const [zoom, setZoom] = useState(1);
   const [guides, setGuides] = useState(true);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [tab, setTab] = useState<ElementTab>("photos");
   const menusRef = useRef<readonly MenuDef[] | null>(null);
   const { book, spread, setSpreadIndex } = editor;
 
@@ -106,6 +110,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
     setShortcutsOpen,
     snap: settings.values["editor.snap"],
     setSnap: (on) => settings.set("editor.snap", on),
+    openTab: setTab,
   } satisfies EditorActions;
   const { menubar: Menubar, toolbar: Toolbar, overlays: Overlays } = controls ?? {};
   return (
@@ -114,8 +119,9 @@ export default function EditorPage({ controls }: EditorPageProps) {
       <EditorLayout
         menubar={Menubar ? <Menubar editor={actions} menusRef={menusRef} /> : <MenuBar menusRef={menusRef} />}
         toolbar={Toolbar ? <Toolbar editor={actions} menusRef={menusRef} /> : null}
-        rail={null}
-        left={null}
+        rail={<ElementsRail tab={tab} onTab={setTab} />}
+        left={<ElementsPanel editor={editor} tab={tab} />}
+        wideLeft={tab === "photos"}
         stage={<Stage editor={editor} guides={guides} zoom={zoom} />}
         dock={null}
         right={<Inspector editor={editor} />}

@@ -1,6 +1,7 @@
 import type { AppError, SaveState } from "@quilmora/application";
 import type { Album, Element, ElementPath, Pane } from "@quilmora/domain";
 import type { EditorPanel, Tool } from "../editor-types";
+import type { ElementTab } from "../elements/element-tabs";
 
 /**
  * What the editor's commands, keys, toolbar and menu bar read from and do to the editor. `useEditor` and the
@@ -68,4 +69,7 @@ export interface EditorActions {
 
   /** A short message at the bottom of the screen. */
   notify(message: string): void;
+
+  /** Page-local: opens a tab of the element rail; absent where no rail is shown. */
+  readonly openTab?: (tab: ElementTab) => void;
 }

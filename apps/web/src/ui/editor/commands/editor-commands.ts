@@ -1,6 +1,7 @@
 import { addSpread, blankPane, MAX_SPREADS, moveLayer, removeElement } from "@quilmora/domain";
 import type { Album, Binding, IdFactory, Spread } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
+import { ELEMENT_TABS } from "../elements/element-tabs";
 import type { EditorActions } from "./editor-actions";
 
 export interface EditorCommand {
@@ -222,6 +223,21 @@ export function editorCommands(editor: EditorActions, { go, newId, styles }: Com
       disabled: false,
       run: () => editor.setSnap(!editor.snap),
     },
+    ...ELEMENT_TABS.flatMap(({ id, label }): EditorCommand[] => {
+      const { openTab } = editor;
+      if (!openTab) return [];
+      const name = t(label);
+      return [
+        {
+          id: `panel-${id}`,
+          group: t("Mục bên trái"),
+          name,
+          keywords: t("mở mục"),
+          disabled: false,
+          run: () => openTab(id),
+        },
+      ];
+    }),
     {
       id: "binding-flat",
       group: "Album",
