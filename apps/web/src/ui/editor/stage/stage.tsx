@@ -590,6 +590,8 @@ export function Stage({ editor, guides, zoom }: StageProps) {
                 setCropId(null);
                 editor.commit((current) => updateElement(current, selectedPath, { photoId: null }));
               }}
+              element={selected}
+              onAdjust={(patch) => editor.commit((current) => updateElement(current, selectedPath, patch))}
             />
           ) : null}
           {editingElement?.type === "text" && selectedItem ? (
