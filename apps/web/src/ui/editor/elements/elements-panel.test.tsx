@@ -8,7 +8,10 @@ import { PanelHarness } from "./panel-harness.testing";
 vi.mock("../tray/photo-tray", () => ({ PhotoTray: () => null }));
 
 let harness: PanelHarness;
-afterEach(() => harness.unmount());
+afterEach(() => {
+  harness.unmount();
+  vi.restoreAllMocks();
+});
 
 const q = <E extends HTMLElement = HTMLElement>(selector: string) => harness.host.querySelector<E>(selector)!;
 const byLabel = <E extends HTMLElement = HTMLElement>(label: string) => q<E>(`[aria-label="${label}"]`);
@@ -90,5 +93,49 @@ describe("the QR section", () => {
     expect(added).toMatchObject({ id: "qr1", type: "qr", url: "https://youtu.be/abc", size: 21, modules: "f0" });
     expect(harness.selection).toEqual({ spreadId: "s1", paneId: "s1l", elementId: "qr1" });
     expect(q<HTMLInputElement>(".qr-add-row input").value).toBe("");
+  });
+});
+
+describe("the text tab", () => {
+  const services = {
+    id: (() => {
+      let n = 0;
+      return () => `t${(n += 1)}`;
+    })(),
+    ensureFonts: async () => undefined,
+    images: { design: () => null },
+  };
+
+  it("adds a font pair as one group in one step, selects its first line and leaves the text tool", async () => {
+    vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
+    harness = new PanelHarness(twoPages(), services);
+    harness.tab = "text";
+    harness.tool = "text";
+    await harness.render();
+    await harness.act(() => byLabel("Thêm cặp chữ Cổ điển sang trọng").click());
+    expect(harness.commits).toBe(1);
+    const added = harness.album.spreads[0]!.panes[0]!.elements.slice(-2);
+    expect(added.map((element) => [element.type, (element as { text?: string }).text])).toEqual([
+      ["text", "Mãi bên nhau"],
+      ["text", "An & Minh · 20.10.2026"],
+    ]);
+    expect(new Set(added.map((element) => element.groupId)).size).toBe(1);
+    expect(harness.selection?.elementId).toBe(added[0]!.id);
+    expect(harness.tool).toBe("select");
+  });
+
+  it("shows text art 40 at a time, offering the rest", async () => {
+    vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
+    harness = new PanelHarness(twoPages(), services);
+    harness.tab = "text";
+    await harness.render();
+    const art = () => harness.host.querySelectorAll('[aria-label^="Thêm mẫu chữ"]').length;
+    const more = () => harness.host.querySelector<HTMLElement>(".browser-more");
+    // The wedding group holds 65 pieces.
+    expect(art()).toBe(40);
+    expect(more()!.textContent).toBe("Xem thêm (25 mẫu)");
+    await harness.act(() => more()!.click());
+    expect(art()).toBe(65);
+    expect(more()).toBeNull();
   });
 });
