@@ -24,7 +24,8 @@ export class PanelHarness {
 
   constructor(
     album: Album,
-    readonly services: Partial<Services>,
+    /** Only the members the browsers under test read. */
+    readonly services: object,
   ) {
     this.album = album;
     document.body.append(this.host);
