@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { LocalFontsStore } from "@quilmora/application";
 import {
+  newQr,
   newTypo,
   updateElement,
   TYPO_ORIGINAL_COLOR,
@@ -113,9 +114,10 @@ function withText(album: Album, text: Partial<TextElement>): Album {
   } as TextElement;
   const [first, ...rest] = album.spreads;
   const [left, ...panes] = first!.panes;
+  const code = newQr("code", "https://youtu.be/abc", { size: 21, modules: "f0" }, 1.5);
   return {
     ...album,
-    spreads: [{ ...first!, panes: [{ ...left!, elements: [...left!.elements, element] }, ...panes] }, ...rest],
+    spreads: [{ ...first!, panes: [{ ...left!, elements: [...left!.elements, element, code] }, ...panes] }, ...rest],
   };
 }
 
@@ -126,6 +128,7 @@ beforeEach(async () => {
   const services = {
     id: () => `new${++ids}`,
     ensureFonts: async () => undefined,
+    qrMatrix: async (link: string) => ({ size: link.length > 30 ? 25 : 21, modules: "ff" }),
     localFonts: new LocalFontsStore({ supported: false, list: async () => ({ status: "unsupported" }) }),
     layoutPrefs: { read: () => null, write: () => undefined },
   } as unknown as Services;
@@ -245,6 +248,27 @@ describe("Inspector", () => {
     expect(editor.past).toHaveLength(1);
     expect(editor.selected!.opacity).toBe(0.5);
     expect(editor.messages.at(-1)).toMatch(/^Đã dán phần kiểu/);
+  });
+
+  it("keeps a QR code square when its width changes, with its height field off", () => {
+    select("code");
+    expect((field("Cao (cm)") as HTMLInputElement).disabled).toBe(true);
+    act(() => type(field("Rộng (cm)") as HTMLInputElement, "6"));
+    expect(editor.selected).toMatchObject({ w: 20, h: 30 });
+  });
+
+  it("refuses a link without a web scheme with the alert, and stores a good one with its code", async () => {
+    select("code");
+    const link = () => field("Link video") as HTMLInputElement;
+    act(() => type(link(), "youtube.com/watch?v=1"));
+    act(() => link().dispatchEvent(new FocusEvent("focusout", { bubbles: true })));
+    expect(host.querySelector('[role="alert"]')!.textContent).toBe("Link chưa đúng. Dán link bắt đầu bằng https://");
+    expect(editor.past).toHaveLength(0);
+    act(() => type(link(), "https://vimeo.com/123456789/abcdef"));
+    expect(link().labels![0]!.textContent).toBe("Link video (Vimeo)");
+    await act(async () => link().dispatchEvent(new FocusEvent("focusout", { bubbles: true })));
+    expect(editor.selected).toMatchObject({ url: "https://vimeo.com/123456789/abcdef", size: 25, modules: "ff" });
+    expect(editor.past).toHaveLength(1);
   });
 
   it("duplicates at +3, +3 and selects the copy", () => {

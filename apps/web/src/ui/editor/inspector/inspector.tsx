@@ -36,6 +36,7 @@ import { AssetSections, BoxSection, DecorSection, DesignSections, TypoSections }
 import { paneWidthMm } from "./pane-measures";
 import { PhotoSections, PhotoStatus } from "./photo-sections";
 import { PositionSection } from "./position-section";
+import { QrProperties } from "./qr-properties";
 import { SaveLayoutButton } from "./save-layout-button";
 import { StyleCopyButtons } from "./style-copy";
 import "./inspector.css";
@@ -166,8 +167,7 @@ function KindSections({ view }: { view: ElementView }) {
     case "asset":
       return <AssetSections {...(view as ElementView<typeof element>)} />;
     case "qr":
-      // Its link, colours and print check come with the QR code section.
-      return null;
+      return <QrProperties {...(view as ElementView<typeof element>)} />;
     default: {
       const unknown: never = element;
       return unknown;

@@ -1,5 +1,7 @@
 import {
   assetPpi,
+  editableFromTypo,
+  type MeasureLine,
   frameSizeMm,
   newText,
   TYPO_ORIGINAL_COLOR,
@@ -12,8 +14,10 @@ import {
   type TypoMetal,
 } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
-import { designById, FONTS, hasEditableText, typoById } from "@quilmora/library";
-import { useId } from "react";
+import { designById, EDIT_FONTS, FONTS, hasEditableText, loadTypoLines, typoById } from "@quilmora/library";
+import { measureTextLine } from "@quilmora/renderer";
+import { useId, useState } from "react";
+import { useServices } from "../../app-context";
 import { FlipXIcon, FlipYIcon, Shadow } from "../../icons";
 import { usePersonalAssets } from "../../use-personal-assets";
 import type { ElementView } from "./element-view";
@@ -122,6 +126,16 @@ export function TypoSections(view: ElementView<TypoElement>) {
           onToggle={() => patch({ glow: !element.glow })}
         />
       </Section>
+      {entry && !ornament && hasEditableText(entry.id) ? (
+        <Section title={t("Nội dung")}>
+          <p className="insp-hint">
+            {t(
+              "Đổi thành chữ sửa được: mỗi dòng thành một khối chữ gõ lại được, giữ vị trí và kiểu chữ gần giống mẫu.",
+            )}
+          </p>
+          <EditableTypoButton {...view} />
+        </Section>
+      ) : null}
       {entry && !ornament && !hasEditableText(entry.id) ? (
         <Section title={t("Nội dung")}>
           <p className="insp-hint">
@@ -133,6 +147,39 @@ export function TypoSections(view: ElementView<TypoElement>) {
         </Section>
       ) : null}
     </>
+  );
+}
+
+/** Measured as the renderer draws; the spacing after the last letter still counts when it aligns a line. */
+const measureEditLine: MeasureLine = (text, font, letterSpacingEm) => ({
+  ...measureTextLine(text, { font: font.family, weight: font.weight, italic: font.italic }, letterSpacingEm),
+  trailing: letterSpacingEm * 100,
+});
+
+const EDIT_FAMILIES = [...new Set(Object.values(EDIT_FONTS).map((font) => font.family))];
+
+/** Each drawn line becomes a text block, in one step; measuring waits for the fonts so widths are not fallbacks'. */
+function EditableTypoButton({ element, editor, path, paneAspect }: ElementView<TypoElement>) {
+  const services = useServices();
+  const [busy, setBusy] = useState(false);
+  const convert = async () => {
+    setBusy(true);
+    try {
+      const [lines] = await Promise.all([loadTypoLines(element.assetId), services.ensureFonts(EDIT_FAMILIES)]);
+      if (!lines) return;
+      const made = editableFromTypo(lines, element, paneAspect, EDIT_FONTS, measureEditLine, services.id);
+      const first = made[0];
+      if (!first) return;
+      editor.commit((album) => replaceElement(album, path, made));
+      editor.setSelection({ ...path, elementId: first.id });
+    } finally {
+      setBusy(false);
+    }
+  };
+  return (
+    <button type="button" className="btn insp-wide" disabled={busy} onClick={() => void convert()}>
+      {busy ? t("Đang đổi…") : t("Đổi thành chữ sửa được")}
+    </button>
   );
 }
 
