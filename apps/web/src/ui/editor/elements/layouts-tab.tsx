@@ -118,7 +118,9 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
   );
   const own = useMemo(() => new Set(prefs.custom.map((layout) => layout.id)), [prefs.custom]);
   const favorites = useMemo(() => new Set(prefs.favorites), [prefs.favorites]);
+  // Counted among the layouts this album can use, as the lists show them.
   const favoriteCount = usable.filter((layout) => favorites.has(layout.id)).length;
+  const ownCount = usable.filter((layout) => own.has(layout.id)).length;
 
   const applyAt = (layout: LayoutTemplate, where: ApplyWhere) => {
     const current = editor.current;
@@ -196,7 +198,7 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
       >
         <option value={ALL_SETS}>{t("Mọi bộ mẫu")}</option>
         <option value={FAV}>{t("Yêu thích ({n})", { n: favoriteCount })}</option>
-        <option value={MY_LAYOUTS}>{t("Mẫu của tôi ({n})", { n: prefs.custom.length })}</option>
+        <option value={MY_LAYOUTS}>{t("Mẫu của tôi ({n})", { n: ownCount })}</option>
         {offered.map((category) => (
           <option key={category} value={category}>
             {t(category)}
