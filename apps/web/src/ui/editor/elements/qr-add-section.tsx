@@ -36,8 +36,10 @@ export function QrAddSection({ editor }: { editor: RefObject<EditorApi> }) {
   return (
     <section className="qr-add" aria-label={t("Mã QR mở video")}>
       <h3>{t("Mã QR mở video")}</h3>
+      {/* The link is judged by the album's own rule and told in words, not by the browser's bubble. */}
       <form
         className="qr-add-row"
+        noValidate
         onSubmit={(event) => {
           event.preventDefault();
           void add();
