@@ -241,6 +241,15 @@ const dictionary: Dictionary = {
     'No style to paste yet: select an item, then click "Copy style" (Ctrl + Alt + C).',
   "Điền một lần, chữ có {token} trên mọi trang và bìa tự đổi theo. Chưa điền thì trang hiện tên mẫu An & Bình.":
     "Fill in once: text containing {token} on every page and the cover updates automatically. Until then, pages show the sample names An & Bình.",
+  "Đỏ cưới": "Wedding red",
+  "Be vàng": "Golden beige",
+  "Xanh lá": "Sage green",
+  "Xanh trời": "Sky blue",
+  "Oải hương": "Lavender",
+  "Xám bạc": "Silver grey",
+  "Xanh đêm ánh vàng": "Midnight blue and gold",
+  "Đen ánh vàng": "Black and gold",
+  "Đỏ rượu": "Wine red",
 };
 
 export default dictionary;

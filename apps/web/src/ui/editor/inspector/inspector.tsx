@@ -35,6 +35,7 @@ import type { ElementView } from "./element-view";
 import { AssetSections, BoxSection, DecorSection, DesignSections, TypoSections } from "./kind-sections";
 import { paneWidthMm } from "./pane-measures";
 import { PhotoSections, PhotoStatus } from "./photo-sections";
+import { PatternTintSection } from "./pattern-tint-section";
 import { PositionSection } from "./position-section";
 import { QrProperties } from "./qr-properties";
 import { SaveLayoutButton } from "./save-layout-button";
@@ -89,6 +90,7 @@ function PageView({ editor, pane }: { editor: EditorApi; pane: Pane }) {
         <dd>{pane.elements.length}</dd>
       </dl>
       {pane.elements.length > 0 ? <SaveLayoutButton album={album} pane={pane} aspect={editor.aspectOf(pane)} /> : null}
+      <PatternTintSection editor={editor} pane={pane} />
       <AlbumInfoSection editor={editor} />
       <p className="insp-hint">{t("Bấm vào ảnh hoặc chữ trên trang để chỉnh.")}</p>
       <details className="insp-section insp-fold">
