@@ -32,6 +32,7 @@ import {
   ShapeRect,
   type IconType,
 } from "../../icons";
+import { kbd } from "../../shortcuts";
 import type { ElementView } from "./element-view";
 import { PhotoAdjustControls } from "./photo-adjust-controls";
 import { Section, SliderRow, ToggleRow } from "./property-controls";
@@ -177,7 +178,11 @@ export function PhotoSections(view: ElementView<PhotoElement>) {
           onChange={(zoom) => patch({ crop: { ...crop, zoom } })}
         />
         <p className="insp-hint">
-          {t("Phím tắt: mũi tên dời ảnh (giữ Shift để dời nhanh), + / − phóng, 0 đặt lại. Alt + mũi tên dời cả khung.")}
+          {kbd(
+            t(
+              "Phím tắt: mũi tên dời ảnh (giữ Shift để dời nhanh), + / − phóng, 0 đặt lại. Alt + mũi tên dời cả khung.",
+            ),
+          )}
         </p>
       </Section>
       <Section title={t("Hiệu ứng")}>
