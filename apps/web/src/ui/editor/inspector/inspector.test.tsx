@@ -250,6 +250,18 @@ describe("Inspector", () => {
     expect(editor.messages.at(-1)).toMatch(/^Đã dán phần kiểu/);
   });
 
+  it("turns a move slider off with its note while the photo fits that side, and on once zoomed in", () => {
+    select("framed");
+    const across = () => field("Dời ngang") as HTMLInputElement;
+    expect(across().disabled).toBe(true);
+    expect(across().closest("[title]")!.getAttribute("title")).toMatch(/^Ảnh vừa khít bề ngang ô/);
+    expect((field("Dời dọc") as HTMLInputElement).disabled).toBe(false);
+    act(() =>
+      editor.commit((album) => updateElement(album, onFirstPane("framed"), { crop: { x: 50, y: 50, zoom: 1.2 } })),
+    );
+    expect(across().disabled).toBe(false);
+  });
+
   it("keeps a QR code square when its width changes, with its height field off", () => {
     select("code");
     expect((field("Cao (cm)") as HTMLInputElement).disabled).toBe(true);
