@@ -14,7 +14,10 @@ import { useToast } from "../toast";
 import { useSettings } from "../use-settings";
 import type { EditorActions } from "./commands/editor-actions";
 import { spreadFromParam } from "./commands/editor-commands";
-import type { EditorApi } from "./editor-types";
+import type { EditorApi, EditorView } from "./editor-types";
+import { AlbumOverview } from "./filmstrip/album-overview";
+import { Filmstrip } from "./filmstrip/filmstrip";
+import { useSpreadRemovalHost } from "./filmstrip/spread-removal-dialog";
 import { FaceFitWatcher } from "./face-fit-watcher";
 import { Inspector } from "./inspector/inspector";
 import { PhotoPaletteContext } from "./photo-palette";
@@ -27,7 +30,18 @@ import { ElementsRail } from "./elements/elements-rail";
 /** The page's own view state, which the toolbar and the keys change. */
 type PageView = Pick<
   EditorActions,
-  "zoom" | "setZoom" | "guides" | "setGuides" | "shortcutsOpen" | "setShortcutsOpen" | "snap" | "setSnap" | "openTab"
+  | "zoom"
+  | "setZoom"
+  | "guides"
+  | "setGuides"
+  | "shortcutsOpen"
+  | "setShortcutsOpen"
+  | "snap"
+  | "setSnap"
+  | "openTab"
+  | "view"
+  | "setView"
+  | "requestRemoval"
 >;
 
 /** Everything the menu bar, toolbar and keys read and do: the editor's state and the page's view state. */
@@ -63,6 +77,8 @@ export default function EditorPage({ controls }: EditorPageProps) {
   const [guides, setGuides] = useState(true);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const [tab, setTab] = useState<ElementTab>("photos");
+  const [view, setView] = useState<EditorView | null>(null);
+  const { removal, dialog: removalDialog } = useSpreadRemovalHost();
   const menusRef = useRef<readonly MenuDef[] | null>(null);
   const { book, spread, setSpreadIndex } = editor;
 
@@ -111,6 +127,9 @@ export default function EditorPage({ controls }: EditorPageProps) {
     snap: settings.values["editor.snap"],
     setSnap: (on) => settings.set("editor.snap", on),
     openTab: setTab,
+    view,
+    setView,
+    requestRemoval: (kind, spreadId) => removal.request(kind, spreadId, editor),
   } satisfies EditorActions;
   const { menubar: Menubar, toolbar: Toolbar, overlays: Overlays } = controls ?? {};
   return (
@@ -122,8 +141,8 @@ export default function EditorPage({ controls }: EditorPageProps) {
         rail={<ElementsRail tab={tab} onTab={setTab} />}
         left={<ElementsPanel editor={editor} tab={tab} />}
         wideLeft={tab === "photos"}
-        stage={<Stage editor={editor} guides={guides} zoom={zoom} />}
-        dock={null}
+        stage={<Stage editor={editor} guides={guides} zoom={zoom} removal={removal} />}
+        dock={<Filmstrip editor={editor} removal={removal} onOverview={() => setView({ kind: "overview" })} />}
         right={<Inspector editor={editor} />}
       />
       {Overlays ? <Overlays editor={actions} menusRef={menusRef} /> : null}
@@ -133,6 +152,10 @@ export default function EditorPage({ controls }: EditorPageProps) {
           <ErrorNote error={editor.saveError} />
         </div>
       ) : null}
+      {view?.kind === "overview" ? (
+        <AlbumOverview editor={editor} removal={removal} onClose={() => setView(null)} />
+      ) : null}
+      {removalDialog}
       {toast}
     </PhotoPaletteContext.Provider>
   );

@@ -191,6 +191,33 @@ export function editorCommands(editor: EditorActions, { go, newId, styles }: Com
       disabled: false,
       run: addBlankSpread,
     },
+    ...(editor.requestRemoval
+      ? [
+          {
+            id: "spread-remove",
+            group: pages,
+            name: t("Xoá mặt này"),
+            keywords: t("xoá trang"),
+            disabled: spreadCount <= 1,
+            run: () => {
+              const id = book?.spreads[spreadIndex]?.id;
+              if (id) editor.requestRemoval?.("remove", id);
+            },
+          },
+        ]
+      : []),
+    ...(editor.setView
+      ? [
+          {
+            id: "overview",
+            group: view,
+            name: t("Xem cả cuốn"),
+            keywords: t("đổi thứ tự mặt"),
+            disabled: false,
+            run: () => editor.setView?.({ kind: "overview" }),
+          },
+        ]
+      : []),
     {
       id: "zoom-in",
       group: view,

@@ -1,5 +1,11 @@
 // @vitest-environment jsdom
-import { PendingWork, SettingsService, type AlbumRepository, type PickedPhoto } from "@quilmora/application";
+import {
+  noPhotoFiles,
+  PendingWork,
+  SettingsService,
+  type AlbumRepository,
+  type PickedPhoto,
+} from "@quilmora/application";
 import {
   newPhoto,
   newTextAt,
@@ -83,6 +89,7 @@ async function mount() {
     },
     isUnsupportedPhoto: () => false,
     importConcurrency: 2,
+    photoFiles: noPhotoFiles,
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");

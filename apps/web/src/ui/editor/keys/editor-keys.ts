@@ -98,6 +98,8 @@ export function handleEditorKey(
 
   const mod = event.ctrlKey || event.metaKey;
   const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+  // Over the whole-album view only undo and redo go on; its own keys are its cards'.
+  if (editor.view && !(mod && (key === "z" || key === "y"))) return;
   if (event.key === "?" && !mod && !event.altKey) {
     event.preventDefault();
     editor.setShortcutsOpen(true);

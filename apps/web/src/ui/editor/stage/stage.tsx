@@ -32,6 +32,8 @@ import { useServices } from "../../app-context";
 import { useContextMenu } from "../../menu/context-menu";
 import { SpreadCanvas } from "../../views/spread-canvas";
 import { dropHint, dropLabel } from "../drag/drop-label";
+import type { Removal } from "../filmstrip/spread-removal-dialog";
+import { usePhotoFileMenu } from "../tray/use-photo-file-menu";
 import { useStageDrops } from "../drag/use-stage-drops";
 import type { EditorApi } from "../editor-types";
 import { PhotoQuickBar } from "./photo-quick-bar";
@@ -95,10 +97,12 @@ export interface StageProps {
   readonly editor: EditorApi;
   readonly guides: boolean;
   readonly zoom: number;
+  /** The page's spread removal, for the spread menu's clearing. */
+  readonly removal?: Removal;
 }
 
 /** The current spread at print proportions, with hit boxes over its elements and the gestures that start there. */
-export function Stage({ editor, guides, zoom }: StageProps) {
+export function Stage({ editor, guides, zoom, removal }: StageProps) {
   const { album, spread, selection, editing, tool } = editor;
   const { id: newId } = useServices();
   const area = useRef<HTMLDivElement>(null);
@@ -118,6 +122,7 @@ export function Stage({ editor, guides, zoom }: StageProps) {
     return { px: ((event.clientX - box.left) / box.width) * 100, py: ((event.clientY - box.top) / box.height) * 100 };
   }, []);
   const drops = useStageDrops(editor, trimPoint);
+  const files = usePhotoFileMenu(editor.notify);
 
   useLayoutEffect(() => {
     const node = area.current;
@@ -397,7 +402,9 @@ export function Stage({ editor, guides, zoom }: StageProps) {
     const path = pathOf(spread, item);
     editor.setSelection(path);
     setSideOf(item.pane);
-    openMenu(event, elementMenu(editor, item.element, path, newId, text.editText));
+    const { element } = item;
+    const photo = element.type === "photo" ? photoById(album, element.photoId) : undefined;
+    openMenu(event, elementMenu(editor, element, path, newId, text.editText, photo ? files.entries(photo, album) : []));
   };
 
   const onSpreadMenu = (event: ReactMouseEvent) => {
@@ -410,7 +417,13 @@ export function Stage({ editor, guides, zoom }: StageProps) {
     const { ox, ow } = paneFrame(pane.side);
     openMenu(
       event,
-      spreadMenu(editor, spread.id, newId, () => text.createTextAt(spread.id, pane, ((px - ox) / ow) * 100, py)),
+      spreadMenu(
+        editor,
+        spread.id,
+        newId,
+        () => text.createTextAt(spread.id, pane, ((px - ox) / ow) * 100, py),
+        removal ? { run: () => removal.request("clear", spread.id, editor), enabled: !empty } : undefined,
+      ),
     );
   };
 
@@ -625,6 +638,7 @@ export function Stage({ editor, guides, zoom }: StageProps) {
         </div>
       </div>
       {menu}
+      {files.dialog}
     </div>
   );
 }
