@@ -28,6 +28,7 @@ import {
 import { kbd } from "../../shortcuts";
 import { useLayoutPrefs } from "../../use-layout-prefs";
 import type { EditorApi } from "../editor-types";
+import { PhotoPaletteContext, usePhotoPalette } from "../photo-palette";
 import { AlbumInfoSection } from "../text-panels/album-info-section";
 import { TextPanels } from "../text-panels/text-panels";
 import { TextPhotoSection } from "../text-panels/text-photo-section";
@@ -258,5 +259,17 @@ export function Inspector({ editor }: { readonly editor: EditorApi }) {
   const [held, setHeld] = useState(editor);
   const follow = !pressed || !samePath(held.selection, editor.selection);
   if (follow && held !== editor) setHeld(editor);
-  return <InspectorBody editor={follow ? editor : held} />;
+  // The spread's photo colours are worked out afresh on every change of the spread: the same colours keep the
+  // value the colour rows drew with, so a drag does not redraw them either.
+  const palette = usePhotoPalette();
+  const [shownPalette, setShownPalette] = useState(palette);
+  if (follow && shownPalette !== palette && !sameColors(shownPalette, palette)) setShownPalette(palette);
+  return (
+    <PhotoPaletteContext.Provider value={shownPalette}>
+      <InspectorBody editor={follow ? editor : held} />
+    </PhotoPaletteContext.Provider>
+  );
 }
+
+const sameColors = (a: readonly string[], b: readonly string[]) =>
+  a.length === b.length && a.every((color, index) => color === b[index]);
