@@ -232,6 +232,20 @@ describe("Inspector", () => {
     expect(editor.past).toHaveLength(1);
   });
 
+  it("adds the couple's names to the page in the script style, selected, as one step", () => {
+    act(() => button("Thêm lên trang").click());
+    act(() => menuItem("Tên cô dâu & chú rể").click());
+    expect(editor.past).toHaveLength(1);
+    expect(editor.selected).toMatchObject({
+      type: "text",
+      text: "{{tên cô dâu}} & {{tên chú rể}}",
+      font: "Great Vibes",
+      size: 7,
+      w: 76,
+      color: "#3A3632",
+    });
+  });
+
   it("pastes nothing and says why when no style was copied", () => {
     select("words");
     expect(button("Dán kiểu: hãy sao chép kiểu của một vật trước").disabled).toBe(true);
