@@ -149,10 +149,10 @@ export function AlbumOverview({ editor, onClose, removal }: AlbumOverviewProps) 
   }, []);
 
   const handlers = useMemo<CardHandlers>(() => {
-    const target = (index: number): SpreadTarget & RemovalTarget => ({
+    const target = (): SpreadTarget & RemovalTarget => ({
       album: latest.current.album,
       commit: latest.current.commit,
-      spreadIndex: index,
+      spreadIndex: latest.current.spreadIndex,
       setSpreadIndex: latest.current.setSpreadIndex,
       notify: latest.current.notify,
     });
@@ -201,7 +201,7 @@ export function AlbumOverview({ editor, onClose, removal }: AlbumOverviewProps) 
           event.preventDefault();
           event.stopPropagation();
           const id = latest.current.album?.spreads[index]?.id;
-          if (id) requestRemoval("remove", id, target(index));
+          if (id) requestRemoval("remove", id, target());
         }
       },
       menu(index, event) {
@@ -225,16 +225,16 @@ export function AlbumOverview({ editor, onClose, removal }: AlbumOverviewProps) 
             onSelect: () => moveTo(index, index + 2),
           },
           SEPARATOR,
-          { label: t("Nhân đôi mặt này"), onSelect: () => duplicateAt(target(index), index, newId) },
-          { label: t("Thêm mặt trống phía sau"), onSelect: () => addBlankAfter(target(index), index, newId) },
+          { label: t("Nhân đôi mặt này"), onSelect: () => duplicateAt(target(), index, newId) },
+          { label: t("Thêm mặt trống phía sau"), onSelect: () => addBlankAfter(target(), index, newId) },
           SEPARATOR,
-          { label: t("Xoá trắng mặt này"), danger: true, onSelect: () => requestRemoval("clear", id, target(index)) },
+          { label: t("Xoá trắng mặt này"), danger: true, onSelect: () => requestRemoval("clear", id, target()) },
           {
             label: t("Xoá mặt này"),
             shortcut: "Delete",
             danger: true,
             disabled: count <= 1,
-            onSelect: () => requestRemoval("remove", id, target(index)),
+            onSelect: () => requestRemoval("remove", id, target()),
           },
         ]);
       },
