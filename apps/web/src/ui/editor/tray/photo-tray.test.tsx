@@ -70,7 +70,9 @@ function Host() {
   );
 }
 
-function mount(album: Album) {
+const browserFiles = { external: false, info: async () => ({}) };
+
+function mount(album: Album, photoFiles: object = browserFiles) {
   editor = new TrayEditor(album);
   let ids = 0;
   const services = {
@@ -78,7 +80,7 @@ function mount(album: Album) {
     clock: { now: () => now },
     appInfo: { shell: null },
     images: { photo: () => null, onChange: () => () => undefined },
-    photoFiles: { external: false, info: async () => ({}) },
+    photoFiles,
     pickPhotos: async () => null,
     photosFromDrop: async () => [],
     importPhoto: async () => photo("x"),
@@ -220,5 +222,49 @@ describe("PhotoTray", () => {
     expect(editor.book.photos.map((one) => one.id)).toContain("p9");
     expect(editor.book.spreads[1]!.panes[0]!.elements).toHaveLength(1);
     expect(document.querySelector(".photo-viewer, [role='dialog']")).not.toBeNull();
+  });
+});
+
+describe("photo file entries", () => {
+  const menuItems = () => [...document.querySelectorAll("[role^='menuitem']")].map((item) => item.textContent ?? "");
+  function openMenu(id: string) {
+    act(() => {
+      tile(id).dispatchEvent(
+        new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 5, clientY: 5 }),
+      );
+    });
+  }
+  const item = (label: string) =>
+    [...document.querySelectorAll<HTMLElement>("[role^='menuitem']")].find((node) =>
+      node.textContent?.startsWith(label),
+    )!;
+
+  it("in the browser offer only the photo info, whose dialog has no file location", async () => {
+    mount(fourPhotos());
+    openMenu("p1");
+    expect(menuItems().some((label) => label.startsWith("Thông tin ảnh"))).toBe(true);
+    expect(menuItems().some((label) => label.startsWith("Mở thư mục chứa ảnh"))).toBe(false);
+    await act(async () => item("Thông tin ảnh").click());
+    const dialog = document.querySelector("[role='dialog']")!;
+    expect(dialog.textContent).toContain("p1.jpg");
+    expect(dialog.textContent).toContain("trang 1–2");
+    expect(dialog.textContent).not.toContain("Vị trí file");
+  });
+
+  it("on the desktop a failing action says the error's code, title and hint", async () => {
+    const files = {
+      external: true,
+      info: async () => ({}),
+      listApps: async () => [{ id: "a_1", name: "Darktable" }],
+      reveal: async () => {
+        throw new Error("spawn failed");
+      },
+    };
+    mount(fourPhotos(), files);
+    await act(async () => undefined);
+    openMenu("p1");
+    expect(menuItems().some((label) => label.startsWith("Mở bằng Darktable"))).toBe(true);
+    await act(async () => item("Mở thư mục chứa ảnh").click());
+    expect(editor.messages.at(-1)).toMatch(/^QMR-217: Chưa mở được file ảnh trên máy\. File ảnh gốc/);
   });
 });
