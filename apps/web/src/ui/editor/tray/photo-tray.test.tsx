@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { addPhotos } from "@quilmora/application";
-import { findElement, type Album, type PhotoRef } from "@quilmora/domain";
+import { findElement, updateElement, type Album, type PhotoRef } from "@quilmora/domain";
 import { act, useEffect, useReducer } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../../app/services";
 import { ServicesCtx } from "../../app-context";
 import { FakeEditor, testAlbum } from "../commands/fake-editor";
@@ -13,6 +13,15 @@ import { activePaneOf } from "../use-editor";
 import { PhotoTray } from "./photo-tray";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+/** Thumbnails drawn, counted to show which ones draw again. */
+const thumbDraws = vi.hoisted(() => ({ count: 0 }));
+vi.mock("../../views/photo-thumb", () => ({
+  PhotoThumb: () => {
+    thumbDraws.count += 1;
+    return null;
+  },
+}));
 
 const photo = (id: string, width = 3000, height = 2000): PhotoRef => ({
   id,
@@ -211,6 +220,18 @@ describe("PhotoTray", () => {
     expect(editor.past).toHaveLength(0);
     expect(editor.future).toHaveLength(0);
     expect(document.querySelector(".photo-viewer, [role='dialog']")).not.toBeNull();
+  });
+
+  it("draws no thumbnail again while an element moves on the stage, only the one whose use count changes", () => {
+    mount(fourPhotos());
+    const framed = { spreadId: "s1", paneId: "s1l", elementId: "framed" };
+    const drawn = thumbDraws.count;
+    act(() => editor.begin());
+    for (let step = 1; step <= 5; step++)
+      act(() => editor.live((album) => updateElement(album, framed, { x: 10 + step })));
+    expect(thumbDraws.count).toBe(drawn);
+    act(() => editor.commit((album) => updateElement(album, framed, { photoId: "p3" })));
+    expect(thumbDraws.count - drawn).toBe(2);
   });
 
   it("a double click after an import changed the album only opens the large view", () => {
