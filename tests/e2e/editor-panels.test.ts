@@ -206,43 +206,8 @@ describe("editor panels, as a new user tries them in a new album", () => {
       .toBe(50);
   });
 
-  it('adds a font pair from "Chữ" and stores 27 pt as the size of the page\'s width', async () => {
-    await page.keyboard.press("Escape");
-    await page.getByRole("tab", { name: "Chữ" }).click();
-    const before = (await shownElements()).length;
-    await page
-      .getByRole("button", { name: /^Thêm cặp chữ / })
-      .first()
-      .click();
-    await expect.poll(async () => (await shownElements()).length).toBeGreaterThan(before + 1);
-    const album = await stored();
-    const text = album.spreads[0]!.panes.flatMap((pane) => pane.elements).find((e) => e.type === "text")!;
-    const pane = album.spreads[0]!.panes.find((candidate) => candidate.elements.some((e) => e.id === text.id))!;
-    const paneWidthMm = pane.side === "full" ? 2 * album.spec.pageWidthMm : album.spec.pageWidthMm;
-    await page.locator(`[data-element="${text.id}"]`).click();
-    const points = page.getByLabel("Cỡ chữ", { exact: true });
-    await points.fill("27");
-    await points.press("Enter");
-    const expected = Math.round((27 / (72 / 25.4) / paneWidthMm) * 100 * 1000) / 1000;
-    await expect.poll(async () => (await shownElements()).find((e) => e.id === text.id)?.size).toBe(expected);
-  });
-
-  it("copies a font from one text to another with Ctrl + Alt + C then V", async () => {
-    const texts = async () => (await shownElements()).filter((element) => element.type === "text");
-    const [from] = await texts();
-    const other = (await texts()).find((text) => text.font !== from!.font)!;
-    expect(other).toBeDefined();
-    await leaveField();
-    // A press on the text still selected would start typing in it instead.
-    await page.keyboard.press("Escape");
-    await page.locator(`[data-element="${from!.id}"]`).click();
-    await page.keyboard.press("Control+Alt+c");
-    await page.locator(`[data-element="${other.id}"]`).click();
-    await page.keyboard.press("Control+Alt+v");
-    await expect.poll(async () => (await texts()).find((text) => text.id === other.id)?.font).toBe(from!.font);
-  });
-
   it("fills the bride's name into the album's variables through \"Tên cô dâu\" as one step", async () => {
+    await leaveField();
     await page.keyboard.press("Escape");
     await page.locator(".insp-fold summary", { hasText: "Thông tin album" }).click();
     const field = page.getByLabel(/^Tên cô dâu/);
@@ -282,6 +247,59 @@ describe("editor panels, as a new user tries them in a new album", () => {
       .toEqual(["gradient", "gradient"]);
   });
 
+  it('moves a spread added in the filmstrip with Alt + ← in "Cả cuốn", staying in the editor', async () => {
+    const address = page.url();
+    const before = (await stored()).spreads.map((spread) => spread.id);
+    await page.getByRole("button", { name: "Thêm mặt mở sau mặt này" }).click();
+    await expect.poll(async () => (await stored()).spreads.length).toBe(before.length + 1);
+    const added = (await stored()).spreads.map((spread) => spread.id).find((id) => !before.includes(id))!;
+    await page.getByRole("button", { name: "Xem cả cuốn, đổi thứ tự mặt" }).first().click();
+    const overview = page.getByRole("dialog", { name: "Cả cuốn" });
+    await overview.waitFor();
+    // The current spread's card, the new one, has the focus.
+    await page.keyboard.press("Alt+ArrowLeft");
+    await expect.poll(async () => (await stored()).spreads.map((spread) => spread.id)).toEqual([added, ...before]);
+    expect(page.url()).toBe(address);
+    await page.keyboard.press("Escape");
+    await overview.waitFor({ state: "detached" });
+  });
+
+  it('adds a font pair from "Chữ" on the blank spread and stores 27 pt as the size of the page\'s width', async () => {
+    await page.keyboard.press("Escape");
+    await page.getByRole("tab", { name: "Chữ" }).click();
+    const before = (await shownElements()).length;
+    await page
+      .getByRole("button", { name: /^Thêm cặp chữ / })
+      .first()
+      .click();
+    await expect.poll(async () => (await shownElements()).length).toBeGreaterThan(before + 1);
+    const album = await stored();
+    const text = album.spreads[0]!.panes.flatMap((pane) => pane.elements).find((e) => e.type === "text")!;
+    const pane = album.spreads[0]!.panes.find((candidate) => candidate.elements.some((e) => e.id === text.id))!;
+    const paneWidthMm = pane.side === "full" ? 2 * album.spec.pageWidthMm : album.spec.pageWidthMm;
+    await page.locator(`[data-element="${text.id}"]`).click();
+    const points = page.getByLabel("Cỡ chữ", { exact: true });
+    await points.fill("27");
+    await points.press("Enter");
+    const expected = Math.round((27 / (72 / 25.4) / paneWidthMm) * 100 * 1000) / 1000;
+    await expect.poll(async () => (await shownElements()).find((e) => e.id === text.id)?.size).toBe(expected);
+  });
+
+  it("copies a font from one text to another with Ctrl + Alt + C then V", async () => {
+    const texts = async () => (await shownElements()).filter((element) => element.type === "text");
+    const [from] = await texts();
+    const other = (await texts()).find((text) => text.font !== from!.font)!;
+    expect(other).toBeDefined();
+    await leaveField();
+    // A press on the text still selected would start typing in it instead.
+    await page.keyboard.press("Escape");
+    await page.locator(`[data-element="${from!.id}"]`).click();
+    await page.keyboard.press("Control+Alt+c");
+    await page.locator(`[data-element="${other.id}"]`).click();
+    await page.keyboard.press("Control+Alt+v");
+    await expect.poll(async () => (await texts()).find((text) => text.id === other.id)?.font).toBe(from!.font);
+  });
+
   it('adds a PNG and an SVG under "Của tôi", places the SVG, and brings it back with "Hoàn tác" after removal', async () => {
     await page.getByRole("tab", { name: "Trang trí" }).click();
     const [chooser] = await Promise.all([
@@ -316,9 +334,10 @@ describe("editor panels, as a new user tries them in a new album", () => {
     await expect.poll(async () => (await allElements()).find((element) => element.type === "qr")?.url).toBe(link);
     await leaveField();
     await page.keyboard.press("Escape");
-    // At the largest zoom a module is several screen pixels wide, as a phone held close would see it.
-    const zoomIn = page.getByRole("button", { name: "Phóng to" });
-    while (await zoomIn.isEnabled()) await zoomIn.click();
+    // At 200 % a module is several screen pixels wide, as a phone held close would see it, and the code still fits
+    // the stage's view under the filmstrip.
+    for (let presses = 0; presses < 2; presses++) await page.getByRole("button", { name: "Phóng to" }).click();
+    await expect.poll(() => page.locator(".zoom-value").textContent()).toBe("200%");
     const qr = (await allElements()).find((element) => element.type === "qr")!;
     const shot = path.join(ARTEFACTS, "editor-panels-qr.png");
     await page.locator(`[data-element="${qr.id}"]`).screenshot({ path: shot });
