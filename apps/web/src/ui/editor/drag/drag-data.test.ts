@@ -42,6 +42,7 @@ describe("readDraggedPhotos", () => {
   it("drops ids that are not photos of the edited album", () => {
     expect(readDraggedPhotos(data("p1,zz9,p2"), album)).toEqual(["p1", "p2"]);
     expect(readDraggedPhotos(data("other1,other2"), album)).toEqual([]);
+    expect(readDraggedPhotos(data("p2,p1,p2"), album)).toEqual(["p2", "p1"]);
   });
 });
 

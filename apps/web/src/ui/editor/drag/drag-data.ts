@@ -52,14 +52,15 @@ export function readDraggedAsset(raw: string): DraggedAsset | null {
 }
 
 /**
- * The photo ids of a drag that belong to the album being edited, in drag order. A drag from another album's
- * window would otherwise put ids into frames that export and backups cannot find.
+ * The photo ids of a drag that belong to the album being edited, in drag order, each once. A drag from another
+ * album's window would otherwise put ids into frames that export and backups cannot find.
  */
 export function readDraggedPhotos(data: Pick<DragData, "getData">, photoIds: ReadonlySet<string>): string[] {
-  return data
+  const ids = data
     .getData(PHOTO_MIME)
     .split(",")
     .filter((id) => id !== "" && photoIds.has(id));
+  return [...new Set(ids)];
 }
 
 export const hasType = (types: readonly string[], type: string): boolean => types.includes(type);
