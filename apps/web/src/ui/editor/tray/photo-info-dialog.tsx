@@ -1,7 +1,7 @@
 import { toAppError, type AppError, type PhotoFileDetails } from "@quilmora/application";
 import type { PhotoRef, PhotoUsage } from "@quilmora/domain";
 import { getLang, t } from "@quilmora/i18n";
-import { useEffect, useId, useMemo, useState } from "react";
+import { useEffect, useId, useMemo, useRef, useState } from "react";
 import { useServices } from "../../app-context";
 import { Modal } from "../../modal";
 import { formatBytes } from "../../settings/storage-format";
@@ -37,6 +37,12 @@ export function PhotoInfoDialog({ photo, usage, onClose }: PhotoInfoDialogProps)
   const heading = useId();
   const [details, setDetails] = useState<PhotoFileDetails>({});
   const [revealError, setRevealError] = useState<AppError | null>(null);
+  const body = useRef<HTMLDivElement>(null);
+
+  // The body takes the focus, so that the dialog's facts are read first; it returns to the opener on closing.
+  useEffect(() => {
+    body.current?.focus({ preventScroll: true });
+  }, []);
 
   useEffect(() => {
     let live = true;
@@ -58,7 +64,7 @@ export function PhotoInfoDialog({ photo, usage, onClose }: PhotoInfoDialogProps)
       <h2 id={heading} className="dialog-title">
         {t("Thông tin ảnh")}
       </h2>
-      <div className="photo-info-body" tabIndex={-1} autoFocus>
+      <div ref={body} className="photo-info-body" tabIndex={-1}>
         <dl className="photo-info-rows">
           {rows.map((row) => (
             <div key={row.label}>

@@ -270,6 +270,7 @@ describe("photo file entries", () => {
     expect(dialog.textContent).toContain("p1.jpg");
     expect(dialog.textContent).toContain("trang 1–2");
     expect(dialog.textContent).not.toContain("Vị trí file");
+    expect(document.activeElement?.className).toBe("photo-info-body");
   });
 
   it("on the desktop a failing action says the error's code, title and hint", async () => {
