@@ -36,7 +36,10 @@ function fixtureProgram(modules: Record<string, string>): ts.Program {
   const files = new Map(Object.entries(modules).map(([name, code]) => [`/fixture/${name}.ts`, code]));
   files.set(
     FIXTURE_I18N,
-    "export function t(vi: string, values?: Record<string, string | number>): string { return vi; }",
+    `const EN: Record<string, string> = {};
+    export function t(vi: string, values?: Record<string, string | number>): string {
+      return (Object.hasOwn(EN, vi) ? EN[vi] : undefined) ?? vi;
+    }`,
   );
   const host = ts.createCompilerHost(options);
   const { getSourceFile, fileExists, readFile, directoryExists } = host;
