@@ -9,7 +9,7 @@ import {
   type LayoutTemplate,
   type PaneSide,
 } from "@quilmora/domain";
-import { t } from "@quilmora/i18n";
+import { libraryName, t } from "@quilmora/i18n";
 import { layoutsForInterface } from "@quilmora/library";
 import { memo, useMemo, useState, type MouseEvent } from "react";
 import { useServices, useSession } from "../../app-context";
@@ -32,7 +32,7 @@ const ALL_SETS = "";
 export type ApplyWhere = PaneSide | "both";
 
 /** How a layout's name reads: the library's translated, the user's as typed. */
-const nameOf = (layout: LayoutTemplate, own: boolean) => (own ? layout.name : t(layout.name));
+const nameOf = (layout: LayoutTemplate, own: boolean) => (own ? layout.name : libraryName(layout.name));
 
 function countLabel(count: number): string {
   return count === 5 ? t("Từ 5 ảnh") : t("{n} ảnh", { n: count });
@@ -201,7 +201,7 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
         <option value={MY_LAYOUTS}>{t("Mẫu của tôi ({n})", { n: ownCount })}</option>
         {offered.map((category) => (
           <option key={category} value={category}>
-            {t(category)}
+            {libraryName(category)}
           </option>
         ))}
       </select>

@@ -7,7 +7,7 @@ import {
   type ElementPath,
   type Pane,
 } from "@quilmora/domain";
-import { t } from "@quilmora/i18n";
+import { libraryName, t } from "@quilmora/i18n";
 import { layoutById } from "@quilmora/library";
 import { memo, useEffect, useState } from "react";
 import { useServices } from "../../app-context";
@@ -75,7 +75,7 @@ function PageView({ editor, pane }: { editor: EditorApi; pane: Pane }) {
   const width = paneWidthMm(album.spec, pane);
   const own = pane.layoutId ? prefs.custom.find((layout) => layout.id === pane.layoutId) : undefined;
   const library = pane.layoutId ? layoutById(pane.layoutId) : undefined;
-  const layoutName = own ? own.name : library ? t(library.name) : t("Tự xếp");
+  const layoutName = own ? own.name : library ? libraryName(library.name) : t("Tự xếp");
   const heading = pane.side === "full" ? t("Mặt mở") : pane.side === "left" ? t("Trang trái") : t("Trang phải");
   return (
     <div className="insp-page">
