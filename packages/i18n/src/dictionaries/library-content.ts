@@ -190,6 +190,65 @@ const dictionary: Dictionary = {
   "Hạnh phúc": "Happiness",
   "Lưu lại ngày hôm nay": "Keep today",
   "Our wedding day": "Our wedding day",
+  // Font pairs: their sample lines, shown in the English interface as English samples, and why the faces match.
+  "An & Minh · 20.10.2026": "An & Minh · 10.20.2026",
+  "Ngày chung đôi": "Our wedding day",
+  "Lễ thành hôn": "Wedding ceremony",
+  "Chỉ có đôi ta": "Just the two of us",
+  "một câu chuyện tình, kể bằng ảnh": "a love story told in photos",
+  "của chúng mình": "of ours",
+  "Trọn vẹn": "Wholehearted",
+  "từng khoảnh khắc bên nhau": "every moment together",
+  "mãi yêu": "always love",
+  "20 . 10 . 2026": "10 . 20 . 2026",
+  "Nhà mình": "Our home",
+  "Những ngày bình yên nhất là những ngày có nhau.": "Our most peaceful days are the days we share.",
+  "Tuổi lên ba": "Turning three",
+  "Bé Na · tháng 6 năm 2026": "Little Na · June 2026",
+  "Kỷ niệm": "Anniversary",
+  "mười năm bên nhau": "ten years together",
+  "CHỈ CÓ ĐÔI TA": "JUST THE TWO OF US",
+  "TRỌN VẸN": "WHOLEHEARTED",
+  "Bài thơ tình": "A love poem",
+  "Nơi nào có em,\nnơi đó là nhà.": "Wherever you are,\nthat is home.",
+  "Serif nghiêng có độ tương phản cao đặt trên chữ không chân in hoa giãn rộng: hai kiểu chữ đối lập nên dòng nào cũng rõ vai.":
+    "A high-contrast italic serif over wide-spaced sans-serif capitals: two opposite faces, so each line's role is clear.",
+  "Chữ viết tay cho một cụm ngắn, chữ serif đứng in hoa giãn cách bên dưới giữ cho trang yên và dễ đọc.":
+    "Script for a short phrase, with upright spaced serif capitals below keeping the page calm and easy to read.",
+  "Hai kiểu serif cùng gốc cổ điển: Bodoni in hoa làm tiêu đề, Garamond nghiêng nhỏ làm lời dẫn, phân tầng bằng cỡ chữ.":
+    "Two serifs of the same classic roots: Bodoni capitals for the headline, small Garamond italic for the lead, layered by size.",
+  "Chữ không chân nét mảnh, giãn rộng, đi cùng serif nghiêng mềm: tương phản về kiểu nhưng cùng nhẹ nhàng về độ đậm.":
+    "A light, wide-spaced sans-serif with a soft italic serif: contrasting in style but equally light in weight.",
+  "Chữ khối đậm, hẹp chiếm chỗ làm tiêu đề; serif nghiêng thanh mảnh bên dưới làm dịu lại bằng độ đậm và cỡ chữ.":
+    "Bold, narrow block letters fill the headline; a slender italic serif below softens it in weight and size.",
+  "Nét chữ ký chỉ dùng cho hai từ ngắn, còn ngày tháng dùng chữ không chân giãn rộng, nhỏ, để hai dòng không tranh nhau.":
+    "The signature face is kept to two short words and the date is small wide-spaced sans-serif, so the lines never compete.",
+  "Serif đậm vừa làm tiêu đề, chữ không chân có chiều cao chữ thường tương tự cho đoạn văn: ấm áp mà vẫn dễ đọc.":
+    "A semibold serif headline with a sans-serif of similar x-height for the body: warm yet easy to read.",
+  "Chữ viết tay đậm, vui mắt cho tiêu đề ngắn; chữ không chân tròn in hoa giãn cách làm dòng phụ gọn gàng.":
+    "A bold, cheerful script for a short headline; rounded spaced sans-serif capitals keep the second line tidy.",
+  "Serif in hoa giãn rộng đứng vững làm tiêu đề, chữ viết tay hoa mỹ bên dưới cho một cụm ngắn, không bao giờ in hoa.":
+    "Wide-spaced serif capitals stand firm as the headline, with a flourished script below for a short phrase, never in capitals.",
+  // Monograms: their names and the labels of the fields a user fills.
+  "Tên chạy vòng tròn, cành hoa giữa": "Names around a circle, flower in the middle",
+  "Khung vòm, chữ cái chồng nhau": "Arched frame, overlapping initials",
+  "Hai chữ cái, đường chéo ở giữa": "Two initials, diagonal line between",
+  "Hai chữ cái, nụ hoa giữa, tên dưới": "Two initials, bud between, names below",
+  "Vòng nguyệt quế, chữ cái chồng nhau": "Laurel wreath, overlapping initials",
+  "Hai chữ cái, vạch giữa, cành lá trên dưới": "Two initials, rule between, leaves above and below",
+  "Tên hai người, cành lá hai bên": "Couple's names, leaves on both sides",
+  "Chữ viết tay trên vòng tròn": "Script on a circle",
+  "Tên trong khung, cành hoa trên": "Names in a frame, flowers above",
+  "Mr & Mrs, trái tim giữa": "Mr & Mrs, heart in the middle",
+  "Vòng tròn hở, cành lá trái, hai chữ cái": "Open circle, leaves on the left, two initials",
+  "Save the date, mũi tên chéo": "Save the date, diagonal arrow",
+  "Cung tròn, cành hoa phải, chữ cái và tên": "Arc, flowers on the right, initials and names",
+  "Dòng trên": "Top line",
+  "Dòng dưới": "Bottom line",
+  "Tên thứ nhất": "First name",
+  "Tên thứ hai": "Second name",
+  "Chữ viết tay": "Script word",
+  "Dòng chữ": "Text line",
 };
 
 export default dictionary;

@@ -240,7 +240,8 @@ export const TEXT_COLORS: readonly string[] = Object.freeze([
   "#5C5F3F",
 ]);
 
-export const PATTERN_TINTS: readonly PatternTint[] = Object.freeze([
+/** Typed as its literals, so that the shown tint names can be traced to the English dictionary. */
+export const PATTERN_TINTS = Object.freeze([
   { name: "Hồng phấn", ground: "#FBF1EE", ink: "#E2A99B" },
   { name: "Đỏ cưới", ground: "#FBF4F0", ink: "#B5463E" },
   { name: "Be vàng", ground: "#FAF6EE", ink: "#C9A86A" },
@@ -251,7 +252,7 @@ export const PATTERN_TINTS: readonly PatternTint[] = Object.freeze([
   { name: "Xanh đêm ánh vàng", ground: "#1F2A3A", ink: "#D9B86A" },
   { name: "Đen ánh vàng", ground: "#1D1D1F", ink: "#C8A55A" },
   { name: "Đỏ rượu", ground: "#3A0810", ink: "#D9A08F" },
-]);
+] as const satisfies readonly PatternTint[]);
 
 export const DECOR_BASE = "/library/decor/";
 
