@@ -1,5 +1,6 @@
 import { newBox, newPhoto, newTextAt, type Album, type Element } from "@quilmora/domain";
-import { describe, expect, it } from "vitest";
+import { setLang } from "@quilmora/i18n";
+import { afterEach, describe, expect, it } from "vitest";
 import { testAlbum } from "../commands/fake-editor";
 import { applyRemoval, indexAfterRemoval, needsConfirmation, removalRequest, removalTexts } from "./spread-removal";
 
@@ -43,6 +44,8 @@ describe("removalRequest", () => {
 });
 
 describe("removalTexts", () => {
+  afterEach(() => setLang("vi"));
+
   it.each([
     [{ photos: 3, others: 2 }, "3 ảnh và 2 chữ hoặc trang trí"],
     [{ photos: 0, others: 1 }, "1 chữ hoặc trang trí"],
@@ -52,6 +55,12 @@ describe("removalTexts", () => {
     expect(texts.title).toBe("Xoá mặt trang 5–6?");
     expect(texts.body).toBe(`Mặt này đang có ${what} đã thiết kế. Nếu lỡ tay, bấm Ctrl + Z để lấy lại.`);
     expect(texts.confirm).toBe("Xoá mặt");
+  });
+
+  it("joins what the spread holds as one translated text", () => {
+    setLang("en");
+    const texts = removalTexts({ kind: "remove", spreadId: "s", index: 0, photos: 3, others: 2 }, false);
+    expect(texts.body).toContain("has 3 photos and 2 text or decoration items in its design");
   });
 
   it("names clearing, and Cmd on a Mac", () => {

@@ -41,12 +41,9 @@ export interface RemovalTexts {
 
 export function removalTexts(request: RemovalRequest, mac: boolean): RemovalTexts {
   const [a, b] = pagesOfSpread(request.index);
-  const what = [
-    request.photos > 0 ? t("{n} ảnh", { n: request.photos }) : null,
-    request.others > 0 ? t("{n} chữ hoặc trang trí", { n: request.others }) : null,
-  ]
-    .filter((part): part is string => part !== null)
-    .join(t(" và "));
+  const photos = request.photos > 0 ? t("{n} ảnh", { n: request.photos }) : null;
+  const others = request.others > 0 ? t("{n} chữ hoặc trang trí", { n: request.others }) : null;
+  const what = photos && others ? t("{a} và {b}", { a: photos, b: others }) : (photos ?? others ?? "");
   const body = t("Mặt này đang có {what} đã thiết kế. Nếu lỡ tay, bấm Ctrl + Z để lấy lại.", { what });
   const remove = request.kind === "remove";
   return {

@@ -15,7 +15,11 @@ export const VAR_LABELS: Readonly<Record<string, string>> = {
   weddingYear: "Năm cưới",
 };
 
-export const varLabel = (key: string): string => t(VAR_LABELS[key] ?? key);
+/** A key with no label (a variable from a newer album) shows as it is. */
+export function varLabel(key: string): string {
+  const label = VAR_LABELS[key];
+  return label === undefined ? key : t(label);
+}
 
 /** The variable's name in the interface language between double braces. */
 export function tokenOf(variable: AlbumVar): string {

@@ -29,7 +29,7 @@ const withMod = (text: string, mod: string) => (mod === "Ctrl" ? text : text.rep
 
 export function tileTitle(photo: PhotoRef, count: number, mod: string): string {
   return [
-    photo.name + (count > 0 ? t(" · đã dùng {n} lần", { n: count }) : ""),
+    count > 0 ? t("{name} · đã dùng {n} lần", { name: photo.name, n: count }) : photo.name,
     withMod(t("Ctrl + bấm để chọn nhiều ảnh, rồi kéo cả nhóm vào trang"), mod),
     t("Bấm đúp hoặc chuột phải để xem ảnh lớn"),
   ].join("\n");
