@@ -37,7 +37,10 @@ export function barMenus(editor: FakeEditor) {
 export function editorCatalogue(editor: FakeEditor = new FakeEditor()): PaletteCommand[] {
   editor.setSelection(onFirstPane("framed"));
   return [
-    ...fromEditorCommands(editorCommands(editor, { go: idle, newId: () => "" }), false),
+    ...fromEditorCommands(
+      editorCommands(editor, { go: idle, newId: () => "", styles: { copy: idle, paste: idle } }),
+      false,
+    ),
     ...fromMenus(barMenus(editor)),
   ];
 }

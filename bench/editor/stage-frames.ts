@@ -262,7 +262,8 @@ export async function stageFrames(buildDir: string): Promise<void> {
     const photoBoxes = await Promise.all(
       Array.from({ length: PHOTOS }, async (_, i) => (await page.locator(`[data-element="p${i}"]`).boundingBox())!),
     );
-    const textBox = page.getByRole("textbox", { name: "Nội dung chữ" });
+    // The typing box on the stage; the inspector's text field carries the same name.
+    const textBox = page.locator("textarea.stage-text-editor");
     await page.keyboard.press("t");
     await page.mouse.click(spread.x + spread.width * 0.2, spread.y + spread.height * 0.9);
     await textBox.waitFor();

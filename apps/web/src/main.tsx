@@ -18,6 +18,7 @@ import "./ui/styles/photos.css";
 import "./ui/styles/editor-bars.css";
 import "./ui/styles/editor.css";
 import "./ui/styles/guide.css";
+import "./ui/styles/editor-spreads.css";
 
 async function start(): Promise<void> {
   try {

@@ -66,3 +66,8 @@ export * from "./factories/free-space";
 export * from "./elements/typo-lines";
 export * from "./personal-assets/personal-asset-rules";
 export * from "./user-layouts/user-layouts";
+export * from "./style-copy/style-copy";
+export * from "./qr/qr-rules";
+export * from "./spread-reorder/spread-reorder";
+export * from "./typo-editable/typo-editable";
+export * from "./review/review";

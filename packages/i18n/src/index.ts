@@ -1,6 +1,6 @@
 export { LANGS, getLang, isLang, setLang } from "./lang";
 export type { Lang } from "./lang";
-export { fillPlaceholders, hasEnglish, placeholdersOf, t } from "./translate";
+export { fillPlaceholders, hasEnglish, libraryName, placeholdersOf, t } from "./translate";
 export type { TextValues } from "./translate";
 export { fmtDate, fmtNumber } from "./format";
 export { DICTIONARY_MODULES, EN } from "./dictionaries";

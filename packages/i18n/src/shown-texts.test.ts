@@ -36,7 +36,10 @@ function fixtureProgram(modules: Record<string, string>): ts.Program {
   const files = new Map(Object.entries(modules).map(([name, code]) => [`/fixture/${name}.ts`, code]));
   files.set(
     FIXTURE_I18N,
-    "export function t(vi: string, values?: Record<string, string | number>): string { return vi; }",
+    `const EN: Record<string, string> = {};
+    export function t(vi: string, values?: Record<string, string | number>): string {
+      return (Object.hasOwn(EN, vi) ? EN[vi] : undefined) ?? vi;
+    }`,
   );
   const host = ts.createCompilerHost(options);
   const { getSourceFile, fileExists, readFile, directoryExists } = host;
@@ -107,6 +110,21 @@ const CASES: readonly { readonly name: string; readonly code: string; readonly t
     texts: ["Nhiều", "Một"],
   },
   {
+    name: "a tuple element of a map over an `as const` table, and no text from a null",
+    code: `interface Asset { readonly id: string; readonly name: string }
+      const ASSETS: readonly Asset[] = ([["a", "Sáp đỏ"], ["b", "Băng dính"]] as const).map(([id, name]) => ({ id, name }));
+      const note = (full: boolean) => (full ? "Đã đủ" : null);
+      export const f = () => [...ASSETS.map((a) => t(a.name)), t(note(true) ?? "Còn chỗ")];`,
+    texts: ["Sáp đỏ", "Băng dính", "Đã đủ", "Còn chỗ"],
+  },
+  {
+    name: "a member's keys apart from the translations stored in the same member",
+    code: `interface Line { readonly text: string; readonly size: number }
+      const PAIR: readonly Line[] = [{ text: "Mãi bên nhau", size: 8 }];
+      export const f = () => PAIR.map((line) => ({ ...line, text: t(line.text) }));`,
+    texts: ["Mãi bên nhau"],
+  },
+  {
     name: "nothing from data that no code fills with a literal",
     code: "interface Saved { readonly name: string } export const f = (list: Saved[]) => list.map((s) => t(s.name));",
     texts: [],
@@ -117,10 +135,10 @@ const CASES: readonly { readonly name: string; readonly code: string; readonly t
     texts: [],
   },
   {
-    name: "a text built at run time or a translation function stored away, flagged",
-    code: "export const f = (n: number) => [t(`Ảnh ${n}`), t(String(n))]; export const table = { tr: t };",
-    texts: [],
-    blind: 3,
+    name: "a text built at run time, a translation translated again or a translation function stored away, flagged",
+    code: 'export const f = (n: number) => [t(`Ảnh ${n}`), t(String(n)), t(t("Ảnh"))]; export const table = { tr: t };',
+    texts: ["Ảnh"],
+    blind: 4,
   },
 ];
 

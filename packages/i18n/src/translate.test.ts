@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { setLang } from "./lang";
-import { hasEnglish, t } from "./translate";
+import { hasEnglish, libraryName, t } from "./translate";
 
 afterEach(() => setLang("vi"));
 
@@ -44,5 +44,15 @@ describe("t", () => {
     expect(t("tệp")).toBe("tệp");
     expect(t("Tep")).toBe("Tep");
     expect(t("constructor")).toBe("constructor");
+  });
+});
+
+describe("libraryName", () => {
+  it("looks a library name up as t does, leaving braces in it alone", () => {
+    expect(libraryName("Tệp")).toBe("Tệp");
+    setLang("en");
+    expect(libraryName("Tệp")).toBe("File");
+    expect(libraryName("constructor")).toBe("constructor");
+    expect(libraryName("Ảnh {i} / {n}")).toBe("Photo {i} / {n}");
   });
 });

@@ -10,9 +10,22 @@ const PLACEHOLDER = /\{([A-Za-z0-9_]+)\}/g;
  * entry when there is one, else the Vietnamese text. Lookup is exact, with no normalising.
  */
 export function t(vi: string, values?: TextValues): string {
-  const text = (getLang() === "en" && Object.hasOwn(EN, vi) ? EN[vi] : undefined) ?? vi;
+  const text = lookUp(vi);
   if (!values) return text;
   return fillPlaceholders(text, values);
+}
+
+/**
+ * A name from the content library's data (a layout's name or category, ...), looked up as `t` does but with no
+ * placeholders. The page's static text check cannot follow these names by type, so the library's own tests check
+ * that every such name has an English entry. Never pass a name the user typed.
+ */
+export function libraryName(vi: string): string {
+  return lookUp(vi);
+}
+
+function lookUp(vi: string): string {
+  return (getLang() === "en" && Object.hasOwn(EN, vi) ? EN[vi] : undefined) ?? vi;
 }
 
 /** Replaces each "{name}" whose name has a value; other placeholders stay as written. */

@@ -1,5 +1,6 @@
 import {
   AppUpdateService,
+  LocalFontsStore,
   PendingWork,
   quitAfterSaving,
   SettingsService,
@@ -34,7 +35,10 @@ import { setPerformanceMode } from "../infrastructure/workers/machine-profile";
 import { LocalLayoutPrefsStore } from "../infrastructure/layout-prefs-local";
 import { personalAssetPreparer, renderSvg } from "../infrastructure/personal-asset-prepare";
 import { IdbPersonalAssetStore } from "../infrastructure/personal-asset-store";
+import { qrMatrix } from "../infrastructure/qr-matrix";
 import { PersonalAssetImages } from "@quilmora/renderer";
+import { DesktopLocalFonts } from "../infrastructure/desktop/desktop-local-fonts";
+import { WebLocalFonts } from "../infrastructure/local-fonts";
 import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
 import { createExportServices } from "./export-services";
 import type { Services } from "./services";
@@ -106,5 +110,7 @@ export function createServices(): Services {
     personalAssets,
     personalAssetPreparer,
     personalAssetImages,
+    qrMatrix,
+    localFonts: new LocalFontsStore(desktop ? new DesktopLocalFonts() : new WebLocalFonts()),
   };
 }

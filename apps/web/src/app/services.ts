@@ -11,7 +11,9 @@ import type {
   LayoutPrefsStore,
   PersonalAssetPreparer,
   PersonalAssetServices,
+  LocalFontsStore,
 } from "@quilmora/application";
+import type { QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
 import type { ExportServices } from "./export-services";
 import type { PhotoServices } from "./photo-services";
@@ -62,4 +64,8 @@ export interface Services extends CoreServices, PhotoServices, ExportServices {
   readonly personalAssetPreparer: PersonalAssetPreparer;
   /** My images as the renderer draws them; an image cache takes it as its `personal` member. */
   readonly personalAssetImages: PersonalAssetImages;
+  /** The modules of a link's QR code at error correction level M; the generator loads on first use. */
+  readonly qrMatrix: (text: string) => Promise<QrMatrix>;
+  /** The fonts installed on the computer, read once per session when the user asks. */
+  readonly localFonts: LocalFontsStore;
 }

@@ -1,7 +1,19 @@
 import { describe, expect, it } from "vitest";
-import { textEl } from "../testing/album-fixture";
+import { album, pane, spread, textEl } from "../testing/album-fixture";
+import type { Album } from "../album/album-types";
 import type { DesignElement, TextElement } from "../elements/element-types";
-import { fillElementVars, fillVars, parseWeddingDate, varsForDisplay, withDerivedVars } from "./text-vars";
+import {
+  fillElementVars,
+  fillVars,
+  insertToken,
+  missingVars,
+  parseWeddingDate,
+  setAlbumVar,
+  varUsage,
+  varsForDisplay,
+  varsIn,
+  withDerivedVars,
+} from "./text-vars";
 
 describe("fillVars", () => {
   it.each([
@@ -66,5 +78,96 @@ describe("fillElementVars", () => {
   it("fills a monogram's field values", () => {
     const design = { type: "design", fields: { i1: "{{chữ đầu cô dâu}}", i2: "B" } } as unknown as DesignElement;
     expect(fillElementVars(design, { brideName: "Lan" }).fields).toEqual({ i1: "L", i2: "B" });
+  });
+});
+
+describe("varsIn", () => {
+  it("lists known keys once, in order of first appearance", () => {
+    expect(varsIn("{{năm cưới}} {bride} {{TEN CO DAU}} {{x}} {{địa điểm}}", { dia_diem: "Huế" })).toEqual([
+      "weddingYear",
+      "brideName",
+      "dia_diem",
+    ]);
+  });
+});
+
+const design = (id: string, fields: Record<string, string>) =>
+  ({ ...textEl(id), type: "design", designId: "d1", fields, accent: "#000000", ratio: 1 }) as unknown as DesignElement;
+
+function withCover(book: Album, ...elements: TextElement[] | DesignElement[]): Album {
+  return {
+    ...book,
+    cover: {
+      kind: "photo",
+      spread: spread("cv", pane("cvf", "full", elements)),
+      leafThicknessMm: 1,
+      wrapMm: 0,
+      basis: { pageWidthMm: 300, pageHeightMm: 200, spineMm: 10, wrapMm: 0 },
+    },
+  };
+}
+
+describe("varUsage and missingVars", () => {
+  const pages = album({
+    spreads: [
+      spread(
+        "s1",
+        pane("s1l", "left", [
+          textEl("t1", { text: "{{tên cô dâu}} & {{tên chú rể}}, {{cô dâu}}" }),
+          textEl("t2", { text: "{{tháng cưới}}" }),
+        ]),
+        pane("s1r", "right", [design("m1", { a: "{{chữ đầu cô dâu}}", b: "{{chữ đầu chú rể}}" })]),
+      ),
+    ],
+  });
+
+  it("counts each element once per variable, pages and cover together", () => {
+    const book = withCover(pages, textEl("c1", { text: "{{tên cô dâu}}" }) as TextElement);
+    expect(Object.fromEntries(varUsage(book))).toEqual({
+      brideName: 2,
+      groomName: 1,
+      weddingMonth: 1,
+      brideInitial: 1,
+      groomInitial: 1,
+    });
+  });
+
+  it("reports a derived variable as its source, once", () => {
+    const book = withCover(album(), textEl("c1", { text: "{{chữ đầu cô dâu}}" }) as TextElement);
+    expect(missingVars(book)).toEqual(["brideName"]);
+    expect(missingVars({ ...pages, vars: { groomName: "Bình" } })).toEqual(["brideName", "weddingDate"]);
+  });
+
+  it("leaves out the month of a date written in words", () => {
+    expect(missingVars({ ...pages, vars: { brideName: "An", groomName: "Bình", weddingDate: "mùa thu" } })).toEqual([]);
+  });
+});
+
+describe("setAlbumVar", () => {
+  const book = album({ vars: { brideName: "An" } });
+
+  it("cuts a 200-character value to 120", () => {
+    expect(setAlbumVar(book, "groomName", "x".repeat(200)).vars?.groomName).toHaveLength(120);
+  });
+
+  it("returns the same album when unchanged, also for an empty value of a missing key", () => {
+    expect(setAlbumVar(book, "brideName", "An")).toBe(book);
+    const plain = album();
+    expect(setAlbumVar(plain, "groomName", "")).toBe(plain);
+  });
+
+  it("removes the key for an empty value, keeping an empty map", () => {
+    expect(setAlbumVar(book, "brideName", "").vars).toEqual({});
+  });
+});
+
+describe("insertToken", () => {
+  it.each([
+    ["at the caret", "Ngày  nhé", 5, undefined, "Ngày {{x}} nhé", 10],
+    ["over a selection", "Chào Lan!", 5, 8, "Chào {{x}}!", 10],
+    ["start past the end, end before it", "abc", 10, 2, "abc{{x}}", 8],
+    ["negative start", "abc", -4, 0, "{{x}}abc", 5],
+  ])("%s", (_case, text, start, end, expected, caret) => {
+    expect(insertToken(text, "{{x}}", start, end)).toEqual({ text: expected, caret });
   });
 });

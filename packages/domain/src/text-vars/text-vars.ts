@@ -1,11 +1,14 @@
 // Album variables written in texts ("{{tên cô dâu}}"): looked up and replaced, never evaluated, so any text is
 // safe. Values live in the album's `vars` map.
+import type { Album } from "../album/album-types";
 import type { Element } from "../elements/element-types";
 
 export interface AlbumVar {
   readonly key: string;
   /** Vietnamese display name. */
   readonly name: string;
+  /** The name written in English texts. */
+  readonly en: string;
   /** Further names a token may use. */
   readonly other: readonly string[];
   /** A derived variable is computed from this one unless set explicitly. */
@@ -13,16 +16,34 @@ export interface AlbumVar {
 }
 
 export const ALBUM_VARS: readonly AlbumVar[] = Object.freeze([
-  { key: "brideName", name: "tên cô dâu", other: ["cô dâu", "bride", "bride name"] },
-  { key: "groomName", name: "tên chú rể", other: ["chú rể", "groom", "groom name"] },
-  { key: "weddingDate", name: "ngày cưới", other: ["ngày", "wedding date", "date"] },
-  { key: "albumTitle", name: "tên album", other: ["tiêu đề", "album title", "title"] },
-  { key: "coverQuote", name: "lời nhắn", other: ["lời nhắn bìa sau", "quote", "message"] },
-  { key: "brideInitial", name: "chữ đầu cô dâu", other: ["bride initial"], from: "brideName" },
-  { key: "groomInitial", name: "chữ đầu chú rể", other: ["groom initial"], from: "groomName" },
-  { key: "weddingDay", name: "ngày trong tháng", other: ["wedding day number", "day"], from: "weddingDate" },
-  { key: "weddingMonth", name: "tháng cưới", other: ["tháng", "wedding month", "month"], from: "weddingDate" },
-  { key: "weddingYear", name: "năm cưới", other: ["năm", "wedding year", "year"], from: "weddingDate" },
+  { key: "brideName", name: "tên cô dâu", en: "bride name", other: ["cô dâu", "bride", "bride name"] },
+  { key: "groomName", name: "tên chú rể", en: "groom name", other: ["chú rể", "groom", "groom name"] },
+  { key: "weddingDate", name: "ngày cưới", en: "wedding date", other: ["ngày", "wedding date", "date"] },
+  { key: "albumTitle", name: "tên album", en: "album title", other: ["tiêu đề", "album title", "title"] },
+  { key: "coverQuote", name: "lời nhắn", en: "message", other: ["lời nhắn bìa sau", "quote", "message"] },
+  { key: "brideInitial", name: "chữ đầu cô dâu", en: "bride initial", other: ["bride initial"], from: "brideName" },
+  { key: "groomInitial", name: "chữ đầu chú rể", en: "groom initial", other: ["groom initial"], from: "groomName" },
+  {
+    key: "weddingDay",
+    name: "ngày trong tháng",
+    en: "day",
+    other: ["wedding day number", "day"],
+    from: "weddingDate",
+  },
+  {
+    key: "weddingMonth",
+    name: "tháng cưới",
+    en: "wedding month",
+    other: ["tháng", "wedding month", "month"],
+    from: "weddingDate",
+  },
+  {
+    key: "weddingYear",
+    name: "năm cưới",
+    en: "wedding year",
+    other: ["năm", "wedding year", "year"],
+    from: "weddingDate",
+  },
 ]);
 
 /** Shown for empty built-in variables, so that a cover never shows raw braces. */
@@ -35,6 +56,9 @@ export const SAMPLE_ALBUM_VARS: Readonly<Record<string, string>> = Object.freeze
 });
 
 export type AlbumVars = Readonly<Record<string, string>>;
+
+/** Characters kept of one value. */
+export const MAX_VAR_LENGTH = 120;
 
 export function normalizeVarName(text: string): string {
   return text
@@ -165,4 +189,69 @@ export function fillElementVars<E extends Element>(element: E, vars?: AlbumVars)
     return changed ? { ...element, fields } : element;
   }
   return element;
+}
+
+/** The form the variable menu inserts. */
+export function varToken(name: string): string {
+  return `{{${name}}}`;
+}
+
+/** Keys of the variables a text uses, in order of first appearance. */
+export function varsIn(text: string, vars?: AlbumVars): string[] {
+  if (!text.includes("{")) return [];
+  const keys = new Set<string>();
+  for (const { name } of varTokens(text)) {
+    const key = varKeyOf(name, vars);
+    if (key !== null) keys.add(key);
+  }
+  return [...keys];
+}
+
+function elementTexts(element: Element): readonly string[] {
+  if (element.type === "text") return [element.text];
+  if (element.type === "design") return Object.values(element.fields);
+  return [];
+}
+
+function* allElements(album: Album): Generator<Element> {
+  const spreads = album.cover ? [...album.spreads, album.cover.spread] : album.spreads;
+  for (const spread of spreads) for (const pane of spread.panes) yield* pane.elements;
+}
+
+/** How many elements (texts and monograms, pages and cover) use each variable. */
+export function varUsage(album: Album): Map<string, number> {
+  const usage = new Map<string, number>();
+  for (const element of allElements(album)) {
+    const keys = new Set(elementTexts(element).flatMap((text) => varsIn(text, album.vars)));
+    for (const key of keys) usage.set(key, (usage.get(key) ?? 0) + 1);
+  }
+  return usage;
+}
+
+/** Variables used somewhere whose value is empty; a derived one is reported as the field the user fills. */
+export function missingVars(album: Album): string[] {
+  const all = withDerivedVars(album.vars ?? {});
+  const missing = new Set<string>();
+  for (const key of varUsage(album).keys()) {
+    const source = varSource(key);
+    // The month of a date written in words is empty, yet nothing is left to fill.
+    if (blank(all[key]) && blank(all[source])) missing.add(source);
+  }
+  return [...missing];
+}
+
+export function setAlbumVar(album: Album, key: string, value: string): Album {
+  const next = value.slice(0, MAX_VAR_LENGTH);
+  if (next === (album.vars?.[key] ?? "")) return album;
+  const vars: Record<string, string> = { ...album.vars };
+  if (next === "") delete vars[key];
+  else vars[key] = next;
+  return { ...album, vars };
+}
+
+/** The text with the part from `start` to `end` replaced by the token, and the caret right after it. */
+export function insertToken(text: string, token: string, start: number, end = start): { text: string; caret: number } {
+  const a = Math.max(0, Math.min(start, text.length));
+  const b = Math.max(a, Math.min(end, text.length));
+  return { text: text.slice(0, a) + token + text.slice(b), caret: a + token.length };
 }

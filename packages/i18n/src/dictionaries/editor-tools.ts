@@ -220,6 +220,36 @@ const dictionary: Dictionary = {
   "Mọi chủ đề": "All themes",
   Khác: "Other",
   "Nền {name}": "Background {name}",
+  // Element browsers: layout list, My images and the video QR code.
+  'Chưa có mẫu nào. Sắp một trang ưng ý rồi bấm "Lưu trang này thành mẫu" ở bảng bên phải, hoặc thêm mẫu từ file PSD.':
+    'No layouts yet. Arrange a page you like, then click "Save this page as a layout" in the right panel, or add a layout from a PSD file.',
+  'Xoá mẫu "{name}"?': 'Delete layout "{name}"?',
+  'Xoá "{name}" khỏi Kho ảnh của tôi?': 'Remove "{name}" from My images?',
+  'Đã cất "{name}" khỏi kho. File vẫn giữ trên máy để {n} album đang dùng in đúng.':
+    'Removed "{name}" from your images. The file stays on this computer so the {n} albums using it still print correctly.',
+  'Đã xoá "{name}" khỏi kho.': 'Deleted "{name}" from your images.',
+  'Khách quét bằng điện thoại để xem phim. Nhớ để chế độ xem "Bất kỳ ai có đường liên kết".':
+    'Clients scan it with their phone to watch the film. Make sure sharing is set to "Anyone with the link".',
+  "Chưa tạo được mã QR. Thử lại.": "The QR code could not be made. Try again.",
+  // inspector and album details
+  Monogram: "Monogram",
+  'Máy này không có file "{name}"': 'This computer does not have "{name}"',
+  'Đã lưu "{name}" vào Mẫu của tôi.': 'Saved "{name}" to My layouts.',
+  'Đã sao chép kiểu. Chọn vật khác rồi bấm "Dán kiểu" (Ctrl + Alt + V).':
+    'Style copied. Select another item, then click "Paste style" (Ctrl + Alt + V).',
+  'Chưa có kiểu để dán: chọn một vật rồi bấm "Sao chép kiểu" (Ctrl + Alt + C).':
+    'No style to paste yet: select an item, then click "Copy style" (Ctrl + Alt + C).',
+  "Điền một lần, chữ có {token} trên mọi trang và bìa tự đổi theo. Chưa điền thì trang hiện tên mẫu An & Bình.":
+    "Fill in once: text containing {token} on every page and the cover updates automatically. Until then, pages show the sample names An & Bình.",
+  "Đỏ cưới": "Wedding red",
+  "Be vàng": "Golden beige",
+  "Xanh lá": "Sage green",
+  "Xanh trời": "Sky blue",
+  "Oải hương": "Lavender",
+  "Xám bạc": "Silver grey",
+  "Xanh đêm ánh vàng": "Midnight blue and gold",
+  "Đen ánh vàng": "Black and gold",
+  "Đỏ rượu": "Wine red",
 };
 
 export default dictionary;

@@ -83,6 +83,8 @@ const dictionary: Dictionary = {
     'Laid out {used} photos on this spread. Click "Switch layout" to try another.',
   "Album đã có {n} mặt mở, nhiều nhất có thể: không thêm được mặt nữa.":
     "This album already has {n} spreads, the most it can hold: no spread can be added.",
+  "{a} và {b}": "{a} and {b}",
+  "{name} · đã dùng {n} lần": "{name} · used {n} times",
 };
 
 export default dictionary;

@@ -115,6 +115,11 @@ export function findShownTexts(program: ts.Program, files: readonly string[], tr
     }
   }
 
+  const isTranslation = (node: ts.Expression): boolean => {
+    const symbol = ts.isCallExpression(node) ? symbolOf(node.expression) : undefined;
+    return symbol !== undefined && translators.has(symbol);
+  };
+
   const seen = new Set<ts.Node>();
   const resolve = (node: ts.Expression): void => {
     const expression = skipWrappers(node);
@@ -135,6 +140,10 @@ export function findShownTexts(program: ts.Program, files: readonly string[], tr
       resolve(expression.right);
       return;
     }
+    // A value typed as one of a few literals (a tuple element of an `as const` table) is one of them; a value
+    // typed null or undefined never reaches the translation function as a text.
+    if (literalTexts(checker.getTypeAtLocation(expression), expression)) return;
+    if (isNothing(checker.getTypeAtLocation(expression))) return;
     if (ts.isIdentifier(expression) || ts.isPropertyAccessExpression(expression)) {
       const name = ts.isIdentifier(expression) ? expression : expression.name;
       const symbol = ts.isShorthandPropertyAssignment(expression.parent)
@@ -153,6 +162,8 @@ export function findShownTexts(program: ts.Program, files: readonly string[], tr
       return;
     }
     if (ts.isCallExpression(expression)) {
+      // A translation handed to the translation function again.
+      if (isTranslation(expression)) return markBlind(expression);
       const body = declarationOf(expression.expression)?.body;
       if (!body) markBlind(expression);
       else if (!ts.isBlock(body)) resolve(body as ts.Expression);
@@ -164,9 +175,10 @@ export function findShownTexts(program: ts.Program, files: readonly string[], tr
 
   const literalTexts = (type: ts.Type, at: ts.Node): boolean => {
     const parts = type.isUnion() ? type.types : [type];
-    if (!parts.every((part) => part.isStringLiteral())) return false;
-    for (const part of parts) {
-      const text = (part as ts.StringLiteralType).value;
+    if (!parts.every((part) => part.isStringLiteral() || isNothing(part))) return false;
+    if (parts.every(isNothing)) return false;
+    for (const part of parts.filter((part) => part.isStringLiteral())) {
+      const text = part.value;
       texts.set(`${where(at)}\0${text}`, { text, where: where(at) });
     }
     return true;
@@ -222,9 +234,11 @@ export function findShownTexts(program: ts.Program, files: readonly string[], tr
         if (declaration.initializer) resolve(declaration.initializer);
       } else if (ts.isPropertySignature(declaration) || ts.isPropertyDeclaration(declaration)) {
         // A member of a type: whatever the code fills it with, anywhere.
-        for (const value of filledBy.get(declaration) ?? []) resolve(value);
+        // A member that some code fills with a translation holds shown text there, its key checked at that call.
+        for (const value of filledBy.get(declaration) ?? []) if (!isTranslation(skipWrappers(value))) resolve(value);
         const owner = ownerType(declaration);
         for (const { name, value, literal } of loose) {
+          if (isTranslation(skipWrappers(value))) continue;
           const sameName = ts.isIdentifier(declaration.name) && declaration.name.text === name;
           if (sameName && owner && checker.isTypeAssignableTo(checker.getTypeAtLocation(literal), owner)) {
             resolve(value);
@@ -251,6 +265,10 @@ export function findShownTexts(program: ts.Program, files: readonly string[], tr
   }
 
   return { texts: [...texts.values()], blind: [...blind] };
+}
+
+function isNothing(type: ts.Type): boolean {
+  return (type.flags & (ts.TypeFlags.Null | ts.TypeFlags.Undefined | ts.TypeFlags.Void)) !== 0;
 }
 
 function skipWrappers(node: ts.Expression): ts.Expression {

@@ -3,7 +3,7 @@
 export interface BackgroundAsset {
   readonly id: string;
   readonly name: string;
-  readonly group: string;
+  readonly group: BackgroundGroup;
   readonly url: string;
 }
 
@@ -36,7 +36,7 @@ export interface SwatchGroup {
   readonly colors: readonly string[];
 }
 
-export const BACKGROUND_THEMES: readonly string[] = Object.freeze([
+const THEME_NAMES = Object.freeze([
   "Cưới",
   "Dễ thương",
   "Em bé",
@@ -47,12 +47,18 @@ export const BACKGROUND_THEMES: readonly string[] = Object.freeze([
   "Cổ điển",
   "Giấy và chất liệu",
   "Màu nước",
-]);
+] as const);
+
+export type BackgroundTheme = (typeof THEME_NAMES)[number];
+export const BACKGROUND_THEMES: readonly string[] = THEME_NAMES;
+export const PHOTO_TEXTURE_GROUP = "Chất liệu ảnh";
+/** Typed as its literals, so that the browser's shown names can be traced to the English dictionary. */
+export type BackgroundGroup = BackgroundTheme | typeof PHOTO_TEXTURE_GROUP;
 
 export const TEXTURE_BASE = "/library/textures/";
 
 /** Pattern ids and names by theme, in browser order. */
-const PATTERN_GROUPS: readonly (readonly [string, readonly (readonly [string, string])[]])[] = [
+const PATTERN_GROUPS = [
   [
     "Cưới",
     [
@@ -167,15 +173,13 @@ const PATTERN_GROUPS: readonly (readonly [string, readonly (readonly [string, st
       ["w-loang-xanh-duong", "Loang xanh dương"],
     ],
   ],
-];
+] as const satisfies readonly (readonly [BackgroundTheme, readonly (readonly [string, string])[]])[];
 
 export const BACKGROUND_PATTERNS: readonly BackgroundAsset[] = Object.freeze(
   PATTERN_GROUPS.flatMap(([group, entries]) =>
     entries.map(([id, name]) => Object.freeze({ id, name, group, url: `${TEXTURE_BASE}${id}.svg` })),
   ),
 );
-
-export const PHOTO_TEXTURE_GROUP = "Chất liệu ảnh";
 
 export const PHOTO_TEXTURES: readonly BackgroundAsset[] = Object.freeze(
   (
@@ -236,7 +240,8 @@ export const TEXT_COLORS: readonly string[] = Object.freeze([
   "#5C5F3F",
 ]);
 
-export const PATTERN_TINTS: readonly PatternTint[] = Object.freeze([
+/** Typed as its literals, so that the shown tint names can be traced to the English dictionary. */
+export const PATTERN_TINTS = Object.freeze([
   { name: "Hồng phấn", ground: "#FBF1EE", ink: "#E2A99B" },
   { name: "Đỏ cưới", ground: "#FBF4F0", ink: "#B5463E" },
   { name: "Be vàng", ground: "#FAF6EE", ink: "#C9A86A" },
@@ -247,7 +252,7 @@ export const PATTERN_TINTS: readonly PatternTint[] = Object.freeze([
   { name: "Xanh đêm ánh vàng", ground: "#1F2A3A", ink: "#D9B86A" },
   { name: "Đen ánh vàng", ground: "#1D1D1F", ink: "#C8A55A" },
   { name: "Đỏ rượu", ground: "#3A0810", ink: "#D9A08F" },
-]);
+] as const satisfies readonly PatternTint[]);
 
 export const DECOR_BASE = "/library/decor/";
 

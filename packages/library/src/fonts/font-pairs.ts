@@ -8,7 +8,15 @@ export interface FontPair {
   readonly name: string;
   /** Shown on hover: why the two faces work together. */
   readonly why: string;
-  readonly lines: readonly [TextInit, TextInit];
+  readonly lines: readonly [FontPairLine, FontPairLine];
+}
+
+/**
+ * A pair's sample line. Its text is a member of its own rather than the text of every text element, so that the
+ * shown samples can be traced to their English apart from what users type.
+ */
+export interface FontPairLine extends TextInit {
+  readonly text: string;
 }
 
 export interface TextPreset {
@@ -24,7 +32,7 @@ export interface TextPreset {
   readonly w: number;
 }
 
-const line = (text: string, font: string, size: number, w: number, extra: Partial<TextInit> = {}): TextInit =>
+const line = (text: string, font: string, size: number, w: number, extra: Partial<TextInit> = {}): FontPairLine =>
   Object.freeze({ text, font, size, color: INK, ...extra, w });
 
 export const FONT_PAIRS: readonly FontPair[] = Object.freeze([

@@ -41,14 +41,14 @@ export interface TypoGroup {
 
 const asset = (fields: TypoAsset): TypoAsset => Object.freeze(fields);
 
-const BUILT_INS: readonly [string, string, number, TypoLang][] = [
+const BUILT_INS = [
   ["ty_mai_ben_nhau", "Mãi bên nhau", 0.231, "vi"],
   ["ty_tron_doi", "Trọn đời", 0.345, "vi"],
   ["ty_khoanh_khac", "Khoảnh khắc của chúng mình", 0.288, "vi"],
   ["ty_hanh_phuc", "Hạnh phúc", 0.284, "vi"],
   ["ty_luu_lai", "Lưu lại ngày hôm nay", 0.29, "vi"],
   ["ty_our_day", "Our wedding day", 0.192, "en"],
-];
+] as const satisfies readonly (readonly [string, string, number, TypoLang])[];
 
 function groupDef(key: string) {
   const found = [PRODUCT_EN_GROUP, ...PRODUCT_THEME_GROUPS, ...SHIPPED_GROUPS].find((g) => g.key === key);

@@ -1,5 +1,11 @@
 // @vitest-environment jsdom
-import { PendingWork, SettingsService, type AlbumRepository, type PhotoAnalyzer } from "@quilmora/application";
+import {
+  LocalFontsStore,
+  PendingWork,
+  SettingsService,
+  type AlbumRepository,
+  type PhotoAnalyzer,
+} from "@quilmora/application";
 import {
   ANALYSIS_VERSION,
   maxSpreadPhotos,
@@ -92,6 +98,10 @@ async function mount(album: Album, path = "/album/a1") {
     ensureFonts: async () => undefined,
     settings: new SettingsService({ load: () => null, save: () => undefined }),
     appInfo: { webVersion: "dev", shell: null },
+    layoutPrefs: { read: () => null, write: () => undefined },
+    localFonts: new LocalFontsStore({ supported: false, list: async () => ({ status: "unsupported" }) }),
+    // The photo tray in the left column.
+    photoFiles: { external: false },
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");
@@ -122,7 +132,7 @@ async function mount(album: Album, path = "/album/a1") {
 
 const q = <E extends HTMLElement = HTMLElement>(selector: string) => document.querySelector<E>(selector)!;
 const box = (id: string) => q(`[data-element="${id}"]`);
-const spreadLabel = () => q("canvas").getAttribute("aria-label");
+const spreadLabel = () => q(".editor-stage canvas").getAttribute("aria-label");
 const elementsOf = () => editor.album!.spreads[editor.spreadIndex]!.panes.flatMap((pane) => pane.elements);
 const find = (id: string) => elementsOf().find((element) => element.id === id);
 

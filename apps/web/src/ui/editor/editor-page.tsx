@@ -14,17 +14,35 @@ import { useToast } from "../toast";
 import { useSettings } from "../use-settings";
 import type { EditorActions } from "./commands/editor-actions";
 import { spreadFromParam } from "./commands/editor-commands";
-import type { EditorApi } from "./editor-types";
+import type { EditorApi, EditorView } from "./editor-types";
+import { AlbumOverview } from "./filmstrip/album-overview";
+import { Filmstrip } from "./filmstrip/filmstrip";
+import { useSpreadRemovalHost } from "./filmstrip/spread-removal-dialog";
 import { FaceFitWatcher } from "./face-fit-watcher";
 import { FirstRunGuide } from "./guide/first-run-guide";
+import { Inspector } from "./inspector/inspector";
 import { PhotoPaletteContext } from "./photo-palette";
 import { Stage } from "./stage/stage";
 import { useEditor } from "./use-editor";
+import type { ElementTab } from "./elements/element-tabs";
+import { ElementsPanel } from "./elements/elements-panel";
+import { ElementsRail } from "./elements/elements-rail";
 
 /** The page's own view state, which the toolbar and the keys change. */
 type PageView = Pick<
   EditorActions,
-  "zoom" | "setZoom" | "guides" | "setGuides" | "shortcutsOpen" | "setShortcutsOpen" | "snap" | "setSnap"
+  | "zoom"
+  | "setZoom"
+  | "guides"
+  | "setGuides"
+  | "shortcutsOpen"
+  | "setShortcutsOpen"
+  | "snap"
+  | "setSnap"
+  | "openTab"
+  | "view"
+  | "setView"
+  | "requestRemoval"
 >;
 
 /** Everything the menu bar, toolbar and keys read and do: the editor's state and the page's view state. */
@@ -59,6 +77,9 @@ export default function EditorPage({ controls }: EditorPageProps) {
   const [zoom, setZoom] = useState(1);
   const [guides, setGuides] = useState(true);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [tab, setTab] = useState<ElementTab>("photos");
+  const [view, setView] = useState<EditorView | null>(null);
+  const { removal, dialog: removalDialog } = useSpreadRemovalHost();
   const menusRef = useRef<readonly MenuDef[] | null>(null);
   const { book, spread, setSpreadIndex } = editor;
 
@@ -106,6 +127,10 @@ export default function EditorPage({ controls }: EditorPageProps) {
     setShortcutsOpen,
     snap: settings.values["editor.snap"],
     setSnap: (on) => settings.set("editor.snap", on),
+    openTab: setTab,
+    view,
+    setView,
+    requestRemoval: (kind, spreadId) => removal.request(kind, spreadId, editor),
   } satisfies EditorActions;
   const { menubar: Menubar, toolbar: Toolbar, overlays: Overlays } = controls ?? {};
   return (
@@ -114,11 +139,12 @@ export default function EditorPage({ controls }: EditorPageProps) {
       <EditorLayout
         menubar={Menubar ? <Menubar editor={actions} menusRef={menusRef} /> : <MenuBar menusRef={menusRef} />}
         toolbar={Toolbar ? <Toolbar editor={actions} menusRef={menusRef} /> : null}
-        rail={null}
-        left={null}
-        stage={<Stage editor={editor} guides={guides} zoom={zoom} />}
-        dock={null}
-        right={null}
+        rail={<ElementsRail tab={tab} onTab={setTab} />}
+        left={<ElementsPanel editor={editor} tab={tab} />}
+        wideLeft={tab === "photos"}
+        stage={<Stage editor={editor} guides={guides} zoom={zoom} removal={removal} />}
+        dock={<Filmstrip editor={editor} removal={removal} onOverview={() => setView({ kind: "overview" })} />}
+        right={<Inspector editor={editor} />}
       />
       {Overlays ? <Overlays editor={actions} menusRef={menusRef} /> : null}
       <FaceFitWatcher editor={editor} />
@@ -128,6 +154,10 @@ export default function EditorPage({ controls }: EditorPageProps) {
           <ErrorNote error={editor.saveError} />
         </div>
       ) : null}
+      {view?.kind === "overview" ? (
+        <AlbumOverview editor={editor} removal={removal} onClose={() => setView(null)} />
+      ) : null}
+      {removalDialog}
       {toast}
     </PhotoPaletteContext.Provider>
   );

@@ -20,6 +20,11 @@ export interface TextEditing {
 /** The editor dialog that is open; while one is, the page's shortcuts rest. */
 export type EditorPanel = "command" | "history" | "review" | "print-check";
 
+/** A full-screen view over the editor; the flip book joins it when it is built. */
+export interface EditorView {
+  readonly kind: "overview";
+}
+
 export type ArrangeMode = "replace" | "add";
 
 /** Originals edited on disk. */

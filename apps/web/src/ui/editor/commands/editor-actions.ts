@@ -1,6 +1,8 @@
 import type { AppError, SaveState } from "@quilmora/application";
 import type { Album, Element, ElementPath, Pane } from "@quilmora/domain";
-import type { EditorPanel, Tool } from "../editor-types";
+import type { EditorPanel, EditorView, Tool } from "../editor-types";
+import type { RemovalKind } from "../filmstrip/spread-removal";
+import type { ElementTab } from "../elements/element-tabs";
 
 /**
  * What the editor's commands, keys, toolbar and menu bar read from and do to the editor. `useEditor` and the
@@ -68,4 +70,13 @@ export interface EditorActions {
 
   /** A short message at the bottom of the screen. */
   notify(message: string): void;
+
+  /** Page-local: the full-screen view that is open, and opening or closing it; absent where none can open. */
+  readonly view?: EditorView | null;
+  readonly setView?: (view: EditorView | null) => void;
+  /** Page-local: asks the spread removal to remove or clear a spread; absent where the page holds none. */
+  readonly requestRemoval?: (kind: RemovalKind, spreadId: string) => void;
+
+  /** Page-local: opens a tab of the element rail; absent where no rail is shown. */
+  readonly openTab?: (tab: ElementTab) => void;
 }

@@ -1,6 +1,7 @@
 import { addSpread, blankPane, MAX_SPREADS, moveLayer, removeElement } from "@quilmora/domain";
 import type { Album, Binding, IdFactory, Spread } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
+import { ELEMENT_TABS } from "../elements/element-tabs";
 import type { EditorActions } from "./editor-actions";
 
 export interface EditorCommand {
@@ -26,10 +27,18 @@ export function zoomStep(zoom: number, step: 1 | -1): number {
   return ZOOMS[Math.min(ZOOMS.length - 1, Math.max(0, from + step))]!;
 }
 
+/** The page's one copied style: its buttons, its commands and its keys all act through these. */
+export interface StyleCopyActions {
+  copy(): void;
+  paste(): void;
+}
+
 /** What the commands need beyond the editor: leaving for another page, and new ids (the services' generator). */
 export interface CommandContext {
   go(path: string): void;
   readonly newId: IdFactory;
+  /** Listed only where the page holds a copied style. */
+  readonly styles?: StyleCopyActions;
 }
 
 function withBinding(album: Album, binding: Binding): Album {
@@ -40,7 +49,7 @@ function withBinding(album: Album, binding: Binding): Album {
  * The editor's commands in display order, built anew at every drawing from the editor's state. The toolbar's
  * buttons and the command search both run these, so a button and its search row never disagree.
  */
-export function editorCommands(editor: EditorActions, { go, newId }: CommandContext): EditorCommand[] {
+export function editorCommands(editor: EditorActions, { go, newId, styles }: CommandContext): EditorCommand[] {
   const { book, selection, selected, spreadIndex, zoom } = editor;
   const spreadCount = book?.spreads.length ?? 0;
   const nothingSelected = selection === null || selected === null;
@@ -113,6 +122,26 @@ export function editorCommands(editor: EditorActions, { go, newId }: CommandCont
       disabled: nothingSelected,
       run: onSelection((path) => editor.commit((album) => moveLayer(album, path, "down"))),
     },
+    ...(styles
+      ? [
+          {
+            id: "copy-style",
+            group: item,
+            name: t("Sao chép kiểu"),
+            shortcutId: "copy-style",
+            disabled: nothingSelected,
+            run: onSelection(() => styles.copy()),
+          },
+          {
+            id: "paste-style",
+            group: item,
+            name: t("Dán kiểu"),
+            shortcutId: "paste-style",
+            disabled: nothingSelected,
+            run: onSelection(() => styles.paste()),
+          },
+        ]
+      : []),
     {
       id: "deselect",
       group: item,
@@ -162,6 +191,33 @@ export function editorCommands(editor: EditorActions, { go, newId }: CommandCont
       disabled: false,
       run: addBlankSpread,
     },
+    ...(editor.requestRemoval
+      ? [
+          {
+            id: "spread-remove",
+            group: pages,
+            name: t("Xoá mặt này"),
+            keywords: t("xoá trang"),
+            disabled: spreadCount <= 1,
+            run: () => {
+              const id = book?.spreads[spreadIndex]?.id;
+              if (id) editor.requestRemoval?.("remove", id);
+            },
+          },
+        ]
+      : []),
+    ...(editor.setView
+      ? [
+          {
+            id: "overview",
+            group: view,
+            name: t("Xem cả cuốn"),
+            keywords: t("đổi thứ tự mặt"),
+            disabled: false,
+            run: () => editor.setView?.({ kind: "overview" }),
+          },
+        ]
+      : []),
     {
       id: "zoom-in",
       group: view,
@@ -194,6 +250,21 @@ export function editorCommands(editor: EditorActions, { go, newId }: CommandCont
       disabled: false,
       run: () => editor.setSnap(!editor.snap),
     },
+    ...ELEMENT_TABS.flatMap(({ id, label }): EditorCommand[] => {
+      const { openTab } = editor;
+      if (!openTab) return [];
+      const name = t(label);
+      return [
+        {
+          id: `panel-${id}`,
+          group: t("Mục bên trái"),
+          name,
+          keywords: t("mở mục"),
+          disabled: false,
+          run: () => openTab(id),
+        },
+      ];
+    }),
     {
       id: "binding-flat",
       group: "Album",

@@ -5,7 +5,8 @@ import type { MenuDef } from "../../menu/menu-model";
 import { isMacPlatform } from "../../shortcuts";
 import { CommandSearch } from "../commands/command-search";
 import type { EditorActions } from "../commands/editor-actions";
-import { editorCommands, type CommandContext } from "../commands/editor-commands";
+import { editorCommands, type CommandContext, type StyleCopyActions } from "../commands/editor-commands";
+import { copyStyleOf, pasteStyleOn } from "../inspector/style-copy";
 import { fromEditorCommands, fromMenus } from "../commands/palette-commands";
 import { handleEditorKey } from "./editor-keys";
 import { ShortcutSheet } from "./shortcut-sheet";
@@ -30,12 +31,18 @@ export function EditorKeys({ editor, menusRef }: EditorKeysProps) {
   useEffect(() => {
     latest.current = editor;
   });
+  // The page's one copied style, the same the inspector's buttons use; read from the newest editor at each call.
+  const [styles] = useState<StyleCopyActions>(() => ({
+    copy: () => copyStyleOf(latest.current),
+    paste: () => pasteStyleOn(latest.current),
+  }));
 
   useEffect(() => {
-    const onKey = (event: KeyboardEvent) => handleEditorKey(event, { editor: latest.current, mac, overlayShowing });
+    const onKey = (event: KeyboardEvent) =>
+      handleEditorKey(event, { editor: latest.current, mac, overlayShowing, styles });
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [mac]);
+  }, [mac, styles]);
 
   return (
     <>
@@ -44,7 +51,7 @@ export function EditorKeys({ editor, menusRef }: EditorKeysProps) {
           editor={editor}
           menusRef={menusRef}
           mac={mac}
-          context={{ go: (path) => void navigate(path), newId: id }}
+          context={{ go: (path) => void navigate(path), newId: id, styles }}
         />
       )}
       {editor.shortcutsOpen && <ShortcutSheet mac={mac} onClose={() => editor.setShortcutsOpen(false)} />}

@@ -2,6 +2,7 @@ import { findElement, moveLayer, photoById, removeElement, updateElement } from 
 import type { Album, Element, ElementPath, Pane } from "@quilmora/domain";
 import { isTypingTarget } from "../../shortcuts";
 import type { EditorActions } from "../commands/editor-actions";
+import type { StyleCopyActions } from "../commands/editor-commands";
 import { ARROW_STEPS, cropFromKey, sameCrop, type KeyPress } from "./crop-keys";
 
 /** One arrow press moves an element by this percent of its pane; with Shift by the fast one. */
@@ -17,12 +18,25 @@ export interface EditorKeyContext {
   readonly mac: boolean;
   /** A dialog or a context menu is showing, so the command search does not open over it. */
   overlayShowing(): boolean;
+  /** The page's copied style, where the page holds one. */
+  readonly styles?: StyleCopyActions;
 }
 
 /** Ctrl + K, or ⌘ + K on a Mac, and nothing else held. */
 export function isSearchKey(press: KeyPress, mac: boolean): boolean {
   if (press.shiftKey || press.altKey || press.key.toLowerCase() !== "k") return false;
   return mac ? press.metaKey && !press.ctrlKey : press.ctrlKey && !press.metaKey;
+}
+
+/**
+ * Ctrl (or ⌘) + Alt + C copies the selected element's style and + V pastes it. By physical key, since Alt
+ * changes the character typed on many layouts.
+ */
+export function styleShortcut(press: KeyPress): "copy" | "paste" | null {
+  if (!(press.ctrlKey || press.metaKey) || !press.altKey || press.shiftKey) return null;
+  if (press.code === "KeyC") return "copy";
+  if (press.code === "KeyV") return "paste";
+  return null;
 }
 
 function isSlider(target: EventTarget | null): boolean {
@@ -68,7 +82,10 @@ function nudge(event: EditorKeyEvent, editor: EditorActions, path: ElementPath, 
 }
 
 /** The editor's key rules for a key pressed anywhere in the window, checked in order; the first that applies ends. */
-export function handleEditorKey(event: EditorKeyEvent, { editor, mac, overlayShowing }: EditorKeyContext): void {
+export function handleEditorKey(
+  event: EditorKeyEvent,
+  { editor, mac, overlayShowing, styles }: EditorKeyContext,
+): void {
   if (isSearchKey(event, mac)) {
     event.preventDefault();
     if (editor.panel === "command") editor.setPanel(null);
@@ -81,6 +98,8 @@ export function handleEditorKey(event: EditorKeyEvent, { editor, mac, overlaySho
 
   const mod = event.ctrlKey || event.metaKey;
   const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+  // Over the whole-album view only undo and redo go on; its own keys are its cards'.
+  if (editor.view && !(mod && (key === "z" || key === "y"))) return;
   if (event.key === "?" && !mod && !event.altKey) {
     event.preventDefault();
     editor.setShortcutsOpen(true);
@@ -113,6 +132,12 @@ export function handleEditorKey(event: EditorKeyEvent, { editor, mac, overlaySho
 
   const { selection: path, selected: element } = editor;
   if (!path || !element) return;
+  const styleKey = styles ? styleShortcut(event) : null;
+  if (styles && styleKey) {
+    if (styleKey === "copy") styles.copy();
+    else styles.paste();
+    return;
+  }
   if (key === "Delete" || key === "Backspace") {
     event.preventDefault();
     editor.commit((album) => removeElement(album, path));

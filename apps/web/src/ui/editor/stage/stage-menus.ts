@@ -33,6 +33,8 @@ export function elementMenu(
   path: ElementPath,
   ids: IdFactory,
   editText: (path: ElementPath) => void,
+  /** The photo file entries of a photo element with a photo. */
+  fileEntries: readonly MenuEntry[] = [],
 ): MenuEntry[] {
   const { commit } = editor;
   const patch = (fields: Parameters<typeof updateElement>[2]) => commit((album) => updateElement(album, path, fields));
@@ -54,6 +56,7 @@ export function elementMenu(
     photo && { label: t("Lật ngang ảnh"), onSelect: () => patch(flipPhotoPatch(photo)) },
     photo && { label: t("Xoay ảnh 90°"), onSelect: () => patch(rotatePhotoPatch(photo)) },
     photo && SEPARATOR,
+    ...(hasPhoto && fileEntries.length > 0 ? [...fileEntries, SEPARATOR] : []),
     element.type === "text" &&
       !element.locked &&
       !element.vertical && { label: t("Sửa chữ"), shortcut: t("Nhấp đúp"), onSelect: () => editText(path) },
@@ -113,7 +116,14 @@ function addAfter(editor: MenuEditor, add: (album: Album) => Album): void {
 }
 
 /** The right-click menu of the spread outside its elements, aimed at one pane and a point in it. */
-export function spreadMenu(editor: MenuEditor, spreadId: string, ids: IdFactory, typeHere: () => void): MenuEntry[] {
+export function spreadMenu(
+  editor: MenuEditor,
+  spreadId: string,
+  ids: IdFactory,
+  typeHere: () => void,
+  /** Asks the spread removal to clear the spread; left out where the page holds no removal. */
+  clear?: { run: () => void; enabled: boolean },
+): MenuEntry[] {
   return [
     { label: t("Chuyển bố cục"), shortcut: "L", disabled: !editor.canCycle, onSelect: () => editor.cycleLayout(1) },
     {
@@ -139,5 +149,6 @@ export function spreadMenu(editor: MenuEditor, spreadId: string, ids: IdFactory,
           return addSpread(album, { id: ids(), panes }, index);
         }),
     },
+    clear && { label: t("Xoá trắng mặt này"), danger: true, disabled: !clear.enabled, onSelect: clear.run },
   ];
 }

@@ -19,6 +19,7 @@ import {
 } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import {
+  useCallback,
   useLayoutEffect,
   useMemo,
   useRef,
@@ -30,6 +31,10 @@ import {
 import { useServices } from "../../app-context";
 import { useContextMenu } from "../../menu/context-menu";
 import { SpreadCanvas } from "../../views/spread-canvas";
+import { dropHint, dropLabel } from "../drag/drop-label";
+import type { Removal } from "../filmstrip/spread-removal-dialog";
+import { usePhotoFileMenu } from "../tray/use-photo-file-menu";
+import { useStageDrops } from "../drag/use-stage-drops";
 import type { EditorApi } from "../editor-types";
 import { PhotoQuickBar } from "./photo-quick-bar";
 import { SnapGuides } from "./snap-guides";
@@ -92,10 +97,12 @@ export interface StageProps {
   readonly editor: EditorApi;
   readonly guides: boolean;
   readonly zoom: number;
+  /** The page's spread removal, for the spread menu's clearing. */
+  readonly removal?: Removal;
 }
 
 /** The current spread at print proportions, with hit boxes over its elements and the gestures that start there. */
-export function Stage({ editor, guides, zoom }: StageProps) {
+export function Stage({ editor, guides, zoom, removal }: StageProps) {
   const { album, spread, selection, editing, tool } = editor;
   const { id: newId } = useServices();
   const area = useRef<HTMLDivElement>(null);
@@ -109,6 +116,13 @@ export function Stage({ editor, guides, zoom }: StageProps) {
   const snap = useStageSnap();
   const text = useStageText(editor);
   const { menu, openMenu } = useContextMenu();
+  const trimPoint = useCallback((event: { clientX: number; clientY: number }) => {
+    const box = trim.current?.getBoundingClientRect();
+    if (!box || box.width <= 0 || box.height <= 0) return null;
+    return { px: ((event.clientX - box.left) / box.width) * 100, py: ((event.clientY - box.top) / box.height) * 100 };
+  }, []);
+  const drops = useStageDrops(editor, trimPoint);
+  const files = usePhotoFileMenu(editor.notify);
 
   useLayoutEffect(() => {
     const node = area.current;
@@ -388,7 +402,9 @@ export function Stage({ editor, guides, zoom }: StageProps) {
     const path = pathOf(spread, item);
     editor.setSelection(path);
     setSideOf(item.pane);
-    openMenu(event, elementMenu(editor, item.element, path, newId, text.editText));
+    const { element } = item;
+    const photo = element.type === "photo" ? photoById(album, element.photoId) : undefined;
+    openMenu(event, elementMenu(editor, element, path, newId, text.editText, photo ? files.entries(photo, album) : []));
   };
 
   const onSpreadMenu = (event: ReactMouseEvent) => {
@@ -401,7 +417,13 @@ export function Stage({ editor, guides, zoom }: StageProps) {
     const { ox, ow } = paneFrame(pane.side);
     openMenu(
       event,
-      spreadMenu(editor, spread.id, newId, () => text.createTextAt(spread.id, pane, ((px - ox) / ow) * 100, py)),
+      spreadMenu(
+        editor,
+        spread.id,
+        newId,
+        () => text.createTextAt(spread.id, pane, ((px - ox) / ow) * 100, py),
+        removal ? { run: () => removal.request("clear", spread.id, editor), enabled: !empty } : undefined,
+      ),
     );
   };
 
@@ -439,6 +461,8 @@ export function Stage({ editor, guides, zoom }: StageProps) {
     cropId !== hovered.element.id &&
     !dragging &&
     !editing &&
+    drops.highlight === null &&
+    drops.target === null &&
     tool === "select" &&
     hoveredFrame !== null &&
     hoveredFrame.w >= HINT_MIN.width &&
@@ -453,7 +477,15 @@ export function Stage({ editor, guides, zoom }: StageProps) {
   const selectedPath = selection;
 
   return (
-    <div ref={area} className="stage" onPointerDown={onAreaDown} onContextMenu={onSpreadMenu}>
+    <div
+      ref={area}
+      className="stage"
+      onPointerDown={onAreaDown}
+      onContextMenu={onSpreadMenu}
+      onDragOver={drops.area.onDragOver}
+      onDragLeave={drops.area.onDragLeave}
+      onDrop={drops.area.onDrop}
+    >
       <div
         className="stage-box"
         style={{
@@ -474,7 +506,9 @@ export function Stage({ editor, guides, zoom }: StageProps) {
         {guides ? <StageGuides album={album} spread={spread} scale={scale} part="outer" /> : null}
         <div
           ref={trim}
-          className={dragging ? "stage-trim dragging" : "stage-trim"}
+          className={["stage-trim", dragging ? "dragging" : "", drops.highlight ? `drop-${drops.highlight}` : ""]
+            .filter(Boolean)
+            .join(" ")}
           style={{ left: scale.bleedPx, top: scale.bleedPx, width: scale.spreadWidth, height: scale.spreadHeight }}
           onPointerMove={move}
           onPointerUp={end}
@@ -502,7 +536,10 @@ export function Stage({ editor, guides, zoom }: StageProps) {
               element.locked ? "locked" : "",
               cropId === element.id ? "cropping" : "",
               swapTarget === element.id ? "swap-target" : "",
+              drops.target === element.id ? "drop-target" : "",
             ];
+            const takesDrops = element.type === "photo" || (element.type === "text" && !element.locked);
+            const dropHandlers = takesDrops ? drops.frame(element, pathOf(spread, item)) : null;
             return (
               <div
                 key={`${item.pane.id}/${element.id}`}
@@ -518,12 +555,16 @@ export function Stage({ editor, guides, zoom }: StageProps) {
                 onPointerDown={(event) => onBoxDown(event, item)}
                 onContextMenu={(event) => onBoxMenu(event, item)}
                 onWheel={(event) => onWheelCrop(event, item)}
+                onDragOver={dropHandlers?.onDragOver}
+                onDragLeave={dropHandlers?.onDragLeave}
+                onDrop={dropHandlers?.onDrop}
                 onPointerEnter={element.type === "photo" ? () => setHoverId(element.id) : undefined}
                 onPointerLeave={
                   element.type === "photo" ? () => setHoverId((id) => (id === element.id ? null : id)) : undefined
                 }
               >
                 {swapTarget === element.id ? <span className="stage-drop-tag">{t("Đổi chỗ")}</span> : null}
+                {drops.target === element.id ? <span className="stage-drop-tag">{dropLabel(element)}</span> : null}
               </div>
             );
           })}
@@ -562,6 +603,8 @@ export function Stage({ editor, guides, zoom }: StageProps) {
                 setCropId(null);
                 editor.commit((current) => updateElement(current, selectedPath, { photoId: null }));
               }}
+              element={selected}
+              onAdjust={(patch) => editor.commit((current) => updateElement(current, selectedPath, patch))}
             />
           ) : null}
           {editingElement?.type === "text" && selectedItem ? (
@@ -584,7 +627,8 @@ export function Stage({ editor, guides, zoom }: StageProps) {
                 {t("Kéo hoặc bấm phím mũi tên để căn ảnh trong khung · Lăn chuột hoặc + / − để phóng · Esc để xong")}
               </p>
             ) : null}
-            {empty ? (
+            {drops.highlight ? <p>{dropHint(drops.highlight)}</p> : null}
+            {empty && drops.highlight === null ? (
               <p>
                 <strong>{t("Mặt này còn trống")}</strong>{" "}
                 {t("Kéo một hoặc nhiều ảnh từ cột ảnh bên trái thả vào đây, máy tự chọn bố cục hợp số ảnh.")}
@@ -594,6 +638,7 @@ export function Stage({ editor, guides, zoom }: StageProps) {
         </div>
       </div>
       {menu}
+      {files.dialog}
     </div>
   );
 }

@@ -164,10 +164,22 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
         </span>
         <CommandButton command={command("spread-next")} icon={Icons.Next} />
         <CommandButton
+          command={command("overview")}
+          icon={Icons.OverviewIcon}
+          label={t("Xem cả cuốn, đổi thứ tự mặt")}
+          short={t("Cả cuốn")}
+        />
+        <CommandButton
           command={command("spread-add")}
           icon={Icons.AddSpread}
           label={t("Thêm mặt trống phía sau mặt này")}
           short={t("Thêm mặt")}
+        />
+        <CommandButton
+          command={command("spread-remove")}
+          icon={Icons.RemoveSpread}
+          label={kbd(t("Xoá mặt này (Ctrl + Z để lấy lại)"))}
+          short={t("Xoá mặt")}
         />
         <span className="toolbar-sep" aria-hidden="true" />
         <div className="toolbar-group" data-tour="switch-layout">

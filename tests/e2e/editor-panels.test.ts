@@ -1,0 +1,347 @@
+import { execFile } from "node:child_process";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchChromium } from "./support/browser";
+import { ARTEFACTS, startService, type RunningService } from "./support/service";
+import { startShell, type RunningShell } from "./support/shell";
+
+const run = promisify(execFile);
+
+interface StoredElement {
+  id: string;
+  type: string;
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+  photoId?: string | null;
+  text?: string;
+  font?: string;
+  size?: number;
+  assetId?: string;
+  url?: string;
+}
+interface StoredPane {
+  id: string;
+  side: string;
+  layoutId: string | null;
+  background: { type: string };
+  elements: StoredElement[];
+}
+interface StoredAlbum {
+  name: string;
+  spec: { pageWidthMm: number; pageHeightMm: number };
+  photos: { id: string; name: string }[];
+  spreads: { id: string; panes: StoredPane[] }[];
+  vars?: Record<string, string>;
+}
+
+/** A small generated landscape JPEG, a different shade for each photo. */
+async function makeJpeg(file: string, shade: number): Promise<void> {
+  const width = 120;
+  const height = 80;
+  const pixels = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; i++) pixels.set([shade, (i * 3) % 256, 255 - shade], i * 3);
+  const ppm = `${file}.ppm`;
+  await writeFile(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
+  await run("cjpeg", ["-quality", "90", "-outfile", file, ppm]);
+  await rm(ppm);
+}
+
+function storedAlbum(page: Page, id: string): Promise<StoredAlbum> {
+  return page.evaluate(
+    (albumId) =>
+      new Promise<StoredAlbum>((resolve, reject) => {
+        const open = indexedDB.open("quilmora");
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const request = open.result.transaction("albums").objectStore("albums").get(albumId);
+          request.onsuccess = () => {
+            open.result.close();
+            resolve(request.result);
+          };
+          request.onerror = () => reject(request.error);
+        };
+      }),
+    id,
+  );
+}
+
+describe("editor panels, as a new user tries them in a new album", () => {
+  let service: RunningService;
+  let shell: RunningShell;
+  let browser: Browser;
+  let page: Page;
+  let fixtures = "";
+  let photoFiles: string[] = [];
+  let albumId = "";
+
+  const stored = () => storedAlbum(page, albumId);
+  /** The elements of the spread on screen, both pages. */
+  const shownElements = async (spreadIndex = 0) =>
+    (await stored()).spreads[spreadIndex]!.panes.flatMap((pane) => pane.elements);
+  const allElements = async () =>
+    (await stored()).spreads.flatMap((spread) => spread.panes).flatMap((pane) => pane.elements);
+  const photosOnSpread = async () =>
+    (await shownElements()).filter((element) => element.type === "photo").map((element) => element.photoId);
+  /**
+   * Takes the focus out of the panel field last typed in. A press on the stage keeps the focus where it was, so
+   * without this the editor's keys would still go to that field.
+   */
+  const leaveField = () => page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+  const tray = () => page.getByRole("list", { name: "Ảnh của album" });
+  const trayPhoto = (name: string) => tray().getByRole("button", { name: new RegExp(`^${name}`) });
+
+  beforeAll(async () => {
+    fixtures = await mkdtemp(path.join(tmpdir(), "qmr-e2e-panels-"));
+    photoFiles = await Promise.all(
+      Array.from({ length: 6 }, async (_, i) => {
+        const file = path.join(fixtures, `IMG_${String(i + 1).padStart(4, "0")}.jpg`);
+        await makeJpeg(file, 30 + i * 37);
+        return file;
+      }),
+    );
+    await run("convert", ["-size", "120x60", "xc:#C8302F", path.join(fixtures, "logo-studio.png")]);
+    await writeFile(
+      path.join(fixtures, "chu-ky.svg"),
+      '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 80"><path d="M10 60 C60 0 120 100 190 20" ' +
+        'stroke="#1D1D1F" stroke-width="6" fill="none"/></svg>',
+    );
+    service = await startService();
+    shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
+    browser = await launchChromium();
+    const context = await browser.newContext({ viewport: { width: 1600, height: 1000 } });
+    page = await context.newPage();
+    await page.addInitScript(() => {
+      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
+    });
+    await page.goto(shell.address);
+    await page.goto(`${shell.origin}/album`);
+    const email = "panels@studio.test";
+    await page.getByLabel("Email").fill(email);
+    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
+    const codeField = page.getByLabel("Mã đăng nhập");
+    await codeField.waitFor();
+    await codeField.fill(await service.latestCode(email));
+    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
+    await page.waitForURL(`${shell.origin}/album`);
+
+    await page.goto(`${shell.origin}/album/moi`);
+    await page.getByLabel("Tên album").fill("Thử các bảng");
+    await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
+    await page.waitForURL(/\/album\/[0-9a-f]{16}\/anh$/);
+    albumId = new URL(page.url()).pathname.split("/")[2]!;
+    await page.getByRole("navigation", { name: "Các bước làm album" }).getByRole("link", { name: "Sửa trang" }).click();
+    await page.waitForURL(`${shell.origin}/album/${albumId}`);
+    await page.locator(".stage-trim").waitFor();
+  }, 120_000);
+
+  afterAll(async () => {
+    await browser?.close();
+    await shell?.stop();
+    await service?.stop();
+    if (fixtures) await rm(fixtures, { recursive: true, force: true });
+  });
+
+  it('adds six photos through "Thêm ảnh từ máy" in the tray', async () => {
+    const [chooser] = await Promise.all([
+      page.waitForEvent("filechooser"),
+      page.getByRole("button", { name: "Thêm ảnh từ máy" }).click(),
+    ]);
+    await chooser.setFiles(photoFiles);
+    await expect.poll(async () => (await stored()).photos.length, { timeout: 30_000 }).toBe(6);
+    await expect.poll(() => tray().getByRole("button").count()).toBe(6);
+  });
+
+  it("places a landscape photo 60 % of the page wide with a click", async () => {
+    await trayPhoto("IMG_0001").click();
+    await expect.poll(async () => (await shownElements()).length).toBe(1);
+    const [placed] = await shownElements();
+    const first = (await stored()).photos.find((photo) => photo.name === "IMG_0001.jpg")!;
+    expect(placed).toMatchObject({ type: "photo", photoId: first.id, w: 60, x: 20 });
+  });
+
+  it("lays out exactly the three photos picked with Ctrl + click", async () => {
+    const names = ["IMG_0002", "IMG_0004", "IMG_0006"];
+    for (const name of names) await trayPhoto(name).click({ modifiers: ["Control"] });
+    await page.getByRole("button", { name: "Dàn 3 ảnh đã chọn vào mặt này" }).click();
+    const ids = (await stored()).photos.filter((photo) => names.some((n) => photo.name.startsWith(n))).map((p) => p.id);
+    await expect.poll(async () => (await photosOnSpread()).sort()).toEqual([...ids].sort());
+  });
+
+  it("replaces the photo of a frame with one dragged onto it from the tray, as one step", async () => {
+    const before = await shownElements();
+    const target = before.find((element) => element.type === "photo")!;
+    const incoming = (await stored()).photos.find((photo) => photo.name === "IMG_0003.jpg")!;
+    await trayPhoto("IMG_0003").dragTo(page.locator(`[data-element="${target.id}"]`));
+    await expect
+      .poll(async () => (await shownElements()).find((element) => element.id === target.id)?.photoId)
+      .toBe(incoming.id);
+    await page.keyboard.press("Control+z");
+    await expect.poll(() => shownElements()).toEqual(before);
+    await page.keyboard.press("Control+y");
+    await expect
+      .poll(async () => (await shownElements()).find((element) => element.id === target.id)?.photoId)
+      .toBe(incoming.id);
+  });
+
+  it('makes the selected photo 5 cm wide through "Rộng (cm)"', async () => {
+    const frame = (await shownElements()).find((element) => element.type === "photo")!;
+    await page.locator(`[data-element="${frame.id}"]`).click();
+    const width = page.getByLabel("Rộng (cm)");
+    await width.fill("5");
+    await width.press("Enter");
+    const album = await stored();
+    const pane = album.spreads[0]!.panes.find((candidate) => candidate.elements.some((e) => e.id === frame.id))!;
+    const paneWidthMm = pane.side === "full" ? 2 * album.spec.pageWidthMm : album.spec.pageWidthMm;
+    await expect
+      .poll(async () => {
+        const now = (await shownElements()).find((element) => element.id === frame.id)!;
+        return Math.round((now.w / 100) * paneWidthMm * 1000) / 1000;
+      })
+      .toBe(50);
+  });
+
+  it("fills the bride's name into the album's variables through \"Tên cô dâu\" as one step", async () => {
+    await leaveField();
+    await page.keyboard.press("Escape");
+    await page.locator(".insp-fold summary", { hasText: "Thông tin album" }).click();
+    const field = page.getByLabel(/^Tên cô dâu/);
+    await field.fill("Thu An");
+    await field.press("Tab");
+    await expect.poll(async () => (await stored()).vars?.brideName).toBe("Thu An");
+    await leaveField();
+    await page.keyboard.press("Control+z");
+    await expect.poll(async () => (await stored()).vars?.brideName ?? "").toBe("");
+    await page.keyboard.press("Control+y");
+    await expect.poll(async () => (await stored()).vars?.brideName).toBe("Thu An");
+  });
+
+  it("applies a layout from the layouts tab as one step", async () => {
+    await page.getByRole("tab", { name: "Mẫu", exact: true }).click();
+    const before = (await stored()).spreads[0];
+    await page
+      .getByRole("button", { name: /^Áp mẫu / })
+      .first()
+      .click();
+    await expect.poll(async () => (await stored()).spreads[0]!.panes.some((pane) => pane.layoutId !== null)).toBe(true);
+    await page.keyboard.press("Control+z");
+    await expect.poll(async () => (await stored()).spreads[0]).toEqual(before);
+    await page.keyboard.press("Control+y");
+    await expect.poll(async () => (await stored()).spreads[0]!.panes.some((pane) => pane.layoutId !== null)).toBe(true);
+  });
+
+  it('puts a gradient on both pages with "Áp cho cả hai trang"', async () => {
+    await page.getByRole("tab", { name: "Nền" }).click();
+    await page.getByLabel("Áp cho cả hai trang").check();
+    await page
+      .getByRole("button", { name: /^Nền chuyển màu / })
+      .first()
+      .click();
+    await expect
+      .poll(async () => (await stored()).spreads[0]!.panes.map((pane) => pane.background.type))
+      .toEqual(["gradient", "gradient"]);
+  });
+
+  it('moves a spread added in the filmstrip with Alt + ← in "Cả cuốn", staying in the editor', async () => {
+    const address = page.url();
+    const before = (await stored()).spreads.map((spread) => spread.id);
+    await page.getByRole("button", { name: "Thêm mặt mở sau mặt này" }).click();
+    await expect.poll(async () => (await stored()).spreads.length).toBe(before.length + 1);
+    const added = (await stored()).spreads.map((spread) => spread.id).find((id) => !before.includes(id))!;
+    await page.getByRole("button", { name: "Xem cả cuốn, đổi thứ tự mặt" }).first().click();
+    const overview = page.getByRole("dialog", { name: "Cả cuốn" });
+    await overview.waitFor();
+    // The current spread's card, the new one, has the focus.
+    await page.keyboard.press("Alt+ArrowLeft");
+    await expect.poll(async () => (await stored()).spreads.map((spread) => spread.id)).toEqual([added, ...before]);
+    expect(page.url()).toBe(address);
+    await page.keyboard.press("Escape");
+    await overview.waitFor({ state: "detached" });
+  });
+
+  it('adds a font pair from "Chữ" on the blank spread and stores 27 pt as the size of the page\'s width', async () => {
+    await page.keyboard.press("Escape");
+    await page.getByRole("tab", { name: "Chữ" }).click();
+    const before = (await shownElements()).length;
+    await page
+      .getByRole("button", { name: /^Thêm cặp chữ / })
+      .first()
+      .click();
+    await expect.poll(async () => (await shownElements()).length).toBeGreaterThan(before + 1);
+    const album = await stored();
+    const text = album.spreads[0]!.panes.flatMap((pane) => pane.elements).find((e) => e.type === "text")!;
+    const pane = album.spreads[0]!.panes.find((candidate) => candidate.elements.some((e) => e.id === text.id))!;
+    const paneWidthMm = pane.side === "full" ? 2 * album.spec.pageWidthMm : album.spec.pageWidthMm;
+    await page.locator(`[data-element="${text.id}"]`).click();
+    const points = page.getByLabel("Cỡ chữ", { exact: true });
+    await points.fill("27");
+    await points.press("Enter");
+    const expected = Math.round((27 / (72 / 25.4) / paneWidthMm) * 100 * 1000) / 1000;
+    await expect.poll(async () => (await shownElements()).find((e) => e.id === text.id)?.size).toBe(expected);
+  });
+
+  it("copies a font from one text to another with Ctrl + Alt + C then V", async () => {
+    const texts = async () => (await shownElements()).filter((element) => element.type === "text");
+    const [from] = await texts();
+    const other = (await texts()).find((text) => text.font !== from!.font)!;
+    expect(other).toBeDefined();
+    await leaveField();
+    // A press on the text still selected would start typing in it instead.
+    await page.keyboard.press("Escape");
+    await page.locator(`[data-element="${from!.id}"]`).click();
+    await page.keyboard.press("Control+Alt+c");
+    await page.locator(`[data-element="${other.id}"]`).click();
+    await page.keyboard.press("Control+Alt+v");
+    await expect.poll(async () => (await texts()).find((text) => text.id === other.id)?.font).toBe(from!.font);
+  });
+
+  it('adds a PNG and an SVG under "Của tôi", places the SVG, and brings it back with "Hoàn tác" after removal', async () => {
+    await page.getByRole("tab", { name: "Trang trí" }).click();
+    const [chooser] = await Promise.all([
+      page.waitForEvent("filechooser"),
+      page.getByRole("button", { name: "Thêm ảnh của tôi" }).first().click(),
+    ]);
+    await chooser.setFiles([path.join(fixtures, "logo-studio.png"), path.join(fixtures, "chu-ky.svg")]);
+    const mine = page.getByRole("button", { name: /chu-ky/ }).first();
+    await mine.waitFor();
+    const assetsBefore = (await shownElements()).filter((element) => element.type === "asset").length;
+    await mine.click();
+    await expect
+      .poll(async () => (await shownElements()).filter((element) => element.type === "asset").length)
+      .toBe(assetsBefore + 1);
+
+    await page.getByRole("button", { name: /^Tuỳ chọn cho chu-ky/ }).click();
+    await page.getByRole("menuitem", { name: "Xoá khỏi kho" }).click();
+    await page.getByRole("dialog").getByRole("button", { name: "Xoá khỏi kho" }).click();
+    await expect.poll(() => page.getByRole("button", { name: /^Tuỳ chọn cho chu-ky/ }).count()).toBe(0);
+    await page.getByRole("button", { name: "Hoàn tác", exact: true }).click();
+    await expect.poll(() => page.getByRole("button", { name: /^Tuỳ chọn cho chu-ky/ }).count()).toBe(1);
+  });
+
+  it('reads a QR code of a video link back from a screenshot of the stage, placed from "Mã QR mở video"', async () => {
+    const link = "https://www.youtube.com/watch?v=dQw4w9WgXcQ";
+    await page.keyboard.press("Escape");
+    // On a blank spread, where nothing behind the code's transparent quiet zone gets in the reader's way.
+    await page.getByRole("button", { name: "Thêm mặt trống phía sau mặt này" }).click();
+    await page.getByRole("tab", { name: "Trang trí" }).click();
+    await page.getByLabel("Link video").fill(`  ${link}  `);
+    await page.getByLabel("Link video").press("Enter");
+    await expect.poll(async () => (await allElements()).find((element) => element.type === "qr")?.url).toBe(link);
+    await leaveField();
+    await page.keyboard.press("Escape");
+    // At 200 % a module is several screen pixels wide, as a phone held close would see it, and the code still fits
+    // the stage's view under the filmstrip.
+    for (let presses = 0; presses < 2; presses++) await page.getByRole("button", { name: "Phóng to" }).click();
+    await expect.poll(() => page.locator(".zoom-value").textContent()).toBe("200%");
+    const qr = (await allElements()).find((element) => element.type === "qr")!;
+    const shot = path.join(ARTEFACTS, "editor-panels-qr.png");
+    await page.locator(`[data-element="${qr.id}"]`).screenshot({ path: shot });
+    const { stdout } = await run("zbarimg", ["--quiet", "--raw", shot]);
+    expect(stdout.trim()).toBe(link);
+  });
+});
