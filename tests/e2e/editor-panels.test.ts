@@ -88,10 +88,7 @@ describe("editor panels, as a new user tries them in a new album", () => {
     (await stored()).spreads.flatMap((spread) => spread.panes).flatMap((pane) => pane.elements);
   const photosOnSpread = async () =>
     (await shownElements()).filter((element) => element.type === "photo").map((element) => element.photoId);
-  /**
-   * Takes the focus out of the panel field last typed in. A press on the stage keeps the focus where it was, so
-   * without this the editor's keys would still go to that field.
-   */
+  /** Takes the focus out of the panel field last typed in, as a click on a blank part of the window would. */
   const leaveField = () => page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
   const tray = () => page.getByRole("list", { name: "Ảnh của album" });
   const trayPhoto = (name: string) => tray().getByRole("button", { name: new RegExp(`^${name}`) });
@@ -118,6 +115,8 @@ describe("editor panels, as a new user tries them in a new album", () => {
     page = await context.newPage();
     await page.addInitScript(() => {
       Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
+      // The editor's first-run guide would hold every key and click; its own test covers it.
+      localStorage.setItem("qmr.tour.editor.v1", "1");
     });
     await page.goto(shell.address);
     await page.goto(`${shell.origin}/album`);

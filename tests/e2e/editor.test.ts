@@ -257,7 +257,7 @@ describe("album editor", () => {
     const typeHere = async (across: number, down: number) => {
       await page.mouse.click(trim.x + trim.width * across, trim.y + trim.height * down, { button: "right" });
       await page.getByRole("menuitem", { name: /Gõ chữ tại đây/ }).click();
-      await page.getByRole("textbox", { name: "Nội dung chữ" }).waitFor();
+      await page.locator(".editor-stage").getByRole("textbox", { name: "Nội dung chữ" }).waitFor();
     };
     const texts = async () => elementsOf(await stored()).filter((candidate) => candidate.type === "text");
 
@@ -270,7 +270,7 @@ describe("album editor", () => {
     // Below the new text, which reaches across the rest of the page.
     await typeHere(0.3, 0.97);
     await page.keyboard.press("Escape");
-    await page.getByRole("textbox", { name: "Nội dung chữ" }).waitFor({ state: "detached" });
+    await page.locator(".editor-stage").getByRole("textbox", { name: "Nội dung chữ" }).waitFor({ state: "detached" });
     await saved();
     expect(await texts()).toHaveLength(1);
   });
@@ -297,7 +297,7 @@ describe("album editor", () => {
     const spreadBefore = (await stored()).spreads[0];
     const trim = await trimBox();
     const textTool = page.getByRole("button", { name: "Công cụ chữ" });
-    const textBox = page.getByRole("textbox", { name: "Nội dung chữ" });
+    const textBox = page.locator(".editor-stage").getByRole("textbox", { name: "Nội dung chữ" });
 
     await page.keyboard.press("t");
     await page.mouse.click(trim.x + trim.width * 0.6, trim.y + trim.height * 0.86);

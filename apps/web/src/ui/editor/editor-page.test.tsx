@@ -252,6 +252,17 @@ describe("editor page", () => {
     expect((find("a") as PhotoElement).crop.zoom).toBe(1.15);
   });
 
+  it("takes the focus out of a panel field when an element on the stage is pressed, so the keys reach the stage", async () => {
+    await mount(albumWith([firstSpread()]));
+    const field = document.createElement("input");
+    document.body.append(field);
+    field.focus();
+    drag(box("a"), { x: 200, y: 100 }, 0, 0);
+    expect(document.activeElement).not.toBe(field);
+    expect(editor.selection?.elementId).toBe("a");
+    field.remove();
+  });
+
   it("starts typing on a second click of a selected text, and a press outside the trim ends it", async () => {
     await mount(albumWith([firstSpread()]));
     drag(box("t"), { x: 300, y: 450 }, 0, 0);

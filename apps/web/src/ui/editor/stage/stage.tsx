@@ -467,6 +467,13 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
     hoveredFrame !== null &&
     hoveredFrame.w >= HINT_MIN.width &&
     hoveredFrame.h >= HINT_MIN.height;
+  // Presses on the stage prevent the browser's default, which also keeps the focus where it was: a panel field
+  // typed in last would go on taking the editor's keys. A press here ends typing there, as one elsewhere would.
+  const leaveOutsideField = () => {
+    const active = document.activeElement;
+    if (active instanceof HTMLElement && active !== document.body && !area.current?.contains(active)) active.blur();
+  };
+
   const quickBar =
     selected?.type === "photo" &&
     selected.photoId !== null &&
@@ -480,6 +487,7 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
     <div
       ref={area}
       className="stage"
+      onPointerDownCapture={leaveOutsideField}
       onPointerDown={onAreaDown}
       onContextMenu={onSpreadMenu}
       onDragOver={drops.area.onDragOver}
