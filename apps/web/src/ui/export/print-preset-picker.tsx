@@ -11,6 +11,7 @@ import {
 import { t } from "@quilmora/i18n";
 import { useEffect, useId, useRef, useState } from "react";
 import { useServices } from "../app-context";
+import { PresetOptions } from "../preset-options";
 import { labLeafMm, setCoverLeaf, settingsFromPreset, type AlbumEdit, type PrintSettings } from "./print-settings";
 import "./print-panels.css";
 
@@ -149,8 +150,6 @@ export function PrintPresetPicker({ album, onEditAlbum, settings, onChange, init
     }
   };
 
-  const builtins = list.filter((preset) => preset.builtin);
-  const saved = list.filter((preset) => !preset.builtin);
   const mismatch = picked ? presetMismatch(album.spec, picked) : null;
   const leaf = picked ? labLeafMm(album, picked) : null;
   const pdf = settings.format.kind === "pdf";
@@ -170,24 +169,7 @@ export function PrintPresetPicker({ album, onEditAlbum, settings, onChange, init
         onChange={(event) => choose(event.target.value)}
       >
         <option value="">{t("Tự chọn bên dưới")}</option>
-        {builtins.length > 0 ? (
-          <optgroup label={t("Có sẵn")}>
-            {builtins.map((preset) => (
-              <option key={preset.id} value={preset.id}>
-                {t(preset.name)}
-              </option>
-            ))}
-          </optgroup>
-        ) : null}
-        {saved.length > 0 ? (
-          <optgroup label={t("Đã lưu")}>
-            {saved.map((preset) => (
-              <option key={preset.id} value={preset.id}>
-                {preset.name}
-              </option>
-            ))}
-          </optgroup>
-        ) : null}
+        <PresetOptions presets={list} />
       </select>
       {storageError ? (
         <p className="pp-error" role="alert">

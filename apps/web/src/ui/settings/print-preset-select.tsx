@@ -1,12 +1,7 @@
 import { t } from "@quilmora/i18n";
 import { useEffect, useState } from "react";
+import { PresetOptions, type PresetOption } from "../preset-options";
 import type { ControlIds } from "./switch-control";
-
-export interface PresetOption {
-  readonly id: string;
-  readonly name: string;
-  readonly builtin: boolean;
-}
 
 /**
  * The print preset picked in advance for exports. A list that cannot be loaded leaves only "none" and, for a
@@ -31,8 +26,6 @@ export function PrintPresetSelect({
     };
   }, [load]);
 
-  const builtin = (presets ?? []).filter((preset) => preset.builtin);
-  const saved = (presets ?? []).filter((preset) => !preset.builtin);
   const gone = presets !== null && value !== "" && !presets.some((preset) => preset.id === value);
   return (
     <select
@@ -44,24 +37,7 @@ export function PrintPresetSelect({
     >
       <option value="">{t("Không chọn sẵn")}</option>
       {gone ? <option value={value}>{t("Quy cách này không còn nữa")}</option> : null}
-      {builtin.length > 0 ? (
-        <optgroup label={t("Có sẵn")}>
-          {builtin.map((preset) => (
-            <option key={preset.id} value={preset.id}>
-              {t(preset.name)}
-            </option>
-          ))}
-        </optgroup>
-      ) : null}
-      {saved.length > 0 ? (
-        <optgroup label={t("Đã lưu")}>
-          {saved.map((preset) => (
-            <option key={preset.id} value={preset.id}>
-              {preset.name}
-            </option>
-          ))}
-        </optgroup>
-      ) : null}
+      <PresetOptions presets={presets ?? []} />
     </select>
   );
 }
