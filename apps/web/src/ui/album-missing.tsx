@@ -3,6 +3,8 @@ import { t } from "@quilmora/i18n";
 import { Link } from "react-router";
 import { ErrorNote } from "./error-note";
 import { Back } from "./icons";
+import { AppHeader } from "./menu/menu-bar";
+import { SpinnerPage } from "./spinner";
 
 /** The page shown when an album cannot be opened. */
 export function AlbumMissing({ error }: { error: AppError | null }) {
@@ -21,5 +23,15 @@ export function AlbumMissing({ error }: { error: AppError | null }) {
         />
       </div>
     </main>
+  );
+}
+
+/** An album page's whole frame while its album loads (`undefined`) or when it cannot be opened (`null`). */
+export function AlbumNotOpen({ album, error }: { album: null | undefined; error: AppError | null }) {
+  return (
+    <div className="app-frame">
+      <AppHeader />
+      {album === undefined ? <SpinnerPage label={t("Đang mở album…")} /> : <AlbumMissing error={error} />}
+    </div>
   );
 }

@@ -3,13 +3,12 @@ import { spreadPalette } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useEffect, useMemo, useRef, useState, type ComponentType, type RefObject } from "react";
 import { useParams, useSearchParams } from "react-router";
-import { AlbumMissing } from "../album-missing";
+import { AlbumNotOpen } from "../album-missing";
 import { useServices } from "../app-context";
 import { EditorLayout } from "../editor-layout";
 import { ErrorNote } from "../error-note";
-import { AppHeader, MenuBar } from "../menu/menu-bar";
+import { MenuBar } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
-import { SpinnerPage } from "../spinner";
 import { useToast } from "../toast";
 import { useSettings } from "../use-settings";
 import type { EditorActions } from "./commands/editor-actions";
@@ -100,22 +99,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
 
   const palette = useMemo(() => (book && spread ? spreadPalette(book, spread) : []), [book, spread]);
 
-  if (book === undefined) {
-    return (
-      <div className="app-frame">
-        <AppHeader />
-        <SpinnerPage label={t("Đang mở album…")} />
-      </div>
-    );
-  }
-  if (book === null) {
-    return (
-      <div className="app-frame">
-        <AppHeader />
-        <AlbumMissing error={editor.loadError} />
-      </div>
-    );
-  }
+  if (!book) return <AlbumNotOpen album={book} error={editor.loadError} />;
 
   const actions: EditorPageActions = {
     ...editor,

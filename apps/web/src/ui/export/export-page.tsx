@@ -13,13 +13,12 @@ import { deepCanvasSupported, wideCanvasSupported } from "@quilmora/renderer";
 import { useCallback, useMemo, useState } from "react";
 import { Link, useParams, useSearchParams } from "react-router";
 import { useServices } from "../app-context";
-import { AlbumMissing } from "../album-missing";
+import { AlbumNotOpen } from "../album-missing";
 import { AlbumSteps } from "../album-steps";
 import { ErrorNote } from "../error-note";
 import { Back, Next, Prev } from "../icons";
 import { AppHeader } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
-import { SpinnerPage } from "../spinner";
 import { useToast } from "../toast";
 import { useAlbum } from "../use-album";
 import { usePersonalAssets } from "../use-personal-assets";
@@ -322,22 +321,7 @@ export default function ExportPage() {
   const job = useExportJob();
   useEditedPhotoSync(album, mutate, showToast);
 
-  if (album === undefined) {
-    return (
-      <div className="app-frame">
-        <AppHeader />
-        <SpinnerPage label={t("Đang mở album…")} />
-      </div>
-    );
-  }
-  if (album === null) {
-    return (
-      <div className="app-frame">
-        <AppHeader />
-        <AlbumMissing error={loadError} />
-      </div>
-    );
-  }
+  if (!album) return <AlbumNotOpen album={album} error={loadError} />;
   return (
     <div className="app-frame">
       <PageMeta title={t("Xuất file {name}", { name: album.name })} />

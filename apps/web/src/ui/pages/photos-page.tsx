@@ -16,14 +16,13 @@ import { getLang, t } from "@quilmora/i18n";
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { useServices } from "../app-context";
-import { AlbumMissing } from "../album-missing";
+import { AlbumNotOpen } from "../album-missing";
 import { AlbumSteps } from "../album-steps";
 import { ConfirmDialog } from "../confirm-dialog";
 import { ErrorNote } from "../error-note";
 import { AutoLayout, Close, FillTemplateIcon, PhotoIcon, StarIcon, Upload } from "../icons";
 import { AppHeader } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
-import { SpinnerPage } from "../spinner";
 import { useToast } from "../toast";
 import { useAlbum } from "../use-album";
 import { PhotoThumb } from "../views/photo-thumb";
@@ -238,22 +237,7 @@ export default function PhotosPage() {
   );
   const remove = useCallback((photoId: string) => mutate((current) => removePhoto(current, photoId)), [mutate]);
 
-  if (album === undefined) {
-    return (
-      <div className="app-frame">
-        <AppHeader />
-        <SpinnerPage label={t("Đang mở album…")} />
-      </div>
-    );
-  }
-  if (album === null) {
-    return (
-      <div className="app-frame">
-        <AppHeader />
-        <AlbumMissing error={loadError} />
-      </div>
-    );
-  }
+  if (!album) return <AlbumNotOpen album={album} error={loadError} />;
 
   const photoCount = album.photos.length;
   const pageCount = pages ?? suggestedPageCount(photoCount);
