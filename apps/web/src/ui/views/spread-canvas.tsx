@@ -1,9 +1,7 @@
 import { varsForDisplay, type Album, type Spread } from "@quilmora/domain";
-import { fontsOfSpreads } from "@quilmora/library";
-import { canvasSize, renderSpread, type RenderPart, type SpreadRenderOptions } from "@quilmora/renderer";
-import { useEffect, useMemo, useRef } from "react";
-import { useServices } from "../app-context";
-import { pixelRatio } from "./pixel-ratio";
+import type { RenderPart } from "@quilmora/renderer";
+import { useMemo, useRef } from "react";
+import { useSpreadDrawing } from "./use-spread-drawing";
 
 export interface SpreadCanvasProps {
   readonly album: Album;
@@ -43,54 +41,19 @@ export function spreadGeometry(
 export function SpreadCanvas(props: SpreadCanvasProps) {
   const { album, spread, width, placeholders = false, className, label, bleedMm = 0, fixed = false } = props;
   const part = props.part ?? "spread";
-  const { images, ensureFonts } = useServices();
   const ref = useRef<HTMLCanvasElement>(null);
   const geometry = spreadGeometry(album.spec, width, part, bleedMm);
   const vars = useMemo(() => varsForDisplay(album.vars), [album.vars]);
-  const { spreadMm, pxPerMm } = geometry;
-  const pageHeightMm = album.spec.pageHeightMm;
-
-  useEffect(() => {
-    const canvas = ref.current;
-    if (!canvas) return;
-    let frame = 0;
-    let closed = false;
-    const draw = () => {
-      frame = 0;
-      const k = pxPerMm * pixelRatio();
-      const options: SpreadRenderOptions = {
-        spreadWidthPx: spreadMm * k,
-        spreadHeightPx: pageHeightMm * k,
-        bleedPx: bleedMm * k,
-        part,
-        placeholders,
-        vars,
-      };
-      const size = canvasSize(options);
-      if (canvas.width !== size.width || canvas.height !== size.height) {
-        canvas.width = size.width;
-        canvas.height = size.height;
-      }
-      const ctx = canvas.getContext("2d");
-      if (!ctx) return;
-      ctx.clearRect(0, 0, canvas.width, canvas.height);
-      renderSpread(ctx, spread, images, options);
-    };
-    // At most one drawing per frame, however many reports arrive.
-    const schedule = () => {
-      if (closed) return;
-      if (frame) cancelAnimationFrame(frame);
-      frame = requestAnimationFrame(draw);
-    };
-    schedule();
-    void ensureFonts(fontsOfSpreads([spread])).then(schedule, schedule);
-    const stop = images.onChange(schedule);
-    return () => {
-      closed = true;
-      stop();
-      if (frame) cancelAnimationFrame(frame);
-    };
-  }, [spread, images, ensureFonts, spreadMm, pxPerMm, pageHeightMm, bleedMm, part, placeholders, vars]);
+  useSpreadDrawing(ref, {
+    spread,
+    spreadWidth: geometry.spreadMm,
+    spreadHeight: album.spec.pageHeightMm,
+    bleed: bleedMm,
+    cssPerUnit: geometry.pxPerMm,
+    part,
+    placeholders,
+    vars,
+  });
 
   const style = fixed
     ? { width: geometry.cssWidth, height: geometry.cssHeight }

@@ -10,12 +10,9 @@ import {
   type PhotoRef,
   type Spread,
 } from "@quilmora/domain";
-import { fontsOfSpreads } from "@quilmora/library";
-import { canvasSize, renderSpread, type SpreadRenderOptions } from "@quilmora/renderer";
-import { memo, useEffect, useMemo, useRef } from "react";
-import { useServices } from "../../app-context";
-import { pixelRatio } from "../../views/pixel-ratio";
+import { memo, useMemo, useRef } from "react";
 import { useNearViewport } from "../../views/use-near-viewport";
+import { useSpreadDrawing } from "../../views/use-spread-drawing";
 
 /** The most photos offered to a preview beyond its frames, so the matcher can pick by shape. */
 const EXTRA_PHOTOS = 4;
@@ -51,52 +48,22 @@ export const LayoutPreview = memo(function LayoutPreview({
   vars,
   pageWidth,
 }: LayoutPreviewProps) {
-  const { images, ensureFonts } = useServices();
   const ref = useRef<HTMLCanvasElement>(null);
   const near = useNearViewport(ref);
   const spread = useMemo(() => (near ? previewSpread(layout, spec, photos) : null), [near, layout, spec, photos]);
   const shownVars = useMemo(() => varsForDisplay(vars), [vars]);
   const part = layout.kind === "spread" ? "spread" : "left";
   const pageAspect = spec.pageWidthMm / spec.pageHeightMm;
-
-  useEffect(() => {
-    const canvas = ref.current;
-    if (!canvas || !spread) return;
-    let frame = 0;
-    let closed = false;
-    const draw = () => {
-      frame = 0;
-      const ratio = pixelRatio();
-      const options: SpreadRenderOptions = {
-        spreadWidthPx: pageWidth * 2 * ratio,
-        spreadHeightPx: (pageWidth / pageAspect) * ratio,
-        bleedPx: 0,
-        part,
-        placeholders: true,
-        vars: shownVars,
-      };
-      const size = canvasSize(options);
-      canvas.width = size.width;
-      canvas.height = size.height;
-      const ctx = canvas.getContext("2d");
-      if (!ctx) return;
-      renderSpread(ctx, spread, images, options);
-    };
-    const schedule = () => {
-      if (closed) return;
-      if (frame) cancelAnimationFrame(frame);
-      frame = requestAnimationFrame(draw);
-    };
-    schedule();
-    // A canvas does not wait for web fonts: draw again once they are in.
-    void ensureFonts(fontsOfSpreads([spread])).then(schedule, schedule);
-    const stop = images.onChange(schedule);
-    return () => {
-      closed = true;
-      stop();
-      if (frame) cancelAnimationFrame(frame);
-    };
-  }, [spread, images, ensureFonts, pageWidth, pageAspect, part, shownVars]);
+  useSpreadDrawing(ref, {
+    spread,
+    spreadWidth: pageWidth * 2,
+    spreadHeight: pageWidth / pageAspect,
+    bleed: 0,
+    cssPerUnit: 1,
+    part,
+    placeholders: true,
+    vars: shownVars,
+  });
 
   const cssWidth = part === "spread" ? pageWidth * 2 : pageWidth;
   return (
