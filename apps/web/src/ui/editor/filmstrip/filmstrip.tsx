@@ -12,7 +12,7 @@ import {
 import { t } from "@quilmora/i18n";
 import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type DragEvent, type MouseEvent } from "react";
 import { useServices } from "../../app-context";
-import { AddSpread, Next, OverviewIcon, Prev, RemoveSpread } from "../../icons";
+import { AddSpread, Next, OverviewIcon, Prev, RemoveSpread, type IconType } from "../../icons";
 import { useContextMenu } from "../../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../../menu/menu-model";
 import { SpreadCanvas } from "../../views/spread-canvas";
@@ -80,6 +80,32 @@ const FilmItem = memo(function FilmItem({ album, spread, index, current, mark, h
     </li>
   );
 });
+
+/** A square tool above the strip; its label is both the accessible name and the tooltip. */
+function FilmTool({
+  icon: Icon,
+  label,
+  disabled,
+  onClick,
+}: {
+  icon: IconType;
+  label: string;
+  disabled?: boolean;
+  onClick: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      className="btn btn-small btn-icon"
+      aria-label={label}
+      title={label}
+      disabled={disabled}
+      onClick={onClick}
+    >
+      <Icon aria-hidden="true" size={16} />
+    </button>
+  );
+}
 
 /** The album's spreads under the stage: open, add, move, reorder by dragging and delete them. */
 export function Filmstrip({ editor, onOverview, removal }: FilmstripProps) {
@@ -242,45 +268,29 @@ export function Filmstrip({ editor, onOverview, removal }: FilmstripProps) {
           <OverviewIcon aria-hidden="true" size={16} />
           {t("Cả cuốn")}
         </button>
-        <button
-          type="button"
-          className="btn btn-small btn-icon"
-          aria-label={t("Thêm mặt mở sau mặt này")}
-          title={t("Thêm mặt mở sau mặt này")}
+        <FilmTool
+          icon={AddSpread}
+          label={t("Thêm mặt mở sau mặt này")}
           onClick={() => addBlankAfter(target(), index, newId)}
-        >
-          <AddSpread aria-hidden="true" size={16} />
-        </button>
-        <button
-          type="button"
-          className="btn btn-small btn-icon"
-          aria-label={t("Dời mặt này sang trái")}
-          title={t("Dời mặt này sang trái")}
+        />
+        <FilmTool
+          icon={Prev}
+          label={t("Dời mặt này sang trái")}
           disabled={index === 0}
           onClick={() => moveBy(target(), index, -1)}
-        >
-          <Prev aria-hidden="true" size={16} />
-        </button>
-        <button
-          type="button"
-          className="btn btn-small btn-icon"
-          aria-label={t("Dời mặt này sang phải")}
-          title={t("Dời mặt này sang phải")}
+        />
+        <FilmTool
+          icon={Next}
+          label={t("Dời mặt này sang phải")}
           disabled={index >= count - 1}
           onClick={() => moveBy(target(), index, 1)}
-        >
-          <Next aria-hidden="true" size={16} />
-        </button>
-        <button
-          type="button"
-          className="btn btn-small btn-icon"
-          aria-label={t("Xoá mặt này")}
-          title={t("Xoá mặt này")}
+        />
+        <FilmTool
+          icon={RemoveSpread}
+          label={t("Xoá mặt này")}
           disabled={count <= 1 || !currentId}
           onClick={() => currentId && requestRemoval("remove", currentId, target())}
-        >
-          <RemoveSpread aria-hidden="true" size={16} />
-        </button>
+        />
       </div>
       <ol
         ref={strip}
