@@ -25,6 +25,7 @@ import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import EditorPage from "./editor-page";
 import type { EditorApi } from "./editor-types";
+import { stubStageLayout } from "./stage/stage-layout.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -171,24 +172,7 @@ beforeEach(() => {
   stage = { width: 1296, height: 700 };
   ids = 0;
   analyzer = { concurrency: 1, analyze: async () => ({ analysis: null }) };
-  vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
-  vi.stubGlobal(
-    "ResizeObserver",
-    class {
-      observe() {}
-      disconnect() {}
-    },
-  );
-  // The stage area has the test's size; the trim layer sits at the window's origin at its drawn size.
-  vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
-    if (this.classList.contains("stage")) return { left: 0, top: 0, ...stage } as DOMRect;
-    if (this.classList.contains("stage-trim")) {
-      const width = parseFloat(this.style.width);
-      const height = parseFloat(this.style.height);
-      return { left: 0, top: 0, width, height, right: width, bottom: height } as DOMRect;
-    }
-    return { left: 0, top: 0, width: 0, height: 0 } as DOMRect;
-  });
+  stubStageLayout(() => stage);
 });
 
 afterEach(() => {

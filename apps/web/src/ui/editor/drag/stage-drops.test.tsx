@@ -23,6 +23,7 @@ import { ServicesCtx, SessionCtx, type SessionState } from "../../app-context";
 import { useToast } from "../../toast";
 import type { EditorApi } from "../editor-types";
 import { Stage } from "../stage/stage";
+import { stubStageLayout } from "../stage/stage-layout.testing";
 import { useEditor } from "../use-editor";
 import { ASSET_MIME, PHOTO_MIME, PHOTOS_MULTI_MIME } from "./drag-data";
 
@@ -159,23 +160,7 @@ beforeEach(() => {
   ids = 0;
   dropped = [];
   importGate = Promise.resolve();
-  vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
-  vi.stubGlobal(
-    "ResizeObserver",
-    class {
-      observe() {}
-      disconnect() {}
-    },
-  );
-  vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
-    if (this.classList.contains("stage")) return { left: 0, top: 0, width: 1296, height: 700 } as DOMRect;
-    if (this.classList.contains("stage-trim")) {
-      const width = parseFloat(this.style.width);
-      const height = parseFloat(this.style.height);
-      return { left: 0, top: 0, width, height, right: width, bottom: height } as DOMRect;
-    }
-    return { left: 0, top: 0, width: 0, height: 0 } as DOMRect;
-  });
+  stubStageLayout(() => ({ width: 1296, height: 700 }));
 });
 
 afterEach(() => {
