@@ -11,6 +11,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Album } from "../../packages/domain/src";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
+import { smallDisk } from "./support/small-disk";
 import { weddingAlbum } from "./support/wedding-album";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 
@@ -272,17 +273,13 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
   }, 300_000);
 
   it("shows a full disk as QMR-409 with a retry, leaving only whole sheets", async (context) => {
-    let small = process.env.QMR_E2E_SMALL_DISK ?? "";
-    if (!small) {
-      if (process.getuid?.() !== 0) {
-        context.skip();
-        return;
-      }
-      small = path.join(home, "small-disk");
-      await mkdir(small, { recursive: true });
-      await run("mount", ["-t", "tmpfs", "-o", "size=512k", "tmpfs", small]);
-      mounted = small;
+    const disk = await smallDisk(home);
+    if (!disk) {
+      context.skip();
+      return;
     }
+    if (disk.mounted) mounted = disk.folder;
+    const small = disk.folder;
     await chooseKind("JPG");
     await chooseDpi(150);
     const folder = path.join(small, `export-page-${Date.now()}`);

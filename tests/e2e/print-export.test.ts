@@ -13,6 +13,7 @@ import { build } from "esbuild";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startService, type RunningService } from "./support/service";
+import { smallDisk } from "./support/small-disk";
 import { weddingAlbum } from "./support/wedding-album";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 
@@ -278,17 +279,13 @@ describe.skipIf(!process.env.DISPLAY)("printing an album through the page's expo
   }, 300_000);
 
   it("fails with a full disk, writing nothing half", async (context) => {
-    let small = process.env.QMR_E2E_SMALL_DISK ?? "";
-    if (!small) {
-      if (process.getuid?.() !== 0) {
-        context.skip();
-        return;
-      }
-      small = path.join(home, "small-disk");
-      await mkdir(small, { recursive: true });
-      await run("mount", ["-t", "tmpfs", "-o", "size=512k", "tmpfs", small]);
-      mounted = small;
+    const disk = await smallDisk(home);
+    if (!disk) {
+      context.skip();
+      return;
     }
+    if (disk.mounted) mounted = disk.folder;
+    const small = disk.folder;
     const folder = path.join(small, `print-${Date.now()}`);
     await pickFolder(folder);
     const result = await print(formats[0].options, "1");
