@@ -3,13 +3,14 @@
 // then checked, printed, stopped and refused from the page's own controls.
 import { execFile } from "node:child_process";
 import { existsSync, readdirSync } from "node:fs";
-import { chmod, mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Album } from "../../packages/domain/src";
+import { fakeFolderDialog } from "./support/folder-dialog";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
 import { smallDisk } from "./support/small-disk";
 import { weddingAlbum } from "./support/wedding-album";
@@ -91,10 +92,7 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
 
   const exportTmp = () => path.join(home, "local", "com.quilmora.desktop", "export-tmp");
   const leftInTmp = () => (existsSync(exportTmp()) ? readdirSync(exportTmp()) : []);
-  const pickFolder = async (folder: string) => {
-    await mkdir(folder, { recursive: true });
-    await writeFile(path.join(home, "folder-answer.txt"), `${folder}\n`);
-  };
+  let pickFolder: (folder: string) => Promise<void>;
   const openExportPage = async (query = "") => {
     await page.goto(`${origin}/album/${albumId}/xuat${query}`);
     await page.locator(".export-page h1").waitFor({ timeout: 30_000 });
@@ -119,10 +117,7 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
         return file;
       }),
     );
-    // A stand-in for the system's folder dialog: it answers the folder named in a file.
-    await mkdir(path.join(home, "bin"), { recursive: true });
-    await writeFile(path.join(home, "bin", "zenity"), `#!/bin/sh\ncat '${path.join(home, "folder-answer.txt")}'\n`);
-    await chmod(path.join(home, "bin", "zenity"), 0o755);
+    pickFolder = await fakeFolderDialog(home);
 
     service = await startService();
     shell = await startWindowShell({ home, env: { QUILMORA_API_BASE: service.base } });

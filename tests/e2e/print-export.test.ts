@@ -4,7 +4,7 @@
 import { execFile } from "node:child_process";
 import { createHash } from "node:crypto";
 import { existsSync, readdirSync } from "node:fs";
-import { chmod, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -12,6 +12,7 @@ import { promisify } from "node:util";
 import { build } from "esbuild";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { fakeFolderDialog } from "./support/folder-dialog";
 import { startService, type RunningService } from "./support/service";
 import { smallDisk } from "./support/small-disk";
 import { weddingAlbum } from "./support/wedding-album";
@@ -100,10 +101,7 @@ describe.skipIf(!process.env.DISPLAY)("printing an album through the page's expo
   let mounted = "";
   const report: Record<string, unknown> = {};
 
-  const pickFolder = async (folder: string) => {
-    await mkdir(folder, { recursive: true });
-    await writeFile(path.join(home, "folder-answer.txt"), `${folder}\n`);
-  };
+  let pickFolder: (folder: string) => Promise<void>;
 
   const print = (options: object, nativeExport: "0" | "1", cancelInSheet2 = false) =>
     page.evaluate(
@@ -122,11 +120,7 @@ describe.skipIf(!process.env.DISPLAY)("printing an album through the page's expo
     await mkdir(photos, { recursive: true });
     await Promise.all(PHOTOS.map((photo) => makePhoto(photos, photo)));
 
-    // A stand-in for the system's folder dialog: it answers the folder named in a file.
-    const bin = path.join(home, "bin");
-    await mkdir(bin, { recursive: true });
-    await writeFile(path.join(bin, "zenity"), `#!/bin/sh\ncat '${path.join(home, "folder-answer.txt")}'\n`);
-    await chmod(path.join(bin, "zenity"), 0o755);
+    pickFolder = await fakeFolderDialog(home);
 
     service = await startService();
     shell = await startWindowShell({ home, env: { QUILMORA_API_BASE: service.base } });
