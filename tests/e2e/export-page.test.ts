@@ -11,6 +11,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Album } from "../../packages/domain/src";
 import { fakeFolderDialog } from "./support/folder-dialog";
+import { fillNewAlbum } from "./support/new-album";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
 import { smallDisk } from "./support/small-disk";
 import { weddingAlbum } from "./support/wedding-album";
@@ -132,10 +133,7 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
     await page.waitForURL(`${origin}/album`);
 
     await page.goto(`${origin}/album/moi`);
-    await page.getByLabel("Tên album").fill("Đám cưới Hà & Nam");
-    await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
-    await page.waitForURL(/\/album\/[0-9a-f]{16}\/anh$/);
-    albumId = new URL(page.url()).pathname.split("/")[2]!;
+    albumId = await fillNewAlbum(page, "Đám cưới Hà & Nam");
     const [chooser] = await Promise.all([
       page.waitForEvent("filechooser"),
       page.getByRole("button", { name: "Chọn ảnh trên máy" }).click(),
