@@ -4,12 +4,20 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchChromium } from "./support/browser";
-import { ARTEFACTS, startService, type RunningService } from "./support/service";
-import { startShell, type RunningShell } from "./support/shell";
+import type { Page } from "playwright-core";
+import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
+import { writeJpeg } from "./support/generated-jpeg";
+import { fillNewAlbum } from "./support/new-album";
+import { ARTEFACTS } from "./support/service";
+import type { RunningShell } from "./support/shell";
+import { signIn } from "./support/sign-in";
+import { storedAlbum } from "./support/stored-album";
 
 const run = promisify(execFile);
+
+/** A small generated JPEG, a different shade for each photo. */
+const shadedJpeg = (file: string, shade: number) =>
+  writeJpeg(file, 120, 80, (i) => [shade, (i * 3) % 256, 255 - shade]);
 
 interface StoredElement {
   id: string;
@@ -40,47 +48,15 @@ interface StoredAlbum {
   vars?: Record<string, string>;
 }
 
-/** A small generated landscape JPEG, a different shade for each photo. */
-async function makeJpeg(file: string, shade: number): Promise<void> {
-  const width = 120;
-  const height = 80;
-  const pixels = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < width * height; i++) pixels.set([shade, (i * 3) % 256, 255 - shade], i * 3);
-  const ppm = `${file}.ppm`;
-  await writeFile(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
-  await run("cjpeg", ["-quality", "90", "-outfile", file, ppm]);
-  await rm(ppm);
-}
-
-function storedAlbum(page: Page, id: string): Promise<StoredAlbum> {
-  return page.evaluate(
-    (albumId) =>
-      new Promise<StoredAlbum>((resolve, reject) => {
-        const open = indexedDB.open("quilmora");
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const request = open.result.transaction("albums").objectStore("albums").get(albumId);
-          request.onsuccess = () => {
-            open.result.close();
-            resolve(request.result);
-          };
-          request.onerror = () => reject(request.error);
-        };
-      }),
-    id,
-  );
-}
-
 describe("editor panels, as a new user tries them in a new album", () => {
-  let service: RunningService;
+  let session: DesktopSession | undefined;
   let shell: RunningShell;
-  let browser: Browser;
   let page: Page;
   let fixtures = "";
   let photoFiles: string[] = [];
   let albumId = "";
 
-  const stored = () => storedAlbum(page, albumId);
+  const stored = async () => (await storedAlbum<StoredAlbum>(page, albumId))!;
   /** The elements of the spread on screen, both pages. */
   const shownElements = async (spreadIndex = 0) =>
     (await stored()).spreads[spreadIndex]!.panes.flatMap((pane) => pane.elements);
@@ -98,7 +74,7 @@ describe("editor panels, as a new user tries them in a new album", () => {
     photoFiles = await Promise.all(
       Array.from({ length: 6 }, async (_, i) => {
         const file = path.join(fixtures, `IMG_${String(i + 1).padStart(4, "0")}.jpg`);
-        await makeJpeg(file, 30 + i * 37);
+        await shadedJpeg(file, 30 + i * 37);
         return file;
       }),
     );
@@ -108,41 +84,19 @@ describe("editor panels, as a new user tries them in a new album", () => {
       '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 80"><path d="M10 60 C60 0 120 100 190 20" ' +
         'stroke="#1D1D1F" stroke-width="6" fill="none"/></svg>',
     );
-    service = await startService();
-    shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
-    browser = await launchChromium();
-    const context = await browser.newContext({ viewport: { width: 1600, height: 1000 } });
-    page = await context.newPage();
-    await page.addInitScript(() => {
-      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
-      // The editor's first-run guide would hold every key and click; its own test covers it.
-      localStorage.setItem("qmr.tour.editor.v1", "1");
-    });
-    await page.goto(shell.address);
-    await page.goto(`${shell.origin}/album`);
-    const email = "panels@studio.test";
-    await page.getByLabel("Email").fill(email);
-    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
-    const codeField = page.getByLabel("Mã đăng nhập");
-    await codeField.waitFor();
-    await codeField.fill(await service.latestCode(email));
-    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
-    await page.waitForURL(`${shell.origin}/album`);
+    session = await openDesktopSession({ viewport: { width: 1600, height: 1000 }, editorGuideSeen: true });
+    ({ shell, page } = session);
+    await signIn(page, session.service, `${shell.origin}/album`, "panels@studio.test");
 
     await page.goto(`${shell.origin}/album/moi`);
-    await page.getByLabel("Tên album").fill("Thử các bảng");
-    await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
-    await page.waitForURL(/\/album\/[0-9a-f]{16}\/anh$/);
-    albumId = new URL(page.url()).pathname.split("/")[2]!;
+    albumId = await fillNewAlbum(page, "Thử các bảng");
     await page.getByRole("navigation", { name: "Các bước làm album" }).getByRole("link", { name: "Sửa trang" }).click();
     await page.waitForURL(`${shell.origin}/album/${albumId}`);
     await page.locator(".stage-trim").waitFor();
   }, 120_000);
 
   afterAll(async () => {
-    await browser?.close();
-    await shell?.stop();
-    await service?.stop();
+    await session?.close();
     if (fixtures) await rm(fixtures, { recursive: true, force: true });
   });
 

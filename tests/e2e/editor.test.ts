@@ -1,15 +1,18 @@
-import { execFile } from "node:child_process";
-import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchChromium } from "./support/browser";
-import { ARTEFACTS, startService, type RunningService } from "./support/service";
-import { startShell, type RunningShell } from "./support/shell";
+import type { Page } from "playwright-core";
+import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
+import { writeJpeg } from "./support/generated-jpeg";
+import { fillNewAlbum } from "./support/new-album";
+import { ARTEFACTS } from "./support/service";
+import type { RunningShell } from "./support/shell";
+import { signIn } from "./support/sign-in";
+import { storedAlbum } from "./support/stored-album";
 
-const run = promisify(execFile);
+/** A small generated JPEG, a different shade for each photo. */
+const shadedJpeg = (file: string, shade: number) => writeJpeg(file, 96, 64, (i) => [shade, (i * 3) % 256, 255 - shade]);
 
 interface StoredElement {
   id: string;
@@ -24,37 +27,6 @@ interface StoredElement {
 interface StoredAlbum {
   photos: { id: string }[];
   spreads: { id: string; panes: { id: string; side: string; elements: StoredElement[] }[] }[];
-}
-
-/** A small generated JPEG, a different shade for each photo. */
-async function makeJpeg(file: string, shade: number): Promise<void> {
-  const width = 96;
-  const height = 64;
-  const pixels = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < width * height; i++) pixels.set([shade, (i * 3) % 256, 255 - shade], i * 3);
-  const ppm = `${file}.ppm`;
-  await writeFile(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
-  await run("cjpeg", ["-quality", "90", "-outfile", file, ppm]);
-  await rm(ppm);
-}
-
-function storedAlbum(page: Page, id: string): Promise<StoredAlbum> {
-  return page.evaluate(
-    (albumId) =>
-      new Promise<StoredAlbum>((resolve, reject) => {
-        const open = indexedDB.open("quilmora");
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const request = open.result.transaction("albums").objectStore("albums").get(albumId);
-          request.onsuccess = () => {
-            open.result.close();
-            resolve(request.result);
-          };
-          request.onerror = () => reject(request.error);
-        };
-      }),
-    id,
-  );
 }
 
 /**
@@ -111,14 +83,13 @@ function layOutFirstSpread(page: Page, id: string): Promise<void> {
 const elementsOf = (album: StoredAlbum) => album.spreads[0]!.panes.flatMap((pane) => pane.elements);
 
 describe("album editor", () => {
-  let service: RunningService;
+  let session: DesktopSession | undefined;
   let shell: RunningShell;
-  let browser: Browser;
   let page: Page;
   let fixtures = "";
   let albumId = "";
 
-  const stored = () => storedAlbum(page, albumId);
+  const stored = async () => (await storedAlbum<StoredAlbum>(page, albumId))!;
   const element = async (id: string) => elementsOf(await stored()).find((candidate) => candidate.id === id);
   const centreOf = async (selector: string) => {
     const box = (await page.locator(selector).boundingBox())!;
@@ -140,36 +111,16 @@ describe("album editor", () => {
     const files = await Promise.all(
       Array.from({ length: 12 }, async (_, i) => {
         const file = path.join(fixtures, `IMG_${String(i + 1).padStart(4, "0")}.jpg`);
-        await makeJpeg(file, 20 + i * 19);
+        await shadedJpeg(file, 20 + i * 19);
         return file;
       }),
     );
-    service = await startService();
-    shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
-    browser = await launchChromium();
-    const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
-    page = await context.newPage();
-    await page.addInitScript(() => {
-      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
-      // The editor's first-run guide would hold every key and click; its own test covers it.
-      localStorage.setItem("qmr.tour.editor.v1", "1");
-    });
-    await page.goto(shell.address);
-    await page.goto(`${shell.origin}/album`);
-    const email = "editor@studio.test";
-    await page.getByLabel("Email").fill(email);
-    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
-    const codeField = page.getByLabel("Mã đăng nhập");
-    await codeField.waitFor();
-    await codeField.fill(await service.latestCode(email));
-    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
-    await page.waitForURL(`${shell.origin}/album`);
+    session = await openDesktopSession({ editorGuideSeen: true });
+    ({ shell, page } = session);
+    await signIn(page, session.service, `${shell.origin}/album`, "editor@studio.test");
 
     await page.goto(`${shell.origin}/album/moi`);
-    await page.getByLabel("Tên album").fill("Sửa trang thử");
-    await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
-    await page.waitForURL(/\/album\/[0-9a-f]{16}\/anh$/);
-    albumId = new URL(page.url()).pathname.split("/")[2]!;
+    albumId = await fillNewAlbum(page, "Sửa trang thử");
     const [chooser] = await Promise.all([
       page.waitForEvent("filechooser"),
       page.getByRole("button", { name: "Chọn ảnh trên máy" }).click(),
@@ -198,9 +149,7 @@ describe("album editor", () => {
   }, 120_000);
 
   afterAll(async () => {
-    await browser?.close();
-    await shell?.stop();
-    await service?.stop();
+    await session?.close();
     if (fixtures) await rm(fixtures, { recursive: true, force: true });
   });
 

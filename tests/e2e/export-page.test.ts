@@ -3,14 +3,17 @@
 // then checked, printed, stopped and refused from the page's own controls.
 import { execFile } from "node:child_process";
 import { existsSync, readdirSync } from "node:fs";
-import { chmod, mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Album } from "../../packages/domain/src";
+import { fakeFolderDialog } from "./support/folder-dialog";
+import { fillNewAlbum } from "./support/new-album";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
+import { smallDisk } from "./support/small-disk";
 import { weddingAlbum } from "./support/wedding-album";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 
@@ -90,10 +93,7 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
 
   const exportTmp = () => path.join(home, "local", "com.quilmora.desktop", "export-tmp");
   const leftInTmp = () => (existsSync(exportTmp()) ? readdirSync(exportTmp()) : []);
-  const pickFolder = async (folder: string) => {
-    await mkdir(folder, { recursive: true });
-    await writeFile(path.join(home, "folder-answer.txt"), `${folder}\n`);
-  };
+  let pickFolder: (folder: string) => Promise<void>;
   const openExportPage = async (query = "") => {
     await page.goto(`${origin}/album/${albumId}/xuat${query}`);
     await page.locator(".export-page h1").waitFor({ timeout: 30_000 });
@@ -118,10 +118,7 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
         return file;
       }),
     );
-    // A stand-in for the system's folder dialog: it answers the folder named in a file.
-    await mkdir(path.join(home, "bin"), { recursive: true });
-    await writeFile(path.join(home, "bin", "zenity"), `#!/bin/sh\ncat '${path.join(home, "folder-answer.txt")}'\n`);
-    await chmod(path.join(home, "bin", "zenity"), 0o755);
+    pickFolder = await fakeFolderDialog(home);
 
     service = await startService();
     shell = await startWindowShell({ home, env: { QUILMORA_API_BASE: service.base } });
@@ -136,10 +133,7 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
     await page.waitForURL(`${origin}/album`);
 
     await page.goto(`${origin}/album/moi`);
-    await page.getByLabel("Tên album").fill("Đám cưới Hà & Nam");
-    await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
-    await page.waitForURL(/\/album\/[0-9a-f]{16}\/anh$/);
-    albumId = new URL(page.url()).pathname.split("/")[2]!;
+    albumId = await fillNewAlbum(page, "Đám cưới Hà & Nam");
     const [chooser] = await Promise.all([
       page.waitForEvent("filechooser"),
       page.getByRole("button", { name: "Chọn ảnh trên máy" }).click(),
@@ -272,17 +266,13 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
   }, 300_000);
 
   it("shows a full disk as QMR-409 with a retry, leaving only whole sheets", async (context) => {
-    let small = process.env.QMR_E2E_SMALL_DISK ?? "";
-    if (!small) {
-      if (process.getuid?.() !== 0) {
-        context.skip();
-        return;
-      }
-      small = path.join(home, "small-disk");
-      await mkdir(small, { recursive: true });
-      await run("mount", ["-t", "tmpfs", "-o", "size=512k", "tmpfs", small]);
-      mounted = small;
+    const disk = await smallDisk(home);
+    if (!disk) {
+      context.skip();
+      return;
     }
+    if (disk.mounted) mounted = disk.folder;
+    const small = disk.folder;
     await chooseKind("JPG");
     await chooseDpi(150);
     const folder = path.join(small, `export-page-${Date.now()}`);

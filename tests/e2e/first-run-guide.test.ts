@@ -1,17 +1,18 @@
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchChromium } from "./support/browser";
-import { ARTEFACTS, startService, type RunningService } from "./support/service";
-import { startShell, type RunningShell } from "./support/shell";
+import type { Page } from "playwright-core";
+import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
+import { fillNewAlbum } from "./support/new-album";
+import { ARTEFACTS } from "./support/service";
+import type { RunningShell } from "./support/shell";
+import { closeMovedPortNote, signIn } from "./support/sign-in";
 
 const SEEN_KEY = "qmr.tour.editor.v1";
 
 /** A new user's first album, opened in the editor inside the shell, as the guide first meets it. */
 describe("editor first-run guide", () => {
-  let service: RunningService;
+  let session: DesktopSession | undefined;
   let shell: RunningShell;
-  let browser: Browser;
   let page: Page;
   let albumId = "";
 
@@ -23,36 +24,15 @@ describe("editor first-run guide", () => {
   };
 
   beforeAll(async () => {
-    service = await startService();
-    shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
-    browser = await launchChromium();
-    const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
-    page = await context.newPage();
-    await page.addInitScript(() => {
-      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
-    });
-    await page.goto(shell.address);
-    await page.goto(`${shell.origin}/album/moi`);
-    const email = "guide@studio.test";
-    await page.getByLabel("Email").fill(email);
-    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
-    const codeField = page.getByLabel("Mã đăng nhập");
-    await codeField.waitFor();
-    await codeField.fill(await service.latestCode(email));
-    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
-    await page.waitForURL(`${shell.origin}/album/moi`);
-    const movedPortNote = page.locator(".moved-port-note");
-    if ((await movedPortNote.count()) > 0) await movedPortNote.getByRole("button", { name: "Đóng" }).click();
-    await page.getByLabel("Tên album").fill("Album đầu tiên");
-    await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
-    await page.waitForURL(/\/album\/[0-9a-f]{16}\/anh$/);
-    albumId = new URL(page.url()).pathname.split("/")[2]!;
+    session = await openDesktopSession();
+    ({ shell, page } = session);
+    await signIn(page, session.service, `${shell.origin}/album/moi`, "guide@studio.test");
+    await closeMovedPortNote(page);
+    albumId = await fillNewAlbum(page, "Album đầu tiên");
   }, 120_000);
 
   afterAll(async () => {
-    await browser?.close();
-    await shell?.stop();
-    await service?.stop();
+    await session?.close();
   });
 
   it("walks a new user through the shown regions with the keys alone, then stays shut", async () => {

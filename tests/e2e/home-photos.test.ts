@@ -4,53 +4,32 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchChromium } from "./support/browser";
-import { ARTEFACTS, startService, type RunningService } from "./support/service";
-import { startShell, type RunningShell } from "./support/shell";
+import type { Page } from "playwright-core";
+import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
+import { writeJpeg } from "./support/generated-jpeg";
+import { ARTEFACTS } from "./support/service";
+import type { RunningShell } from "./support/shell";
+import { closeMovedPortNote, signIn } from "./support/sign-in";
+import { storedAlbum } from "./support/stored-album";
 
 const run = promisify(execFile);
 
-/** A small generated JPEG (cjpeg over a drawn pattern) with its capture time written by exiftool. */
+/** A small generated JPEG with its capture time written by exiftool. */
 async function makeJpeg(file: string, shade: number, takenAt: string): Promise<void> {
-  const width = 96;
-  const height = 64;
-  const pixels = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < width * height; i++) pixels.set([shade, (i * 5) % 256, (i % width) * 2], i * 3);
-  const ppm = `${file}.ppm`;
-  await writeFile(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
-  await run("cjpeg", ["-quality", "90", "-outfile", file, ppm]);
-  await rm(ppm);
+  await writeJpeg(file, 96, 64, (i) => [shade, (i * 5) % 256, (i % 96) * 2]);
   await run("exiftool", ["-q", "-overwrite_original", `-DateTimeOriginal=${takenAt}`, file]);
 }
 
 /** The album as IndexedDB holds it, read inside the page. */
-function storedAlbum(page: Page, id: string) {
-  return page.evaluate(
-    (albumId) =>
-      new Promise<{ photos: { id: string; favorite?: boolean }[]; spreads: unknown[] } | null>((resolve, reject) => {
-        const open = indexedDB.open("quilmora");
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const request = open.result.transaction("albums").objectStore("albums").get(albumId);
-          request.onsuccess = () => {
-            open.result.close();
-            resolve(request.result ?? null);
-          };
-          request.onerror = () => reject(request.error);
-        };
-      }),
-    id,
-  );
-}
+const storedAlbumOf = (page: Page, id: string) =>
+  storedAlbum<{ photos: { id: string; favorite?: boolean }[]; spreads: unknown[] }>(page, id);
 
 const albumIdOf = (page: Page) => new URL(page.url()).pathname.split("/")[2]!;
 
 /** Signed in, the shell's page with its desktop adapters: from the start panel to a laid-out album and back. */
 describe("home page and photos page", () => {
-  let service: RunningService;
+  let session: DesktopSession | undefined;
   let shell: RunningShell;
-  let browser: Browser;
   let page: Page;
   let fixtures = "";
   let photoFiles: string[] = [];
@@ -93,35 +72,15 @@ describe("home page and photos page", () => {
     );
     await writeFile(path.join(folder, "IMG_0004.heic"), Buffer.from("ftypheic not a photo this page reads"));
 
-    service = await startService();
-    shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
-    browser = await launchChromium();
-    const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
-    page = await context.newPage();
-    await page.addInitScript(() => {
-      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
-      // The editor's first-run guide would hold every key and click; its own test covers it.
-      localStorage.setItem("qmr.tour.editor.v1", "1");
-    });
-    await page.goto(shell.address);
-    await page.goto(`${shell.origin}/album`);
-    const email = "an@studio.test";
-    await page.getByLabel("Email").fill(email);
-    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
-    const codeField = page.getByLabel("Mã đăng nhập");
-    await codeField.waitFor();
-    await codeField.fill(await service.latestCode(email));
-    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
-    await page.waitForURL(`${shell.origin}/album`);
-    const movedPortNote = page.locator(".moved-port-note");
-    if ((await movedPortNote.count()) > 0) await movedPortNote.getByRole("button", { name: "Đóng" }).click();
+    session = await openDesktopSession({ editorGuideSeen: true });
+    ({ shell, page } = session);
+    await signIn(page, session.service, `${shell.origin}/album`, "an@studio.test");
+    await closeMovedPortNote(page);
     await mkdir(ARTEFACTS, { recursive: true });
   });
 
   afterAll(async () => {
-    await browser?.close();
-    await shell?.stop();
-    await service?.stop();
+    await session?.close();
     if (fixtures) await rm(fixtures, { recursive: true, force: true });
   });
 
@@ -149,12 +108,12 @@ describe("home page and photos page", () => {
     await choosePhotos(everyFile);
     await page.getByRole("heading", { name: "3 ảnh trong album" }).waitFor();
     expect(await page.locator(".photo-cell").count()).toBe(3);
-    await expect.poll(async () => (await storedAlbum(page, id))?.photos.length, { timeout: 10_000 }).toBe(3);
+    await expect.poll(async () => (await storedAlbumOf(page, id))?.photos.length, { timeout: 10_000 }).toBe(3);
 
     // A star is saved and survives a reload.
     await page.getByRole("button", { name: "Đánh dấu yêu thích ảnh IMG_0002.jpg" }).click();
     await expect
-      .poll(async () => (await storedAlbum(page, id))?.photos.filter((photo) => photo.favorite).length)
+      .poll(async () => (await storedAlbumOf(page, id))?.photos.filter((photo) => photo.favorite).length)
       .toBe(1);
     await page.reload();
     const star = page.getByRole("button", { name: "Bỏ yêu thích ảnh IMG_0002.jpg" });
@@ -189,7 +148,7 @@ describe("home page and photos page", () => {
 
     await page.getByRole("button", { name: "Tự dàn trang", exact: true }).click();
     await page.waitForURL(`${shell.origin}/album/${id}`, { timeout: 30_000 });
-    expect((await storedAlbum(page, id))?.spreads.length).toBeGreaterThan(0);
+    expect((await storedAlbumOf(page, id))?.spreads.length).toBeGreaterThan(0);
 
     await page.goto(`${shell.origin}/album`);
     const card = page.locator(".album-card", { hasText: name });
@@ -223,14 +182,14 @@ describe("home page and photos page", () => {
     await shot("home-delete.png");
     await dialog.getByRole("button", { name: "Xoá album" }).click();
     await page.getByRole("heading", { name: "Làm album đầu tiên" }).waitFor();
-    expect(await storedAlbum(page, id)).toBeNull();
+    expect(await storedAlbumOf(page, id)).toBeNull();
   });
 
   it("gives the pixels of far thumbnails back in a grid of 600 and keeps every box's size", async () => {
     const id = await newAlbum("Sáu trăm ảnh");
     await choosePhotos([photoFiles[0]!]);
     await page.getByRole("heading", { name: "1 ảnh trong album" }).waitFor();
-    await expect.poll(async () => (await storedAlbum(page, id))?.photos.length, { timeout: 10_000 }).toBe(1);
+    await expect.poll(async () => (await storedAlbumOf(page, id))?.photos.length, { timeout: 10_000 }).toBe(1);
 
     // 600 photos sharing the one preview, written as the store keeps them.
     await page.evaluate(async (albumId) => {

@@ -4,7 +4,7 @@
 import { execFile } from "node:child_process";
 import { createHash } from "node:crypto";
 import { existsSync, readdirSync } from "node:fs";
-import { chmod, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -12,7 +12,9 @@ import { promisify } from "node:util";
 import { build } from "esbuild";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { fakeFolderDialog } from "./support/folder-dialog";
 import { startService, type RunningService } from "./support/service";
+import { smallDisk } from "./support/small-disk";
 import { weddingAlbum } from "./support/wedding-album";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 
@@ -99,10 +101,7 @@ describe.skipIf(!process.env.DISPLAY)("printing an album through the page's expo
   let mounted = "";
   const report: Record<string, unknown> = {};
 
-  const pickFolder = async (folder: string) => {
-    await mkdir(folder, { recursive: true });
-    await writeFile(path.join(home, "folder-answer.txt"), `${folder}\n`);
-  };
+  let pickFolder: (folder: string) => Promise<void>;
 
   const print = (options: object, nativeExport: "0" | "1", cancelInSheet2 = false) =>
     page.evaluate(
@@ -121,11 +120,7 @@ describe.skipIf(!process.env.DISPLAY)("printing an album through the page's expo
     await mkdir(photos, { recursive: true });
     await Promise.all(PHOTOS.map((photo) => makePhoto(photos, photo)));
 
-    // A stand-in for the system's folder dialog: it answers the folder named in a file.
-    const bin = path.join(home, "bin");
-    await mkdir(bin, { recursive: true });
-    await writeFile(path.join(bin, "zenity"), `#!/bin/sh\ncat '${path.join(home, "folder-answer.txt")}'\n`);
-    await chmod(path.join(bin, "zenity"), 0o755);
+    pickFolder = await fakeFolderDialog(home);
 
     service = await startService();
     shell = await startWindowShell({ home, env: { QUILMORA_API_BASE: service.base } });
@@ -278,17 +273,13 @@ describe.skipIf(!process.env.DISPLAY)("printing an album through the page's expo
   }, 300_000);
 
   it("fails with a full disk, writing nothing half", async (context) => {
-    let small = process.env.QMR_E2E_SMALL_DISK ?? "";
-    if (!small) {
-      if (process.getuid?.() !== 0) {
-        context.skip();
-        return;
-      }
-      small = path.join(home, "small-disk");
-      await mkdir(small, { recursive: true });
-      await run("mount", ["-t", "tmpfs", "-o", "size=512k", "tmpfs", small]);
-      mounted = small;
+    const disk = await smallDisk(home);
+    if (!disk) {
+      context.skip();
+      return;
     }
+    if (disk.mounted) mounted = disk.folder;
+    const small = disk.folder;
     const folder = path.join(small, `print-${Date.now()}`);
     await pickFolder(folder);
     const result = await print(formats[0].options, "1");

@@ -1,10 +1,12 @@
 import { mkdir, readdir, readFile } from "node:fs/promises";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchChromium } from "./support/browser";
-import { ARTEFACTS, startService, type RunningService } from "./support/service";
-import { startShell, type RunningShell } from "./support/shell";
+import type { Page } from "playwright-core";
+import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
+import { ARTEFACTS } from "./support/service";
+import type { RunningShell } from "./support/shell";
+import { closeMovedPortNote, signIn } from "./support/sign-in";
+import { storedAlbum } from "./support/stored-album";
 
 /** The shell's "settings.json", wherever its data folder is under the scratch home; null while none exists. */
 async function shellSettingsFile(home: string): Promise<Record<string, unknown> | null> {
@@ -14,64 +16,22 @@ async function shellSettingsFile(home: string): Promise<Record<string, unknown> 
   return JSON.parse(await readFile(path.join(file.parentPath, file.name), "utf8")) as Record<string, unknown>;
 }
 
-/** The album as IndexedDB holds it, read inside the page. */
-function storedAlbum(page: Page, id: string) {
-  return page.evaluate(
-    (albumId) =>
-      new Promise<unknown>((resolve, reject) => {
-        const open = indexedDB.open("quilmora");
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const request = open.result.transaction("albums").objectStore("albums").get(albumId);
-          request.onsuccess = () => {
-            open.result.close();
-            resolve(request.result ?? null);
-          };
-          request.onerror = () => reject(request.error);
-        };
-      }),
-    id,
-  );
-}
-
 /** Signed in inside the shell: a new album survives a reload, and the settings dialog changes the theme and mirrors it. */
 describe("new albums and the settings dialog", () => {
-  let service: RunningService;
+  let session: DesktopSession | undefined;
   let shell: RunningShell;
-  let browser: Browser;
   let page: Page;
 
   beforeAll(async () => {
-    service = await startService();
-    shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
-    browser = await launchChromium();
-    const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
-    page = await context.newPage();
-    // What the shell's start script sets before any page script runs.
-    await page.addInitScript(() => {
-      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
-    });
-    await page.goto(shell.address);
-    await page.goto(`${shell.origin}/album/moi`);
-    const email = "mai@studio.test";
-    await page.getByLabel("Email").fill(email);
-    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
-    // The code field appears once the service has mailed the code.
-    const codeField = page.getByLabel("Mã đăng nhập");
-    await codeField.waitFor();
-    await codeField.fill(await service.latestCode(email));
-    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
-    await page.waitForURL(`${shell.origin}/album/moi`);
-    // When another program holds the shell's usual port, the note about it covers a corner of the page.
-    const movedPortNote = page.locator(".moved-port-note");
-    if ((await movedPortNote.count()) > 0) await movedPortNote.getByRole("button", { name: "Đóng" }).click();
+    session = await openDesktopSession();
+    ({ shell, page } = session);
+    await signIn(page, session.service, `${shell.origin}/album/moi`, "mai@studio.test");
+    await closeMovedPortNote(page);
     await mkdir(ARTEFACTS, { recursive: true });
   });
 
   afterAll(async () => {
-    await browser?.close();
-    await shell?.stop();
-    await service?.stop();
+    await session?.close();
   });
 
   it("creates a 20 x 30 lay-flat album with 3 mm bleed that is stored and survives a reload", async () => {

@@ -1,0 +1,48 @@
+import type { Browser, Page } from "playwright-core";
+import { launchChromium } from "./browser";
+import { startService, type RunningService } from "./service";
+import { startShell, type RunningShell } from "./shell";
+
+/** The stand-in service, the shell pointed at it, and a Chromium page that passes for the shell's own window. */
+export interface DesktopSession {
+  readonly service: RunningService;
+  readonly shell: RunningShell;
+  readonly browser: Browser;
+  readonly page: Page;
+  close(): Promise<void>;
+}
+
+export interface DesktopSessionOptions {
+  readonly viewport?: { width: number; height: number };
+  /** Marks the editor's first-run guide as seen: it would hold every key and click; its own test covers it. */
+  readonly editorGuideSeen?: boolean;
+}
+
+/** Starts everything and opens the shell's session address; what started is stopped again if a later step fails. */
+export async function openDesktopSession(options: DesktopSessionOptions = {}): Promise<DesktopSession> {
+  let service: RunningService | undefined;
+  let shell: RunningShell | undefined;
+  let browser: Browser | undefined;
+  const close = async () => {
+    await browser?.close();
+    await shell?.stop();
+    await service?.stop();
+  };
+  try {
+    service = await startService();
+    shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
+    browser = await launchChromium();
+    const context = await browser.newContext({ viewport: options.viewport ?? { width: 1280, height: 860 } });
+    const page = await context.newPage();
+    // What the shell's start script sets before any page script runs.
+    await page.addInitScript((guideSeen) => {
+      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
+      if (guideSeen) localStorage.setItem("qmr.tour.editor.v1", "1");
+    }, options.editorGuideSeen ?? false);
+    await page.goto(shell.address);
+    return { service, shell, browser, page, close };
+  } catch (error) {
+    await close().catch(() => undefined);
+    throw error;
+  }
+}
