@@ -115,7 +115,7 @@ describe("album editor", () => {
         return file;
       }),
     );
-    session = await openDesktopSession({ editorGuideSeen: true });
+    session = await openDesktopSession({ viewport: { width: 1600, height: 1000 }, editorGuideSeen: true });
     ({ shell, page } = session);
     await signIn(page, session.service, `${shell.origin}/album`, "editor@studio.test");
 
@@ -316,7 +316,7 @@ describe("album editor", () => {
   it("keeps the first 80 characters of a 100-character album name", async () => {
     const name = "Đà Lạt 2026 · ".repeat(8).slice(0, 100);
     await page.locator(".album-name").click();
-    const field = page.getByLabel("Tên album");
+    const field = page.getByRole("textbox", { name: "Tên album", exact: true });
     await field.fill(name);
     await field.press("Enter");
     await expect.poll(async () => ((await stored()) as StoredAlbum & { name: string }).name).toBe(name.slice(0, 80));
