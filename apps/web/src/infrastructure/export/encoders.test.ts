@@ -3,7 +3,7 @@ import { WorkerJobError, type ImageEncoding } from "@quilmora/application";
 import { JPEG_EOI, encodeJpegRows, jpegHeader, pngSubFilter, setJpegDpi, TiffWriter } from "@quilmora/codecs";
 import { buildIccProfile, setJpegIccProfile } from "@quilmora/color";
 import type { Ctx } from "@quilmora/renderer";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { encodeTiffStrips } from "../../../../../packages/codecs/src/testing/tiff-strips";
 import type { WorkerLike } from "../workers/watched-worker-pool";
 import { EncodeWorkerPool } from "./encode-pool";
@@ -158,8 +158,12 @@ describe("CanvasImageEncoder, banded JPEG", () => {
       "srgb",
       300,
     );
-    await new Promise((resolve) => setTimeout(resolve, 20));
-    expect(log.filter((entry) => entry.startsWith("render"))).toEqual([1, 2, 3, 4, 5].map((k) => `render ${k}`));
+    // Rendering runs ahead until the window is full, then waits for band 1; a sixth render fails the wait.
+    await vi.waitFor(
+      () =>
+        expect(log.filter((entry) => entry.startsWith("render"))).toEqual([1, 2, 3, 4, 5].map((k) => `render ${k}`)),
+      { timeout: 10_000 },
+    );
     log.push("band 1 compressed");
     held.workers[0]!.held.shift()!();
     await encoding;

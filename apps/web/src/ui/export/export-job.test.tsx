@@ -3,7 +3,7 @@ import type { AppWindow, OutputFolder } from "@quilmora/application";
 import { defaultSettings } from "@quilmora/domain";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { albumOf, fakeExport } from "../../../../../packages/application/src/exporting/export-fakes.testing";
 import type { Services } from "../../app/services";
 import { ServicesCtx } from "../app-context";
@@ -157,9 +157,9 @@ describe("useExportJob", () => {
     await click("Lưu");
     await act(async () => root.unmount());
     release();
-    await new Promise((resolve) => setTimeout(resolve, 10));
+    // The cancelled run winds down on its own after the unmount: wait for it rather than for a fixed time.
+    await vi.waitFor(() => expect(exporting).toEqual([true, false]), { timeout: 10_000 });
     expect(fake.log.filter((line) => line.startsWith("write"))).toHaveLength(1);
-    expect(exporting).toEqual([true, false]);
   });
 
   it("shows a failed sheet as an error with its context and a retry", async () => {
