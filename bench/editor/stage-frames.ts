@@ -1,5 +1,6 @@
 // The stage in headless Chromium on the shell's origin: frame intervals while a text is dragged over a spread of
-// twelve photos, beside a plain page dragging one of twelve placed <img> of the same previews by a CSS transform.
+// twelve photos, beside a plain page dragging one of twelve placed <img> of the same previews by a CSS transform;
+// then the same drag with 300 photos in the tray beside it, which must not cost the drag its frames.
 import { execFile } from "node:child_process";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { existsSync } from "node:fs";
@@ -7,12 +8,14 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import type { Page } from "playwright-core";
-import { launchChromium } from "../../tests/e2e/support/browser";
-import { startService } from "../../tests/e2e/support/service";
-import { startShell } from "../../tests/e2e/support/shell";
+import { openDesktopSession } from "../../tests/e2e/support/desktop-session";
+import { signIn } from "../../tests/e2e/support/sign-in";
 
 const run = promisify(execFile);
 const PHOTOS = 12;
+const TRAY_PHOTOS = 300;
+/** The drag with a full tray may take at most this much longer at p95 than with twelve photos. */
+const TRAY_GOAL_RATIO = 1.2;
 const MOVES = 600;
 const WARM_MOVES = 60;
 const FRAME_GOAL_MS = 16;
@@ -135,6 +138,58 @@ function storedPreviews(page: Page, albumId: string): Promise<string[] | null> {
   }, albumId);
 }
 
+/**
+ * Grows the stored album to `total` photos by copying the imported ones under new ids, records and previews alike,
+ * so the tray holds that many tiles without importing them one by one.
+ */
+function copyStoredPhotos(page: Page, albumId: string, total: number): Promise<void> {
+  return page.evaluate(
+    ({ id, total }) =>
+      new Promise<void>((resolve, reject) => {
+        const open = indexedDB.open("quilmora");
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result;
+          const tx = db.transaction(["albums", "photoMeta", "photoBlobs", "photoSources"], "readwrite");
+          tx.oncomplete = () => {
+            db.close();
+            resolve();
+          };
+          tx.onerror = () => reject(tx.error);
+          const albums = tx.objectStore("albums");
+          const blobs = tx.objectStore("photoBlobs");
+          albums.get(id).onsuccess = (event) => {
+            const album = (event.target as IDBRequest).result;
+            const originals: { id: string }[] = album.photos;
+            const copies = Array.from({ length: total - originals.length }, (_, n) => {
+              const from = originals[n % originals.length]!;
+              return { from: from.id, photo: { ...from, id: `${from.id}-${n + 1}` } };
+            });
+            album.photos = [...originals, ...copies.map((copy) => copy.photo)];
+            albums.put(album);
+            for (const { from, photo } of copies) {
+              tx.objectStore("photoMeta").get(from).onsuccess = (e) => {
+                const meta = (e.target as IDBRequest).result;
+                if (meta) tx.objectStore("photoMeta").put({ ...meta, id: photo.id });
+              };
+              tx.objectStore("photoSources").get(from).onsuccess = (e) => {
+                const source = (e.target as IDBRequest).result;
+                if (source) tx.objectStore("photoSources").put({ ...source, photoId: photo.id });
+              };
+              blobs.openCursor(IDBKeyRange.bound(`${from}|`, `${from}|\uffff`)).onsuccess = (e) => {
+                const cursor = (e.target as IDBRequest<IDBCursorWithValue | null>).result;
+                if (!cursor) return;
+                blobs.put(cursor.value, `${photo.id}${String(cursor.key).slice(from.length)}`);
+                cursor.continue();
+              };
+            }
+          };
+        };
+      }),
+    { id: albumId, total },
+  );
+}
+
 /** The pointer's way over the spread: two sweeps across and three up and down, from the spread's middle. */
 function route(spread: Box, i: number, moves: number): Point {
   const t = i / moves;
@@ -214,25 +269,11 @@ export async function stageFrames(buildDir: string): Promise<void> {
       return file;
     }),
   );
-  const service = await startService();
-  const shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
-  const browser = await launchChromium();
+  const session = await openDesktopSession({ viewport: VIEWPORT, editorGuideSeen: true });
+  const { shell, browser, page } = session;
   try {
-    const context = await browser.newContext({ viewport: VIEWPORT });
-    await context.addInitScript({ content: KEEP_NAMES });
-    await context.addInitScript(() => {
-      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
-    });
-    const page = await context.newPage();
-    await page.goto(shell.address);
-    await page.goto(`${shell.origin}/album/moi`);
-    const email = "stage@studio.test";
-    await page.getByLabel("Email").fill(email);
-    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
-    await page.getByLabel("Mã đăng nhập").waitFor();
-    await page.getByLabel("Mã đăng nhập").fill(await service.latestCode(email));
-    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
-    await page.waitForURL(`${shell.origin}/album/moi`);
+    await page.addInitScript({ content: KEEP_NAMES });
+    await signIn(page, session.service, `${shell.origin}/album/moi`, "stage@studio.test");
     await page.getByLabel("Tên album").fill("Kéo chữ");
     await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
     await page.waitForURL(/\/album\/[0-9a-f]{16}\/anh$/);
@@ -283,6 +324,19 @@ export async function stageFrames(buildDir: string): Promise<void> {
     // The route ends back near the spread's middle, far from where the text was typed.
     if (Math.hypot(after.x - before.x, after.y - before.y) < 50) throw new Error("the text did not follow the drag");
 
+    // The same drag with the tray full: past the save delay, away from the editor, the album grows to 300 photos.
+    await page.waitForTimeout(1500);
+    await page.goto(shell.origin);
+    await copyStoredPhotos(page, albumId, TRAY_PHOTOS);
+    await page.goto(`${shell.origin}/album/${albumId}`);
+    await page
+      .locator(".tray-list [data-photo-id]")
+      .nth(TRAY_PHOTOS - 1)
+      .waitFor({ timeout: 120_000 });
+    await text.waitFor();
+    await frameIntervals(page, await textAt(), spread, WARM_MOVES);
+    const full = await frameIntervals(page, await textAt(), spread, MOVES);
+
     const plainContext = await browser.newContext({ viewport: VIEWPORT });
     const plain = await plainContext.newPage();
     await plain.setContent(plainPage(previews, photoBoxes));
@@ -306,10 +360,16 @@ export async function stageFrames(buildDir: string): Promise<void> {
         ` over ${LONG_FRAME_MS} ms) p50 ${peerP50.toFixed(1)} ms  p95 ${peerP95.toFixed(1)} ms   ratio p50 ${(oursP50 / peerP50).toFixed(2)}  p95 ${(oursP95 / peerP95).toFixed(2)}` +
         `   goal p95 < ${FRAME_GOAL_MS} ms   ${oursP95 < FRAME_GOAL_MS ? "met" : "NOT met"}`,
     );
+    const [fullP50, fullP95] = [percentile(full, 50), percentile(full, 95)];
+    console.log(
+      `stage frame intervals, the same drag with ${TRAY_PHOTOS} photos in the tray (${full.length} frames,` +
+        ` ${long(full)} over ${LONG_FRAME_MS} ms)   ours p50 ${fullP50.toFixed(1)} ms  p95 ${fullP95.toFixed(1)} ms` +
+        `   plain <img> p95 ${peerP95.toFixed(1)} ms   ratio p95 ${(fullP95 / peerP95).toFixed(2)}` +
+        `   against ${PHOTOS} photos p95 ${(fullP95 / oursP95).toFixed(2)}   goal <= ${TRAY_GOAL_RATIO}` +
+        `   ${fullP95 <= oursP95 * TRAY_GOAL_RATIO ? "met" : "NOT met"}`,
+    );
   } finally {
-    await browser.close();
-    await shell.stop();
-    await service.stop();
+    await session.close();
     await rm(fixtures, { recursive: true, force: true });
   }
 }
