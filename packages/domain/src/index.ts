@@ -71,3 +71,8 @@ export * from "./qr/qr-rules";
 export * from "./spread-reorder/spread-reorder";
 export * from "./typo-editable/typo-editable";
 export * from "./review/review";
+export * from "./cover/cover-types";
+export * from "./cover/cover-geometry";
+export * from "./cover/cover-reflow";
+export * from "./cover/cover-view";
+export * from "./cover/cover-kinds";
