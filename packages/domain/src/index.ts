@@ -76,3 +76,6 @@ export * from "./cover/cover-geometry";
 export * from "./cover/cover-reflow";
 export * from "./cover/cover-view";
 export * from "./cover/cover-kinds";
+export * from "./cover/cover-faces";
+export * from "./cover/cover-build";
+export * from "./cover/cover-parts";
