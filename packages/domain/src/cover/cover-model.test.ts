@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Album, AlbumCover, Spread } from "../album/album-types";
-import type { Element } from "../elements/element-types";
+import type { Element, TextElement } from "../elements/element-types";
 import { album as baseAlbum, pane, photoEl, spread, textEl } from "../testing/album-fixture";
 import { autoSpineMm, coverGeometry, currentCoverBasis, pctToMm } from "./cover-geometry";
 import { addCoverWindow, foilHex, setCoverFoil, setCoverKind, setCoverMaterial } from "./cover-kinds";
@@ -260,7 +260,7 @@ describe("cover kinds, materials and foil", () => {
 
   it("on an acrylic cover only text off the front takes the foil colour", () => {
     const acrylic = setCoverKind(withCover([onFront, onBack]), "acrylic");
-    const texts = acrylic.cover!.spread.panes[0]!.elements as { id: string; color: string }[];
+    const texts = acrylic.cover!.spread.panes[0]!.elements as readonly TextElement[];
     expect(texts.map((t) => [t.id, t.color])).toEqual([
       ["front", "#123456"],
       ["back", "#C9A54A"],
