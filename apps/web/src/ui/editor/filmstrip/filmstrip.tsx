@@ -310,9 +310,7 @@ export function Filmstrip({ editor, onOverview, removal }: FilmstripProps) {
           onClick={() => currentId && requestRemoval("remove", currentId, target())}
         />
       </div>
-      {editor.cover ? (
-        <CoverItem shown={coverShown} current={coverOn} open={editor.cover.openCover} />
-      ) : null}
+      {editor.cover ? <CoverItem shown={coverShown} current={coverOn} open={editor.cover.openCover} /> : null}
       <ol
         ref={strip}
         className="film-list"
