@@ -5,7 +5,7 @@
 // all 100 templates for a 200-photo album in Node: milliseconds per template (goal under 8).
 import { execFile } from "node:child_process";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
-import { chmod, mkdir, rm, writeFile } from "node:fs/promises";
+import { chmod, mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { performance } from "node:perf_hooks";
 import { promisify } from "node:util";
@@ -115,10 +115,62 @@ async function peer(album: Album, folder: string, out: string): Promise<number> 
       "-composite",
     );
   }
-  args.push("-units", "PixelsPerInch", "-density", String(DPI), "-compress", "jpeg", "-quality", "92", out);
+  const jpeg = `${out}.jpg`;
+  args.push("-units", "PixelsPerInch", "-density", String(DPI), "-quality", "92", jpeg);
   const start = performance.now();
   await run("convert", args, { maxBuffer: 16 * MIB });
-  return (performance.now() - start) / 1000;
+  // Debian's ImageMagick policy refuses to write PDF: the JPEG goes into a one-page PDF here instead.
+  await writeFile(out, jpegPdf(await readFile(jpeg), px(widthMm), px(heightMm), widthMm, heightMm));
+  const seconds = (performance.now() - start) / 1000;
+  await rm(jpeg);
+  return seconds;
+}
+
+/** A one-page PDF of the given size in mm showing the JPEG over the whole page. */
+function jpegPdf(jpeg: Buffer, widthPx: number, heightPx: number, widthMm: number, heightMm: number): Buffer {
+  const pt = (mm: number) => ((mm / 25.4) * 72).toFixed(2);
+  const content = `q ${pt(widthMm)} 0 0 ${pt(heightMm)} 0 0 cm /Im0 Do Q`;
+  const parts: Buffer[] = [];
+  const offsets: number[] = [];
+  let length = 0;
+  const push = (chunk: string | Buffer) => {
+    const bytes = typeof chunk === "string" ? Buffer.from(chunk, "latin1") : chunk;
+    parts.push(bytes);
+    length += bytes.length;
+  };
+  const object = (body: string | Buffer[], n: number) => {
+    offsets[n] = length;
+    push(`${n} 0 obj\n`);
+    if (typeof body === "string") push(body);
+    else body.forEach(push);
+    push("\nendobj\n");
+  };
+  push("%PDF-1.4\n");
+  object("<< /Type /Catalog /Pages 2 0 R >>", 1);
+  object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>", 2);
+  object(
+    `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${pt(widthMm)} ${pt(heightMm)}] ` +
+      "/Resources << /XObject << /Im0 4 0 R >> >> /Contents 5 0 R >>",
+    3,
+  );
+  object(
+    [
+      Buffer.from(
+        `<< /Type /XObject /Subtype /Image /Width ${widthPx} /Height ${heightPx} /ColorSpace /DeviceRGB ` +
+          `/BitsPerComponent 8 /Filter /DCTDecode /Length ${jpeg.length} >>\nstream\n`,
+        "latin1",
+      ),
+      jpeg,
+      Buffer.from("\nendstream", "latin1"),
+    ],
+    4,
+  );
+  object(`<< /Length ${content.length} >>\nstream\n${content}\nendstream`, 5);
+  const xref = length;
+  push(`xref\n0 6\n0000000000 65535 f \n`);
+  for (let n = 1; n <= 5; n++) push(`${String(offsets[n]).padStart(10, "0")} 00000 n \n`);
+  push(`trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`);
+  return Buffer.concat(parts);
 }
 
 async function exportFigures(): Promise<void> {
@@ -176,6 +228,8 @@ async function exportFigures(): Promise<void> {
       define: { "import.meta.url": JSON.stringify(`${origin}${ROUTE}worker/`) },
     });
     await page.evaluate(bundled.outputFiles[0]!.text);
+    // The page's timing probe: where the page's side of the run went.
+    await page.evaluate(() => localStorage.setItem("qmr.debugExport", "1"));
     const result = (await page.evaluate(
       (args) => (window as unknown as { qmrCover: { run(a: unknown): Promise<unknown> } }).qmrCover.run(args),
       {
@@ -186,6 +240,7 @@ async function exportFigures(): Promise<void> {
     )) as { seconds?: number; saved?: { base64: string }; error?: unknown };
     if (result.error || !result.saved || result.seconds === undefined)
       throw new Error(`the export failed: ${JSON.stringify(result.error)}`);
+    const timing = await page.evaluate(() => (window as { qmrExportTiming?: unknown }).qmrExportTiming ?? {});
     const ours = path.join(folder, "ours.pdf");
     await writeFile(ours, Buffer.from(result.saved.base64, "base64"));
     const peerSeconds = await peer(album, photosDir, path.join(folder, "peer.pdf"));
@@ -194,6 +249,7 @@ async function exportFigures(): Promise<void> {
     console.log(
       `  seconds: ours ${result.seconds.toFixed(2)}, convert ${peerSeconds.toFixed(2)}, ratio ${ratio.toFixed(2)} (ours / convert)`,
     );
+    console.log(`  page steps (ms): ${JSON.stringify(timing)}`);
   } finally {
     await shell.stop();
     await service.stop();
