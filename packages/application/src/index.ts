@@ -64,6 +64,7 @@ export * from "./exporting/export-options";
 export * from "./exporting/export-labels";
 export * from "./exporting/export-for-print";
 export * from "./exporting/export-for-social";
+export * from "./exporting/export-cover";
 export * from "./print-presets/print-presets";
 export * from "./commands/recent-commands";
 export * from "./personal-assets/asset-checks";

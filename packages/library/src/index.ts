@@ -27,3 +27,13 @@ export * from "./typos/typos";
 export * from "./typos/typo-groups";
 export * from "./typos/edit-fonts";
 export * from "./typos/typo-lines";
+export {
+  BACK_KINDS,
+  PALETTES,
+  SCRIPTS,
+  TYPE_PAIRS,
+  type BackKind,
+  type Palette,
+  type TypePair,
+} from "./covers/cover-kit";
+export * from "./covers/cover-catalogue";

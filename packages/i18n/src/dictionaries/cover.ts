@@ -85,6 +85,8 @@ const dictionary: Dictionary = {
   "Ngày cưới": "Wedding date",
   "Tên album": "Album name",
   "Làm bìa": "Make a cover",
+  'Đã đổi sang mẫu bìa "{name}". Bấm Ctrl + Z để quay lại.':
+    'Switched to the cover template "{name}". Press Ctrl + Z to go back.',
 };
 
 export default dictionary;

@@ -97,6 +97,21 @@ export default function EditorPage({ controls }: EditorPageProps) {
     if (loaded) recentAlbum.set(loaded);
   }, [loaded, recentAlbum]);
 
+  // "bia=1" opens the album on its cover, when it has one.
+  const coverWanted = params.get("bia") === "1";
+  const hasCover = Boolean(book?.cover);
+  const openCover = editor.cover?.openCover;
+  useEffect(() => {
+    if (loaded && coverWanted && hasCover) openCover?.();
+    // Only when the album or the address changes: leaving the cover must not bring it back.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [loaded, coverWanted]);
+  const closeCover = editor.cover?.closeCover;
+  const showView = (next: EditorView | null) => {
+    if (next) closeCover?.();
+    setView(next);
+  };
+
   const palette = useMemo(() => (book && spread ? spreadPalette(book, spread) : []), [book, spread]);
 
   if (!book) return <AlbumNotOpen album={book} error={editor.loadError} />;
@@ -113,7 +128,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
     setSnap: (on) => settings.set("editor.snap", on),
     openTab: setTab,
     view,
-    setView,
+    setView: showView,
     requestRemoval: (kind, spreadId) => removal.request(kind, spreadId, editor),
   } satisfies EditorActions;
   const { menubar: Menubar, toolbar: Toolbar, overlays: Overlays } = controls ?? {};
@@ -127,7 +142,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
         left={<ElementsPanel editor={editor} tab={tab} />}
         wideLeft={tab === "photos"}
         stage={<Stage editor={editor} guides={guides} zoom={zoom} removal={removal} />}
-        dock={<Filmstrip editor={editor} removal={removal} onOverview={() => setView({ kind: "overview" })} />}
+        dock={<Filmstrip editor={editor} removal={removal} onOverview={() => showView({ kind: "overview" })} />}
         right={<Inspector editor={editor} />}
       />
       {Overlays ? <Overlays editor={actions} menusRef={menusRef} /> : null}

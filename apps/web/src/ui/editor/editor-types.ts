@@ -1,5 +1,6 @@
 import type { AppError, SaveState } from "@quilmora/application";
 import type { Album, Element, ElementPath, Pane, Spread } from "@quilmora/domain";
+import type { CoverMode } from "./cover/use-cover-mode";
 import type { AlbumEdit } from "./editor-changes";
 
 /** The page of a two-page spread that new elements aim at. */
@@ -58,6 +59,7 @@ export interface EditorApi {
   redo(): void;
   readonly canUndo: boolean;
   readonly canRedo: boolean;
+  /** One undo step on the real album, also in cover mode. */
   commitBook(edit: AlbumEdit): void;
 
   readonly tool: Tool;
@@ -85,4 +87,6 @@ export interface EditorApi {
   readonly panel: EditorPanel | null;
   setPanel(panel: EditorPanel | null): void;
   notify(message: string): void;
+  /** While on, `album` is the album seen through its cover and `spread` the cover; absent where none is held. */
+  readonly cover?: CoverMode;
 }

@@ -1,6 +1,7 @@
 import {
   arrangeSpread,
   cycleSpreadLayout,
+  editThroughCover,
   findElement,
   paneAspect,
   spreadPhotoIds,
@@ -14,6 +15,7 @@ import { useCallback, useState } from "react";
 import { useServices } from "../app-context";
 import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { useAlbum } from "../use-album";
+import { useCoverMode } from "./cover/use-cover-mode";
 import { EditorChanges, type AlbumEdit } from "./editor-changes";
 import type { ArrangeMode, EditorApi, EditorPanel, Side, TextEditing, Tool } from "./editor-types";
 
@@ -77,16 +79,28 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
   const [editing, setEditing] = useState<TextEditing | null>(null);
   const [panel, setPanel] = useState<EditorPanel | null>(null);
 
-  const album = book;
+  const clearSelection = useCallback(() => setSelection(null), []);
+  const cover = useCoverMode({ book, changes, latest, newId: services.id, notify, clearSelection });
+  const coverOn = cover.on;
+
+  // In cover mode every tool works on the album seen through its cover, and its edits are written back.
+  const album = cover.view ?? book;
   const index = safeSpreadIndex(spreadIndex, book);
-  const spread = album?.spreads[index] ?? null;
+  const spread = (cover.view ? cover.view.spreads[0] : album?.spreads[index]) ?? null;
   const selected = album && selection ? (findElement(album, selection) ?? null) : null;
   const activePane = activePaneOf(spread, selection, side);
-  const canCycle = spread !== null && spreadPhotoIds(spread).length > 0;
+  const canCycle = !coverOn && spread !== null && spreadPhotoIds(spread).length > 0;
 
-  const commit = useCallback((edit: AlbumEdit) => void changes.commit(edit), [changes]);
+  const commit = useCallback(
+    (edit: AlbumEdit) => void changes.commit(coverOn ? (current) => editThroughCover(current, edit, true) : edit),
+    [changes, coverOn],
+  );
   const begin = useCallback(() => changes.begin(), [changes]);
-  const live = useCallback((edit: AlbumEdit) => changes.live(edit), [changes]);
+  const live = useCallback(
+    (edit: AlbumEdit) => changes.live(coverOn ? (current) => editThroughCover(current, edit, false) : edit),
+    [changes, coverOn],
+  );
+  const commitBook = useCallback((edit: AlbumEdit) => void changes.commit(edit), [changes]);
   const discard = useCallback(() => changes.discard(), [changes]);
   const retract = useCallback(() => changes.retract(), [changes]);
   const undo = useCallback(() => {
@@ -95,14 +109,23 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
   const redo = useCallback(() => {
     if (changes.redo()) setSelection(null);
   }, [changes]);
-  const setSpreadIndex = useCallback((next: number) => {
-    setIndex(next);
-    setSelection(null);
-  }, []);
+  const { closeCover, dropOnCover } = cover;
+  const setSpreadIndex = useCallback(
+    (next: number) => {
+      if (coverOn) closeCover();
+      setIndex(next);
+      setSelection(null);
+    },
+    [coverOn, closeCover],
+  );
 
   const spreadId = spread?.id;
   const arrangePhotos = useCallback(
     (photoIds: readonly string[], mode: ArrangeMode = "replace") => {
+      if (coverOn) {
+        if (photoIds.length > 0) dropOnCover(photoIds);
+        return;
+      }
       if (!spreadId || photoIds.length === 0) return;
       let wanted = photoIds.length;
       let used = 0;
@@ -117,7 +140,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
       setSelection(null);
       notify(arrangeMessage(wanted, used));
     },
-    [changes, notify, services.id, spreadId],
+    [changes, notify, services.id, spreadId, coverOn, dropOnCover],
   );
   const cycleLayout = useCallback(
     (step: 1 | -1) => {
@@ -156,7 +179,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
     redo,
     canUndo: changes.canUndo,
     canRedo: changes.canRedo,
-    commitBook: commit,
+    commitBook,
     tool,
     setTool,
     editing,
@@ -178,5 +201,6 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
     panel,
     setPanel,
     notify,
+    cover,
   };
 }

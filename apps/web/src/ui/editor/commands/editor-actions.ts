@@ -1,5 +1,6 @@
 import type { AppError, SaveState } from "@quilmora/application";
 import type { Album, Element, ElementPath, Pane } from "@quilmora/domain";
+import type { CoverMode } from "../cover/use-cover-mode";
 import type { EditorPanel, EditorView, Tool } from "../editor-types";
 import type { RemovalKind } from "../filmstrip/spread-removal";
 import type { ElementTab } from "../elements/element-tabs";
@@ -76,6 +77,9 @@ export interface EditorActions {
   readonly setView?: (view: EditorView | null) => void;
   /** Page-local: asks the spread removal to remove or clear a spread; absent where the page holds none. */
   readonly requestRemoval?: (kind: RemovalKind, spreadId: string) => void;
+
+  /** Cover mode; absent where the editor holds none. */
+  readonly cover?: CoverMode;
 
   /** Page-local: opens a tab of the element rail; absent where no rail is shown. */
   readonly openTab?: (tab: ElementTab) => void;

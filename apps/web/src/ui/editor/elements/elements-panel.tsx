@@ -2,6 +2,7 @@ import type { Album, AlbumSpec, PhotoRef } from "@quilmora/domain";
 import { memo, useLayoutEffect, useRef, type RefObject } from "react";
 import { useSession } from "../../app-context";
 import type { EditorApi, Side, Tool } from "../editor-types";
+import { CoverTemplatesPanel } from "../cover/cover-templates";
 import { usePhotoPalette } from "../photo-palette";
 import { PhotoTray } from "../tray/photo-tray";
 import { BackgroundTab } from "./background-tab";
@@ -48,18 +49,22 @@ export function ElementsPanel({ editor, tab }: ElementsPanelProps) {
     <div className="elements-panel" id="elements-panel" role="tabpanel" aria-labelledby={`elements-tab-${tab}`}>
       {/* Always mounted, so its picked photos and a running import survive tab changes. */}
       <PhotoTray editor={editor} hidden={tab !== "photos"} />
-      <BrowsersBody
-        tab={tab}
-        editor={latest}
-        book={book}
-        spec={book.spec}
-        photos={book.photos}
-        vars={book.vars}
-        twoPage={(editor.spread?.panes.length ?? 0) === 2}
-        side={editor.side}
-        tool={editor.tool}
-        palette={palette}
-      />
+      {tab === "layout" && editor.cover?.on ? (
+        <CoverTemplatesPanel editor={editor} />
+      ) : (
+        <BrowsersBody
+          tab={tab}
+          editor={latest}
+          book={book}
+          spec={book.spec}
+          photos={book.photos}
+          vars={book.vars}
+          twoPage={(editor.spread?.panes.length ?? 0) === 2}
+          side={editor.side}
+          tool={editor.tool}
+          palette={palette}
+        />
+      )}
     </div>
   );
 }

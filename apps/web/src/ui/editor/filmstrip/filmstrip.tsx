@@ -5,6 +5,7 @@ import {
   moveSpreadTo,
   moveTarget,
   orderAfterMove,
+  coverView,
   pagesOfSpread,
   type Album,
   type Spread,
@@ -80,6 +81,21 @@ const FilmItem = memo(function FilmItem({ album, spread, index, current, mark, h
     </li>
   );
 });
+
+/** The cover before the spreads: opens cover mode, making a starter cover when the album has none. */
+function CoverItem({ shown, current, open }: { shown: Album | null; current: boolean; open: () => void }) {
+  const cover = shown?.spreads[0];
+  return (
+    <div className={["film-item", "film-cover", current ? "current" : ""].filter(Boolean).join(" ")}>
+      <button type="button" className="film-open" aria-current={current ? "true" : undefined} onClick={open}>
+        {shown && cover ? (
+          <SpreadCanvas album={shown} spread={cover} width={THUMB_PX} placeholders fixed label={t("Bìa")} />
+        ) : null}
+        <span className="film-caption">{shown ? t("Bìa") : t("Làm bìa")}</span>
+      </button>
+    </div>
+  );
+}
 
 /** A square tool above the strip; its label is both the accessible name and the tooltip. */
 function FilmTool({
@@ -257,7 +273,9 @@ export function Filmstrip({ editor, onOverview, removal }: FilmstripProps) {
   };
 
   const drawing = useDrawingAlbum(book);
+  const coverShown = useMemo(() => (drawing?.cover ? coverView(drawing) : null), [drawing]);
   if (!book || !drawing) return null;
+  const coverOn = editor.cover?.on ?? false;
   const count = book.spreads.length;
   const currentId = book.spreads[index]?.id;
 
@@ -292,6 +310,7 @@ export function Filmstrip({ editor, onOverview, removal }: FilmstripProps) {
           onClick={() => currentId && requestRemoval("remove", currentId, target())}
         />
       </div>
+      {editor.cover ? <CoverItem shown={coverShown} current={coverOn} open={editor.cover.openCover} /> : null}
       <ol
         ref={strip}
         className="film-list"
@@ -306,7 +325,7 @@ export function Filmstrip({ editor, onOverview, removal }: FilmstripProps) {
             album={drawing}
             spread={spread}
             index={at}
-            current={at === index}
+            current={at === index && !coverOn}
             mark={insert === at ? "before" : insert === count && at === count - 1 ? "after" : null}
             handlers={handlers}
           />

@@ -29,6 +29,7 @@ import { kbd } from "../../shortcuts";
 import { useLayoutPrefs } from "../../use-layout-prefs";
 import type { EditorApi } from "../editor-types";
 import { PhotoPaletteContext, usePhotoPalette } from "../photo-palette";
+import { CoverSettings } from "../cover/cover-settings";
 import { AlbumInfoSection } from "../text-panels/album-info-section";
 import { TextPanels } from "../text-panels/text-panels";
 import { TextPhotoSection } from "../text-panels/text-photo-section";
@@ -221,6 +222,7 @@ const InspectorBody = memo(
     if (!album) return null;
     if (selection && selected)
       return <ElementPanel key={selected.id} editor={editor} path={selection} element={selected} />;
+    if (editor.cover?.on) return <CoverSettings editor={editor} />;
     return activePane ? <PageView editor={editor} pane={activePane} /> : null;
   },
   (before, after) => sameView(before.editor, after.editor),

@@ -1,4 +1,5 @@
 import {
+  coverSnapLines,
   cropOverflow,
   findElement,
   flipPhotoPatch,
@@ -51,6 +52,7 @@ import {
   type DragMode,
   type TrimRect,
 } from "./stage-gestures";
+import { CoverGuides } from "../cover/cover-guides";
 import { StageGuides } from "./stage-guides";
 import { shownHeight } from "./shown-height";
 import { TextEditor } from "./text-editor";
@@ -138,6 +140,12 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
   }, []);
 
   const scale = stageScale(size, album?.spec ?? null, guides, zoom);
+  const coverSession = editor.cover?.session ?? null;
+  const safeMm = album?.spec.safeMm ?? 0;
+  const coverLines = useMemo(
+    () => (coverSession ? coverSnapLines(coverSession.geometry, safeMm) : undefined),
+    [coverSession, safeMm],
+  );
   const vars = useMemo(() => varsForDisplay(album?.vars), [album?.vars]);
   const items = useMemo<StageItem[]>(() => {
     if (!spread) return [];
@@ -288,6 +296,7 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
           spreadHeight: scale.spreadHeight,
           others: d.others,
           flip: snap.mac ? event.metaKey : event.ctrlKey,
+          ...(coverLines ? { lines: coverLines } : {}),
         });
         const offX = box.x - o.x;
         const offY = box.y - o.y;
@@ -320,6 +329,7 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
           spreadHeight: scale.spreadHeight,
           others: d.others,
           flip: snap.mac ? event.metaKey : event.ctrlKey,
+          ...(coverLines ? { lines: coverLines } : {}),
         });
         patchLive(resizePatch(d.mode, d.stored, d.oh, box));
         return;
@@ -509,9 +519,9 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
           placeholders
           fixed
           className="stage-canvas"
-          label={t("Mặt mở trang {a} và {b}", { a, b: a + 1 })}
+          label={coverSession ? t("Bìa") : t("Mặt mở trang {a} và {b}", { a, b: a + 1 })}
         />
-        {guides ? <StageGuides album={album} spread={spread} scale={scale} part="outer" /> : null}
+        {guides && !coverSession ? <StageGuides album={album} spread={spread} scale={scale} part="outer" /> : null}
         <div
           ref={trim}
           className={["stage-trim", dragging ? "dragging" : "", drops.highlight ? `drop-${drops.highlight}` : ""]
@@ -576,7 +586,11 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
               </div>
             );
           })}
-          <StageGuides album={album} spread={spread} scale={scale} part={guides ? "inner" : "binding"} />
+          {coverSession ? (
+            <CoverGuides geometry={coverSession.geometry} safeMm={album.spec.safeMm} guides={guides} />
+          ) : (
+            <StageGuides album={album} spread={spread} scale={scale} part={guides ? "inner" : "binding"} />
+          )}
           <SnapGuides guides={snap.guides} gaps={snap.gaps} scale={scale} />
           {selectedItem && selectedPath ? (
             <SelectionFrame

@@ -6,6 +6,7 @@ import {
   type PlacedBox,
   type SnapGap,
   type SnapGuide,
+  type SnapPageLines,
 } from "@quilmora/domain";
 import { useCallback, useState } from "react";
 import { useServices } from "../../app-context";
@@ -27,6 +28,8 @@ export interface SnapRequest {
   readonly others: readonly PlacedBox[];
   /** Ctrl (Cmd on a Mac) held during this move. */
   readonly flip: boolean;
+  /** The cover sheet's lines while the cover is edited. */
+  readonly lines?: SnapPageLines;
 }
 
 /** Snapping is on when the setting differs from whether the flip key is held. */
@@ -67,6 +70,7 @@ export function useStageSnap() {
         stageHeightPx: request.spreadHeight,
         handle,
         others: request.others,
+        ...(request.lines ? { lines: request.lines } : {}),
       });
       if (!result) {
         clear();

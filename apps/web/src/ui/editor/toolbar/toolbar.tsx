@@ -9,6 +9,7 @@ import { kbd } from "../../shortcuts";
 import type { SaveState } from "@quilmora/application";
 import type { EditorActions } from "../commands/editor-actions";
 import { editorCommands, type EditorCommand } from "../commands/editor-commands";
+import { CoverButton } from "../cover/cover-button";
 import { ALBUM_NAME_MAX, nameToSave } from "./album-name";
 
 /** The save state's long text (the title) and short text (beside the page size). */
@@ -159,8 +160,14 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
         <span className="toolbar-sep" aria-hidden="true" />
         <CommandButton command={command("spread-prev")} icon={Icons.Prev} />
         <span className="page-indicator" aria-live="polite">
-          {t("Trang {a}–{b}", { a: first, b: first + 1 })}
-          <small>{` / ${spreads * 2}`}</small>
+          {editor.cover?.on ? (
+            t("Bìa")
+          ) : (
+            <>
+              {t("Trang {a}–{b}", { a: first, b: first + 1 })}
+              <small>{` / ${spreads * 2}`}</small>
+            </>
+          )}
         </span>
         <CommandButton command={command("spread-next")} icon={Icons.Next} />
         <CommandButton
@@ -169,6 +176,7 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
           label={t("Xem cả cuốn, đổi thứ tự mặt")}
           short={t("Cả cuốn")}
         />
+        {editor.cover ? <CoverButton cover={editor.cover} /> : null}
         <CommandButton
           command={command("spread-add")}
           icon={Icons.AddSpread}
