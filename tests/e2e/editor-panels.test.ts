@@ -276,6 +276,42 @@ describe("editor panels, as a new user tries them in a new album", () => {
     await expect.poll(() => page.getByRole("button", { name: /^Tuỳ chọn cho chu-ky/ }).count()).toBe(1);
   });
 
+  it("draws a placed image of my own on the stage in its own colours", async () => {
+    const before = new Set((await shownElements()).map((element) => element.id));
+    await page
+      .getByRole("button", { name: /logo-studio/ })
+      .first()
+      .click();
+    let placed = "";
+    await expect
+      .poll(async () => {
+        placed =
+          (await shownElements()).find((element) => element.type === "asset" && !before.has(element.id))?.id ?? "";
+        return placed;
+      })
+      .not.toBe("");
+    await page.keyboard.press("Escape");
+    const shot = path.join(ARTEFACTS, "editor-panels-own-image.png");
+    // The red of the PNG at the element's middle, not the grey of a placeholder.
+    await expect
+      .poll(async () => {
+        await page.locator(`[data-element="${placed}"]`).screenshot({ path: shot });
+        const { stdout } = await run("convert", [
+          shot,
+          "-gravity",
+          "center",
+          "-crop",
+          "1x1+0+0",
+          "-format",
+          "%[hex:p{0,0}]",
+          "info:",
+        ]);
+        const [r, g, b] = [0, 2, 4].map((at) => parseInt(stdout.trim().slice(at, at + 2), 16));
+        return Math.max(Math.abs(r! - 0xc8), Math.abs(g! - 0x30), Math.abs(b! - 0x2f));
+      })
+      .toBeLessThan(8);
+  });
+
   it('reads a QR code of a video link back from a screenshot of the stage, placed from "Mã QR mở video"', async () => {
     const link = "https://www.youtube.com/watch?v=dQw4w9WgXcQ";
     await page.keyboard.press("Escape");

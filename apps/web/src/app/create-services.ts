@@ -76,6 +76,8 @@ export function createServices(): Services {
   const personalAssetImages = new PersonalAssetImages(personalAssets, renderSvg);
 
   const photos = (desktop ? createDesktopPhotoServices : createPhotoServices)({ owner: () => owner.id });
+  // Personal images on spreads draw through the same cache as photos, on screen and in exports.
+  photos.images.personal = personalAssetImages;
 
   return {
     ...photos,
