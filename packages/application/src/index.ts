@@ -72,3 +72,7 @@ export * from "./personal-assets/personal-asset-use-cases";
 export type * from "./ports/personal-assets";
 export * from "./svg-sanitize/svg-with-size";
 export * from "./layout-prefs/layout-prefs";
+export * from "./bug-reports/bug-report-schema";
+export * from "./bug-reports/send-bug-report";
+export * from "./bug-reports/auto-bug-report";
+export type * from "./ports/bug-reports";
