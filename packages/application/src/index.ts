@@ -76,3 +76,6 @@ export * from "./bug-reports/bug-report-schema";
 export * from "./bug-reports/send-bug-report";
 export * from "./bug-reports/auto-bug-report";
 export type * from "./ports/bug-reports";
+export * from "./crash/crash-guard";
+export * from "./crash/run-state-schema";
+export type * from "./crash/crash-ports";

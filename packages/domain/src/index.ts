@@ -77,3 +77,5 @@ export * from "./bug-report/log-text";
 export * from "./bug-report/scrub-private";
 export * from "./bug-report/signature";
 export * from "./bug-report/auto-send";
+export * from "./crash/crash-loop";
+export * from "./crash/album-route";

@@ -15,6 +15,7 @@ import type {
 } from "@quilmora/application";
 import type { QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
+import type { SafeMode } from "../infrastructure/crash/safe-mode";
 import type { ExportServices } from "./export-services";
 import type { PhotoServices } from "./photo-services";
 
@@ -68,4 +69,6 @@ export interface Services extends CoreServices, PhotoServices, ExportServices {
   readonly qrMatrix: (text: string) => Promise<QrMatrix>;
   /** The fonts installed on the computer, read once per session when the user asks. */
   readonly localFonts: LocalFontsStore;
+  /** Fixed for the run at start; heavy work reports its busy phases through it. */
+  readonly safeMode: SafeMode;
 }
