@@ -9,6 +9,7 @@ const FILE_MARK = "\u0001";
 /** Brackets a kept quotation's number while the others are hidden. */
 const KEPT_OPEN = "\u0002";
 const KEPT_CLOSE = "\u0003";
+const MARKS = new RegExp(`[${FILE_MARK}${KEPT_OPEN}${KEPT_CLOSE}]`, "g");
 
 /** Tokens that earlier passes wrote: a known name inside them is not the user's name. */
 const TOKENS = /\[(?:đường dẫn|email|token|ẩn|ảnh|video|tài liệu|điện thoại|tên|tệp)\]|‹…›|<id>|<url>|\?…/gu;
@@ -95,7 +96,7 @@ function hideQuotations(text: string): string {
  * user's known names, file names with the words before them, and quoted text. Idempotent.
  */
 export function scrubPrivate(text: string, names: readonly string[] = []): string {
-  let out = hideNames(text.replace(/[\u0001-\u0003]/g, ""), names);
+  let out = hideNames(text.replace(MARKS, ""), names);
   out = out.replace(FILE_RUN, (run: string) => (/^\s*/.exec(run)?.[0] ?? "") + FILE_MARK);
   out = redactText(out);
   out = out.replace(FURTHER_PATH, PATH_TOKEN);
