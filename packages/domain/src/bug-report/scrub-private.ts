@@ -9,7 +9,12 @@ const FILE_MARK = "\u0001";
 /** Brackets a kept quotation's number while the others are hidden. */
 const KEPT_OPEN = "\u0002";
 const KEPT_CLOSE = "\u0003";
-const MARKS = new RegExp(`[${FILE_MARK}${KEPT_OPEN}${KEPT_CLOSE}]`, "g");
+/**
+ * A quotation hidden by an earlier pass, held as a quoted mark while `redactText` runs: a secret's value or an
+ * address stops at a quote as it did at the first pass, but would run on through "‹…›".
+ */
+const HELD_QUOTE = '"\u0004"';
+const MARKS = new RegExp(`[${FILE_MARK}${KEPT_OPEN}${KEPT_CLOSE}\u0004]`, "g");
 
 /** Tokens that earlier passes wrote: a known name inside them is not the user's name. */
 const TOKENS = /\[(?:đường dẫn|email|token|ẩn|ảnh|video|tài liệu|điện thoại|tên|tệp)\]|‹…›|<id>|<url>|\?…/gu;
@@ -96,10 +101,10 @@ function hideQuotations(text: string): string {
  * user's known names, file names with the words before them, and quoted text. Idempotent.
  */
 export function scrubPrivate(text: string, names: readonly string[] = []): string {
-  let out = hideNames(text.replace(MARKS, ""), names);
+  let out = hideNames(text.replace(MARKS, ""), names).replaceAll(QUOTE_TOKEN, HELD_QUOTE);
   out = out.replace(FILE_RUN, (run: string) => (/^\s*/.exec(run)?.[0] ?? "") + FILE_MARK);
   out = redactText(out);
-  out = out.replace(FURTHER_PATH, PATH_TOKEN);
+  out = out.replace(FURTHER_PATH, PATH_TOKEN).replaceAll(HELD_QUOTE, QUOTE_TOKEN).replaceAll("\u0004", "");
   out = hideQuotations(out);
   return out.replaceAll(FILE_MARK, FILE_TOKEN);
 }
