@@ -33,6 +33,7 @@ import { randomId, systemClock } from "../infrastructure/system";
 import { WebAppWindow } from "../infrastructure/web-app-window";
 import { crashWatch } from "../infrastructure/crash/crash-watch";
 import { createSafeMode, watchAppWindow, watchImport } from "../infrastructure/crash/safe-mode";
+import { DomScreenCapturer } from "../infrastructure/screen-capture";
 import { setPerformanceMode } from "../infrastructure/workers/machine-profile";
 import { LocalLayoutPrefsStore } from "../infrastructure/layout-prefs-local";
 import { personalAssetPreparer, renderSvg } from "../infrastructure/personal-asset-prepare";
@@ -44,6 +45,7 @@ import { WebLocalFonts } from "../infrastructure/local-fonts";
 import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
 import { createExportServices } from "./export-services";
 import type { Services } from "./services";
+import { createBugReportServices, startPageAutoBugReports } from "./bug-report-services";
 
 /** Vite replaces this with a constant, so a release bundle drops the development gateway and its routes. */
 const IS_DEV: boolean = import.meta.env.DEV;
@@ -91,11 +93,24 @@ export function createServices(): Services {
   const photos = (desktop ? createDesktopPhotoServices : createPhotoServices)({ owner: () => owner.id, safe });
   const recentAlbum = new LocalRecentAlbum();
 
+  startPageAutoBugReports({
+    appInfo,
+    settings,
+    albums: new IdbAlbumRepository(),
+    owner: () => owner.id,
+    journal: errorJournal,
+    safeMode: () => watch?.guard.safeMode ?? false,
+    start: watch?.start ?? null,
+    desktop,
+  });
+
   return {
+    ...createBugReportServices(appInfo),
     ...photos,
     importPhoto: watchImport(photos.importPhoto, safeMode),
     ...createExportServices({ images: photos.images, urls: libraryUrls, desktop, safe }),
     safeMode,
+    screenCapture: new DomScreenCapturer(),
     auth,
     albums: new IdbAlbumRepository(),
     settings,
