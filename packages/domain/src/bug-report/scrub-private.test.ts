@@ -1,5 +1,6 @@
 import { seededRandom } from "@quilmora/color/testing/random";
 import { describe, expect, it } from "vitest";
+import { testSeed } from "../testing/test-seed";
 import { redactText } from "../journal/redact-text";
 import { isNoiseError, scrubPrivate } from "./scrub-private";
 
@@ -190,8 +191,7 @@ describe("private values", () => {
   });
 
   it("leaves none of several planted among random words, quotes and punctuation, and is stable", () => {
-    const seed = Number(process.env.SCRUB_SEED ?? Date.now() % 1_000_000);
-    console.log(`private-value planting seed ${seed} (replay with SCRUB_SEED=${seed})`);
+    const seed = testSeed("SCRUB_SEED");
     const random = seededRandom(seed);
     for (let round = 0; round < 400; round += 1) {
       const { text, planted } = plantedText(random);

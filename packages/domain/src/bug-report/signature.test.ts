@@ -1,5 +1,6 @@
 import { seededRandom } from "@quilmora/color/testing/random";
 import { describe, expect, it } from "vitest";
+import { testSeed } from "../testing/test-seed";
 import { bugSignature, signatureFromLog } from "./signature";
 
 describe("bugSignature", () => {
@@ -53,8 +54,7 @@ describe("bugSignature", () => {
   });
 
   it("agrees on random errors that differ only in numbers, ids, paths and build hashes", () => {
-    const seed = Number(process.env.SIGNATURE_SEED ?? Date.now() % 1_000_000);
-    console.log(`signature seed ${seed} (replay with SIGNATURE_SEED=${seed})`);
+    const seed = testSeed("SIGNATURE_SEED");
     const random = seededRandom(seed);
     const digits = (n: number) => Array.from({ length: n }, () => Math.floor(random() * 10)).join("");
     const hex = (n: number) => digits(n).replace(/^./, "a");
