@@ -1,5 +1,6 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { buildBugEnvironment, parseUserAgent } from "./bug-environment";
+import { buildBugEnvironment, parseUserAgent, readBugEnvironment } from "./bug-environment";
 
 const CHROME_LINUX =
   "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0.7000.1 Safari/537.36";
@@ -53,5 +54,30 @@ describe("buildBugEnvironment", () => {
     const environment = buildBugEnvironment({ webVersion: "dev", shell: null }, { ...facts, dark: false });
     expect(environment).toMatchObject({ platform: "web", os: "Linux", theme: "light" });
     expect(environment).not.toHaveProperty("shellVersion");
+  });
+});
+
+describe("readBugEnvironment", () => {
+  it("reads the shown theme and the page's language before the browser's", () => {
+    const root = document.documentElement;
+    root.setAttribute("data-theme", "dark");
+    root.setAttribute("lang", "en");
+    try {
+      expect(readBugEnvironment({ webVersion: "1.3.0", shell: null })).toMatchObject({
+        theme: "dark",
+        lang: "en",
+        viewport: `${window.innerWidth}x${window.innerHeight}`,
+        page: window.location.pathname,
+      });
+      root.setAttribute("data-theme", "light");
+      root.removeAttribute("lang");
+      expect(readBugEnvironment({ webVersion: "1.3.0", shell: null })).toMatchObject({
+        theme: "light",
+        lang: navigator.language,
+      });
+    } finally {
+      root.removeAttribute("data-theme");
+      root.removeAttribute("lang");
+    }
   });
 });
