@@ -64,6 +64,7 @@ describe("bug report from the menu bar", () => {
     page.context().on("request", (request) => hosts.add(new URL(request.url()).host));
     await signIn(page, session.service, `${shell.origin}/album`, "lan@studio.test");
     await closeMovedPortNote(page);
+    await mkdir(ARTEFACTS, { recursive: true });
   });
 
   afterAll(async () => {
@@ -91,6 +92,7 @@ describe("bug report from the menu bar", () => {
     await dialog.getByRole("img", { name: "Ảnh chụp màn hình sẽ gửi" }).waitFor({ timeout: 20_000 });
     await dialog.getByText("Xem thông tin sẽ gửi kèm").click();
     expect(await dialog.locator(".bug-preview").textContent()).toContain("linux (vỏ 1.3.0)");
+    await page.screenshot({ path: path.join(ARTEFACTS, "bug-report-dialog.png") });
     await dialog.getByRole("button", { name: "Gửi báo lỗi" }).click();
     const done = page.getByRole("heading", { name: /^Đã gửi báo lỗi #\d+\. Cảm ơn bạn!$/ });
     await done.waitFor();
@@ -112,7 +114,6 @@ describe("bug report from the menu bar", () => {
     const shot = await fetch(`${session!.service.base}/api/dev/bug-reports/${id}/screenshot`);
     expect(shot.headers.get("content-type")).toBe("image/jpeg");
     const bytes = Buffer.from(await shot.arrayBuffer());
-    await mkdir(ARTEFACTS, { recursive: true });
     await writeFile(path.join(ARTEFACTS, "bug-report-screenshot.jpg"), bytes);
     const jpeg = bytes.toString("base64");
     const counted = await countMarkers(page, jpeg);

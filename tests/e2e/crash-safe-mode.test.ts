@@ -1,8 +1,11 @@
+import { mkdir } from "node:fs/promises";
+import path from "node:path";
 import type { BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { crashPage, markDesktopWindow, runLedger, storeSettings } from "./support/crash-page";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { fillNewAlbum } from "./support/new-album";
+import { ARTEFACTS } from "./support/service";
 import type { RunningShell } from "./support/shell";
 import { closeMovedPortNote, signIn } from "./support/sign-in";
 
@@ -80,6 +83,8 @@ describe("crash loops and safe mode", () => {
     await banner(safe).waitFor();
     expect(await banner(safe).textContent()).toContain("QMR-904");
     expect(new URL(safe.url()).pathname).toBe("/album");
+    await mkdir(ARTEFACTS, { recursive: true });
+    await safe.screenshot({ path: path.join(ARTEFACTS, "safe-mode-banner.png") });
     expect(
       await safe.evaluate(() => JSON.parse(localStorage.getItem("quilmora.settings") ?? "{}").values),
     ).toMatchObject({ "general.reopenLastAlbum": true, "performance.mode": "fast", "privacy.crashReports": true });

@@ -77,6 +77,10 @@ function timeLimit<T>(work: Promise<T>, ms: number): Promise<T> {
   return Promise.race([work, late]).finally(() => clearTimeout(timer));
 }
 
+function isChromium(userAgent: string): boolean {
+  return /\bChrom(e|ium)\//.test(userAgent) && !/\bFirefox\//.test(userAgent);
+}
+
 /** The visible page drawn from its own document: no screen-sharing prompt, and no other window can show up. */
 export class DomScreenCapturer implements ScreenCapturer {
   async capture(): Promise<Required<BugShot>> {
@@ -99,9 +103,18 @@ export class DomScreenCapturer implements ScreenCapturer {
             filter: (node) => !isExcludedFromShot(node),
             // The loading of images and fonts has its own limit; the whole drawing is raced below.
             timeout: DRAW_TIMEOUT_MS,
-            ...(scrollX !== 0 || scrollY !== 0
-              ? { style: { transform: `translate(${-scrollX}px, ${-scrollY}px)`, transformOrigin: "top left" } }
-              : {}),
+            // Every browser the page supports reads WOFF2: embedding the other formats too only costs time.
+            font: { preferredFormat: "woff2" },
+            // Redrawing once per embedded image, 100 ms apart, works around Safari's and Firefox's late decoding;
+            // Chromium does not need it, and on a page of album covers it would take seconds.
+            features: { fixSvgXmlDecode: !isChromium(globalThis.navigator?.userAgent ?? "") },
+            // The tool drops the root's own margins, which would bring back the browser's default body margin.
+            style: {
+              margin: "0",
+              ...(scrollX !== 0 || scrollY !== 0
+                ? { transform: `translate(${-scrollX}px, ${-scrollY}px)`, transformOrigin: "top left" }
+                : {}),
+            },
           }),
           DRAW_TIMEOUT_MS,
         );
