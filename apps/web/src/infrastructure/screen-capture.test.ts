@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { encodeWithin, fitScale, isExcludedFromShot } from "./screen-capture";
+import { encodeWithin, fitScale, isChromium, isExcludedFromShot } from "./screen-capture";
 
 describe("fitScale", () => {
   it.each([
@@ -54,4 +54,19 @@ describe("encodeWithin", () => {
     ).rejects.toMatchObject({ code: "QMR-903", detail: "ảnh chụp vẫn quá lớn sau khi nén" });
     expect(count).toBe(20);
   });
+});
+
+it.each([
+  ["Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0.0.0 Safari/537.36", true],
+  [
+    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) HeadlessChrome/156.0.0.0 Safari/537.36",
+    true,
+  ],
+  ["Mozilla/5.0 (X11; Linux x86_64; rv:140.0) Gecko/20100101 Firefox/140.0", false],
+  [
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_5) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.0 Safari/605.1.15",
+    false,
+  ],
+])("Chromium's redraw shortcut for %s: %s", (agent, chromium) => {
+  expect(isChromium(agent)).toBe(chromium);
 });

@@ -77,8 +77,9 @@ function timeLimit<T>(work: Promise<T>, ms: number): Promise<T> {
   return Promise.race([work, late]).finally(() => clearTimeout(timer));
 }
 
-function isChromium(userAgent: string): boolean {
-  return /\bChrom(e|ium)\//.test(userAgent) && !/\bFirefox\//.test(userAgent);
+/** Headless Chromium names itself "HeadlessChrome". */
+export function isChromium(userAgent: string): boolean {
+  return /Chrom(e|ium)\//.test(userAgent) && !/\bFirefox\//.test(userAgent);
 }
 
 /** The visible page drawn from its own document: no screen-sharing prompt, and no other window can show up. */
