@@ -3,6 +3,7 @@ import Fastify, { type FastifyInstance, type FastifyServerOptions } from "fastif
 import { join } from "node:path";
 import type { AuthDeps } from "./auth/auth-deps";
 import { registerAuthRoutes } from "./auth/routes";
+import { registerBugReportRoutes } from "./bug-reports/routes";
 import { SessionStore } from "./auth/session-store";
 import { SignInCodes } from "./auth/sign-in-codes";
 import { UserStore } from "./auth/user-store";
@@ -29,6 +30,8 @@ export interface AppConfig {
   /** A folder whose update feed and installers are served as the maker's release site ("/ban-cai/"). */
   releasesDir?: string;
   logger?: FastifyServerOptions["logger"];
+  /** Manual bug reports taken per day from everyone together; the routes' default when absent. */
+  bugReportDailyCap?: number;
 }
 
 export const DATABASE_FILE = "service.sqlite";
@@ -61,6 +64,10 @@ export async function buildApp(config: AppConfig): Promise<FastifyInstance> {
   };
   registerAuthRoutes(app, deps);
   registerFontRoutes(app, installedFontCatalog());
+  registerBugReportRoutes(app, deps, {
+    dev: config.dev,
+    ...(config.bugReportDailyCap === undefined ? {} : { dailyCap: config.bugReportDailyCap }),
+  });
   if (config.dev) registerDevRoutes(app, deps);
   if (config.releasesDir !== undefined) registerReleaseRoutes(app, config.releasesDir);
   return app;

@@ -36,6 +36,34 @@ const MIGRATIONS: readonly string[] = [
   CREATE INDEX sessions_by_user ON sessions (user_id);
   CREATE INDEX sessions_by_expiry ON sessions (expires_at);
   `,
+  `
+  CREATE TABLE bug_reports (
+    id INTEGER PRIMARY KEY,
+    source TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL,
+    status TEXT NOT NULL DEFAULT 'new',
+    user_id TEXT,
+    email TEXT NOT NULL DEFAULT '',
+    message TEXT NOT NULL,
+    context TEXT NOT NULL,
+    log TEXT NOT NULL,
+    note TEXT NOT NULL DEFAULT '',
+    signature TEXT,
+    hits INTEGER NOT NULL DEFAULT 1,
+    versions TEXT NOT NULL DEFAULT '[]',
+    platforms TEXT NOT NULL DEFAULT '[]',
+    shot BLOB
+  );
+  CREATE INDEX bug_reports_by_signature ON bug_reports (source, signature);
+  CREATE INDEX bug_reports_by_age ON bug_reports (created_at);
+  CREATE TABLE bug_report_sends (
+    kind TEXT NOT NULL,
+    sender TEXT NOT NULL,
+    at INTEGER NOT NULL
+  );
+  CREATE INDEX bug_report_sends_by_sender ON bug_report_sends (kind, sender, at);
+  `,
 ];
 
 /** Opens (creating when needed) the database file and brings its schema up to date. */

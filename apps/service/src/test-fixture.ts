@@ -30,11 +30,19 @@ export function sessionCookieOf(response: LightMyRequestResponse): { value: stri
   return cookie;
 }
 
-export async function startTestService(options: { dev?: boolean } = {}): Promise<TestService> {
+export async function startTestService(
+  options: { dev?: boolean; bugReportDailyCap?: number } = {},
+): Promise<TestService> {
   const dataDir = mkdtempSync(join(tmpdir(), "quilmora-service-"));
   let now = START_TIME;
   const clock = () => now;
-  const build = () => buildApp({ dataDir, dev: options.dev ?? false, clock });
+  const build = () =>
+    buildApp({
+      dataDir,
+      dev: options.dev ?? false,
+      clock,
+      ...(options.bugReportDailyCap === undefined ? {} : { bugReportDailyCap: options.bugReportDailyCap }),
+    });
   let app = await build();
 
   const send = (request: InjectOptions, cookie?: string) =>

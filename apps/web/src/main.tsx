@@ -19,6 +19,7 @@ import "./ui/styles/editor-bars.css";
 import "./ui/styles/editor.css";
 import "./ui/styles/guide.css";
 import "./ui/styles/editor-spreads.css";
+import "./ui/styles/reliability.css";
 
 async function start(): Promise<void> {
   try {

@@ -8,6 +8,8 @@ import { GlobalErrors } from "../ui/global-errors";
 import { MovedPortNote } from "../ui/moved-port-note";
 import { NotFoundPage } from "../ui/pages/not-found-page";
 import { SessionOffline } from "../ui/session-offline";
+import { SafeModeHost } from "../ui/reliability/safe-mode-host";
+import { BugReportHost } from "../ui/reliability/bug-report-host";
 import { SettingsAddress } from "../ui/settings/settings-address";
 import { SettingsDialogHost } from "../ui/settings/settings-dialog-host";
 import { SettingsDialogProvider } from "../ui/settings/settings-dialog-state";
@@ -59,11 +61,13 @@ export function App() {
     <BrowserRouter>
       <SettingsDialogProvider>
         <GlobalErrors />
+        <BugReportHost />
         <MovedPortNote />
         <SettingsHotkey />
         <SettingsDialogHost />
         <CloseGuard />
         <UpdateCorner />
+        <SafeModeHost />
         <ErrorBoundary>
           <Suspense fallback={<SpinnerPage label={t("Đang tải…")} />}>
             <Routes>

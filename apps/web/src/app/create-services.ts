@@ -31,6 +31,9 @@ import { LocalRecentCommands } from "../infrastructure/recent-commands-local";
 import { LocalSettingsStore } from "../infrastructure/settings-local";
 import { randomId, systemClock } from "../infrastructure/system";
 import { WebAppWindow } from "../infrastructure/web-app-window";
+import { crashWatch } from "../infrastructure/crash/crash-watch";
+import { createSafeMode, watchAppWindow, watchImport } from "../infrastructure/crash/safe-mode";
+import { DomScreenCapturer } from "../infrastructure/screen-capture";
 import { setPerformanceMode } from "../infrastructure/workers/machine-profile";
 import { LocalLayoutPrefsStore } from "../infrastructure/layout-prefs-local";
 import { personalAssetPreparer, renderSvg } from "../infrastructure/personal-asset-prepare";
@@ -42,6 +45,7 @@ import { WebLocalFonts } from "../infrastructure/local-fonts";
 import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
 import { createExportServices } from "./export-services";
 import type { Services } from "./services";
+import { createBugReportServices, startPageAutoBugReports } from "./bug-report-services";
 
 /** Vite replaces this with a constant, so a release bundle drops the development gateway and its routes. */
 const IS_DEV: boolean = import.meta.env.DEV;
@@ -59,29 +63,56 @@ export function createServices(): Services {
     ? new SettingsService(new DesktopSettingsStore(local), "desktop")
     : new SettingsService(local, "web");
 
-  // The machine profile follows the setting from the start and after every change.
-  const applyPerformanceMode = () => setPerformanceMode(settings.get()["performance.mode"]);
+  const pendingWork = new PendingWork();
+  const watch = crashWatch();
+  const safeMode = createSafeMode(
+    watch,
+    () => pendingWork.flushAll(),
+    () => globalThis.location.reload(),
+  );
+  const safe = safeMode.on;
+
+  // The machine profile follows the setting from the start and after every change; safe mode keeps it light
+  // without touching the stored setting.
+  const applyPerformanceMode = () => setPerformanceMode(safe ? "light" : settings.get()["performance.mode"]);
   applyPerformanceMode();
   settings.subscribe(applyPerformanceMode);
 
   const appInfo = readAppInfo(desktopShell);
-  const pendingWork = new PendingWork();
   const auth: SessionGateway = IS_DEV ? new DevAuthGateway() : new HttpAuthGateway();
-  // Inside the shell the window may close right after quit: the pending work is saved first.
+  const markClean = () => watch?.guard.markClean();
+  // Inside the shell the window may close right after quit: the pending work is saved first, and only a quit
+  // that goes ahead marks the run clean.
   const appWindow = desktop
-    ? quitAfterSaving(new DesktopAppWindow(), pendingWork)
-    : new WebAppWindow(() => settings.get()["general.confirmCloseWhileExporting"]);
+    ? quitAfterSaving(watchAppWindow(new DesktopAppWindow(), safeMode, markClean), pendingWork)
+    : watchAppWindow(new WebAppWindow(() => settings.get()["general.confirmCloseWhileExporting"]), safeMode, markClean);
   const port = desktop ? movedPort(globalThis.location) : null;
   const personalAssets = new IdbPersonalAssetStore(() => owner.id);
   const personalAssetImages = new PersonalAssetImages(personalAssets, renderSvg);
 
-  const photos = (desktop ? createDesktopPhotoServices : createPhotoServices)({ owner: () => owner.id });
+  const photos = (desktop ? createDesktopPhotoServices : createPhotoServices)({ owner: () => owner.id, safe });
   // Personal images on spreads draw through the same cache as photos, on screen and in exports.
   photos.images.personal = personalAssetImages;
+  const recentAlbum = new LocalRecentAlbum();
+
+  startPageAutoBugReports({
+    appInfo,
+    settings,
+    albums: new IdbAlbumRepository(),
+    owner: () => owner.id,
+    journal: errorJournal,
+    safeMode: () => watch?.guard.safeMode ?? false,
+    start: watch?.start ?? null,
+    desktop,
+  });
 
   return {
+    ...createBugReportServices(appInfo),
     ...photos,
-    ...createExportServices({ images: photos.images, urls: libraryUrls, desktop }),
+    importPhoto: watchImport(photos.importPhoto, safeMode),
+    ...createExportServices({ images: photos.images, urls: libraryUrls, desktop, safe }),
+    safeMode,
+    screenCapture: new DomScreenCapturer(),
     auth,
     albums: new IdbAlbumRepository(),
     settings,
@@ -89,7 +120,8 @@ export function createServices(): Services {
     isDesktop: desktop,
     movedPort: port === null ? null : new SessionMovedPortNotice(port),
     folderOutputSupported: desktop || folderOutputSupported(),
-    recentAlbum: new LocalRecentAlbum(),
+    // Safe mode does not reopen the last album; opening one still records it.
+    recentAlbum: safe ? { get: () => null, set: (id) => recentAlbum.set(id) } : recentAlbum,
     errorJournal,
     storage: desktop ? new DesktopStorageInfo() : new BrowserStorageInfo(),
     libraryFolder: desktop ? new DesktopLibraryFolder() : noLibraryFolder,

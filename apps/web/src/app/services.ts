@@ -12,11 +12,14 @@ import type {
   PersonalAssetPreparer,
   PersonalAssetServices,
   LocalFontsStore,
+  ScreenCapturer,
 } from "@quilmora/application";
 import type { QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
+import type { SafeMode } from "../infrastructure/crash/safe-mode";
 import type { ExportServices } from "./export-services";
 import type { PhotoServices } from "./photo-services";
+import type { BugReportServices } from "./bug-report-services";
 
 /** The shell runs on another port than its usual one, so the albums saved under the usual port are not shown. */
 export interface MovedPortNotice {
@@ -32,7 +35,7 @@ export interface MovedPortNotice {
  * The one record of adapters the page's screens see, built once per page load. It holds the members whose
  * subsystems exist in this build; the others join it as they are built, so no member stands in for a missing one.
  */
-export interface Services extends CoreServices, PhotoServices, ExportServices {
+export interface Services extends CoreServices, PhotoServices, ExportServices, BugReportServices {
   /** The sign-in gateway; in development builds it also offers the development sign-in and mailbox. */
   readonly auth: SessionGateway;
   readonly settings: SettingsService;
@@ -68,4 +71,8 @@ export interface Services extends CoreServices, PhotoServices, ExportServices {
   readonly qrMatrix: (text: string) => Promise<QrMatrix>;
   /** The fonts installed on the computer, read once per session when the user asks. */
   readonly localFonts: LocalFontsStore;
+  /** Fixed for the run at start; heavy work reports its busy phases through it. */
+  readonly safeMode: SafeMode;
+  /** The visible page for a bug report, without the report dialog. */
+  readonly screenCapture: ScreenCapturer;
 }

@@ -1,10 +1,8 @@
 import type { ErrorJournal } from "@quilmora/application";
-import { formatErrorLine, redactText } from "@quilmora/domain";
+import { BUG_LOG_LINE_MAX, BUG_LOG_LINES_MAX, formatErrorLine, redactText } from "@quilmora/domain";
 
 export type JournalLevel = "error" | "warn" | "uncaught" | "promise";
 
-export const BUG_LOG_LINES_MAX = 60;
-export const BUG_LOG_LINE_MAX = 400;
 export const JOURNAL_KEEP_LINES = 15;
 export const JOURNAL_PREVIOUS_MAX_AGE_MS = 30 * 60 * 1000;
 export const JOURNAL_STORAGE_KEY = "quilmora.errlog.v1";

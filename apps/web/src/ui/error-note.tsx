@@ -2,7 +2,8 @@ import { AppError, type ErrorCode } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { useEffect, useState, type ReactNode } from "react";
 import { IconButton } from "./icon-button";
-import { Close, CopyIcon, ErrorIcon, WarnIcon } from "./icons";
+import { BugIcon, Close, CopyIcon, ErrorIcon, WarnIcon } from "./icons";
+import { openBugReport } from "./reliability/open-bug-report";
 
 export { ERROR_CATALOG } from "@quilmora/application";
 
@@ -29,7 +30,7 @@ export function errorCopyText(error: AppError, path: string, now: Date): string 
 }
 
 /** The one box in which a failure is shown anywhere in the application. */
-export function ErrorNote({ error, tone = "err", action, onClose }: ErrorNoteProps) {
+export function ErrorNote({ error, tone = "err", action, onClose, noReport = false }: ErrorNoteProps) {
   const [copied, setCopied] = useState(false);
   useEffect(() => {
     if (!copied) return;
@@ -69,6 +70,16 @@ export function ErrorNote({ error, tone = "err", action, onClose }: ErrorNotePro
           </details>
         ) : null}
         {action}
+        {noReport ? null : (
+          <IconButton
+            icon={BugIcon}
+            label={t("Báo lỗi")}
+            size="sm"
+            onClick={() => openBugReport({ code: error.code, detail: error.detail })}
+          >
+            {t("Báo lỗi")}
+          </IconButton>
+        )}
       </footer>
     </section>
   );

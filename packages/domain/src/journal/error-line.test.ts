@@ -36,6 +36,13 @@ describe("formatErrorLine", () => {
     );
   });
 
+  it("cleans the head before cutting it, so an address split by the cut does not escape", () => {
+    const message = `${"m ".repeat(90)}mail lan.nguyen@studio.example.com.vn và C:\\Users\\An\\a.png`;
+    const line = formatErrorLine("Error", message);
+    expect(line).not.toMatch(/lan|studio|Users/);
+    expect(line).toContain("[email]");
+  });
+
   it("names a nameless error and cuts a long head", () => {
     expect(formatErrorLine("", "boom")).toBe("Error: boom");
     expect(formatErrorLine("E", "m".repeat(300))).toHaveLength(200);

@@ -1,3 +1,5 @@
+import { redactText } from "./redact-text";
+
 /** One frame of an error's stack, as short as a journal line needs. */
 export interface StackFrame {
   readonly fn: string;
@@ -53,7 +55,8 @@ function frameText({ fn, file, line, col }: StackFrame): string {
 
 /** "Name: message | at fn (file:line:col) | …" with at most three frames. */
 export function formatErrorLine(name: string, message: string, stack = ""): string {
-  const head = `${name === "" ? "Error" : name}: ${message}`.replace(/\s+/g, " ").trim().slice(0, HEAD_MAX);
+  // Cleaned before the cut: an address or path split by the cut would no longer be recognised.
+  const head = redactText(`${name === "" ? "Error" : name}: ${message}`.replace(/\s+/g, " ").trim()).slice(0, HEAD_MAX);
   const frames = parseStackFrames(stack).slice(0, FRAMES_SENT_MAX).map(frameText);
   return [head, ...frames].join(" | ");
 }

@@ -34,6 +34,25 @@ describe("redactText", () => {
     ["international phone", "call +84 912.345.678 or +1 415-555-0100", "call [điện thoại] or [điện thoại]"],
     ["a version is not a phone", "v1.3.0 build 20260101", "v1.3.0 build 20260101"],
     ["plain text", "Không tải được ảnh", "Không tải được ảnh"],
+    [
+      "a network path ends at white space, so a drive path after it is masked too",
+      String.raw`\\nas\share\x and C:\Users\An\b.png`,
+      "[đường dẫn] and [đường dẫn]",
+    ],
+    [
+      "a network path before a secret and an address",
+      String.raw`\\nas\share password: hunter2 https://x.vn/a?token=1`,
+      "[đường dẫn] password: [ẩn] https://x.vn/a?…",
+    ],
+    ["a bare machine name", String.raw`\\nas, then`, "[đường dẫn], then"],
+    ["a memory card", "copy /media/an/SD CARD/DCIM/IMG_1.JPG: denied", "copy [đường dẫn]: denied"],
+    ["a card under /run/media", "/run/media/an/EOS/x", "[đường dẫn]"],
+    [
+      "mounted, root and temporary folders",
+      "/mnt/an/x\n/root/.cache/y\n/tmp/an-1/z",
+      "[đường dẫn]\n[đường dẫn]\n[đường dẫn]",
+    ],
+    ["a temporary folder inside an address stays", "http://h/tmp/x", "http://h/tmp/x"],
   ])("%s", (_case, input, expected) => {
     expect(redactText(input)).toBe(expected);
   });

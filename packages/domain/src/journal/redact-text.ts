@@ -8,6 +8,10 @@ const PATH_TOKEN = "[đường dẫn]";
 const QUOTES = `"'`;
 /** One folder or file name inside a path; spaces are allowed, so "My Photos" is one segment. */
 const SEGMENT = `[^\\\\/\\r\\n${QUOTES}<>|*?:]{1,80}`;
+/** The last part of a drive or network path ends at white space, so the words after a path stay readable. */
+const LAST_PART = `[^\\s\\\\/${QUOTES}<>|*?:]+`;
+/** Folders that name the machine's user; a memory card's mount point names them too. */
+const HOME_ROOTS = ["/Users/", "/home/", "/Volumes/", "/run/media/", "/media/", "/mnt/", "/root/", "/tmp/"].join("|");
 
 const IMAGE_EXTENSIONS = [
   ...["jpg", "jpeg", "png", "gif", "webp", "heic", "heif", "tif", "tiff", "raw", "cr2", "cr3", "nef", "arw"],
@@ -39,9 +43,9 @@ const EXTENSIONS = [...IMAGE_EXTENSIONS, ...VIDEO_EXTENSIONS, ...DOCUMENT_EXTENS
 
 const STEPS: readonly Step[] = [
   [new RegExp(`\\b(?:file|blob|data):[^\\s${QUOTES}<>)\\]]+`, "gi"), () => PATH_TOKEN],
-  [new RegExp(`\\\\\\\\[^\\s\\\\/${QUOTES}<>|]+(?:\\\\${SEGMENT})*`, "g"), pathMask],
-  [new RegExp(`(?<![A-Za-z0-9])[A-Za-z]:[\\\\/](?:${SEGMENT}[\\\\/])*[^\\s\\\\/${QUOTES}<>|*?:]+`, "g"), pathMask],
-  [new RegExp(`(?<![A-Za-z0-9_:/.])(?:/Users/|/home/|/Volumes/)(?:${SEGMENT}/)*[^\\s/${QUOTES}<>|]+`, "g"), pathMask],
+  [new RegExp(`\\\\\\\\[^\\s\\\\/${QUOTES}<>|]+(?:(?:\\\\${SEGMENT})*\\\\${LAST_PART})?`, "g"), pathMask],
+  [new RegExp(`(?<![A-Za-z0-9])[A-Za-z]:[\\\\/](?:${SEGMENT}[\\\\/])*${LAST_PART}`, "g"), pathMask],
+  [new RegExp(`(?<![A-Za-z0-9_:/.])(?:${HOME_ROOTS})(?:${SEGMENT}/)*[^\\s/${QUOTES}<>|]+`, "g"), pathMask],
   [new RegExp(`(https?://[^\\s${QUOTES}<>?#]+)[?#][^\\s${QUOTES}<>]*`, "gi"), (_m, head = "") => `${head}?…`],
   [/[\p{L}\p{N}._%+-]+@[\p{L}\p{N}-]+(?:\.[\p{L}\p{N}-]+)+/gu, () => "[email]"],
   [/\beyJ[\w-]{5,}\.[\w-]{5,}\.[\w-]*/g, () => "[token]"],

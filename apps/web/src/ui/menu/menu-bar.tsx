@@ -3,6 +3,8 @@ import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type Reac
 import { useLocation, useNavigate } from "react-router";
 import { useServices, useSession } from "../app-context";
 import { LogoArt } from "../logo-art";
+import { BugReportButton } from "../reliability/bug-report-host";
+import { openBugReport } from "../reliability/open-bug-report";
 import { useSettingsDialog } from "../settings/settings-dialog-state";
 import { isMacPlatform, isTypingTarget } from "../shortcuts";
 import { useSettings } from "../use-settings";
@@ -62,6 +64,7 @@ export function MenuBar({ extra, className, children, menusRef }: MenuBarProps) 
     setLargeText: session.setLargeText,
     setLang: session.setLang,
     setMetrics: (on) => settings.set("privacy.metrics", on),
+    report: () => openBugReport(),
     extra,
   });
   useEffect(() => {
@@ -186,7 +189,10 @@ export function MenuBar({ extra, className, children, menusRef }: MenuBarProps) 
           </button>
         ))}
       </div>
-      <div className="menubar-tools">{children}</div>
+      <div className="menubar-tools">
+        {children}
+        <BugReportButton />
+      </div>
       {openMenu && open ? (
         <MenuList
           key={`${openMenu.id}-${open.focus}`}

@@ -7,6 +7,7 @@ import { useServices, useSession } from "../app-context";
 import { LargeTextButton } from "../large-text-button";
 import { LogoArt } from "../logo-art";
 import { PageMeta } from "../page-meta";
+import { BugReportLink } from "../reliability/bug-report-host";
 
 type Step = "email" | "code";
 
@@ -206,6 +207,7 @@ export function SignInPage() {
             </form>
           )}
         </section>
+        <BugReportLink />
         <p className="signin-note">
           {t("Đăng nhập nghĩa là bạn đồng ý với Điều khoản sử dụng và Chính sách quyền riêng tư của Quilmora.")}
         </p>

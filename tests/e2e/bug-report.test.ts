@@ -1,0 +1,127 @@
+import { mkdir, writeFile } from "node:fs/promises";
+import path from "node:path";
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
+import { ARTEFACTS } from "./support/service";
+import type { RunningShell } from "./support/shell";
+import { closeMovedPortNote, signIn } from "./support/sign-in";
+
+interface DevBugReport {
+  id: number;
+  message: string;
+  log: string;
+  email?: string;
+  hasShot: boolean;
+  context: Record<string, unknown>;
+}
+
+const SECRETS = [
+  "lan.nguyen@gmail.com",
+  "/home/lanphoto/Anh cuoi/IMG_0042.jpg",
+  "Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJsYW4ifQ.c2lnbmF0dXJlLXNlY3JldA",
+  "password: hoa-mai-2024",
+  "0912 345 678",
+];
+
+/** Pure colours: the dialog's marker must not appear in the picture, the one under the backdrop must, undimmed. */
+const HIDDEN = [255, 0, 255];
+const SHOWN = [0, 200, 0];
+
+/** Pixels of the stored JPEG, counted by the page itself: near the hidden colour, and near the shown one. */
+function countMarkers(page: Page, jpegBase64: string) {
+  return page.evaluate(
+    async ({ base64, hidden, shown }) => {
+      const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/jpeg" }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext("2d")!;
+      context.drawImage(bitmap, 0, 0);
+      const { data } = context.getImageData(0, 0, bitmap.width, bitmap.height);
+      const near = (at: number, rgb: number[]) => rgb.every((value, i) => Math.abs(data[at + i]! - value) < 40);
+      let hiddenCount = 0;
+      let shownCount = 0;
+      for (let at = 0; at < data.length; at += 4) {
+        if (near(at, hidden)) hiddenCount++;
+        if (near(at, shown)) shownCount++;
+      }
+      return { hiddenCount, shownCount, width: bitmap.width, height: bitmap.height };
+    },
+    { base64: jpegBase64, hidden: HIDDEN, shown: SHOWN },
+  );
+}
+
+/** A report sent from the menu bar with a screenshot, signed in inside the shell's window. */
+describe("bug report from the menu bar", () => {
+  let session: DesktopSession | undefined;
+  let shell: RunningShell;
+  let page: Page;
+  const hosts = new Set<string>();
+
+  beforeAll(async () => {
+    session = await openDesktopSession();
+    ({ shell, page } = session);
+    page.context().on("request", (request) => hosts.add(new URL(request.url()).host));
+    await signIn(page, session.service, `${shell.origin}/album`, "lan@studio.test");
+    await closeMovedPortNote(page);
+    await mkdir(ARTEFACTS, { recursive: true });
+  });
+
+  afterAll(async () => {
+    await session?.close();
+  });
+
+  it("sends the description cleaned, the log and a screenshot without the dialog", async () => {
+    await page.evaluate((rgb) => {
+      const marker = document.createElement("div");
+      marker.id = "shown-marker";
+      marker.style.cssText = `position:fixed;left:20px;top:120px;width:160px;height:120px;z-index:1;background:rgb(${rgb.join(",")})`;
+      document.body.append(marker);
+    }, SHOWN);
+    await page.getByRole("button", { name: "Báo lỗi", exact: true }).click();
+    const dialog = page.getByRole("dialog", { name: "Báo lỗi" });
+    await dialog.waitFor();
+    await dialog.evaluate((element, rgb) => {
+      const marker = document.createElement("div");
+      marker.style.cssText = `width:120px;height:60px;background:rgb(${rgb.join(",")})`;
+      element.prepend(marker);
+    }, HIDDEN);
+
+    await dialog.getByLabel("Bạn gặp chuyện gì?").fill(`Xuất file bị lỗi. ${SECRETS.join(" ; ")}`);
+    await dialog.getByRole("switch", { name: /Kèm ảnh chụp màn hình/ }).check();
+    await dialog.getByRole("img", { name: "Ảnh chụp màn hình sẽ gửi" }).waitFor({ timeout: 20_000 });
+    await dialog.getByText("Xem thông tin sẽ gửi kèm").click();
+    expect(await dialog.locator(".bug-preview").textContent()).toContain("linux (vỏ 1.3.0)");
+    await page.screenshot({ path: path.join(ARTEFACTS, "bug-report-dialog.png") });
+    await dialog.getByRole("button", { name: "Gửi báo lỗi" }).click();
+    const done = page.getByRole("heading", { name: /^Đã gửi báo lỗi #\d+\. Cảm ơn bạn!$/ });
+    await done.waitFor();
+    const id = Number(/#(\d+)/.exec((await done.textContent()) ?? "")?.[1]);
+
+    const { items } = (await (await fetch(`${session!.service.base}/api/dev/bug-reports`)).json()) as {
+      items: DevBugReport[];
+    };
+    const report = items.find((item) => item.id === id)!;
+    expect(report).toMatchObject({ hasShot: true, email: "lan@studio.test" });
+    // The shell's own word for its machine, whatever the web view's user agent says.
+    const arch = await page.evaluate(
+      () => (window as unknown as { __QUILMORA_DESKTOP__: { arch: string } }).__QUILMORA_DESKTOP__.arch,
+    );
+    expect(report.context).toMatchObject({ platform: "linux", os: `Linux (${arch})`, page: "/album" });
+    const stored = JSON.stringify(report);
+    for (const secret of [...SECRETS, "lanphoto", "hoa-mai-2024", "IMG_0042"]) expect(stored).not.toContain(secret);
+
+    const shot = await fetch(`${session!.service.base}/api/dev/bug-reports/${id}/screenshot`);
+    expect(shot.headers.get("content-type")).toBe("image/jpeg");
+    const bytes = Buffer.from(await shot.arrayBuffer());
+    await writeFile(path.join(ARTEFACTS, "bug-report-screenshot.jpg"), bytes);
+    const jpeg = bytes.toString("base64");
+    const counted = await countMarkers(page, jpeg);
+    expect(counted).toMatchObject({ hiddenCount: 0, width: 1280, height: 860 });
+    // Most of the 160 × 120 block, at full strength: the backdrop's dimming is left out too.
+    expect(counted.shownCount).toBeGreaterThan(160 * 120 * 0.8);
+
+    await page.getByRole("button", { name: "Đóng" }).click();
+    expect([...hosts].every((host) => host === new URL(shell.origin).host)).toBe(true);
+  });
+});
