@@ -72,3 +72,5 @@ export * from "./personal-assets/personal-asset-use-cases";
 export type * from "./ports/personal-assets";
 export * from "./svg-sanitize/svg-with-size";
 export * from "./layout-prefs/layout-prefs";
+export * from "./psd-import/psd-check";
+export * from "./psd-import/psd-import";

@@ -71,3 +71,7 @@ export * from "./qr/qr-rules";
 export * from "./spread-reorder/spread-reorder";
 export * from "./typo-editable/typo-editable";
 export * from "./review/review";
+export * from "./psd/psd-types";
+export * from "./psd/psd-classify";
+export * from "./psd/psd-fonts";
+export * from "./psd/psd-layout";
