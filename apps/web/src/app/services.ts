@@ -17,6 +17,7 @@ import type { QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
 import type { ExportServices } from "./export-services";
 import type { PhotoServices } from "./photo-services";
+import type { EndablePsdReader } from "./psd-services";
 
 /** The shell runs on another port than its usual one, so the albums saved under the usual port are not shown. */
 export interface MovedPortNotice {
@@ -68,4 +69,6 @@ export interface Services extends CoreServices, PhotoServices, ExportServices {
   readonly qrMatrix: (text: string) => Promise<QrMatrix>;
   /** The fonts installed on the computer, read once per session when the user asks. */
   readonly localFonts: LocalFontsStore;
+  /** Reads PSD files for My layouts; loaded on the first import, `end` stops its work between dialogs. */
+  readonly psdReader: EndablePsdReader;
 }
