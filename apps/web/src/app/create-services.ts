@@ -41,6 +41,7 @@ import { DesktopLocalFonts } from "../infrastructure/desktop/desktop-local-fonts
 import { WebLocalFonts } from "../infrastructure/local-fonts";
 import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
 import { createExportServices } from "./export-services";
+import { lazyPsdReader } from "./psd-services";
 import type { Services } from "./services";
 
 /** Vite replaces this with a constant, so a release bundle drops the development gateway and its routes. */
@@ -112,5 +113,8 @@ export function createServices(): Services {
     personalAssetImages,
     qrMatrix,
     localFonts: new LocalFontsStore(desktop ? new DesktopLocalFonts() : new WebLocalFonts()),
+    psdReader: lazyPsdReader(() =>
+      import("../infrastructure/psd/psd-reader").then((module) => module.createPsdReader()),
+    ),
   };
 }
