@@ -1,52 +1,23 @@
 import { AppError } from "@quilmora/application";
 import { describe, expect, it } from "vitest";
-import { openPsdBytes } from "./psd-open";
-import { failureOf } from "./psd-protocol";
+import { PsdJobs } from "./psd-jobs";
 import { WorkerPsdReader } from "./psd-reader";
 import { pixelLayer, solidPixels, writePsd } from "./testing/psd-files";
 
-/** Runs the worker's side in this thread: `hold` keeps opening requests unanswered. */
+/** Runs the worker's jobs in this thread: `hold` keeps requests unanswered. */
 class FakeWorker {
   onmessage: ((event: MessageEvent) => void) | null = null;
   onerror: ((event: ErrorEvent) => void) | null = null;
   onmessageerror: (() => void) | null = null;
   terminated = false;
   hold = false;
-  private readonly sources = new Map<number, ReturnType<typeof openPsdBytes>>();
+  private readonly jobs = new PsdJobs(async () => new Blob(["png"]));
 
-  postMessage(request: { job: number; op: string; file?: Blob; name?: string; source?: number; ref?: number }) {
-    void this.answer(request).then((reply) => {
+  postMessage(request: unknown) {
+    if (this.hold) return;
+    void this.jobs.handle(request).then((reply) => {
       if (!this.terminated) this.onmessage?.({ data: reply } as MessageEvent);
     });
-  }
-
-  private async answer(request: {
-    job: number;
-    op: string;
-    file?: Blob;
-    name?: string;
-    source?: number;
-    ref?: number;
-  }) {
-    if (this.hold) return new Promise(() => undefined);
-    try {
-      if (request.op === "open") {
-        const source = openPsdBytes(
-          new Uint8Array(await request.file!.arrayBuffer()),
-          request.name!,
-          async () => new Blob(["png"]),
-        );
-        this.sources.set(request.job, source);
-        return { job: request.job, ok: true, value: { source: request.job, doc: source.doc } };
-      }
-      if (request.op === "png") {
-        return { job: request.job, ok: true, value: await this.sources.get(request.source!)!.layerPng(request.ref!) };
-      }
-      this.sources.delete(request.source!);
-      return { job: request.job, ok: true, value: null };
-    } catch (error) {
-      return { job: request.job, ok: false, error: failureOf(error) };
-    }
   }
 
   terminate() {
@@ -90,6 +61,19 @@ describe("WorkerPsdReader", () => {
     const failure = await psd.open(new Blob([new Uint8Array(0)]), "x.psd").catch((error: unknown) => error);
     expect(failure).toBeInstanceOf(AppError);
     expect(failure).toMatchObject({ code: "QMR-215", detail: "x.psd: file rỗng" });
+  });
+
+  it("refuses a file by its header without reading the rest", async () => {
+    const { psd } = reader();
+    const head = new Uint8Array(26);
+    head.set([0x38, 0x42, 0x50, 0x53, 0, 1]);
+    head[25] = 4;
+    const file = new Blob([head, new Uint8Array(64)]);
+    file.arrayBuffer = () => Promise.reject(new Error("the whole file was read"));
+    await expect(psd.open(file, "cmyk.psd")).rejects.toMatchObject({
+      code: "QMR-215",
+      detail: "cmyk.psd: chế độ màu CMYK, hãy lưu lại ở chế độ RGB",
+    });
   });
 
   it("ends its worker and the read under way; the next file starts a new worker", async () => {
