@@ -124,10 +124,10 @@ export function PsdImport({ view, onShare }: PsdImportProps) {
       }}
     >
       <div className="psd-import-buttons">
-        <button type="button" onClick={() => files.current?.click()}>
+        <button type="button" className="btn" onClick={() => files.current?.click()}>
           {t("Thêm mẫu từ file PSD")}
         </button>
-        <button type="button" onClick={() => folder.current?.click()}>
+        <button type="button" className="btn" onClick={() => folder.current?.click()}>
           {t("Chọn cả thư mục")}
         </button>
       </div>
