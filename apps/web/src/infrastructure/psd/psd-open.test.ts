@@ -2,7 +2,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { AppError, openPsd, type PsdReader } from "@quilmora/application";
+import { AppError, importPsdBatch, openPsd, type PsdReader } from "@quilmora/application";
 import { classifyPsdLayers } from "@quilmora/domain";
 import { afterAll, describe, expect, it } from "vitest";
 import { openPsdBytes, type RgbaImage } from "./psd-open";
@@ -60,6 +60,7 @@ describe("openPsdBytes", () => {
       "Dải màu",
       "Tiêu đề",
       "Dọc",
+      "Dọc điểm",
     ]);
     // The rounded block keeps its pixels: its vector fill never makes it a square box.
     expect(classifyPsdLayers(doc)).toEqual([
@@ -73,6 +74,7 @@ describe("openPsdBytes", () => {
       "box",
       "text",
       "text",
+      "text",
     ]);
     expect(doc.layers[2]!.opacity).toBeCloseTo(0.5, 2);
     expect(doc.layers[3]!.hidden).toBe(true);
@@ -83,11 +85,39 @@ describe("openPsdBytes", () => {
       point: true,
     });
     expect(doc.layers[9]!.text).toMatchObject({ rotation: -90, point: false });
+    expect(doc.layers[10]!.text).toMatchObject({ rotation: 90, point: true });
+  });
+
+  it("goes through the import steps as a layout My layouts can hold", async () => {
+    const { items } = await importPsdBatch(
+      nodeReader,
+      [{ name: "album.psd", file: new Blob([writePsd(albumPsd())]) }],
+      {
+        fonts: [{ family: "Playfair Display", kind: "serif", weights: [400, 700], italic: true }],
+      },
+    );
+    const item = items[0]!;
+    expect(item.ok && item.report).toEqual({
+      kind: "spread",
+      photos: 3,
+      blurred: 0,
+      texts: 3,
+      boxes: 1,
+      decor: 0,
+      skipped: 3,
+      fontsReplaced: [],
+    });
+    expect(item.ok && item.decorCount).toBe(1);
+    expect(item.ok && item.template.elements.find((e) => e.type === "text" && e.rotation === 90)).toMatchObject({
+      font: "Playfair Display",
+      italic: true,
+      w: 18,
+    });
   });
 
   it("reads a PSB as a PSD", () => {
     const { doc } = open(writePsd(albumPsd(), true), "a.psb");
-    expect(doc.layers).toHaveLength(10);
+    expect(doc.layers).toHaveLength(11);
   });
 
   it("measures a 16-bit layer and hands out its pixels as 8-bit", async () => {

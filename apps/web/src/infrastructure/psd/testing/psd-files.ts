@@ -131,6 +131,9 @@ export function albumPsd(): Psd {
         transform: [0, -1, 1, 0, 580, 380],
         shapeType: "box",
       }),
+      textLayer("Dọc điểm", { left: 300, top: 290, right: 330, bottom: 390 }, "Xuôi", {
+        transform: [0, 1, -1, 0, 310, 290],
+      }),
     ],
   };
 }
