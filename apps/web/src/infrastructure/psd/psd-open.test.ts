@@ -156,6 +156,18 @@ describe("openPsdBytes", () => {
     expect(doc.layers.map((layer) => (layer.pixels ? layer.pixels.flat : "none"))).toEqual(["none", "none", "#010203"]);
   });
 
+  it("refuses to decode a decoration whose whole layer is past the personal-image limit", async () => {
+    const empty = [0, 1, 2, -1].map((id) => ({ id, data: new Uint8Array(0) }));
+    const bytes = rawPsd({
+      width: 10,
+      height: 10,
+      layers: [{ name: "wide", top: 0, left: -9_000, bottom: 9_000, right: 10, channels: empty }],
+    });
+    const source = open(bytes);
+    expect(source.doc.layers[0]).toMatchObject({ width: 10, height: 10 });
+    await expect(source.layerPng(0)).rejects.toThrow("81 MP > 80 MP");
+  });
+
   it("walks 16,000 nested groups", () => {
     expect(open(nestedPsd(16_000)).doc.layers.map((layer) => layer.name)).toEqual(["leaf"]);
   });

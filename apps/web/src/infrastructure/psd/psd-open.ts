@@ -2,6 +2,7 @@
 // its own when measured or stored. Runs in the PSD worker and, for tests, under Node.
 import {
   AppError,
+  ASSET_LIMITS,
   checkPsdFile,
   checkPsdHeader,
   PSD_BROKEN_REASON,
@@ -90,6 +91,9 @@ function cropToPage(layer: Layer, image: PixelData, page: { width: number; heigh
   return { width, height: bottom - top, data: out };
 }
 
+/** Pixels of the layer's whole bounds, on the page or not: what decoding it costs. */
+const layerArea = (layer: Layer) => ((layer.right ?? 0) - (layer.left ?? 0)) * ((layer.bottom ?? 0) - (layer.top ?? 0));
+
 function decode(layer: Layer): PixelData | undefined {
   const image = getLayerImageData(layer);
   return image && image.width > 0 && image.height > 0 ? image : undefined;
@@ -105,9 +109,7 @@ export function openPsdBytes(bytes: Uint8Array, name: string, encodePng: PngEnco
   checkPsdHeader(name, bytes.subarray(0, PSD_HEADER_BYTES), version);
   const psd = parse(bytes, name);
   const { doc, leaves } = psdToDocument(psd, (layer) => {
-    const width = (layer.right ?? 0) - (layer.left ?? 0);
-    const height = (layer.bottom ?? 0) - (layer.top ?? 0);
-    if (width * height > PSD_MEASURE_MAX_PIXELS) return undefined;
+    if (layerArea(layer) > PSD_MEASURE_MAX_PIXELS) return undefined;
     try {
       const image = decode(layer);
       return image ? pixelStats(image) : undefined;
@@ -123,6 +125,11 @@ export function openPsdBytes(bytes: Uint8Array, name: string, encodePng: PngEnco
     async layerPng(ref) {
       const layer = layers?.[ref];
       if (!layer) return null;
+      // A layer reaching far past the page would be decoded whole before it is cut to the page.
+      const area = layerArea(layer);
+      if (area > ASSET_LIMITS.rasterPixels) {
+        throw new Error(`${Math.round(area / 1_000_000)} MP > ${ASSET_LIMITS.rasterPixels / 1_000_000} MP`);
+      }
       const image = decode(layer);
       const cropped = image ? cropToPage(layer, image, doc) : null;
       if (!cropped) return null;
