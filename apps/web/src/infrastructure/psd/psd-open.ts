@@ -99,6 +99,20 @@ function decode(layer: Layer): PixelData | undefined {
   return image && image.width > 0 && image.height > 0 ? image : undefined;
 }
 
+type Detachable = ArrayBufferLike & { transfer?: (length: number) => ArrayBuffer };
+
+/**
+ * Frees decoded pixels now instead of at the next garbage collection, which in a worker may come only after
+ * several 100 MB layers have piled up. Detaching the buffer releases its memory at once; where the runtime
+ * cannot detach, the collector still frees it.
+ */
+function release(...images: ({ readonly data: PixelData["data"] } | null | undefined)[]): void {
+  for (const image of images) {
+    const buffer = image?.data.buffer as Detachable | undefined;
+    if (buffer && buffer.byteLength > 0) buffer.transfer?.(0);
+  }
+}
+
 /**
  * Opens a whole file held in memory. Fails with QMR-215 and the file name for a file that is empty, too large,
  * not a PSD, in a colour mode or of a size that cannot be read, or whose structure is damaged or cut short.
@@ -110,12 +124,15 @@ export function openPsdBytes(bytes: Uint8Array, name: string, encodePng: PngEnco
   const psd = parse(bytes, name);
   const { doc, leaves } = psdToDocument(psd, (layer) => {
     if (layerArea(layer) > PSD_MEASURE_MAX_PIXELS) return undefined;
+    let image: PixelData | undefined;
     try {
-      const image = decode(layer);
+      image = decode(layer);
       return image ? pixelStats(image) : undefined;
     } catch {
       // A damaged layer only loses its statistics.
       return undefined;
+    } finally {
+      release(image);
     }
   });
   let layers: readonly Layer[] | null = leaves;
@@ -132,11 +149,12 @@ export function openPsdBytes(bytes: Uint8Array, name: string, encodePng: PngEnco
       }
       const image = decode(layer);
       const cropped = image ? cropToPage(layer, image, doc) : null;
-      if (!cropped) return null;
       try {
-        return await encodePng(cropped);
+        return cropped ? await encodePng(cropped) : null;
       } catch (error) {
         throw new Error("Không nén được PNG", { cause: error });
+      } finally {
+        release(image, cropped);
       }
     },
     close() {
