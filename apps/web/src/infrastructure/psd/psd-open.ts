@@ -51,6 +51,8 @@ function parse(bytes: Uint8Array, name: string): Psd {
       skipThumbnail: true,
       useRawThumbnail: true,
       skipLinkedFilesData: true,
+      // Nothing the conversion uses lives there; the resources the layers need are read regardless.
+      imageResourcesWhitelist: [],
     });
   } catch (error) {
     if (isMemoryShortage(error)) throw error;
