@@ -80,3 +80,5 @@ export type * from "./ports/bug-reports";
 export * from "./crash/crash-guard";
 export * from "./crash/run-state-schema";
 export type * from "./crash/crash-ports";
+export * from "./psd-import/psd-check";
+export * from "./psd-import/psd-import";

@@ -87,3 +87,7 @@ export * from "./bug-report/signature";
 export * from "./bug-report/auto-send";
 export * from "./crash/crash-loop";
 export * from "./crash/album-route";
+export * from "./psd/psd-types";
+export * from "./psd/psd-classify";
+export * from "./psd/psd-fonts";
+export * from "./psd/psd-layout";

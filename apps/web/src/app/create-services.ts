@@ -44,6 +44,7 @@ import { DesktopLocalFonts } from "../infrastructure/desktop/desktop-local-fonts
 import { WebLocalFonts } from "../infrastructure/local-fonts";
 import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
 import { createExportServices } from "./export-services";
+import { lazyPsdReader } from "./psd-services";
 import type { Services } from "./services";
 import { createBugReportServices, startPageAutoBugReports } from "./bug-report-services";
 
@@ -146,5 +147,8 @@ export function createServices(): Services {
     personalAssetImages,
     qrMatrix,
     localFonts: new LocalFontsStore(desktop ? new DesktopLocalFonts() : new WebLocalFonts()),
+    psdReader: lazyPsdReader(() =>
+      import("../infrastructure/psd/psd-reader").then((module) => module.createPsdReader()),
+    ),
   };
 }

@@ -20,6 +20,7 @@ import type { SafeMode } from "../infrastructure/crash/safe-mode";
 import type { ExportServices } from "./export-services";
 import type { PhotoServices } from "./photo-services";
 import type { BugReportServices } from "./bug-report-services";
+import type { EndablePsdReader } from "./psd-services";
 
 /** The shell runs on another port than its usual one, so the albums saved under the usual port are not shown. */
 export interface MovedPortNotice {
@@ -75,4 +76,6 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly safeMode: SafeMode;
   /** The visible page for a bug report, without the report dialog. */
   readonly screenCapture: ScreenCapturer;
+  /** Reads PSD files for My layouts; loaded on the first import, `end` stops its work between dialogs. */
+  readonly psdReader: EndablePsdReader;
 }

@@ -18,6 +18,7 @@ import { StarIcon } from "../../icons";
 import { useContextMenu } from "../../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../../menu/menu-model";
 import { NameDialog } from "../../name-dialog";
+import { PsdImport } from "../psd/psd-import";
 import { useLayoutPrefs } from "../../use-layout-prefs";
 import type { BrowserTabProps } from "./browser-props";
 import type { BrowserView } from "./elements-panel";
@@ -227,6 +228,7 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
           </button>
         ))}
       </div>
+      {set === MY_LAYOUTS && <PsdImport view={view} />}
       {empty ? (
         <p className="browser-hint">
           {set === FAV
