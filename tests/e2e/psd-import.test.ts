@@ -84,7 +84,6 @@ describe("PSD files as My layouts", () => {
     fixtures = keep ? path.join(keep, "files") : await mkdtemp(path.join(tmpdir(), "qmr-e2e-psd-"));
     await mkdir(fixtures, { recursive: true });
     const first = albumPsd({ width: 1500, height: 1000, font: "HelveticaNeue-Bold", title: "Thu An", seed: 1 });
-    // Large enough that it is still being read when "Dừng" is pressed after the first file.
     const second = albumPsd({ width: 6000, height: 4000, font: "HelveticaNeue-Bold", title: "Minh Khoa", seed: 2 });
     const third = albumPsd({
       width: 1200,
@@ -125,6 +124,16 @@ describe("PSD files as My layouts", () => {
   });
 
   it("reviews the five PSD-named files, skipping the JPEG, and stops after the first", async () => {
+    // The second file's read is held back, so "Dừng" always finds it under way however fast the machine is.
+    await page.evaluate((held) => {
+      const post = Worker.prototype.postMessage;
+      Object.assign(window, { restoreWorkerPost: () => (Worker.prototype.postMessage = post) });
+      Worker.prototype.postMessage = function (this: Worker, message: unknown, options?: StructuredSerializeOptions) {
+        const request = message as { op?: string; name?: string } | null;
+        if (request?.op === "open" && request.name === held) return;
+        post.call(this, message, options);
+      } as typeof post;
+    }, "2-le-cuoi.psd");
     await chooseFiles();
     await expect.poll(() => dialog().getByRole("heading").textContent()).toBe("Thêm 5 mẫu từ file PSD");
     await dialog().getByText("Bỏ qua 1 file không phải PSD").waitFor();
@@ -140,6 +149,7 @@ describe("PSD files as My layouts", () => {
     await dialog().getByRole("button", { name: "Đóng" }).click();
     await dialog().waitFor({ state: "detached" });
     expect(await savedLayouts()).toEqual([]);
+    await page.evaluate(() => (window as unknown as { restoreWorkerPost: () => void }).restoreWorkerPost());
   });
 
   it("reads them all a second time: three layouts, two files refused with their reasons", async () => {
