@@ -71,3 +71,4 @@ export * from "./qr/qr-rules";
 export * from "./spread-reorder/spread-reorder";
 export * from "./typo-editable/typo-editable";
 export * from "./review/review";
+export * from "./auto-backup/auto-backup";
