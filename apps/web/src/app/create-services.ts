@@ -1,4 +1,5 @@
 import {
+  assetBackupStore,
   AppUpdateService,
   LocalFontsStore,
   PendingWork,
@@ -40,6 +41,9 @@ import { PersonalAssetImages } from "@quilmora/renderer";
 import { DesktopLocalFonts } from "../infrastructure/desktop/desktop-local-fonts";
 import { WebLocalFonts } from "../infrastructure/local-fonts";
 import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
+import { FsBackupFolder } from "../infrastructure/data-safety/fs-backup-folder";
+import { LocalAutoBackupPrefs } from "../infrastructure/data-safety/local-auto-backup-prefs";
+import { AUTO_BACKUP_FOLDER, DesktopFolderTarget } from "../infrastructure/desktop/folder-target";
 import { createExportServices } from "./export-services";
 import type { Services } from "./services";
 
@@ -75,13 +79,20 @@ export function createServices(): Services {
   const personalAssets = new IdbPersonalAssetStore(() => owner.id);
   const personalAssetImages = new PersonalAssetImages(personalAssets, renderSvg);
 
-  const photos = (desktop ? createDesktopPhotoServices : createPhotoServices)({ owner: () => owner.id });
+  const photos = (desktop ? createDesktopPhotoServices : createPhotoServices)({
+    owner: () => owner.id,
+    assets: assetBackupStore(personalAssets, personalAssetPreparer),
+  });
 
   return {
     ...photos,
     ...createExportServices({ images: photos.images, urls: libraryUrls, desktop }),
     auth,
-    albums: new IdbAlbumRepository(),
+    albums: photos.dataSafety.withHistory(new IdbAlbumRepository()),
+    autoBackup: {
+      target: desktop ? new DesktopFolderTarget(AUTO_BACKUP_FOLDER) : new FsBackupFolder(),
+      prefs: new LocalAutoBackupPrefs(),
+    },
     settings,
     appWindow,
     isDesktop: desktop,

@@ -1,4 +1,6 @@
 import type {
+  AutoBackupPrefsStore,
+  AutoBackupTarget,
   AppUpdateService,
   CoreServices,
   ErrorJournal,
@@ -68,4 +70,6 @@ export interface Services extends CoreServices, PhotoServices, ExportServices {
   readonly qrMatrix: (text: string) => Promise<QrMatrix>;
   /** The fonts installed on the computer, read once per session when the user asks. */
   readonly localFonts: LocalFontsStore;
+  /** Automatic backups: the chosen folder and the preferences of this machine. */
+  readonly autoBackup: { readonly target: AutoBackupTarget; readonly prefs: AutoBackupPrefsStore };
 }

@@ -75,6 +75,10 @@ describe("backupsToPrune", () => {
 
   it("never deletes a backup without a date in its name, and reads the extension in any case", () => {
     const files = ["copy.quilmora", "old.QUILMORA", ...days("A", 1, 3).map((n) => n.toUpperCase())];
-    expect(backupsToPrune(files, 1)).toEqual(days("A", 1, 2).reverse().map((n) => n.toUpperCase()));
+    expect(backupsToPrune(files, 1)).toEqual(
+      days("A", 1, 2)
+        .reverse()
+        .map((n) => n.toUpperCase()),
+    );
   });
 });
