@@ -52,7 +52,7 @@ export function useAutoBackup(): UseAutoBackup {
 
   const readStatus = useCallback(async () => {
     let next: BackupFolderStatus | null = null;
-    if (target.supported) {
+    if (target.supported()) {
       try {
         next = await target.status();
       } catch (error) {
@@ -134,5 +134,5 @@ export function useAutoBackup(): UseAutoBackup {
     await readStatus();
   }, [target, read, setPrefs, readStatus]);
 
-  return { supported: target.supported, prefs, setPrefs, status, busy, result, run, choose, allow, turnOff };
+  return { supported: target.supported(), prefs, setPrefs, status, busy, result, run, choose, allow, turnOff };
 }

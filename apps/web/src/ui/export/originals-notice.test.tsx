@@ -15,7 +15,7 @@ const missing = (count: number): OriginalsStatus => ({ needPermission: 0, missin
 
 let root: Root;
 let relinkFromFolder: ReturnType<typeof vi.fn>;
-let allow: ReturnType<typeof vi.fn>;
+let allow: ReturnType<typeof vi.fn<() => Promise<void>>>;
 
 function render(status: OriginalsStatus | null, supported = true) {
   const services = { dataSafety: { relinkSupported: supported, relinkFromFolder } } as unknown as Services;

@@ -63,7 +63,7 @@ async function mount() {
     settings: new SettingsService({ load: () => null, save: () => undefined }),
     dataSafety: { backup: {} },
     autoBackup: {
-      target: { supported: true, status: async () => ({ name: "Ổ ngoài", permission: "granted" }) },
+      target: { supported: () => true, status: async () => ({ name: "Ổ ngoài", permission: "granted" }) },
       prefs: { load: () => prefs, save: () => undefined },
     },
     appInfo: { webVersion: "dev", shell: null },

@@ -24,7 +24,7 @@ let root: Root;
 let stored: unknown;
 let folder: BackupFolderStatus | null;
 let target: {
-  supported: boolean;
+  supported: () => boolean;
   status: () => Promise<BackupFolderStatus | null>;
   pick: ReturnType<typeof vi.fn>;
   allow: ReturnType<typeof vi.fn>;
@@ -72,7 +72,7 @@ beforeEach(() => {
   stored = null;
   folder = null;
   target = {
-    supported: true,
+    supported: () => true,
     status: async () => folder,
     pick: vi.fn(async () => null),
     allow: vi.fn(async () => false),
@@ -93,7 +93,7 @@ afterEach(() => {
 
 describe("the automatic backup card", () => {
   it("only explains where folders cannot be written", async () => {
-    target.supported = false;
+    target.supported = () => false;
     await mount();
     expect(text()).toContain("cần Chrome hoặc Edge");
     expect(document.querySelectorAll("button")).toHaveLength(0);
