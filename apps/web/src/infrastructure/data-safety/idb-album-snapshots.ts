@@ -45,8 +45,15 @@ export class IdbAlbumSnapshots implements AlbumSnapshots {
     const db = await this.#open();
     const transaction = db.transaction([INFO, DATA], "readwrite");
     const done = idbDone(transaction);
-    transaction.objectStore(DATA).put(album, info.id);
-    transaction.objectStore(INFO).put(info);
+    try {
+      transaction.objectStore(DATA).put(album, info.id);
+      transaction.objectStore(INFO).put(info);
+    } catch (error) {
+      // An album that cannot be cloned throws here; nothing of the snapshot may stay.
+      done.catch(() => undefined);
+      transaction.abort();
+      throw error;
+    }
     await done;
   }
 
