@@ -307,6 +307,25 @@ describe("album backup files", () => {
     expect(target.albums.records.size + target.photos.records.size).toBe(0);
   });
 
+  it("refuses an album of a newer data version as QMR-106 and a broken album as damaged", async () => {
+    const manifest = (albumValue: unknown) =>
+      JSON.stringify({
+        type: "quilmora-sao-luu",
+        version: 1,
+        source: "x",
+        createdAt: T0,
+        album: albumValue,
+        photos: [],
+      });
+    const newer = zipOf({ mimetype: BACKUP_MIME, "album.json": manifest({ ...album(0), schemaVersion: 99 }) });
+    await expect(restore(newer)).rejects.toMatchObject({ code: "QMR-106", detail: "dữ liệu album phiên bản 99" });
+    const broken = zipOf({ mimetype: BACKUP_MIME, "album.json": manifest({ ...album(0), spreads: 5 }) });
+    await expect(restore(broken)).rejects.toMatchObject({
+      code: "QMR-105",
+      detail: expect.stringMatching(/^album: spreads/),
+    });
+  });
+
   it.each([
     ["another ZIP", zipOf({ "readme.txt": "hi" }), "thiếu mimetype hoặc album.json"],
     ["a wrong mimetype", zipOf({ mimetype: "application/zip", "album.json": "{}" }), 'mimetype "application/zip"'],
