@@ -12,11 +12,10 @@ import { promisify } from "node:util";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Album } from "../../packages/domain/src";
-import { addToReport, signInShell } from "./support/backup-pages";
+import { addToReport, newAlbum, signInShell } from "./support/backup-pages";
 import { fakeFolderDialog } from "./support/folder-dialog";
 import { writeJpeg } from "./support/generated-jpeg";
-import { fillNewAlbum } from "./support/new-album";
-import { ARTEFACTS, startService, type RunningService } from "./support/service";
+import { startService, type RunningService } from "./support/service";
 import { storedAlbum } from "./support/stored-album";
 import { startWindowShell, until, type WindowShell } from "./support/window-shell";
 
@@ -132,11 +131,7 @@ describe.skipIf(!process.env.DISPLAY)("automatic backups into a folder", () => {
       { name: "Nhiễu 30 ảnh", files: noise },
     ];
     for (const { name, files } of plan) {
-      await page.goto(`${origin}/album/moi`);
-      const id = await fillNewAlbum(page, name).catch(async (error: unknown) => {
-        await page.screenshot({ path: path.join(ARTEFACTS, "auto-backups-new-album.png") });
-        throw error;
-      });
+      const id = await newAlbum(page, origin, name);
       await addPhotos(id, files, files.length);
       albums.push({ id, name, files });
     }

@@ -1,11 +1,10 @@
 import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
-import { readdir, readFile, writeFile } from "node:fs/promises";
+import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { promisify } from "node:util";
 import type { Page } from "playwright-core";
 import { writeJpeg } from "./generated-jpeg";
-import { until } from "./window-shell";
 
 const run = promisify(execFile);
 
@@ -106,21 +105,6 @@ export async function studioLogo(file: string): Promise<string> {
   return file;
 }
 
-/** The file Chromium finished downloading into `folder` under a name matching `pattern`. */
-export async function downloaded(folder: string, pattern: RegExp, limitMs = 60_000): Promise<string> {
-  return until(
-    async () => {
-      if (!existsSync(folder)) return undefined;
-      const names = await readdir(folder);
-      if (names.some((name) => name.endsWith(".crdownload"))) return undefined;
-      const name = names.find((candidate) => pattern.test(candidate));
-      return name ? path.join(folder, name) : undefined;
-    },
-    `a download matching ${pattern}`,
-    limitMs,
-  );
-}
-
 /** The names of the album cards on the list. */
 export async function albumNames(page: Page): Promise<string[]> {
   await page.locator(".home-grid, .home-start").first().waitFor({ timeout: 30_000 });
@@ -144,8 +128,20 @@ export async function signInShell(
   const origin = new URL(page.url()).origin;
   await page.getByLabel("Email").fill(email);
   await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
-  await page.getByLabel("Mã đăng nhập").fill(await code(email));
+  // The code field appears once the service has mailed the code.
+  const codeField = page.getByLabel("Mã đăng nhập");
+  await codeField.waitFor({ timeout: 30_000 });
+  await codeField.fill(await code(email));
   await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
   await page.waitForURL(`${origin}/album`);
   return origin;
+}
+
+/** The new-album form filled on a fresh profile, where the first album takes longer than the shared helper waits. */
+export async function newAlbum(page: Page, origin: string, name: string): Promise<string> {
+  await page.goto(`${origin}/album/moi`);
+  await page.getByLabel("Tên album").fill(name);
+  await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
+  await page.waitForURL(/\/album\/[0-9a-f]{16}\/anh$/, { timeout: 120_000 });
+  return new URL(page.url()).pathname.split("/")[2]!;
 }
