@@ -35,8 +35,8 @@ const localDate = () => {
   return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, "0")}-${String(now.getDate()).padStart(2, "0")}`;
 };
 
-/** The whole album with what a save on another machine may change left out. */
-const content = (album: Album) => JSON.stringify({ ...album, updatedAt: 0 });
+/** The whole album with what a save by another account on another machine may change left out. */
+const content = (album: Album) => JSON.stringify({ ...album, ownerId: "", updatedAt: 0 });
 
 describe.skipIf(!process.env.DISPLAY)("album backups between two machines", () => {
   const keep = process.env.QMR_E2E_KEEP;
@@ -164,7 +164,8 @@ describe.skipIf(!process.env.DISPLAY)("album backups between two machines", () =
     pickFolder = await fakeFolderDialog(homeB);
     shell = await startWindowShell({ home: homeB, env: { QUILMORA_API_BASE: service.base } });
     page = shell.page;
-    origin = await signInShell(page, (email) => service.latestCode(email), EMAIL);
+    // The studio's second computer, signed in as its assistant: the service sends one code per address at a time.
+    origin = await signInShell(page, (email) => service.latestCode(email), "tro-ly@studio.test");
     await page.getByRole("heading", { name: "Làm album đầu tiên" }).waitFor();
     await openBackup(backupFile);
     await toast().getByText(`Đã mở album "${NAME}" từ file sao lưu.`).waitFor({ timeout: 120_000 });
