@@ -6,7 +6,7 @@ import { execFile } from "node:child_process";
 import { mkdir, mkdtemp, readdir, readFile, rename, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { promisify } from "node:util";
+import { isDeepStrictEqual, promisify } from "node:util";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Album } from "../../packages/domain/src";
@@ -35,8 +35,11 @@ const localDate = () => {
   return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, "0")}-${String(now.getDate()).padStart(2, "0")}`;
 };
 
-/** The whole album with what a save by another account on another machine may change left out. */
-const content = (album: Album) => JSON.stringify({ ...album, ownerId: "", updatedAt: 0 });
+/**
+ * The whole album with what a save by another account on another machine may change left out. Compared as values:
+ * the restore rebuilds the album through its schema, which may write an element's keys in another order.
+ */
+const content = (album: Album) => ({ ...album, ownerId: "", updatedAt: 0 });
 
 describe.skipIf(!process.env.DISPLAY)("album backups between two machines", () => {
   const keep = process.env.QMR_E2E_KEEP;
@@ -175,7 +178,7 @@ describe.skipIf(!process.env.DISPLAY)("album backups between two machines", () =
     const digestsB = await storedDigests(page);
     const ids = original.photos.map((photo) => photo.id);
     const roundTrip = {
-      albumEqual: content(restored) === content(original),
+      albumEqual: isDeepStrictEqual(content(restored), content(original)),
       previewsEqual: ids.every((id) => JSON.stringify(digestsB.previews[id]) === JSON.stringify(digestsA.previews[id])),
       assetsEqual: JSON.stringify(digestsB.assets) === JSON.stringify(digestsA.assets),
       photosAdded: digestsB.photoCount,
@@ -189,12 +192,18 @@ describe.skipIf(!process.env.DISPLAY)("album backups between two machines", () =
     await page.goto(`${origin}/album/${albumId}/xuat`);
     const notice = page.locator(".originals-notice");
     await notice.getByText("QMR-408").waitFor({ timeout: 60_000 });
-    const detail = `${PHOTO_COUNT} ảnh: ${original.photos
-      .slice(0, 8)
-      .map((photo) => photo.name)
-      .join(", ")}…`;
+    // The names sit under the note's fold, eight of them in no promised order, and "…" for the rest.
+    await notice.getByText("Chi tiết", { exact: true }).click();
+    const detail = await notice.locator(".error-note-detail code").innerText();
     report.notice = await notice.innerText();
-    expect(report.notice).toContain(detail);
+    const listed = /^(\d+) ảnh: (.*)…$/.exec(detail);
+    expect(listed, detail).not.toBeNull();
+    const names = listed![2]!.split(", ");
+    expect(Number(listed![1])).toBe(PHOTO_COUNT);
+    expect(names).toHaveLength(8);
+    expect(new Set(names).size).toBe(8);
+    const originalNames = original.photos.map((photo) => photo.name);
+    for (const name of names) expect(originalNames).toContain(name);
 
     const moved = path.join(root, "Ảnh đã dời");
     await rm(moved, { recursive: true, force: true });

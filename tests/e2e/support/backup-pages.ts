@@ -1,6 +1,6 @@
 import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
-import { readFile, writeFile } from "node:fs/promises";
+import { readFile, utimes, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { promisify } from "node:util";
 import type { Page } from "playwright-core";
@@ -77,6 +77,10 @@ export async function weddingPhotos(folder: string, count = 12): Promise<string[
       const light = 0.45 + 0.4 * (y / height);
       return base.map((channel) => Math.round(channel * light * (stripe ? 1 : 0.55))) as [number, number, number];
     });
+    // Shot minutes apart, as a wedding's moments are: files written in the same second would be taken for a burst
+    // of one moment, and the album's planner leaves all but the best of such a burst out.
+    const shot = new Date(Date.UTC(2026, 4, 16, 9, 0) + k * 5 * 60_000);
+    await utimes(file, shot, shot);
     files.push(file);
   }
   return files;
