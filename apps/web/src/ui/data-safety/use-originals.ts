@@ -10,6 +10,8 @@ export interface UseOriginals {
   readonly missingNames: readonly string[];
   /** Inside the user's click: asks to read the originals again, then checks again. */
   allow(): Promise<void>;
+  /** Counts the checks asked for by `allow`, so other checks of the same originals can follow. */
+  readonly revision: number;
   /** Keeps the album as it is before a print, in the background. */
   beforePrint(album: Album): void;
 }
@@ -60,5 +62,5 @@ export function useOriginals(album: Album | null | undefined, active: boolean): 
   const names = useMemo(() => new Map(album?.photos.map((photo) => [photo.id, photo.name]) ?? []), [album?.photos]);
   const missingNames = useMemo(() => status?.missing.map((id) => names.get(id) ?? id) ?? [], [status, names]);
 
-  return { status, missingNames, allow, beforePrint };
+  return { status, missingNames, allow, beforePrint, revision: serial };
 }

@@ -161,6 +161,7 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
     active: goal === "print",
     colorSpace: settings.colorSpace,
     ...(personal ? { personal } : {}),
+    recheck: originals.revision,
   });
   const block = useMemo(() => exportBlock(preflight(album, personal).issues), [album, personal]);
   const widePhotos = useMemo(() => wideGamutPhotos(album).length, [album]);
