@@ -49,6 +49,11 @@ struct RelinkFixture : FolderFixture {
   Record record(const std::string& id) { return *find_photo(state.photos, id); }
 };
 
+// Drops the record, as on a machine that never imported the photo.
+bool forget_all(RelinkFixture& f, const std::string& id) {
+  return f.state.photos.registry.with([&](PhotoRegistry& registry) { return registry.erase(id) == 1; });
+}
+
 std::int64_t mtime_ms(const std::filesystem::path& file) {
   struct stat info {};
   return ::stat(file.c_str(), &info) == 0 ? unix_ms(info.st_mtim) : -1;
@@ -146,6 +151,65 @@ TEST(Relink, UnreadableAndNonUtf8PlacesAreSkippedAndAFailedSaveReportsNothing) {
   // The folder id is checked before anything is walked.
   EXPECT_EQ(call(f.state, "POST", "photos/relink", json({{"folder", "0123"}, {"ids", {again}}}).dump()).status, 404);
   EXPECT_EQ(call(f.state, "POST", "photos/relink", json({{"ids", {again}}}).dump()).status, 400);
+}
+
+TEST(Relink, AnIdTheLedgerLacksIsFoundByItsHintAndAddedInTheSameSave) {
+  RelinkFixture f;
+  const auto file = f.photos / "moved" / "DSC_0042.JPG";
+  write_text(file, "restored elsewhere");
+  const auto restored = *hash_photo_file(file);
+  const auto any_size = f.moved_photo(f.photos / "b.jpg", "known", "b.jpg");
+  ASSERT_TRUE(forget_all(f, any_size));
+  write_text(f.photos / "c.jpg", "wrong size by hint");
+  const auto sized = *hash_photo_file(f.photos / "c.jpg");
+  // Same name and content but another size than the hint: never considered.
+  const auto no_hint = "p_" + std::string(24, 'a');
+  const auto body = json({{"folder", kFolderId},
+                          {"ids", {restored, any_size, sized, no_hint}},
+                          {"hints",
+                           {{{"id", restored}, {"name", "dsc_0042.jpg"}, {"bytes", 18}},
+                            {{"id", any_size}, {"name", "B.JPG"}, {"bytes", 0}},
+                            {{"id", sized}, {"name", "c.jpg"}, {"bytes", 5}},
+                            {{"id", "p_" + std::string(24, 'b')}, {"name", "x.jpg"}, {"bytes", 1}}}}});
+  int saves = 0;
+  auto write = f.state.photos.write_file;
+  f.state.photos.write_file = [&](const std::filesystem::path& path, std::string_view bytes) {
+    ++saves;
+    return write(path, bytes);
+  };
+  EXPECT_EQ(text(call(f.state, "POST", "photos/relink", body.dump())), R"({"found":[")" + restored + R"(",")" +
+                                                                           any_size + R"("],"notFound":[")" + sized +
+                                                                           R"(",")" + no_hint + R"("],"scanned":3})");
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(f.record(restored), (Record{file.native(), StorageMode::Link, "dsc_0042.jpg", 18, mtime_ms(file)}));
+  EXPECT_EQ(f.record(any_size).name, "B.JPG");
+  EXPECT_FALSE(find_photo(f.state.photos, sized));
+  const auto saved = testing_support::read_text(f.data / "photos.json");
+  EXPECT_NE(saved.find(restored), std::string::npos);
+}
+
+TEST(Relink, AHintNeverReplacesTheLedgersOwnRecord) {
+  RelinkFixture f;
+  const auto id = f.moved_photo(f.photos / "IMG_7.jpg", "ledger knows it", "IMG_7.jpg");
+  auto relinked = relink_photos(f.state.photos, f.photos, {id}, {}, hash_photo_file,
+                                std::vector<RelinkHint>{{id, "other-name.jpg", 1}});
+  ASSERT_TRUE(std::holds_alternative<nlohmann::ordered_json>(relinked));
+  EXPECT_EQ(std::get<nlohmann::ordered_json>(relinked)["found"], nlohmann::ordered_json::array({id}));
+  EXPECT_EQ(f.record(id).name, "IMG_7.jpg");
+}
+
+TEST(Relink, MalformedHintsAreRefused) {
+  RelinkFixture f;
+  const auto id = "p_" + std::string(24, '0');
+  for (const auto& hints : {json("x"), json::array({json("x")}), json::array({{{"id", "nope"}, {"name", "a.jpg"}}}),
+                            json::array({{{"id", id}}}), json::array({{{"id", id}, {"name", "a"}, {"bytes", "1"}}}),
+                            json::array({{{"id", id}, {"name", std::string(2000, 'a')}}})}) {
+    EXPECT_EQ(
+        call(f.state, "POST", "photos/relink", json({{"folder", kFolderId}, {"ids", {id}}, {"hints", hints}}).dump())
+            .status,
+        400)
+        << hints.dump().substr(0, 80);
+  }
 }
 
 TEST(Relink, TheWalkStopsPastTwoHundredThousandFiles) {

@@ -91,3 +91,4 @@ export * from "./psd/psd-types";
 export * from "./psd/psd-classify";
 export * from "./psd/psd-fonts";
 export * from "./psd/psd-layout";
+export * from "./auto-backup/auto-backup";

@@ -107,6 +107,8 @@ ApiReply relink_route(PhotoLedger& ledger, const DesktopApiState& state, const n
   if (!ids) return bad_request();
   const auto folder = desktop_api::body_string(body, "folder");
   if (!folder) return bad_request();
+  const auto hints = parse_relink_hints(body);
+  if (!hints) return bad_request();
   auto resolved = desktop_api::resolve_folder_path(state, *folder, "");
   if (!resolved) {
     const auto& code = resolved.error().code;
@@ -115,7 +117,7 @@ ApiReply relink_route(PhotoLedger& ledger, const DesktopApiState& state, const n
     if (code == "gone") return reply_error(409, "gone");
     return io_error_reply(resolved.error());
   }
-  auto relinked = relink_photos(ledger, resolved->path(), *ids);
+  auto relinked = relink_photos(ledger, resolved->path(), *ids, {}, hash_photo_file, *hints);
   if (auto* refused = std::get_if<ApiReply>(&relinked)) return std::move(*refused);
   return ordered_reply(std::move(std::get<ordered_json>(relinked)));
 }

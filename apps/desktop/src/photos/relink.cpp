@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -11,11 +12,15 @@
 
 #include "common/unicode_case.hpp"
 #include "common/utf8.hpp"
+#include "photos/photo_id.hpp"
 #include "photos/photo_request.hpp"
 #include "photos/volume_gate.hpp"
 
 namespace quilmora::photos {
 namespace {
+
+// A file name of 260 UTF-16 units takes at most this many bytes.
+constexpr std::size_t kRelinkHintNameBytes = 1040;
 
 struct Match {
   std::string path;
@@ -25,8 +30,12 @@ struct Match {
 struct Wanted {
   std::string id;
   std::string name;
-  std::uint64_t size = 0;
+  // Unknown for a hint without a size: every file of the name is hashed.
+  std::optional<std::uint64_t> size;
   std::optional<Match> match;
+  // Not in the ledger: a match adds a record.
+  bool from_hint = false;
+  std::uint64_t found_size = 0;
 };
 
 struct DirectoryClose {
@@ -99,7 +108,8 @@ class Walk {
     if (::fstatat(folder, std::string(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return;
     std::vector<std::size_t> candidates;
     for (const auto i : named->second) {
-      if (!wanted_[i].match && wanted_[i].size == static_cast<std::uint64_t>(info.st_size)) candidates.push_back(i);
+      const auto size = static_cast<std::uint64_t>(info.st_size);
+      if (!wanted_[i].match && (!wanted_[i].size || *wanted_[i].size == size)) candidates.push_back(i);
     }
     if (candidates.empty()) return;
 
@@ -113,6 +123,7 @@ class Walk {
     for (const auto i : candidates) {
       if (wanted_[i].id != *computed) continue;
       wanted_[i].match = Match{path, unix_ms(info.st_mtim)};
+      wanted_[i].found_size = static_cast<std::uint64_t>(info.st_size);
       if (--unmatched_ == 0) done_ = true;
     }
   }
@@ -130,11 +141,37 @@ class Walk {
 
 }  // namespace
 
-std::variant<nlohmann::ordered_json, desktop_api::ApiReply> relink_photos(PhotoLedger& ledger,
-                                                                          const std::filesystem::path& folder,
-                                                                          const std::vector<std::string>& ids,
-                                                                          const RelinkLimits& limits,
-                                                                          const PhotoHasher& hash) {
+std::optional<std::vector<RelinkHint>> parse_relink_hints(const nlohmann::json& body) {
+  std::vector<RelinkHint> hints;
+  const auto member = body.find("hints");
+  if (member == body.end()) return hints;
+  if (!member->is_array()) return std::nullopt;
+  hints.reserve(member->size());
+  for (const auto& item : *member) {
+    if (!item.is_object()) return std::nullopt;
+    const auto id = item.find("id");
+    const auto name = item.find("name");
+    const auto bytes = item.find("bytes");
+    if (id == item.end() || !id->is_string() || !is_photo_id(id->get_ref<const std::string&>())) return std::nullopt;
+    if (name == item.end() || !name->is_string()) return std::nullopt;
+    const auto& text = name->get_ref<const std::string&>();
+    if (text.size() > kRelinkHintNameBytes || !is_valid_utf8(text)) return std::nullopt;
+    // The page sends sizes it does not know as 0 or less.
+    std::uint64_t size = 0;
+    if (bytes != item.end()) {
+      if (bytes->is_number_unsigned())
+        size = bytes->get<std::uint64_t>();
+      else if (!bytes->is_number())
+        return std::nullopt;
+    }
+    hints.push_back({id->get_ref<const std::string&>(), text, size});
+  }
+  return hints;
+}
+
+std::variant<nlohmann::ordered_json, desktop_api::ApiReply> relink_photos(
+    PhotoLedger& ledger, const std::filesystem::path& folder, const std::vector<std::string>& ids,
+    const RelinkLimits& limits, const PhotoHasher& hash, std::span<const RelinkHint> hints) {
   std::vector<Wanted> wanted;
   std::set<std::string> known;
   for (const auto& id : ids) {
@@ -142,7 +179,12 @@ std::variant<nlohmann::ordered_json, desktop_api::ApiReply> relink_photos(PhotoL
     if (const auto record = find_photo(ledger, id)) {
       known.insert(id);
       wanted.push_back({id, record->name, record->size, std::nullopt});
+      continue;
     }
+    const auto hint = std::find_if(hints.begin(), hints.end(), [&](const RelinkHint& h) { return h.id == id; });
+    if (hint == hints.end() || hint->name.empty()) continue;
+    known.insert(id);
+    wanted.push_back({id, hint->name, hint->size > 0 ? std::optional(hint->size) : std::nullopt, std::nullopt, true});
   }
   Walk walk(ledger, wanted, limits, hash);
   if (!wanted.empty()) walk.run(folder);
@@ -154,9 +196,15 @@ std::variant<nlohmann::ordered_json, desktop_api::ApiReply> relink_photos(PhotoL
     auto saved = ledger.registry.with([&](PhotoRegistry& registry) {
       for (const auto& entry : wanted) {
         if (!entry.match) continue;
-        // A photo forgotten while the walk ran stays forgotten.
         const auto record = registry.find(entry.id);
-        if (record == registry.end()) continue;
+        if (record == registry.end()) {
+          // A photo forgotten while the walk ran stays forgotten; one the ledger never had is added.
+          if (!entry.from_hint) continue;
+          registry.emplace(
+              entry.id, Record{entry.match->path, StorageMode::Link, entry.name, entry.found_size, entry.match->mtime});
+          found.insert(entry.id);
+          continue;
+        }
         record->second.path = entry.match->path;
         record->second.mode = StorageMode::Link;
         record->second.mtime = entry.match->mtime;

@@ -1,4 +1,5 @@
 import {
+  assetBackupStore,
   AppUpdateService,
   LocalFontsStore,
   PendingWork,
@@ -43,6 +44,9 @@ import { PersonalAssetImages } from "@quilmora/renderer";
 import { DesktopLocalFonts } from "../infrastructure/desktop/desktop-local-fonts";
 import { WebLocalFonts } from "../infrastructure/local-fonts";
 import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
+import { FsBackupFolder } from "../infrastructure/data-safety/fs-backup-folder";
+import { LocalAutoBackupPrefs } from "../infrastructure/data-safety/local-auto-backup-prefs";
+import { AUTO_BACKUP_FOLDER, DesktopFolderTarget } from "../infrastructure/desktop/folder-target";
 import { createExportServices } from "./export-services";
 import { lazyPsdReader } from "./psd-services";
 import type { Services } from "./services";
@@ -91,7 +95,11 @@ export function createServices(): Services {
   const personalAssets = new IdbPersonalAssetStore(() => owner.id);
   const personalAssetImages = new PersonalAssetImages(personalAssets, renderSvg);
 
-  const photos = (desktop ? createDesktopPhotoServices : createPhotoServices)({ owner: () => owner.id, safe });
+  const photos = (desktop ? createDesktopPhotoServices : createPhotoServices)({
+    owner: () => owner.id,
+    safe,
+    assets: assetBackupStore(personalAssets, personalAssetPreparer),
+  });
   // Personal images on spreads draw through the same cache as photos, on screen and in exports.
   photos.images.personal = personalAssetImages;
   const recentAlbum = new LocalRecentAlbum();
@@ -115,7 +123,11 @@ export function createServices(): Services {
     safeMode,
     screenCapture: new DomScreenCapturer(),
     auth,
-    albums: new IdbAlbumRepository(),
+    albums: photos.dataSafety.withHistory(new IdbAlbumRepository()),
+    autoBackup: {
+      target: desktop ? new DesktopFolderTarget(AUTO_BACKUP_FOLDER) : new FsBackupFolder(),
+      prefs: new LocalAutoBackupPrefs(),
+    },
     settings,
     appWindow,
     isDesktop: desktop,

@@ -1,5 +1,7 @@
 import {
   isUnsupportedPhoto,
+  type AssetBackupStore,
+  type DataSafety,
   type OriginalsStatus,
   type PhotoAnalyzer,
   type PhotoFileActions,
@@ -8,6 +10,7 @@ import {
 } from "@quilmora/application";
 import type { PhotoRef } from "@quilmora/domain";
 import { ensureFonts, ImageCache, type RenderResources } from "@quilmora/renderer";
+import { createDataSafety } from "../infrastructure/data-safety/create-data-safety";
 import { WorkerPhotoAnalyzer } from "../infrastructure/analysis/worker-photo-analyzer";
 import { libraryUrls } from "../infrastructure/library-urls";
 import { HandlePhotoSources } from "../infrastructure/photos/handle-photo-sources";
@@ -61,12 +64,16 @@ export interface PhotoServices {
   readonly images: PageImages;
   /** Without a list, the library's core fonts. */
   readonly ensureFonts: (families?: readonly string[]) => Promise<void>;
+  /** Version history, backup files and finding moved originals. */
+  readonly dataSafety: DataSafety;
 }
 
 export interface PhotoWiring {
   readonly owner: () => string;
   /** Safe mode imports one photo at a time. */
   readonly safe?: boolean;
+  /** My images, for backups to carry. */
+  readonly assets?: AssetBackupStore;
 }
 
 function analyzerOver(store: IdbPhotoStore): PhotoAnalyzer {
@@ -78,7 +85,7 @@ function analyzerOver(store: IdbPhotoStore): PhotoAnalyzer {
 }
 
 /** The web adapters: photos in the page database, originals linked through file handles where possible. */
-export function createPhotoServices({ owner, safe = false }: PhotoWiring): PhotoServices {
+export function createPhotoServices({ owner, safe = false, assets }: PhotoWiring): PhotoServices {
   const sources = new HandlePhotoSources();
   const store = new IdbPhotoStore(owner, (id) => sources.file(id));
   const images = new ImageCache({ photos: store, urls: libraryUrls, weak: machine().low });
@@ -130,6 +137,7 @@ export function createPhotoServices({ owner, safe = false }: PhotoWiring): Photo
     photoAnalyzer: analyzerOver(store),
     images,
     ensureFonts,
+    dataSafety: createDataSafety(store, sources, images, assets ? { assets } : {}),
   };
 }
 
@@ -137,7 +145,7 @@ export function createPhotoServices({ owner, safe = false }: PhotoWiring): Photo
  * Inside the shell: originals go to the shell's ledger (never into the page's database), dropped folders are
  * walked, and the shell decodes originals for print unless safe mode is on.
  */
-export function createDesktopPhotoServices({ owner, safe = false }: PhotoWiring): PhotoServices {
+export function createDesktopPhotoServices({ owner, safe = false, assets }: PhotoWiring): PhotoServices {
   const store = new DesktopPhotoStore(owner);
   const images = new ImageCache({ photos: store, urls: libraryUrls, weak: machine().low });
   if (!safe) images.nativeDecoder = new ShellDecoder({ count: (name) => addTiming(name, 1) });
@@ -164,5 +172,10 @@ export function createDesktopPhotoServices({ owner, safe = false }: PhotoWiring)
     photoAnalyzer: analyzerOver(store),
     images,
     ensureFonts,
+    // The shell searches the folder itself; the page never sees its files.
+    dataSafety: createDataSafety(store, { link: async () => undefined }, images, {
+      ...(assets ? { assets } : {}),
+      override: (ids, onProgress, onPicked, hints) => originals.relinkFromFolder(ids, onProgress, onPicked, hints),
+    }),
   };
 }

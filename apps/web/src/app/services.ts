@@ -1,4 +1,6 @@
 import type {
+  AutoBackupPrefsStore,
+  AutoBackupTarget,
   AppUpdateService,
   CoreServices,
   ErrorJournal,
@@ -78,4 +80,6 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly screenCapture: ScreenCapturer;
   /** Reads PSD files for My layouts; loaded on the first import, `end` stops its work between dialogs. */
   readonly psdReader: EndablePsdReader;
+  /** Automatic backups: the chosen folder and the preferences of this machine. */
+  readonly autoBackup: { readonly target: AutoBackupTarget; readonly prefs: AutoBackupPrefsStore };
 }

@@ -3,7 +3,7 @@ import { t } from "@quilmora/i18n";
 import { photoShellError } from "./desktop-errors";
 import { nativeFolders, type NativeFolders } from "./folder-client";
 import { FolderRoles } from "./folder-roles";
-import { nativePhotos, type NativePhotos } from "./photo-ledger";
+import { nativePhotos, type NativePhotos, type RelinkHint } from "./photo-ledger";
 
 export interface RelinkProgress {
   readonly checked: number;
@@ -66,6 +66,7 @@ export class DesktopOriginals {
     ids: readonly string[],
     onProgress: (progress: RelinkProgress) => void,
     onPicked?: () => void,
+    hints?: readonly RelinkHint[],
   ): Promise<RelinkResult | null> {
     let picked;
     try {
@@ -76,7 +77,7 @@ export class DesktopOriginals {
     if (!picked) return null;
     try {
       onPicked?.();
-      const reply = await this.#photos.relink(picked.id, ids);
+      const reply = await this.#photos.relink(picked.id, ids, hints);
       // Every id the shell relinked, asked or not, now reads another file.
       for (const id of reply.found) this.#forgetImages(id);
       const found = new Set(reply.found);

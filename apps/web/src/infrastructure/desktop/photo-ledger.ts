@@ -30,6 +30,13 @@ export interface RelinkReply {
   readonly scanned: number;
 }
 
+/** A photo's stored name and size; bytes 0 or less when unknown. */
+export interface RelinkHint {
+  readonly id: string;
+  readonly name: string;
+  readonly bytes: number;
+}
+
 /** The page's client of the shell's ledger of originals; the page sends photo ids, never paths. */
 export interface NativePhotos {
   /** Every sent item the reply leaves out counts as "none". */
@@ -39,7 +46,8 @@ export interface NativePhotos {
   /** The whole original, or null when the shell has none. */
   file(id: string): Promise<Blob | null>;
   status(ids: readonly string[]): Promise<PhotoStatusReply>;
-  relink(folderId: string, ids: readonly string[]): Promise<RelinkReply>;
+  /** `hints` name photos the ledger may not know, so the shell can match them by name and size too. */
+  relink(folderId: string, ids: readonly string[], hints?: readonly RelinkHint[]): Promise<RelinkReply>;
   prefetch(ids: readonly string[]): Promise<void>;
   forget(ids: readonly string[]): Promise<void>;
 }
@@ -122,8 +130,9 @@ export function createNativePhotos(
       const reply = statusSchema.safeParse((await post("status", { ids })) ?? EMPTY);
       return reply.success ? reply.data : { ok: [], missing: [], changed: [], unknown: [] };
     },
-    async relink(folder, ids) {
-      const reply = relinkSchema.safeParse((await post("relink", { folder, ids })) ?? EMPTY);
+    async relink(folder, ids, hints) {
+      const body = hints && hints.length > 0 ? { folder, ids, hints } : { folder, ids };
+      const reply = relinkSchema.safeParse((await post("relink", body)) ?? EMPTY);
       return reply.success ? reply.data : { found: [], notFound: [], scanned: 0 };
     },
     async prefetch(ids) {

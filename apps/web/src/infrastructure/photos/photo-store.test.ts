@@ -136,6 +136,21 @@ describe("IdbPhotoStore", () => {
     expect(await store.stored("p_r")).toEqual(photo);
   });
 
+  it("lets the first import of a restored photo's original replace what the backup claimed, once", async () => {
+    const { store, work } = setup();
+    const id = `p_${"real".padEnd(24, "0")}`;
+    const claimed: StoredPhoto = { id, width: 1, height: 1, takenAt: 5, name: "x.jpg", bytes: 3, type: "image/png" };
+    await store.restore(claimed, { 512: new Blob(["another picture"]), 1600: new Blob(["another picture"]) });
+    const ref = await store.import(photoFile("real", "IMG_1.jpg"));
+    expect(ref).toMatchObject({ id, width: 6000, height: 4000, name: "IMG_1.jpg" });
+    expect(await (await store.blob(id, 1600))!.text()).toBe("real-1600");
+    expect(await store.stored(id)).toMatchObject({ bytes: 4, type: "image/jpeg" });
+    // From now on it is an ordinary photo: a later import keeps it as it is.
+    await store.import(photoFile("real", "copy.jpg"));
+    expect((await store.stored(id))?.name).toBe("IMG_1.jpg");
+    expect(work.calls).toBe(2);
+  });
+
   it("gives the stored original, else the linked one, else nothing", async () => {
     const linked = vi.fn(async (id: string) => (id === "p_linked" ? new Blob(["on disk"]) : null));
     const { store } = setup({ linked });

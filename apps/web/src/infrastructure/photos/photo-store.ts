@@ -21,10 +21,17 @@ import type { ProcessedPhoto } from "./process-photo";
 
 const metaSchema = photoSchema
   .pick({ id: true, width: true, height: true, takenAt: true, name: true, color: true, analysis: true })
-  .extend({ ownerId: z.string(), bytes: z.number().int().nonnegative(), type: z.enum(PHOTO_TYPES) });
+  .extend({
+    ownerId: z.string(),
+    bytes: z.number().int().nonnegative(),
+    type: z.enum(PHOTO_TYPES),
+    restored: z.literal(true).optional(),
+  });
 
 interface PhotoMeta extends StoredPhoto {
   readonly ownerId: string;
+  /** Written from a backup: its previews and sizes are the backup's word until the original is imported. */
+  readonly restored?: true;
 }
 
 /** What imports need of the import pool. */
@@ -123,7 +130,9 @@ export class IdbPhotoStore implements PhotoStore {
     if (!isPhotoType(file.type)) throw refuse(file);
     const processed = await this.#processor.process(file);
     const existing = await this.#meta(processed.id);
-    if (existing) {
+    // A damaged or crafted backup must not show one picture and print another: the original, whose hash proves
+    // the id, replaces what the backup said.
+    if (existing && !existing.restored) {
       // Already stored: only a missing original is added, such as when a linked original moved.
       if (copy && !(await this.hasStoredOriginal(processed.id))) await this.saveOriginal(processed.id, file);
       return refOf(existing);
@@ -164,7 +173,7 @@ export class IdbPhotoStore implements PhotoStore {
   async stored(photoId: string): Promise<StoredPhoto | null> {
     const meta = await this.#meta(photoId);
     if (!meta) return null;
-    const { ownerId: _owner, ...photo } = meta;
+    const { ownerId: _owner, restored: _restored, ...photo } = meta;
     return photo;
   }
 
@@ -172,7 +181,8 @@ export class IdbPhotoStore implements PhotoStore {
     await (this.#persistence ??= askPersistence(this.#storage));
     if (await this.#meta(photo.id)) return false;
     for (const level of LEVELS) await this.#db.put("photoBlobs", previews[level], blobKey(photo.id, level));
-    await this.#db.put("photoMeta", { ...photo, ownerId: ownerKey(this.#owner()) });
+    const meta: PhotoMeta = { ...photo, ownerId: ownerKey(this.#owner()), restored: true };
+    await this.#db.put("photoMeta", meta);
     return true;
   }
 

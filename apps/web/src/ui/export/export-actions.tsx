@@ -11,6 +11,8 @@ export interface ExportActionsProps {
   /** Also "Thử lại" after a failure. */
   readonly onStart: () => void;
   readonly onCancel: () => void;
+  /** The remaining-time line while busy; empty without an estimate. */
+  readonly eta?: string;
 }
 
 /** What the last run left, if anything is shown for it. */
@@ -42,7 +44,7 @@ function Result({ job }: { job: JobState }) {
 }
 
 /** The bottom of the settings column: the main button, or the progress of the running export, and the result. */
-export function ExportActions({ job, label, disabled, onStart, onCancel }: ExportActionsProps) {
+export function ExportActions({ job, label, disabled, onStart, onCancel, eta = "" }: ExportActionsProps) {
   if (job.kind === "busy") {
     const { sheet, percent } = progressView(job.done, job.total);
     return (
@@ -52,6 +54,7 @@ export function ExportActions({ job, label, disabled, onStart, onCancel }: Expor
           <span className="export-percent">{percent} %</span>
         </div>
         <progress value={percent} max={100} aria-label={t("Tiến độ xuất file")} />
+        {eta ? <p className="export-eta muted">{eta}</p> : null}
         <button type="button" className="btn" onClick={onCancel}>
           {t("Huỷ")}
         </button>

@@ -29,6 +29,10 @@ export type ExportRun =
       readonly settings: ExportSettings;
       readonly destination: "download" | "folder";
       readonly openFolderWhenDone: boolean;
+      /** When the export really starts (after the folder was picked); must not throw. */
+      readonly onStarted?: () => void;
+      /** After a finished print; must not throw. */
+      readonly onDone?: () => void;
     }
   | { readonly goal: "social"; readonly album: Album; readonly mode: "spread" | "page" };
 
@@ -81,6 +85,7 @@ export function useExportJob(): UseExportJob {
       if (running.current) return;
       const cancel: CancelToken = { cancelled: false };
       running.current = cancel;
+      if (run.goal === "print") run.onStarted?.();
       setJob({ kind: "busy", done: 0, total: 1, startedAt: clock.now() });
       appWindow.setExporting(true);
       const onProgress = ({ done, total }: ExportProgress) =>
@@ -104,6 +109,7 @@ export function useExportJob(): UseExportJob {
                 cancel,
               );
         setJob({ kind: "done", file, toFolder: folder !== null });
+        if (run.goal === "print") run.onDone?.();
         if (folder?.reveal && run.goal === "print" && run.openFolderWhenDone) {
           folder.reveal().catch((error: unknown) => console.error("[QMR-404] mở thư mục sau khi xuất", error));
         }

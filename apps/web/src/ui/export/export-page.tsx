@@ -1,4 +1,4 @@
-import { uncompressedSheetBytes } from "@quilmora/application";
+import { estimateRemainingMs, etaText, uncompressedSheetBytes } from "@quilmora/application";
 import {
   mmToPx,
   personalImageCheck,
@@ -15,6 +15,8 @@ import { Link, useParams, useSearchParams } from "react-router";
 import { useServices } from "../app-context";
 import { AlbumNotOpen } from "../album-missing";
 import { AlbumSteps } from "../album-steps";
+import { useAutoBackup } from "../data-safety/use-auto-backup";
+import { useOriginals } from "../data-safety/use-originals";
 import { ErrorNote } from "../error-note";
 import { Back, Next, Prev } from "../icons";
 import { AppHeader } from "../menu/menu-bar";
@@ -38,6 +40,8 @@ import {
 import { useExportJob, type UseExportJob } from "./export-job";
 import "./export-page.css";
 import { ColorSpacePicker } from "./color-space-picker";
+import { OriginalsNotice } from "./originals-notice";
+import { SaveTargetPicker, type SaveTarget } from "./save-target";
 import { PrintCheckList, type CheckPlace } from "./print-check-list";
 import { PrintFormatPicker } from "./print-format-picker";
 import { PrintPresetPicker } from "./print-preset-picker";
@@ -142,17 +146,22 @@ interface ExportBodyProps {
 }
 
 function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
+  const { folderOutputSupported, clock } = useServices();
   const [searchParams] = useSearchParams();
   const [goal, setGoal] = useState<ExportGoal>(() => goalFromQuery(searchParams.get("muc")));
   const [settings, setSettings] = useState<ExportSettings>(initial.settings);
   const [socialMode, setSocialMode] = useState<"spread" | "page">("spread");
   const [index, setIndex] = useState(0);
+  const [destination, setDestination] = useState<SaveTarget>(initial.destination);
+  const originals = useOriginals(album, goal === "print");
+  const autoBackup = useAutoBackup();
   const { lookup } = usePersonalAssets();
   const personal = useMemo(() => (lookup ? personalImageCheck(lookup) : undefined), [lookup]);
   const check = usePrintCheck(album, {
     active: goal === "print",
     colorSpace: settings.colorSpace,
     ...(personal ? { personal } : {}),
+    recheck: originals.revision,
   });
   const block = useMemo(() => exportBlock(preflight(album, personal).issues), [album, personal]);
   const widePhotos = useMemo(() => wideGamutPhotos(album).length, [album]);
@@ -171,7 +180,9 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
     job.clear();
   };
 
-  const originalsHold = check.report?.items.some((item) => ORIGINALS_HOLD.has(item.code)) ?? false;
+  const originalsHold =
+    (check.report?.items.some((item) => ORIGINALS_HOLD.has(item.code)) ?? false) ||
+    (originals.status !== null && (originals.status.missing.length > 0 || originals.status.needPermission > 0));
   const start = () => {
     if (goal === "print") {
       if (block || originalsHold) return;
@@ -179,8 +190,10 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
         goal: "print",
         album,
         settings,
-        destination: initial.destination,
+        destination,
         openFolderWhenDone: initial.openFolderWhenDone,
+        onStarted: () => originals.beforePrint(album),
+        onDone: () => void autoBackup.run("export", [album.id]),
       });
     } else if (goal === "social") {
       void job.start({ goal: "social", album, mode: socialMode });
@@ -290,6 +303,12 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
                 withBleed={settings.withBleed}
                 colorSpace={settings.colorSpace}
               />
+              {folderOutputSupported ? <SaveTargetPicker value={destination} onChange={setDestination} /> : null}
+              <OriginalsNotice
+                status={originals.status}
+                missingNames={originals.missingNames}
+                allow={originals.allow}
+              />
             </fieldset>
           ) : (
             <fieldset disabled={busy} className="export-settings">
@@ -297,7 +316,18 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
             </fieldset>
           )}
           {goal === "print" && block ? <ErrorNote error={block} /> : null}
-          <ExportActions job={job.job} label={label} disabled={disabled} onStart={start} onCancel={job.cancel} />
+          <ExportActions
+            job={job.job}
+            label={label}
+            disabled={disabled}
+            onStart={start}
+            onCancel={job.cancel}
+            eta={
+              job.job.kind === "busy"
+                ? etaText(estimateRemainingMs(job.job.done, job.job.total, clock.now() - job.job.startedAt))
+                : ""
+            }
+          />
         </aside>
       </div>
     </main>

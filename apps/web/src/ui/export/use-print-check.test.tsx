@@ -22,8 +22,18 @@ afterEach(unmount);
 /** What the hook gave at the last render. */
 const seen: { state: PrintCheckState } = { state: { report: null, checking: false } };
 
-function Probe({ album, active, colorSpace }: { album: Album; active: boolean; colorSpace: OutputColorSpace }) {
-  const state = usePrintCheck(album, { active, colorSpace });
+function Probe({
+  album,
+  active,
+  colorSpace,
+  recheck,
+}: {
+  album: Album;
+  active: boolean;
+  colorSpace: OutputColorSpace;
+  recheck?: number;
+}) {
+  const state = usePrintCheck(album, { active, colorSpace, ...(recheck === undefined ? {} : { recheck }) });
   useEffect(() => {
     seen.state = state;
   });
@@ -110,6 +120,22 @@ describe("usePrintCheck", () => {
     await fake.answer({ missing: ["p3"], needPermission: 0 }, 1);
     expect(seen.state.checking).toBe(false);
     expect(seen.state.report?.items.map((item) => item.params.name)).toEqual(["p3.jpg"]);
+  });
+
+  it("asks again about the same photos once their originals were found again", async () => {
+    const fake = pendingOriginals();
+    const services = servicesWith({ originals: fake.originals });
+    mount(<Probe album={withCover} active colorSpace="srgb" recheck={0} />, services);
+    await fake.answer({ missing: ["p1", "p2"], needPermission: 0 });
+    expect(codes()).toEqual(["PF-203"]);
+
+    rerender(<Probe album={withCover} active colorSpace="srgb" recheck={1} />, services);
+    expect(fake.asked).toEqual([
+      ["p1", "p2"],
+      ["p1", "p2"],
+    ]);
+    await fake.answer({ missing: [], needPermission: 0 });
+    expect(codes()).toEqual([]);
   });
 
   it("stops checking when the originals cannot be asked about", async () => {

@@ -19,6 +19,8 @@ export interface PrintCheckOptions {
   readonly colorSpace: OutputColorSpace;
   /** Judges My images against the files on this machine; they are left out without it. */
   readonly personal?: PersonalImageCheck;
+  /** Changes when the originals may have changed on the machine (found again, allowed again): asks again. */
+  readonly recheck?: number;
 }
 
 export interface PrintCheckState {
@@ -59,7 +61,7 @@ const NOTHING_MISSING: OriginalsStatus = Object.freeze({ missing: [], needPermis
 /** The pre-print check of an album, with the originals status asked of this machine once per set of photos. */
 export function usePrintCheck(
   album: Album | null,
-  { active, colorSpace, personal }: PrintCheckOptions,
+  { active, colorSpace, personal, recheck = 0 }: PrintCheckOptions,
 ): PrintCheckState {
   const { originals } = useServices();
   const key = photoKey(album);
@@ -76,7 +78,7 @@ export function usePrintCheck(
     return () => {
       current = false;
     };
-  }, [active, key, originals]);
+  }, [active, key, originals, recheck]);
 
   const known = key === "" || answer?.key === key;
   const status = key === "" ? NOTHING_MISSING : known ? (answer?.status ?? null) : null;

@@ -1,16 +1,20 @@
 import { loadAlbum, type AlbumSummary } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { Link, useNavigate } from "react-router";
 import { useServices, useSession } from "../app-context";
 import { ConfirmDialog } from "../confirm-dialog";
+import { useAlbumFiles, type AlbumFileJob, type UseAlbumFiles } from "../data-safety/use-album-files";
+import { useAutoBackup } from "../data-safety/use-auto-backup";
+import { ErrorNote } from "../error-note";
 import { IconLink } from "../icon-button";
-import { Delete, ExportIcon, MoreIcon, Plus } from "../icons";
+import { BackupIcon, Delete, Duplicate, ExportIcon, MoreIcon, Plus, RestoreBackupIcon, TemplateIcon } from "../icons";
 import { useContextMenu } from "../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../menu/menu-model";
 import { AppHeader } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
+import { useSettingsDialog } from "../settings/settings-dialog-state";
 import { Spinner } from "../spinner";
 import { useToast } from "../toast";
 import { SpreadCanvas } from "../views/spread-canvas";
@@ -44,10 +48,12 @@ interface AlbumCardProps {
   readonly summary: AlbumSummary;
   readonly now: number;
   readonly onDelete: (summary: AlbumSummary) => void;
+  /** Absent where no file actions are offered. */
+  readonly files?: UseAlbumFiles;
 }
 
 /** One album: its first spread, name and facts, with the card menu on "More" and on a right click. */
-export function AlbumCard({ summary, now, onDelete }: AlbumCardProps) {
+export function AlbumCard({ summary, now, onDelete, files }: AlbumCardProps) {
   const navigate = useNavigate();
   const album = useCoverAlbum(summary);
   const { menu, openMenu } = useContextMenu();
@@ -59,6 +65,29 @@ export function AlbumCard({ summary, now, onDelete }: AlbumCardProps) {
     { label: t("Thêm ảnh và tự dàn trang"), onSelect: () => void navigate(`${editorPath(id)}/anh`) },
     { label: t("Xuất file"), icon: ExportIcon, onSelect: () => void navigate(`${editorPath(id)}/xuat`) },
     SEPARATOR,
+    ...(files
+      ? [
+          {
+            label: t("Sao lưu ra file"),
+            icon: BackupIcon,
+            disabled: files.job !== null,
+            onSelect: () => void files.backup(summary),
+          },
+          {
+            label: t("Nhân bản album"),
+            icon: Duplicate,
+            disabled: files.job !== null,
+            onSelect: () => void files.duplicate(summary),
+          },
+          {
+            label: t("Dùng làm mẫu cho bộ ảnh khác"),
+            icon: TemplateIcon,
+            disabled: files.job !== null,
+            onSelect: () => void files.asTemplate(summary),
+          },
+          SEPARATOR,
+        ]
+      : []),
     { label: t("Xoá album"), icon: Delete, danger: true, onSelect: () => onDelete(summary) },
   ];
 
@@ -89,7 +118,7 @@ export function AlbumCard({ summary, now, onDelete }: AlbumCardProps) {
           <button
             type="button"
             className="ib ib-md"
-            aria-label={t("Thêm thao tác")}
+            aria-label={t("Thêm thao tác: sao lưu, nhân bản, dùng làm mẫu")}
             aria-haspopup="menu"
             data-tip={t("Thêm thao tác")}
             onClick={(event) => openMenu(event, entries)}
@@ -102,6 +131,57 @@ export function AlbumCard({ summary, now, onDelete }: AlbumCardProps) {
       {menu}
     </article>
   );
+}
+
+/** Inputs accepting a backup: its extension, its own type, and the ZIP type some systems report for it. */
+const BACKUP_ACCEPT = ".quilmora,application/x-quilmora,application/zip";
+
+function OpenBackupButton({ onClick, disabled }: { onClick: () => void; disabled: boolean }) {
+  return (
+    <button
+      type="button"
+      className="btn"
+      disabled={disabled}
+      title={t("Mở file .quilmora đã sao lưu (từ máy này hoặc máy khác)")}
+      onClick={onClick}
+    >
+      <RestoreBackupIcon aria-hidden="true" size={18} className="ic" />
+      {t("Mở file sao lưu")}
+    </button>
+  );
+}
+
+/** The running backup or restore, by photos. */
+function FileJobLine({ job }: { job: AlbumFileJob }) {
+  const text =
+    job.kind === "backup"
+      ? t('Đang sao lưu "{name}": {done}/{total} ảnh…', { name: job.name, done: job.done, total: job.total })
+      : t('Đang mở "{name}": {done}/{total} ảnh…', { name: job.name, done: job.done, total: job.total });
+  const percent = job.total > 0 ? Math.min(100, (job.done / job.total) * 100) : 5;
+  return (
+    <div className="home-job">
+      <p role="status" aria-live="polite">
+        {text}
+      </p>
+      <div className="set-bar" aria-hidden="true">
+        <span style={{ width: `${percent}%` }} />
+      </div>
+    </div>
+  );
+}
+
+/** Starts the automatic backup once when the album list opens, never in safe mode; draws nothing. */
+export function AutoBackupOnOpen() {
+  const { safeMode } = useServices();
+  const { prefs, status, run } = useAutoBackup();
+  const started = useRef(false);
+  const ready = !safeMode.on && prefs.enabled && status?.permission === "granted";
+  useEffect(() => {
+    if (!ready || started.current) return;
+    started.current = true;
+    void run("open");
+  }, [ready, run]);
+  return null;
 }
 
 /** An open album of page shapes: one large empty frame on the left page, two on the right. */
@@ -118,7 +198,7 @@ function OpenAlbumArt() {
 }
 
 /** The start panel for a user without albums. */
-export function HomeStart() {
+export function HomeStart({ onOpenBackup, busy }: { onOpenBackup?: () => void; busy?: boolean }) {
   return (
     <section className="home-start card">
       <OpenAlbumArt />
@@ -130,6 +210,11 @@ export function HomeStart() {
         <Plus aria-hidden="true" size={20} />
         {t("Tạo album mới")}
       </Link>
+      {onOpenBackup ? (
+        <div className="home-start-more">
+          <OpenBackupButton onClick={onOpenBackup} disabled={busy ?? false} />
+        </div>
+      ) : null}
     </section>
   );
 }
@@ -142,10 +227,15 @@ export default function HomePage() {
   const [list, setList] = useState<AlbumSummary[] | undefined>(undefined);
   const [deleting, setDeleting] = useState<AlbumSummary | null>(null);
   const [toast, showToast] = useToast();
+  const { openSettings } = useSettingsDialog();
   const userId = user?.id;
 
   const [serial, setSerial] = useState(0);
   const reload = useCallback(() => setSerial((value) => value + 1), []);
+  const files = useAlbumFiles(reload, showToast);
+  const busy = files.job !== null;
+  const picker = useRef<HTMLInputElement>(null);
+  const openBackup = useCallback(() => picker.current?.click(), []);
 
   useEffect(() => {
     if (!userId) return;
@@ -182,14 +272,32 @@ export default function HomePage() {
   return (
     <div className="app-frame">
       <PageMeta title={t("Album của tôi")} />
-      <AppHeader />
+      <AppHeader
+        extra={{
+          file: [{ label: t("Mở file sao lưu…"), icon: RestoreBackupIcon, disabled: busy, onSelect: openBackup }],
+        }}
+      />
+      <input
+        ref={picker}
+        type="file"
+        hidden
+        accept={BACKUP_ACCEPT}
+        onChange={(event) => {
+          const file = event.currentTarget.files?.[0];
+          // Emptied at once, so that choosing the same file again still opens it.
+          event.currentTarget.value = "";
+          if (file) void files.restore(file);
+        }}
+      />
       {list === undefined ? (
         <main className="page-center">
           <Spinner label={t("Đang mở danh sách album…")} />
         </main>
       ) : list.length === 0 ? (
         <main className="page-center">
-          <HomeStart />
+          {files.job ? <FileJobLine job={files.job} /> : null}
+          {files.error ? <ErrorNote error={files.error} onClose={files.clearError} /> : null}
+          <HomeStart onOpenBackup={openBackup} busy={busy} />
         </main>
       ) : (
         <main className="home">
@@ -197,16 +305,28 @@ export default function HomePage() {
             <h1>
               {t("Album của tôi")} <span className="home-count muted">{albumCountText(list.length)}</span>
             </h1>
-            <Link className="btn btn-primary" to="/album/moi">
-              <Plus aria-hidden="true" size={18} />
-              {t("Tạo album mới")}
-            </Link>
+            <div className="home-head-actions">
+              <OpenBackupButton onClick={openBackup} disabled={busy} />
+              <Link className="btn btn-primary" to="/album/moi">
+                <Plus aria-hidden="true" size={18} />
+                {t("Tạo album mới")}
+              </Link>
+            </div>
           </header>
+          {files.job ? <FileJobLine job={files.job} /> : null}
+          {files.error ? <ErrorNote error={files.error} onClose={files.clearError} /> : null}
           <div className="home-grid">
             {list.map((summary) => (
-              <AlbumCard key={summary.id} summary={summary} now={now} onDelete={setDeleting} />
+              <AlbumCard key={summary.id} summary={summary} now={now} onDelete={setDeleting} files={files} />
             ))}
           </div>
+          <AutoBackupOnOpen />
+          <p className="home-tools muted">
+            <BackupIcon aria-hidden="true" size={16} className="ic" />
+            <button type="button" className="btn-link" onClick={() => openSettings("luu-tru")}>
+              {t("Tự sao lưu: xem ở Cài đặt › Lưu trữ và sao lưu")}
+            </button>
+          </p>
         </main>
       )}
       {deleting ? (

@@ -49,6 +49,8 @@ async function mount() {
     importConcurrency: 1,
     photoAnalyzer: { analyze: async () => new Map() },
     photoSources: { supported: false },
+    originals: { check: async () => ({ needPermission: 0, missing: [] }), regrant: async () => undefined },
+    dataSafety: { relinkSupported: false },
     images: { photo: () => null, onChange: () => () => undefined },
     ensureFonts: async () => undefined,
     settings: new SettingsService({ load: () => null, save: () => undefined }),

@@ -28,6 +28,7 @@ import { useAlbum } from "../use-album";
 import { PhotoThumb } from "../views/photo-thumb";
 import { PhotoViewer } from "../views/photo-viewer";
 import { layOutWholeAlbum, STYLE_NAMES, styleLabel } from "../photos/auto-layout-run";
+import { MissingOriginalsBar } from "../photos/missing-originals-bar";
 import { SmartLayoutPanel } from "../photos/smart-layout-panel";
 import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { usePhotoAnalysis } from "../photos/use-photo-analysis";
@@ -311,6 +312,7 @@ export default function PhotosPage() {
                 </button>
               </div>
             ) : null}
+            <MissingOriginalsBar album={album} />
             <h2 className="photos-count">{t("{n} ảnh trong album", { n: photoCount })}</h2>
             {photoCount > 0 ? (
               <p className="photos-hint muted">

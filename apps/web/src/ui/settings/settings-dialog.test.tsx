@@ -42,6 +42,7 @@ function mount(overrides: Partial<Services> = {}) {
       requestPersist: async () => null,
     },
     printPresets: { load: () => [], save: () => undefined },
+    autoBackup: { target: { supported: () => false }, prefs: { load: () => null, save: () => undefined } },
     ...overrides,
   } as unknown as Services;
   const session = {

@@ -1,0 +1,74 @@
+// Backup packages as blobs: written with the export's stored ZIP bundle, read by random access over the file so a
+// backup of several hundred MB never sits in memory whole; each entry is CRC-checked as it is read.
+import type { ArchiveReader, BackupBundle, BackupFiles } from "@quilmora/application";
+import { crc32, readZipDirectory, zipEntryDataOffset, type RandomAccess, type ZipEntry } from "@quilmora/codecs";
+import { BlobZipBundle } from "../export/file-output";
+
+export const NOT_A_FILE_MESSAGE = "không phải file";
+
+const ENTRY_TYPES: Readonly<Record<string, string>> = {
+  jpg: "image/jpeg",
+  json: "application/json",
+  png: "image/png",
+  svg: "image/svg+xml",
+};
+
+const typeOf = (name: string): string =>
+  ENTRY_TYPES[/\.([^./]+)$/.exec(name)?.[1]?.toLowerCase() ?? ""] ?? "application/octet-stream";
+
+function blobAccess(blob: Blob): RandomAccess {
+  return {
+    size: blob.size,
+    read: async (offset, length) => new Uint8Array(await blob.slice(offset, offset + length).arrayBuffer()),
+  };
+}
+
+class BlobArchive implements ArchiveReader {
+  readonly #source: RandomAccess;
+  readonly #entries: ReadonlyMap<string, ZipEntry>;
+
+  constructor(source: RandomAccess, entries: ReadonlyMap<string, ZipEntry>) {
+    this.#source = source;
+    this.#entries = entries;
+  }
+
+  has(name: string): boolean {
+    return this.#entries.has(name);
+  }
+
+  async data(name: string): Promise<Blob> {
+    return new Blob([await this.#bytes(name)], { type: typeOf(name) });
+  }
+
+  async text(name: string): Promise<string> {
+    return new TextDecoder("utf-8", { fatal: true }).decode(await this.#bytes(name));
+  }
+
+  async #bytes(name: string): Promise<Uint8Array<ArrayBuffer>> {
+    const entry = this.#entries.get(name);
+    if (!entry) throw new Error(`thiếu ${name}`);
+    const start = await zipEntryDataOffset(this.#source, entry);
+    const bytes = await this.#source.read(start, entry.size);
+    if (bytes.length !== entry.size || crc32(bytes) !== entry.crc) throw new Error(`${name} bị hỏng (sai CRC)`);
+    return bytes as Uint8Array<ArrayBuffer>;
+  }
+}
+
+export class BlobBackupFiles implements BackupFiles {
+  bundle(): BackupBundle {
+    return new BlobZipBundle();
+  }
+
+  textData(text: string, mimeType: string): Blob {
+    return new Blob([text], { type: mimeType });
+  }
+
+  async open(data: unknown): Promise<ArchiveReader> {
+    if (!(data instanceof Blob)) throw new Error(NOT_A_FILE_MESSAGE);
+    const source = blobAccess(data);
+    const entries = new Map<string, ZipEntry>();
+    // The first of two same-named entries is the one read, as zip tools do.
+    for (const entry of await readZipDirectory(source)) if (!entries.has(entry.name)) entries.set(entry.name, entry);
+    return new BlobArchive(source, entries);
+  }
+}

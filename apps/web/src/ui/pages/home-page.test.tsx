@@ -1,0 +1,181 @@
+// @vitest-environment jsdom
+import type * as Application from "@quilmora/application";
+import {
+  backupAlbum,
+  restoreAlbumBackup,
+  runAutoBackups,
+  SettingsService,
+  type AlbumRepository,
+  type AlbumSummary,
+  type RestoreDeps,
+} from "@quilmora/application";
+import type { Album, AutoBackupPrefs } from "@quilmora/domain";
+import { act } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { MemoryRouter } from "react-router";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Services } from "../../app/services";
+import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
+import HomePage from "./home-page";
+
+vi.mock("@quilmora/application", async (original) => ({
+  ...(await original<typeof Application>()),
+  backupAlbum: vi.fn(),
+  restoreAlbumBackup: vi.fn(),
+  runAutoBackups: vi.fn(),
+}));
+// The cover drawing needs a canvas; the card's cover is not what these tests are about.
+vi.mock("../views/spread-canvas", () => ({ SpreadCanvas: () => null }));
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const summary: AlbumSummary = {
+  id: "a1",
+  name: "Đám cưới Hà & Nam",
+  updatedAt: 1,
+  spreadCount: 1,
+  photoCount: 12,
+  pageWidthMm: 300,
+  pageHeightMm: 300,
+};
+
+let root: Root;
+let list: AlbumSummary[];
+let listed: number;
+let prefs: AutoBackupPrefs | null;
+let safeModeOn: boolean;
+
+async function mount() {
+  const albums: AlbumRepository = {
+    list: async () => {
+      listed++;
+      return list;
+    },
+    // Every album was deleted meanwhile.
+    get: async () => null,
+    save: async () => undefined,
+    remove: async () => undefined,
+  };
+  const services = {
+    albums,
+    clock: { now: () => 10 },
+    id: () => "new",
+    recentAlbum: { get: () => null },
+    settings: new SettingsService({ load: () => null, save: () => undefined }),
+    dataSafety: { backup: {} },
+    autoBackup: {
+      target: { supported: () => true, status: async () => ({ name: "Ổ ngoài", permission: "granted" }) },
+      prefs: { load: () => prefs, save: () => undefined },
+    },
+    appInfo: { webVersion: "dev", shell: null },
+    safeMode: { on: safeModeOn },
+  } as unknown as Services;
+  const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
+  const host = document.createElement("div");
+  document.body.append(host);
+  root = createRoot(host);
+  await act(async () =>
+    root.render(
+      <MemoryRouter initialEntries={["/album"]}>
+        <ServicesCtx.Provider value={services}>
+          <SessionCtx.Provider value={session}>
+            <HomePage />
+          </SessionCtx.Provider>
+        </ServicesCtx.Provider>
+      </MemoryRouter>,
+    ),
+  );
+}
+
+const text = () => document.body.textContent ?? "";
+const button = (label: string) =>
+  [...document.querySelectorAll("button")].find((candidate) => candidate.textContent === label);
+
+/** Chooses a file in the hidden field, recording what the field's value was set to. */
+async function chooseBackup(file: File) {
+  const field = document.querySelector<HTMLInputElement>('input[type="file"]')!;
+  const values: string[] = [];
+  Object.defineProperty(field, "value", { get: () => "", set: (value: string) => void values.push(value) });
+  Object.defineProperty(field, "files", { get: () => [file] });
+  await act(async () => void field.dispatchEvent(new Event("change", { bubbles: true })));
+  return values;
+}
+
+beforeEach(() => {
+  list = [summary];
+  listed = 0;
+  prefs = null;
+  safeModeOn = false;
+  vi.mocked(backupAlbum).mockReset();
+  vi.mocked(restoreAlbumBackup).mockReset();
+  vi.mocked(runAutoBackups).mockReset();
+  vi.mocked(runAutoBackups).mockImplementation(async (_albums, _load, _deps, _target, current) => ({
+    done: [],
+    failed: [],
+    prefs: current,
+  }));
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  document.body.innerHTML = "";
+  vi.restoreAllMocks();
+});
+
+describe("album files on the home page", () => {
+  it("opens a backup of an album still here as a new album, says so, and reloads the list", async () => {
+    vi.mocked(restoreAlbumBackup).mockImplementation(async (_file, deps: RestoreDeps) => ({
+      album: { name: deps.renamedName!("Đám cưới Hà & Nam") } as Album,
+      photosAdded: 0,
+      renamed: true,
+      assetsAdded: 0,
+    }));
+    await mount();
+    expect(listed).toBe(1);
+    const values = await chooseBackup(new File(["x"], "Dam-cuoi-Ha-Nam_2026-06-03.quilmora"));
+    expect(values).toEqual([""]);
+    expect(vi.mocked(restoreAlbumBackup).mock.calls[0]![1]).toMatchObject({ ownerId: "me" });
+    expect(text()).toContain(
+      'Đã mở "Đám cưới Hà & Nam (khôi phục)" thành album mới (album này đã có trên máy, không bị ghi đè).',
+    );
+    expect(listed).toBe(2);
+  });
+
+  it("shows a damaged backup as QMR-105 with the file's name and keeps the list", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    vi.mocked(restoreAlbumBackup).mockRejectedValue(new Error("crc"));
+    await mount();
+    await chooseBackup(new File(["x"], "hong.quilmora"));
+    expect(text()).toContain("QMR-105");
+    expect(text()).toContain("hong.quilmora");
+    expect(listed).toBe(1);
+    expect(button("Mở file sao lưu")?.disabled).toBe(false);
+  });
+
+  it("fails to back up an album deleted meanwhile with QMR-101, and saves nothing", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    await mount();
+    await act(async () => (document.querySelector('[aria-label^="Thêm thao tác"]') as HTMLButtonElement).click());
+    await act(async () => button("Sao lưu ra file")!.click());
+    expect(backupAlbum).not.toHaveBeenCalled();
+    expect(text()).toContain("QMR-101");
+    expect(text()).not.toContain("Đã lưu");
+  });
+});
+
+describe("automatic backup on opening the list", () => {
+  it.each([
+    ["enabled with a granted folder", true, false, 1],
+    ["off", false, false, 0],
+    ["enabled, in safe mode", true, true, 0],
+  ])("runs once for the reason open when %s", async (_, enabled, safe, runs) => {
+    prefs = { enabled, mode: "daily", keep: 5, last: {} };
+    safeModeOn = safe;
+    await mount();
+    // A reload of the list must not start a second run.
+    const restored = { album: { name: "x" } as Album, photosAdded: 0, renamed: false, assetsAdded: 0 };
+    vi.mocked(restoreAlbumBackup).mockResolvedValue(restored);
+    await chooseBackup(new File(["x"], "b.quilmora"));
+    expect(vi.mocked(runAutoBackups).mock.calls.map((call) => call[6])).toEqual(runs ? ["open"] : []);
+  });
+});

@@ -1,0 +1,187 @@
+// The backup benchmark's driver: BENCH_BACKUP_PHOTOS stored photos backed up through the shell into the backup
+// folder and restored into an empty profile, against zip and unzip on the same disk, with the memory the shell and
+// the browser took on top of what they held before.
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { build } from "esbuild";
+import type { Page } from "playwright-core";
+import { launchChromium } from "../../tests/e2e/support/browser";
+import { startShell } from "../../tests/e2e/support/shell";
+import type * as BenchPage from "./bench-page";
+
+const PHOTOS = Math.max(1, Number(process.env.BENCH_BACKUP_PHOTOS ?? 300));
+const RUNS = Math.max(1, Number(process.env.BENCH_BACKUP_RUNS ?? 3));
+const FOLDER_ID = "0123456789abcdef01234567";
+const DIR = "Album-do-sao-luu_bencha";
+const work = path.resolve(process.argv[2] ?? "build/bench/backup");
+const here = fileURLToPath(new URL(".", import.meta.url));
+
+type Bench = typeof BenchPage;
+const inPage = <R>(page: Page, call: (bench: Bench) => Promise<R>): Promise<R> =>
+  page.evaluate(`(${call.toString()})(window.B)`) as Promise<R>;
+
+function seconds(command: string, args: string[], cwd?: string): number {
+  const start = process.hrtime.bigint();
+  execFileSync(command, args, { cwd, stdio: ["ignore", "ignore", "pipe"] });
+  return Number(process.hrtime.bigint() - start) / 1e9;
+}
+
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+
+/** Processes under `root` (itself included), from /proc. */
+function tree(root: number): number[] {
+  const parent = new Map<number, number>();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  const found = [root];
+  for (let index = 0; index < found.length; index++)
+    for (const [pid, ppid] of parent) if (ppid === found[index]) found.push(pid);
+  return found;
+}
+
+/** The proportional set size of the shell and of every browser process this driver started, in bytes. */
+function pss(shellPid: number): number {
+  let total = 0;
+  for (const pid of [...tree(shellPid), ...tree(process.pid).filter((pid) => pid !== process.pid)]) {
+    try {
+      const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
+      if (match) total += Number(match[1]) * 1024;
+    } catch {
+      // Gone meanwhile, or not ours to read.
+    }
+  }
+  return total;
+}
+
+for (const tool of ["zip", "unzip", "sync"]) {
+  try {
+    execFileSync("which", [tool], { stdio: "ignore" });
+  } catch {
+    throw new Error(`${tool} is not installed; run ./scripts/install-deps`);
+  }
+}
+
+rmSync(work, { recursive: true, force: true });
+const home = path.join(work, "home");
+const dataDir = path.join(home, "local", "com.quilmora.desktop");
+const backups = path.join(work, "backups");
+mkdirSync(dataDir, { recursive: true });
+mkdirSync(backups, { recursive: true });
+// The backup folder as a pick would have left it registered.
+writeFileSync(path.join(dataDir, "folders.json"), JSON.stringify({ [FOLDER_ID]: backups }));
+
+const pageScript = (
+  await build({
+    entryPoints: [path.join(here, "bench-page.ts")],
+    bundle: true,
+    format: "iife",
+    globalName: "B",
+    target: "es2022",
+    write: false,
+    logLevel: "silent",
+  })
+).outputFiles[0]!.text;
+
+const shell = await startShell({ home, env: { QUILMORA_API_BASE: "http://127.0.0.1:9" } });
+const browser = await launchChromium();
+let baseline = 0;
+let peak = 0;
+let growth = 0;
+const sampler = setInterval(() => (peak = Math.max(peak, pss(shell.pid))), 50);
+/** Starts a measured step: what the processes hold now is its baseline. */
+const mark = () => {
+  baseline = pss(shell.pid);
+  peak = baseline;
+};
+/** Ends it: its growth counts towards the figure. */
+const settle = () => {
+  peak = Math.max(peak, pss(shell.pid));
+  growth = Math.max(growth, peak - baseline);
+};
+try {
+  const open = async () => {
+    const page = await (await browser.newContext()).newPage();
+    await page.goto(shell.address);
+    // Served on the shell's own origin: its policy allows no inline script.
+    await page.route(`${shell.origin}/__bench/page.js`, (route) =>
+      route.fulfill({ body: pageScript, contentType: "text/javascript" }),
+    );
+    await page.addScriptTag({ url: "/__bench/page.js" });
+    return page;
+  };
+
+  const page = await open();
+  await page.evaluate(`window.album = undefined`);
+  await page.evaluate(`B.seed(${PHOTOS}).then((album) => { window.album = album; })`);
+
+  const ours: number[] = [];
+  const peers: number[] = [];
+  let file = "";
+  for (let round = 0; round < RUNS; round++) {
+    mark();
+    const { seconds: taken, name } = (await page.evaluate(
+      `B.backup(window.album, "${FOLDER_ID}", "${DIR}")`,
+    )) as BenchPage.Timed;
+    settle();
+    file = path.join(backups, DIR, name);
+    ours.push(statSync(file).size / 1e6 / taken);
+    // The peer: the same entries, stored, on the same disk, and made durable as the shell's rename is.
+    const extract = path.join(work, "entries");
+    rmSync(extract, { recursive: true, force: true });
+    execFileSync("unzip", ["-q", file, "-d", extract]);
+    const entries = execFileSync("unzip", ["-Z1", file], { encoding: "utf8" }).trim().split("\n");
+    const zipped = path.join(work, "peer.zip");
+    rmSync(zipped, { force: true });
+    execFileSync("sync");
+    const zipSeconds = seconds("zip", ["-0", "-X", "-q", zipped, ...entries], extract) + seconds("sync", []);
+    peers.push(statSync(zipped).size / 1e6 / zipSeconds);
+  }
+  const backupOurs = median(ours);
+  const backupPeer = median(peers);
+
+  const restoreOurs: number[] = [];
+  const restorePeer: number[] = [];
+  for (let round = 0; round < RUNS; round++) {
+    const empty = await open();
+    await empty.evaluate(() => {
+      const input = document.createElement("input");
+      input.type = "file";
+      input.id = "bench-file";
+      document.body.append(input);
+    });
+    await empty.setInputFiles("#bench-file", file);
+    mark();
+    const { seconds: taken } = await inPage(empty, (bench) => bench.restore());
+    settle();
+    restoreOurs.push(statSync(file).size / 1e6 / taken);
+    restorePeer.push(statSync(file).size / 1e6 / seconds("unzip", ["-tq", file]));
+    await empty.context().close();
+  }
+
+  const mb = (value: number) => `${value.toFixed(1).padStart(6)} MB/s`;
+  const size = (statSync(file).size / 1e6).toFixed(1);
+  console.log(
+    `backup of ${PHOTOS} photos (${size} MB) to the rename   ours ${mb(backupOurs)}   zip -0 + sync ${mb(backupPeer)}   ` +
+      `ratio ${(backupOurs / backupPeer).toFixed(2)} (goal >= 0.7)`,
+  );
+  console.log(
+    `restore into an empty profile             ours ${mb(median(restoreOurs))}   unzip -tq ${mb(median(restorePeer))}   ` +
+      `ratio ${(median(restoreOurs) / median(restorePeer)).toFixed(2)} (goal >= 0.3)`,
+  );
+  console.log(`peak PSS growth of shell and browser      ${(growth / 1e6).toFixed(1)} MB (goal < 128 MB)`);
+} finally {
+  clearInterval(sampler);
+  await browser.close();
+  const code = await shell.stop();
+  if (code !== 0) console.error(shell.output());
+  if (!process.env.BENCH_KEEP) rmSync(work, { recursive: true, force: true });
+}

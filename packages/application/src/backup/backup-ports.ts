@@ -1,0 +1,67 @@
+import type { AssetBackupStore } from "../ports/personal-assets";
+import type { AlbumRepository } from "../ports/album-repository";
+import type { Clock } from "../ports/clock";
+import type { FileBundle, FileSaver } from "../ports/export";
+import type { FileData } from "../ports/file-data";
+import type { IdGenerator } from "../ports/id-generator";
+import type { PreviewLevel, PreviewPair, StoredPhoto } from "../ports/photo-store";
+import type { Album } from "@quilmora/domain";
+
+/** An opened backup package; every read fails when its entry is missing or damaged. */
+export interface ArchiveReader {
+  has(name: string): boolean;
+  /** The entry's bytes, CRC-checked. */
+  data(name: string): Promise<FileData>;
+  /** The entry as strict UTF-8. */
+  text(name: string): Promise<string>;
+}
+
+/** A stored ZIP package built in the page. */
+export interface BackupBundle extends FileBundle {
+  finish(): Promise<FileData>;
+}
+
+export interface BackupFiles {
+  bundle(): BackupBundle;
+  textData(text: string, mimeType: string): FileData;
+  /** Fails when the data is not a ZIP or its directory is damaged. */
+  open(data: FileData): Promise<ArchiveReader>;
+}
+
+export interface PhotoBackupStore {
+  stored(photoId: string): Promise<StoredPhoto | null>;
+  preview(photoId: string, level: PreviewLevel): Promise<FileData | null>;
+  /** True when written, false when the photo was already there. */
+  restore(photo: StoredPhoto, previews: PreviewPair): Promise<boolean>;
+}
+
+export interface BackupDeps {
+  readonly files: BackupFiles;
+  readonly photos: PhotoBackupStore;
+  readonly saver: FileSaver;
+  /** Without it, backups carry no personal images. */
+  readonly assets?: AssetBackupStore;
+}
+
+export type RestoreDeps = Omit<BackupDeps, "saver"> & {
+  readonly albums: AlbumRepository;
+  readonly ownerId: string;
+  readonly id: IdGenerator;
+  readonly clock: Clock;
+  /** The name of a restored album whose id is taken already. */
+  readonly renamedName?: (name: string) => string;
+};
+
+export interface BackupProgress {
+  readonly done: number;
+  readonly total: number;
+}
+
+export interface RestoreResult {
+  readonly album: Album;
+  /** Photos newly written; those already on this machine do not count. */
+  readonly photosAdded: number;
+  /** A new id had to be used. */
+  readonly renamed: boolean;
+  readonly assetsAdded: number;
+}
