@@ -50,6 +50,9 @@ std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options
       "--no-first-run",
       "--no-default-browser-check",
       "--hide-crash-restore-bubble",
+      // The window is one page that routes itself. A document kept in the back-forward cache after a full
+      // navigation could hold the page database half-created, and the next document's open then waits forever.
+      "--disable-back-forward-cache",
       // No desktop keyring prompt: the page keeps no passwords in the browser.
       "--password-store=basic",
   };
