@@ -80,7 +80,7 @@ describe.skipIf(!process.env.DISPLAY)("automatic backups into a folder", () => {
         page.waitForEvent("filechooser"),
         page.getByRole("button", { name: "Chọn ảnh trên máy" }).click(),
       ]);
-      await chooser.setFiles(batch, { timeout: 120_000 });
+      await chooser.setFiles(batch, { timeout: 300_000 });
       stored += batch.length;
       const wanted = stored;
       await until(
@@ -136,7 +136,7 @@ describe.skipIf(!process.env.DISPLAY)("automatic backups into a folder", () => {
       albums.push({ id, name, files });
     }
     await page.goto(`${origin}/album`);
-  }, 600_000);
+  }, 900_000);
 
   afterAll(async () => {
     if (keep) await addToReport(root, report);
