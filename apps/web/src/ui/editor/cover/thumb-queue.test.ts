@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { FrameQueue, type FrameClock } from "./thumb-queue";
 
 /** Frames run only when the test says so; every job moves the clock on by its own cost. */
@@ -46,5 +46,22 @@ describe("FrameQueue", () => {
     fake.frame();
     expect(ran).toEqual(["long", "next"]);
     expect(queue.pending).toBe(0);
+  });
+
+  it("goes on with the jobs behind one that throws, in the same frame", () => {
+    const fake = fakeClock();
+    const queue = new FrameQueue(fake.clock);
+    const reported = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const ran: string[] = [];
+    queue.add(() => ran.push("first"));
+    queue.add(() => {
+      throw new Error("no canvas");
+    });
+    queue.add(() => ran.push("third"));
+    fake.frame();
+    expect(ran).toEqual(["first", "third"]);
+    expect(reported).toHaveBeenCalledTimes(1);
+    expect(queue.pending).toBe(0);
+    reported.mockRestore();
   });
 });

@@ -14,7 +14,7 @@ export const FRAME_BUDGET_MS = 8;
 
 /**
  * Jobs run on animation frames, as many per frame as fit in the budget, in the order they were queued. A job that
- * is cancelled before its turn never runs.
+ * is cancelled before its turn never runs; one that throws is reported and the queue goes on.
  */
 export class FrameQueue {
   readonly #clock: FrameClock;
@@ -51,7 +51,12 @@ export class FrameQueue {
     const start = this.#clock.now();
     while (this.#jobs.length > 0 && this.#clock.now() - start < this.#budgetMs) {
       const job = this.#jobs.shift()!;
-      job();
+      // One failed thumbnail must not hold back the others queued behind it.
+      try {
+        job();
+      } catch (error) {
+        console.error("[bìa] ảnh thu nhỏ", error);
+      }
     }
     if (this.#jobs.length > 0) this.#schedule();
   }
