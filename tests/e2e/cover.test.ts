@@ -437,7 +437,7 @@ describe.skipIf(!process.env.DISPLAY)("an album's cover, exported through the pa
     expect(leftInTmp()).toEqual([]);
   }, 300_000);
 
-  /** Plates are 8-bit LZW TIFF at 300 to 1200 dpi; the specification sheet has a BOM, CR LF and names every file. */
+  /** Plates are 8-bit LZW TIFF at 300 to 1200 dpi; the cover data sheet has a BOM, CR LF and names every file. */
   async function checkWorkshopFiles(folder: string, files: readonly string[]): Promise<void> {
     const plates = files.filter((name) => name.includes("_ep-kim-"));
     expect(plates.length).toBeGreaterThan(0);

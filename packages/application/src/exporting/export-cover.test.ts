@@ -136,7 +136,7 @@ describe("exportCover", () => {
 });
 
 describe("exportCoverParts", () => {
-  it("bundles the window prints, one plate per part and the specification sheet of a material cover", async () => {
+  it("bundles the window prints, one plate per part and the cover data sheet of a material cover", async () => {
     const fake = coverFake();
     const album = covered("material", [window1, title, spineText, backNote]);
     const name = await exportCoverParts(album, jpg, fake.deps, COVER_SPEC_TEXTS_VI, fake.onProgress, fake.cancel);

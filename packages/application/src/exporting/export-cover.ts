@@ -152,7 +152,7 @@ function partJobs(album: Album, extension: string): PartJob[] {
 
 /**
  * Exports what a workshop needs for a material or acrylic cover: window prints, the print under the acrylic,
- * one foil plate per part and the specification sheet, as a ZIP file or into a folder. Returns the bundle's name
+ * one foil plate per part and the cover data sheet, as a ZIP file or into a folder. Returns the bundle's name
  * or the folder's. A cancel or a failure leaves no bundle and no temporary file behind; files already written
  * into a folder stay.
  */

@@ -75,7 +75,7 @@ export function coverGeometry(basis: CoverBasis): CoverGeometry {
   };
 }
 
-/** The specification of the album seen through its cover: a spread is the whole sheet. */
+/** The album's page settings as seen through its cover: a spread is the whole sheet. */
 export function coverSpec(album: Pick<Album, "spec">, basis: CoverBasis): AlbumSpec {
   const geometry = coverGeometry(basis);
   return { ...album.spec, pageWidthMm: geometry.widthMm / 2, pageHeightMm: geometry.heightMm };

@@ -20,7 +20,7 @@ export const FOIL_HEX: Readonly<Record<Exclude<FoilColor, "blind">, string>> = O
   white: "#F7F5F0",
 });
 
-/** Colours only illustrate; the workshop's own colour name goes on the specification sheet. */
+/** Colours only illustrate; the workshop's own colour name goes on the cover data sheet. */
 export const MATERIAL_SWATCHES: readonly { readonly name: string; readonly color: string }[] = Object.freeze([
   { name: "Đen", color: "#1E1C1B" },
   { name: "Nâu bò", color: "#6B4630" },

@@ -138,7 +138,7 @@ describe("workshop parts", () => {
     expect(title!.size).toBeCloseTo((2 * 650) / 206, 9);
   });
 
-  it("writes the specification sheet with CR LF, every size and every file beside it", () => {
+  it("writes the cover data sheet with CR LF, every size and every file beside it", () => {
     const frame = at(photoEl("win", "p1"), FRONT_X + 60, 60, 180, 120);
     const a = covered("material", [frame, frontTitle, spineName]);
     const sheet = coverSpecText(a, COVER_SPEC_TEXTS_VI, "jpg");

@@ -306,7 +306,7 @@ export function coverSpecText(
   return lines.map((line) => `${line}\r\n`).join("");
 }
 
-/** Vietnamese labels of the specification sheet; the export page supplies them translated. */
+/** Vietnamese labels of the cover data sheet; the export page supplies them translated. */
 export const COVER_SPEC_TEXTS_VI: CoverSpecTexts = Object.freeze({
   title: "PHIẾU QUY CÁCH BÌA (Quilmora)",
   album: "Album",

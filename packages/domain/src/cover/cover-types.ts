@@ -203,7 +203,7 @@ export interface FoilPlate {
   readonly elementIds: readonly string[];
 }
 
-/** Every label of the specification sheet, translated by the caller. */
+/** Every label of the cover data sheet, translated by the caller. */
 export interface CoverSpecTexts {
   readonly title: string;
   readonly album: string;
