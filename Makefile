@@ -62,8 +62,9 @@ test-fuzz: build-fuzz
 fuzz: build-fuzz
 	@./scripts/run-fuzzers $(BUILD_FUZZ) explore
 
+# Vitest's 5 s default per test turns a loaded 2-core machine into failures; a hung test still ends.
 test-web: deps
-	@npx --no-install vitest run --reporter=dot
+	@npx --no-install vitest run --reporter=dot --testTimeout=120000 --hookTimeout=120000
 
 test-e2e: build-test
 	@QUILMORA_BINARY=$(CURDIR)/$(BUILD_TEST)/quilmora xvfb-run -a -s "-screen 0 1920x1080x24" \

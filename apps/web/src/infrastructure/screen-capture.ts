@@ -1,5 +1,6 @@
 import { AppError, type BugShot, type ScreenCapturer } from "@quilmora/application";
 import { BUG_SHOT_MAX_BYTES } from "@quilmora/domain";
+import { SHOT_STYLE_PROPERTIES } from "./shot-style-properties";
 
 export const SHOT_MAX_EDGE = 1920;
 export const SHOT_QUALITIES = [0.82, 0.7, 0.58, 0.46, 0.36] as const;
@@ -106,6 +107,7 @@ export class DomScreenCapturer implements ScreenCapturer {
             timeout: DRAW_TIMEOUT_MS,
             // Every browser the page supports reads WOFF2: embedding the other formats too only costs time.
             font: { preferredFormat: "woff2" },
+            includeStyleProperties: [...SHOT_STYLE_PROPERTIES],
             // Redrawing once per embedded image, 100 ms apart, works around Safari's and Firefox's late decoding;
             // Chromium does not need it, and on a page of album covers it would take seconds.
             features: { fixSvgXmlDecode: !isChromium(globalThis.navigator?.userAgent ?? "") },
