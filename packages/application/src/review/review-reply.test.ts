@@ -45,6 +45,8 @@ describe("parseReviewReply", () => {
     ["a chat word under it that is itself base64", `${block(record())}\nThanks`],
     ["several base64-looking words after a blank line", `${wrapped(block(record()), 40)}\n\nThanks\nOK\nbye`],
     ["text after it on the same line", `${block(record())} cảm ơn anh`],
+    ["base64-looking words after it on the same line", `${block(record())} Thanks a lot`],
+    ["spaces a chat app put inside the base64", block(record()).replace(/(.{45})/g, "$1 ")],
   ])("reads %s", (_name, text) => {
     expect(parseReviewReply(text, "album1")).toEqual(expected);
   });
