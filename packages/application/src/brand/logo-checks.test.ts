@@ -21,6 +21,7 @@ describe("checkLogoFile", () => {
     ["logo.jpeg", "", 1000, "jpeg"],
     ["anh.bin", "image/jpeg", 1000, "jpeg"],
     ["logo.svg", "text/xml", 1000, "svg"],
+    ["logo.svg", "image/png", 1000, "png"],
     ["logo.png", "image/png", 12 * MB, "QMR-208 12.0 MB > 10 MB"],
     ["logo.svg", "image/svg+xml", 3 * MB, "QMR-208 3.0 MB > 2 MB"],
     ["logo.png", "image/png", 0, "QMR-208 logo.png: 0 byte"],

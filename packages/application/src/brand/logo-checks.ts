@@ -12,9 +12,9 @@ function extensionOf(name: string): string {
 }
 
 function kindOf(type: string, extension: string): LogoKind | null {
-  if (type === "image/svg+xml" || extension === "svg") return "svg";
   if (type === "image/png" || (type === "" && extension === "png")) return "png";
   if (type === "image/jpeg" || (type === "" && (extension === "jpg" || extension === "jpeg"))) return "jpeg";
+  if (type === "image/svg+xml" || extension === "svg") return "svg";
   return null;
 }
 
