@@ -21,6 +21,7 @@ import { ErrorNote } from "../error-note";
 import { Back, Next, Prev } from "../icons";
 import { AppHeader } from "../menu/menu-bar";
 import { BrandPreviewStage } from "../brand/brand-preview-stage";
+import { BrandSection } from "../brand/brand-section";
 import { useStudioBrand } from "../brand/use-studio-brand";
 import { PageMeta } from "../page-meta";
 import { useToast } from "../toast";
@@ -200,7 +201,7 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
         onDone: () => void autoBackup.run("export", [album.id]),
       });
     } else if (goal === "social") {
-      void job.start({ goal: "social", album, mode: socialMode });
+      void job.start({ goal: "social", album, mode: socialMode, watermark: brand.watermark("social") });
     }
   };
 
@@ -276,7 +277,13 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
       {header}
       <div className="export-cols">
         <div className="export-left">
-          <Preview album={album} index={shown} onIndex={setIndex} attention={attention ?? false} />
+          {goal === "social" ? (
+            <BrandPreviewStage spec={brand.watermark("social")} parts={socialMode === "page" ? 2 : 1}>
+              <Preview album={album} index={shown} onIndex={setIndex} attention={false} />
+            </BrandPreviewStage>
+          ) : (
+            <Preview album={album} index={shown} onIndex={setIndex} attention={attention ?? false} />
+          )}
           {goal === "print" ? (
             <section className="card export-check" aria-labelledby="export-check-title">
               <h2 id="export-check-title">{t("Kiểm tra trước khi in")}</h2>
@@ -335,6 +342,7 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
           ) : (
             <fieldset disabled={busy} className="export-settings">
               <SocialSettingsColumn mode={socialMode} onMode={setSocialMode} />
+              <BrandSection target="social" state={brand} />
             </fieldset>
           )}
           {goal === "print" && block ? <ErrorNote error={block} /> : null}
