@@ -94,7 +94,6 @@ const dictionary: Dictionary = {
   'Tạo file duyệt ở trang Xuất file ("Gửi khách duyệt"), gửi cho khách. Khách gửi lại một đoạn chữ: dán nguyên đoạn đó vào đây.':
     'Create a review file on the Export page ("Client review") and send it to your client. They send back a short text: paste all of it here.',
   "duyệt album, khách duyệt": "album review, client approval",
-  "lỗi in, in ấn": "print problems, printing",
   'Khách đồng ý hoặc ghi chú từng mặt rồi gửi lại một đoạn chữ. Bạn dán đoạn đó vào nút "Góp ý của khách" trong trình sửa.':
     'Your client approves or comments on each spread and sends back a short text. Paste it into "Client feedback" in the editor.',
   "Nên chọn dấu mờ để khách khó đem ảnh duyệt đi in nơi khác. Bản in không có logo.":

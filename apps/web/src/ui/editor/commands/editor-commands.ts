@@ -298,14 +298,6 @@ export function editorCommands(editor: EditorActions, { go, newId, styles }: Com
       run: () => editor.setPanel("review"),
     },
     {
-      id: "print-check",
-      group: "Album",
-      name: t("Kiểm tra trước khi in"),
-      keywords: t("lỗi in, in ấn"),
-      disabled: !book,
-      run: () => editor.setPanel("print-check"),
-    },
-    {
       id: "auto-layout",
       group: "Album",
       name: t("Thêm ảnh và tự dàn trang"),
