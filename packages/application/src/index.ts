@@ -88,3 +88,7 @@ export * from "./backup/backup-file";
 export * from "./snapshots/snapshots";
 export * from "./auto-backup/auto-backup";
 export * from "./relink/relink";
+export * from "./brand/studio-brand";
+export * from "./brand/logo-checks";
+export * from "./review/review-file";
+export * from "./review/review-reply";

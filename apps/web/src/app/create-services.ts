@@ -40,6 +40,8 @@ import { LocalLayoutPrefsStore } from "../infrastructure/layout-prefs-local";
 import { personalAssetPreparer, renderSvg } from "../infrastructure/personal-asset-prepare";
 import { IdbPersonalAssetStore } from "../infrastructure/personal-asset-store";
 import { qrMatrix } from "../infrastructure/qr-matrix";
+import { createBrandServices } from "../infrastructure/brand/brand-services";
+import { reviewImageUrl } from "../infrastructure/brand/review-image";
 import { PersonalAssetImages } from "@quilmora/renderer";
 import { DesktopLocalFonts } from "../infrastructure/desktop/desktop-local-fonts";
 import { WebLocalFonts } from "../infrastructure/local-fonts";
@@ -158,6 +160,8 @@ export function createServices(): Services {
     personalAssetPreparer,
     personalAssetImages,
     qrMatrix,
+    brand: createBrandServices(),
+    reviewImageUrl,
     localFonts: new LocalFontsStore(desktop ? new DesktopLocalFonts() : new WebLocalFonts()),
     psdReader: lazyPsdReader(() =>
       import("../infrastructure/psd/psd-reader").then((module) => module.createPsdReader()),

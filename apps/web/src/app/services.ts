@@ -15,10 +15,12 @@ import type {
   PersonalAssetServices,
   LocalFontsStore,
   ScreenCapturer,
+  Raster,
 } from "@quilmora/application";
 import type { QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
 import type { SafeMode } from "../infrastructure/crash/safe-mode";
+import type { BrandServices } from "../infrastructure/brand/brand-services";
 import type { ExportServices } from "./export-services";
 import type { PhotoServices } from "./photo-services";
 import type { BugReportServices } from "./bug-report-services";
@@ -82,4 +84,8 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly psdReader: EndablePsdReader;
   /** Automatic backups: the chosen folder and the preferences of this machine. */
   readonly autoBackup: { readonly target: AutoBackupTarget; readonly prefs: AutoBackupPrefsStore };
+  /** The studio's logo and mark settings on this machine, logo files and the mark's preview. */
+  readonly brand: BrandServices;
+  /** A small rendered spread as a JPEG data URL of the given quality (review files, partner proofs). */
+  readonly reviewImageUrl: (raster: Raster, quality: number) => Promise<string>;
 }

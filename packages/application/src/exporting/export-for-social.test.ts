@@ -1,3 +1,4 @@
+import { DEFAULT_BRAND_OPTIONS } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
 import { albumOf, fakeExport } from "./export-fakes.testing";
 import { exportForSocial } from "./export-for-social";
@@ -49,5 +50,29 @@ describe("exportForSocial", () => {
     ).catch((reason: unknown) => reason);
     expect(error).toBeInstanceOf(ExportCancelled);
     expect(fake.log.slice(-2)).toEqual(["add Dam-cuoi-Ha-Nam_01.jpg", "abort zip"]);
+  });
+
+  it("hands the studio's mark to every image, and none when it is off", async () => {
+    const watermark = { options: { ...DEFAULT_BRAND_OPTIONS, text: "Hoa" }, source: "text" as const, logo: null };
+    const marked = fakeExport();
+    await exportForSocial(
+      albumOf(1),
+      { mode: "page", widthPx: 1080 },
+      marked.deps,
+      marked.onProgress,
+      marked.cancel,
+      watermark,
+    );
+    expect(marked.rasterOptions.map((options) => options.watermark)).toEqual([watermark, watermark]);
+    const plain = fakeExport();
+    await exportForSocial(
+      albumOf(1),
+      { mode: "spread", widthPx: 1080 },
+      plain.deps,
+      plain.onProgress,
+      plain.cancel,
+      null,
+    );
+    expect(plain.rasterOptions[0]).not.toHaveProperty("watermark");
   });
 });

@@ -1,4 +1,5 @@
 import { exportBaseName, type Album, type SheetPart } from "@quilmora/domain";
+import type { WatermarkSpec } from "../brand/studio-brand";
 import type { CancelToken, ExportDeps } from "../ports/export";
 import { abortQuietly, discardQuietly } from "./export-cleanup";
 import { ExportCancelled, type ExportProgress, type SocialExportOptions } from "./export-options";
@@ -8,7 +9,8 @@ const SOCIAL_JPEG_QUALITY = 0.85;
 
 /**
  * Small JPEG images of every spread (or page) in one ZIP, for social networks; returns the saved file's name.
- * They are sRGB, which phones and browsers show best.
+ * They are sRGB, which phones and browsers show best. The studio's mark, when given, goes on every image: one per
+ * page in page mode.
  */
 export async function exportForSocial(
   album: Album,
@@ -16,6 +18,7 @@ export async function exportForSocial(
   deps: ExportDeps,
   onProgress: (progress: ExportProgress) => void,
   cancel: CancelToken,
+  watermark?: WatermarkSpec | null,
 ): Promise<string> {
   const parts: readonly SheetPart[] = options.mode === "page" ? ["left", "right"] : ["spread"];
   const total = album.spreads.length * parts.length;
@@ -35,6 +38,7 @@ export async function exportForSocial(
           depth: 8,
           maxWidthPx: options.widthPx,
           cancel,
+          ...(watermark ? { watermark } : {}),
         });
         const image = await deps.encoder.encode(
           raster,

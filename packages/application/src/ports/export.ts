@@ -1,4 +1,5 @@
 import type { Album, OutputColorSpace } from "@quilmora/domain";
+import type { WatermarkSpec } from "../brand/studio-brand";
 import type { FileData } from "./file-data";
 import type { OriginalsWarmup } from "./originals-warmup";
 
@@ -38,6 +39,8 @@ export interface RasterizeOptions {
   readonly cancel?: CancelToken;
   /** A small image of at most this page width, rendered at once instead of in bands. */
   readonly maxWidthPx?: number;
+  /** The studio's mark over the whole image; honoured only with `maxWidthPx`, so print never carries it. */
+  readonly watermark?: WatermarkSpec;
 }
 
 /** A rendered sheet: a band source for print, a canvas for small images; only its encoder looks inside. */

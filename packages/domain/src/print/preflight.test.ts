@@ -137,6 +137,36 @@ describe("preflight", () => {
       expect(found, label).toEqual(expected);
     }
   });
+  it("reports a QR code printed below its scannable size with its printed and minimum sizes", () => {
+    // Pages of 300 × 200 mm: a side of s mm is s / 3 % wide and s / 2 % high on a single page.
+    const qr = (id: string, sideMm: number, size: number, full = false): Element => ({
+      id,
+      type: "qr",
+      url: "https://youtu.be/abc123",
+      size,
+      modules: "",
+      color: "#000000",
+      bg: "#FFFFFF",
+      ratio: 1,
+      x: 20,
+      y: 20,
+      w: sideMm / (full ? 6 : 3),
+      h: sideMm / 2,
+      rotation: 0,
+      opacity: 1,
+      locked: false,
+    });
+    const a = album({
+      spreads: [
+        spread("s0", pane("l", "left", [qr("small", 19.9, 25)]), pane("r", "right", [qr("enough", 20, 25)])),
+        spread("s1", pane("f", "full", [qr("dense", 30, 57, true)])),
+      ],
+    });
+    expect(codes(a)).toEqual([
+      "0 PF-109 Mã QR in cỡ 20 mm, nhỏ quá để quét. Phóng to tối thiểu 20 mm",
+      "1 PF-109 Mã QR in cỡ 30 mm, nhỏ quá để quét. Phóng to tối thiểu 33 mm",
+    ]);
+  });
 });
 
 describe("issuesBySpread", () => {

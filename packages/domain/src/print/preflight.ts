@@ -2,6 +2,7 @@ import type { Album, AlbumSpec, Pane, PhotoRef, Spread } from "../album/album-ty
 import type { AssetElement, Element, PhotoElement } from "../elements/element-types";
 import { fillTemplate, PRINT_CODES, type IssueLevel, type PrintCode, type PrintParams } from "./print-codes";
 import { effectivePpi, frameSizeMm, sharpness } from "./print-sharpness";
+import { qrMinSizeMm, qrScannable } from "../qr/qr-rules";
 
 export interface PreflightIssue {
   readonly level: IssueLevel;
@@ -138,6 +139,12 @@ export function preflightSpread(
         if (found) add(found);
       } else if (element.type === "photo") {
         photoFindings(element, pane, spec, run, add);
+      } else if (element.type === "qr") {
+        const printed = frameSizeMm(spec, full, element);
+        if (!qrScannable(element, printed.width, printed.height)) {
+          const now = Math.round(Math.min(printed.width, printed.height));
+          add(finding("PF-109", { now, min: Math.ceil(qrMinSizeMm(element.size)) }));
+        }
       }
       if (TEXT_LIKE.has(element.type) && element.rotation === 0 && outsideSafeArea(spec, full, element)) {
         add(finding("PF-105"));

@@ -89,10 +89,24 @@ describe("printCheck", () => {
   });
 
   it("maps the spread's preflight into categories", () => {
-    const found = printCheck(oneSpread([photoEl("e", null), photoEl("g", "deleted")]), input).items;
+    const qr = {
+      ...box,
+      id: "q",
+      type: "qr",
+      url: "https://youtu.be/abc123",
+      size: 25,
+      modules: "",
+      color: "#000000",
+      bg: null,
+      ratio: 1,
+      w: 5,
+      h: 5,
+    } as Element;
+    const found = printCheck(oneSpread([photoEl("e", null), photoEl("g", "deleted"), qr]), input).items;
     expect(found.map((item) => [item.code, item.category])).toEqual([
       ["PF-101", "empty"],
       ["PF-201", "originals"],
+      ["PF-109", "other"],
     ]);
   });
 

@@ -91,6 +91,19 @@ const dictionary: Dictionary = {
     'This computer does not have "{name}" from My images. Add that same file to My images again, or remove it from the page',
   'Không còn file gốc của ảnh "{name}". Tìm lại ảnh gốc hoặc thay ảnh khác':
     'The original file of "{name}" is gone. Find the original or replace the photo',
+  'Tạo file duyệt ở trang Xuất file ("Gửi khách duyệt"), gửi cho khách. Khách gửi lại một đoạn chữ: dán nguyên đoạn đó vào đây.':
+    'Create a review file on the Export page ("Client review") and send it to your client. They send back a short text: paste all of it here.',
+  "duyệt album, khách duyệt": "album review, client approval",
+  'Khách đồng ý hoặc ghi chú từng mặt rồi gửi lại một đoạn chữ. Bạn dán đoạn đó vào nút "Góp ý của khách" trong trình sửa.':
+    'Your client approves or comments on each spread and sends back a short text. Paste it into "Client feedback" in the editor.',
+  "Nên chọn dấu mờ để khách khó đem ảnh duyệt đi in nơi khác. Bản in không có logo.":
+    "Choose a faint mark so your client cannot easily print the review images elsewhere. Print files never carry the logo.",
+  Logo: "Logo",
+  "Phông chữ": "Font",
+  "Kiểu dấu": "Mark style",
+  "Vị trí": "Position",
+  'Xem từng mặt album. Mặt nào ưng thì đánh dấu đồng ý, mặt nào cần sửa thì ghi chú. Xong bấm "Gửi góp ý" rồi chép đoạn chữ gửi lại cho thợ ảnh.':
+    'Look through each spread. Approve the ones you like and write a note on the ones to change. Then click "Send feedback" and copy the text back to your photographer.',
 };
 
 export default dictionary;

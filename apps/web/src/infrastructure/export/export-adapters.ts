@@ -29,6 +29,7 @@ import {
   type RenderResources,
   type SpreadRenderOptions,
 } from "@quilmora/renderer";
+import { drawWatermark } from "../brand/watermark";
 import { bandPixels, decodeParallel, prefetchSheets } from "../workers/machine-profile";
 import { CanvasImageEncoder } from "./encoders";
 import { timed } from "./export-timing";
@@ -195,6 +196,7 @@ export class CanvasRasterizer implements SpreadRasterizer {
       ctx.fillStyle = "#FFFFFF";
       ctx.fillRect(0, 0, width, height);
       await timed("dựng hình", () => renderSpread(ctx, spread, resources, renderOptions));
+      if (options.watermark) await drawWatermark(ctx, width, height, options.watermark);
       return canvas;
     } finally {
       finish();

@@ -17,6 +17,8 @@ import type { EditorApi, EditorView } from "./editor-types";
 import { AlbumOverview } from "./filmstrip/album-overview";
 import { Filmstrip } from "./filmstrip/filmstrip";
 import { useSpreadRemovalHost } from "./filmstrip/spread-removal-dialog";
+import { EditorDialogs } from "./dialogs/editor-dialogs";
+import { ReviewNoteBar } from "./dialogs/review-dialog";
 import { FaceFitWatcher } from "./face-fit-watcher";
 import { FirstRunGuide } from "./guide/first-run-guide";
 import { Inspector } from "./inspector/inspector";
@@ -141,11 +143,17 @@ export default function EditorPage({ controls }: EditorPageProps) {
         rail={<ElementsRail tab={tab} onTab={setTab} />}
         left={<ElementsPanel editor={editor} tab={tab} />}
         wideLeft={tab === "photos"}
-        stage={<Stage editor={editor} guides={guides} zoom={zoom} removal={removal} />}
+        stage={
+          <>
+            <Stage editor={editor} guides={guides} zoom={zoom} removal={removal} />
+            <ReviewNoteBar editor={editor} />
+          </>
+        }
         dock={<Filmstrip editor={editor} removal={removal} onOverview={() => showView({ kind: "overview" })} />}
         right={<Inspector editor={editor} />}
       />
       {Overlays ? <Overlays editor={actions} menusRef={menusRef} /> : null}
+      <EditorDialogs editor={editor} />
       <FaceFitWatcher editor={editor} />
       <FirstRunGuide />
       {editor.saveError ? (

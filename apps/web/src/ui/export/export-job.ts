@@ -8,6 +8,7 @@ import {
   type CancelToken,
   type ExportProgress,
   type OutputFolder,
+  type WatermarkSpec,
 } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
@@ -34,7 +35,13 @@ export type ExportRun =
       /** After a finished print; must not throw. */
       readonly onDone?: () => void;
     }
-  | { readonly goal: "social"; readonly album: Album; readonly mode: "spread" | "page" };
+  | {
+      readonly goal: "social";
+      readonly album: Album;
+      readonly mode: "spread" | "page";
+      /** The studio's mark on every image, when turned on for social images. */
+      readonly watermark?: WatermarkSpec | null;
+    };
 
 /** Widths of social images: a whole spread, or one page. */
 export const SOCIAL_WIDTH = { spread: 2048, page: 1365 } as const;
@@ -107,6 +114,7 @@ export function useExportJob(): UseExportJob {
                 exportDeps,
                 onProgress,
                 cancel,
+                run.watermark,
               );
         setJob({ kind: "done", file, toFolder: folder !== null });
         if (run.goal === "print") run.onDone?.();

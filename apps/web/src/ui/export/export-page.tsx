@@ -20,6 +20,9 @@ import { useOriginals } from "../data-safety/use-originals";
 import { ErrorNote } from "../error-note";
 import { Back, Next, Prev } from "../icons";
 import { AppHeader } from "../menu/menu-bar";
+import { BrandPreviewStage } from "../brand/brand-preview-stage";
+import { BrandSection } from "../brand/brand-section";
+import { useStudioBrand } from "../brand/use-studio-brand";
 import { PageMeta } from "../page-meta";
 import { useToast } from "../toast";
 import { useAlbum } from "../use-album";
@@ -45,6 +48,7 @@ import { SaveTargetPicker, type SaveTarget } from "./save-target";
 import { PrintCheckList, type CheckPlace } from "./print-check-list";
 import { PrintFormatPicker } from "./print-format-picker";
 import { PrintPresetPicker } from "./print-preset-picker";
+import { ReviewPanel } from "./review-panel";
 import type { PrintSettings } from "./print-settings";
 import { BleedCheck, PrintSummary, ResolutionSelect } from "./print-sheet-panels";
 import { usePrintCheck } from "./use-print-check";
@@ -154,6 +158,7 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
   const [index, setIndex] = useState(0);
   const [destination, setDestination] = useState<SaveTarget>(initial.destination);
   const originals = useOriginals(album, goal === "print");
+  const brand = useStudioBrand();
   const autoBackup = useAutoBackup();
   const { lookup } = usePersonalAssets();
   const personal = useMemo(() => (lookup ? personalImageCheck(lookup) : undefined), [lookup]);
@@ -196,7 +201,7 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
         onDone: () => void autoBackup.run("export", [album.id]),
       });
     } else if (goal === "social") {
-      void job.start({ goal: "social", album, mode: socialMode });
+      void job.start({ goal: "social", album, mode: socialMode, watermark: brand.watermark("social") });
     }
   };
 
@@ -225,7 +230,25 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
     </header>
   );
 
-  if (goal === "review" || goal === "printer") {
+  if (goal === "review") {
+    return (
+      <main className="export-page">
+        {header}
+        <div className="export-cols">
+          <div className="export-left">
+            <BrandPreviewStage spec={brand.watermark("review")} parts={1}>
+              <Preview album={album} index={shown} onIndex={setIndex} attention={false} />
+            </BrandPreviewStage>
+          </div>
+          <aside className="export-right">
+            <ReviewPanel album={album} brand={brand} />
+          </aside>
+        </div>
+      </main>
+    );
+  }
+
+  if (goal === "printer") {
     return (
       <main className="export-page">
         {header}
@@ -254,7 +277,13 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
       {header}
       <div className="export-cols">
         <div className="export-left">
-          <Preview album={album} index={shown} onIndex={setIndex} attention={attention ?? false} />
+          {goal === "social" ? (
+            <BrandPreviewStage spec={brand.watermark("social")} parts={socialMode === "page" ? 2 : 1}>
+              <Preview album={album} index={shown} onIndex={setIndex} attention={false} />
+            </BrandPreviewStage>
+          ) : (
+            <Preview album={album} index={shown} onIndex={setIndex} attention={attention ?? false} />
+          )}
           {goal === "print" ? (
             <section className="card export-check" aria-labelledby="export-check-title">
               <h2 id="export-check-title">{t("Kiểm tra trước khi in")}</h2>
@@ -313,6 +342,7 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
           ) : (
             <fieldset disabled={busy} className="export-settings">
               <SocialSettingsColumn mode={socialMode} onMode={setSocialMode} />
+              <BrandSection target="social" state={brand} />
             </fieldset>
           )}
           {goal === "print" && block ? <ErrorNote error={block} /> : null}

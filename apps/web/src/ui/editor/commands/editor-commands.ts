@@ -282,6 +282,22 @@ export function editorCommands(editor: EditorActions, { go, newId, styles }: Com
       run: () => editor.commit((album) => withBinding(album, "sheet")),
     },
     {
+      id: "history",
+      group: "Album",
+      name: t("Lịch sử bản đã lưu"),
+      keywords: t("quay về bản cũ, khôi phục"),
+      disabled: !book,
+      run: () => editor.setPanel("history"),
+    },
+    {
+      id: "review",
+      group: "Album",
+      name: t("Góp ý của khách"),
+      keywords: t("duyệt album, khách duyệt"),
+      disabled: !book,
+      run: () => editor.setPanel("review"),
+    },
+    {
       id: "auto-layout",
       group: "Album",
       name: t("Thêm ảnh và tự dàn trang"),

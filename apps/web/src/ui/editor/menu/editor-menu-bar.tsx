@@ -9,6 +9,7 @@ import { replayTour } from "../guide/replay-tour";
 /** The editor's entries, placed by the application menu bar at the top of their menus. */
 export function editorMenus(editor: EditorActions): MenuExtra {
   return {
+    file: [{ label: t("Kiểm tra trước khi in…"), onSelect: () => editor.setPanel("print-check") }],
     edit: [
       { label: t("Hoàn tác"), shortcut: kbd("Ctrl + Z"), disabled: !editor.canUndo, onSelect: editor.undo },
       { label: t("Làm lại"), shortcut: kbd("Ctrl + Y"), disabled: !editor.canRedo, onSelect: editor.redo },

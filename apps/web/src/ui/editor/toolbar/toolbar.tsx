@@ -10,6 +10,8 @@ import type { SaveState } from "@quilmora/application";
 import type { EditorActions } from "../commands/editor-actions";
 import { editorCommands, type EditorCommand } from "../commands/editor-commands";
 import { CoverButton } from "../cover/cover-button";
+import { HistoryButton } from "../dialogs/history-dialog";
+import { ReviewButton } from "../dialogs/review-dialog";
 import { ALBUM_NAME_MAX, nameToSave } from "./album-name";
 
 /** The save state's long text (the title) and short text (beside the page size). */
@@ -243,6 +245,9 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
             onClick={command("binding-sheet")?.run}
           />
         </div>
+        <span className="toolbar-sep" aria-hidden="true" />
+        <HistoryButton editor={editor} />
+        <ReviewButton editor={editor} />
         <span className="toolbar-sep" aria-hidden="true" />
         {book && (
           <IconLink icon={Icons.AutoLayout} label={t("Thêm ảnh và tự dàn trang")} to={`/album/${book.id}/anh`}>
