@@ -127,7 +127,11 @@ describe("usePrintCheck", () => {
     const services = servicesWith({ originals: fake.originals });
     mount(<Probe album={withCover} active colorSpace="srgb" recheck={0} />, services);
     await fake.answer({ missing: ["p1", "p2"], needPermission: 0 });
-    expect(codes()).toEqual(["PF-203"]);
+    // p2 is on the cover, which is checked (and listed) first.
+    expect(seen.state.report?.items.map((item) => [item.code, item.params.name])).toEqual([
+      ["PF-203", "p2.jpg"],
+      ["PF-203", "p1.jpg"],
+    ]);
 
     rerender(<Probe album={withCover} active colorSpace="srgb" recheck={1} />, services);
     expect(fake.asked).toEqual([

@@ -1,5 +1,6 @@
 import type { OriginalsStatus } from "@quilmora/application";
 import {
+  coverView,
   printCheck,
   usedPhotoIds,
   type Album,
@@ -89,6 +90,7 @@ export function usePrintCheck(
             originals: status,
             samples: librarySamples(),
             colorSpace,
+            cover: coverView(album),
             ...(personal ? { personal } : {}),
           })
         : null,
