@@ -88,3 +88,4 @@ export * from "./backup/backup-file";
 export * from "./snapshots/snapshots";
 export * from "./auto-backup/auto-backup";
 export * from "./relink/relink";
+export * from "./app-invite/app-invite";

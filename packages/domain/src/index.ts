@@ -92,3 +92,4 @@ export * from "./psd/psd-classify";
 export * from "./psd/psd-fonts";
 export * from "./psd/psd-layout";
 export * from "./auto-backup/auto-backup";
+export * from "./app-invite/app-invite";
