@@ -89,3 +89,4 @@ export * from "./snapshots/snapshots";
 export * from "./auto-backup/auto-backup";
 export * from "./relink/relink";
 export * from "./app-invite/app-invite";
+export * from "./setup/desktop-setup";
