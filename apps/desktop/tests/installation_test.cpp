@@ -354,7 +354,7 @@ TEST(RemovalPlan, ManifestEntriesOutsideTheInstallersPlacesAreIgnored) {
                   f.local() / "Programs"},
   };
   const auto plan = removal_plan(layout, manifest, {}, f.home);
-  EXPECT_EQ(plan.files, std::vector<fs::path>{layout.program});
+  EXPECT_EQ(plan.files, (std::vector<fs::path>{layout.program, layout.manifest}));
   EXPECT_EQ(plan.empty_folders,
             (std::vector<fs::path>{f.local() / "icons", f.local() / "Programs", layout.install_dir}));
   EXPECT_TRUE(plan.trees.empty());

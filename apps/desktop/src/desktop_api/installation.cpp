@@ -262,6 +262,11 @@ platform::RemovalPlan removal_plan(const InstallLayout& layout, const InstallMan
       plan.empty_folders.push_back(folder);
     }
   }
+  // The program and the manifest are the installer's even where the manifest could not name them faithfully (a
+  // path that is not UTF-8 is written with replacement characters).
+  for (const auto& own : {layout.program, layout.manifest}) {
+    if (std::find(plan.files.begin(), plan.files.end(), own) == plan.files.end()) plan.files.push_back(own);
+  }
   if (std::find(plan.empty_folders.begin(), plan.empty_folders.end(), layout.install_dir) == plan.empty_folders.end()) {
     plan.empty_folders.push_back(layout.install_dir);
   }

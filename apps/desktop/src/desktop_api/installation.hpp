@@ -76,7 +76,8 @@ void remove_old_install(const std::filesystem::path& folder);
 void launch_installed_copy(const std::filesystem::path& install_dir);
 
 // What a removal may take: the manifest's files and folders that an installation by this layout writes (any
-// other listed path is ignored), the install folder itself when empty, and the data folders given.
+// other listed path is ignored), always the program and the manifest, the install folder itself when empty, and the
+// data folders given.
 platform::RemovalPlan removal_plan(const InstallLayout& layout, const InstallManifest& manifest,
                                    std::vector<std::filesystem::path> data_folders,
                                    const std::optional<std::filesystem::path>& profile);
