@@ -232,6 +232,15 @@ TEST(Install, RefusesWhileTheApplicationRunsAndOutsideInstallMode) {
   EXPECT_FALSE(fs::exists(f.local()));
 }
 
+TEST(Install, AnUnwritableRecordFailsButKeepsWhatWasInstalled) {
+  SetupHome f;
+  // A folder where the record store's file should be: no value can be written.
+  fs::create_directories(f.info(LaunchMode::Install).roaming_dir / "registry.json");
+  EXPECT_EQ(install_app(f.info(LaunchMode::Install), DesktopShortcut::No, f.system()), "registry");
+  EXPECT_TRUE(fs::exists(f.program()));
+  EXPECT_TRUE(fs::exists(f.menu_entry()));
+}
+
 TEST(Install, AgainWithoutTheDesktopEntryRemovesItAndKeepsTheFirstManifest) {
   SetupHome f;
   ASSERT_EQ(install_app(f.info(LaunchMode::Install), DesktopShortcut::Yes, f.system()), std::nullopt);
