@@ -29,8 +29,8 @@ describe("desktop invitation rules", () => {
   });
 
   it("leads to the download page of the interface language", () => {
-    expect(new URL(downloadPageUrl("vi")).pathname).toBe("/tai-xuong/");
-    expect(new URL(downloadPageUrl("en")).pathname).toBe("/en/tai-xuong/");
+    expect(downloadPageUrl("vi")).toMatch(/^https:\/\/[^/]+\/tai-xuong\/$/);
+    expect(downloadPageUrl("en")).toMatch(/^https:\/\/[^/]+\/en\/tai-xuong\/$/);
   });
 
   it.each([
