@@ -245,6 +245,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     await app.getByLabel("Mã đăng nhập").fill(await service.latestCode(email));
     await app.getByRole("button", { name: "Đăng nhập", exact: true }).click();
     await app.waitForURL(`${origin}/album`);
+    await app.evaluate(() => localStorage.setItem("qmr.e2e.before-update", "kept"));
     await expect
       .poll(
         () => app.evaluate(async () => ((await (await fetch("/__desktop/update")).json()) as { state: string }).state),
@@ -253,9 +254,14 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
       .toBe("available");
     await app.goto(`${origin}/album`);
     const card = app.getByRole("region", { name: "Bản Quilmora mới" });
+    await card.waitFor();
+    expect(await card.textContent()).toContain("1.3.1");
+    expect(await card.textContent()).toContain("Xuất PDF nhanh hơn");
+    await app.screenshot({ path: path.join(ARTEFACTS, "update-card.png") });
     await card.getByRole("button", { name: "Cập nhật ngay" }).click();
 
-    await until(
+    // The updated copy comes back on the same origin with what the page had stored.
+    const updated = await until(
       async () => {
         const page = await windowPage(appPort, /^http:\/\/127\.0\.0\.1:\d+\/(?!__k|setup)/);
         const version = await page.evaluate(
@@ -266,7 +272,16 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
       "the updated copy",
       90_000,
     );
+    expect(new URL(updated.url()).origin).toBe(origin);
+    expect(await updated.evaluate(() => localStorage.getItem("qmr.e2e.before-update"))).toBe("kept");
+    const status = (await updated.evaluate(async () => (await fetch("/__desktop/update")).json())) as {
+      current: string;
+      manual: boolean;
+    };
+    expect(status).toMatchObject({ current: "1.3.1", manual: false });
     expect(await sha256Of(program())).toBe(await sha256Of(buildFile("quilmora-update-1.3.1")));
+    // The updated program's start cleared the installer it no longer needs.
+    expect(await readdir(path.join(dataDir(), "updates"))).toEqual([]);
     const records = JSON.parse(await readFile(path.join(roamingDir(), "registry.json"), "utf8")) as Record<
       string,
       Record<string, unknown>
