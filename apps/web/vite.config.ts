@@ -40,6 +40,13 @@ export default defineConfig({
     // The shell embeds every file of dist; keep names stable apart from the content hash.
     assetsDir: "assets",
     sourcemap: false,
+    rolldownOptions: {
+      // The setup window's page is a bundle of its own: no sign-in, no albums, nothing of the main page.
+      input: {
+        main: path.resolve(import.meta.dirname, "index.html"),
+        setup: path.resolve(import.meta.dirname, "setup.html"),
+      },
+    },
   },
   worker: {
     // Module workers: the analysis worker's detector needs one.

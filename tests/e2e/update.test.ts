@@ -1,17 +1,21 @@
-import { execFile } from "node:child_process";
+import { execFile, spawn, type ChildProcess } from "node:child_process";
 import { createHash } from "node:crypto";
 import { createReadStream } from "node:fs";
-import { chmod, copyFile, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
+import { chmod, copyFile, mkdir, mkdtemp, readdir, readFile, readlink, rm, stat, writeFile } from "node:fs/promises";
+import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { chromium, type Browser, type Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
-import { startWindowShell, until, type WindowShell } from "./support/window-shell";
+import { until } from "./support/window-shell";
 
 const run = promisify(execFile);
+const APP_ID = "com.quilmora.desktop";
 const UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quilmora";
+/** Chromium keeps its crash reports here whatever profile folder it is given; nothing of ours writes there. */
+const CRASH_REPORTS = path.join(".config", "chromium", "Crash Reports");
 
 /** The test build's neighbours: the two signed versions, the signing tool and the key pair made with them. */
 function buildFile(name: string): string {
@@ -26,40 +30,163 @@ async function sha256Of(file: string): Promise<string> {
   return hash.digest("hex");
 }
 
-/** The shell's page in the browser listening on the port, once one shows the shell's origin. */
-async function shellPage(port: number): Promise<{ browser: Browser; page: Page }> {
-  return until(
-    async () => {
-      const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, { timeout: 2_000 });
-      const page = browser
-        .contexts()
-        .flatMap((context) => context.pages())
-        .find((candidate) => /^http:\/\/127\.0\.0\.1:\d+\/(?!__k)/.test(candidate.url()));
-      if (page) return { browser, page };
-      await browser.close();
-      return undefined;
-    },
-    "the updated shell's page",
-    90_000,
-  );
+async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      server.close(() => resolve(typeof address === "object" && address ? address.port : 0));
+    });
+  });
 }
 
+/** Every path under `folder`, relative and sorted; links are listed, never followed. */
+async function listing(folder: string): Promise<string[]> {
+  return (await readdir(folder, { recursive: true })).sort();
+}
+
+/** The Desktop Entry value's escapes, then the Exec key's quoting, as a desktop would read the command. */
+function execArguments(value: string): string[] {
+  const unescaped = value.replace(/\\([sntr\\])/g, (_match, code: string) =>
+    code === "s" ? " " : code === "n" ? "\n" : code === "t" ? "\t" : code === "r" ? "\r" : "\\",
+  );
+  const args: string[] = [];
+  let current: string | null = null;
+  for (let index = 0; index < unescaped.length; index += 1) {
+    const char = unescaped[index]!;
+    if (char === " ") {
+      if (current !== null) args.push(current);
+      current = null;
+    } else if (char === '"') {
+      current ??= "";
+      for (index += 1; unescaped[index] !== '"'; index += 1) {
+        if (index >= unescaped.length) throw new Error(`unterminated quote in ${value}`);
+        if (unescaped[index] === "\\") index += 1;
+        current += unescaped[index];
+      }
+    } else {
+      current = (current ?? "") + char;
+    }
+  }
+  if (current !== null) args.push(current);
+  return args.map((arg) => arg.replaceAll("%%", "%"));
+}
+
+/** The Exec line of a group of a desktop entry. */
+function entryExec(entry: string, group: string): string {
+  const body = entry.split(/^\[/m).find((section) => section.startsWith(`${group}]`));
+  const exec = body && /^Exec=(.*)$/m.exec(body)?.[1];
+  if (!exec) throw new Error(`no Exec in [${group}]`);
+  return exec;
+}
+
+/** Pids of this user's processes whose executable is `program` (also after it was replaced or deleted). */
+async function processesOf(program: string): Promise<number[]> {
+  const pids: number[] = [];
+  for (const name of await readdir("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    const exe = await readlink(`/proc/${name}/exe`).catch(() => "");
+    if (exe === program || exe === `${program} (deleted)`) pids.push(Number(name));
+  }
+  return pids;
+}
+
+const exists = (file: string) =>
+  stat(file).then(
+    () => true,
+    () => false,
+  );
+
 /**
- * A user's installed 1.3.0 learns of a signed 1.3.1 from the release site, downloads it with one click and comes
- * back as 1.3.1 on the same origin, with what the page had stored.
+ * A new user's whole cycle with HOME the only folder given: the download starts the setup window, which installs
+ * and opens the installed copy; the update card brings it to 1.3.1; the desktop entry's "uninstall" action opens
+ * the removal screen, which removes everything the cycle wrote, or keeps the albums and the library when asked.
  */
-describe.skipIf(!process.env.DISPLAY)("updating the installed program", () => {
+describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmora", () => {
   let service: RunningService;
-  let releases: string;
+  let scratch: string;
   let home: string;
-  let shell: WindowShell;
-  let updated: { browser: Browser; page: Page } | undefined;
-  const install = () => path.join(home, "local", "Programs", "Quilmora");
-  const updatesFolder = () => path.join(home, "local", "com.quilmora.desktop", "updates");
-  const registry = () => path.join(home, "roaming", "com.quilmora.desktop", "registry.json");
+  let tools: string;
+  const started: ChildProcess[] = [];
+  const connected: Browser[] = [];
+  const downloaded = () => path.join(home, "Tải về", "quilmora-update-1.3.0");
+  const program = () => path.join(home, ".local", "share", "Programs", "Quilmora", "quilmora");
+  const menuEntry = () => path.join(home, ".local", "share", "applications", `${APP_ID}.desktop`);
+  const dataDir = () => path.join(home, ".local", "share", APP_ID);
+  const roamingDir = () => path.join(home, ".config", APP_ID);
+
+  /** A browser wrapper that opens a debugging port; each window kind gets its own, as both may run at once. */
+  async function chromiumWith(port: number): Promise<string> {
+    const wrapper = path.join(tools, `chromium-${port}`);
+    const real = process.env.QUILMORA_CHROMIUM ?? "/usr/lib/chromium/chromium";
+    await writeFile(wrapper, `#!/bin/sh\nexec '${real}' --remote-debugging-port=${port} "$@"\n`, { mode: 0o755 });
+    return wrapper;
+  }
+
+  /** Starts a program as the user's desktop would: HOME given, the runtime and temporary folders outside it. */
+  async function launch(argv: readonly string[], devtoolsPort: number): Promise<ChildProcess> {
+    const child = spawn(argv[0]!, argv.slice(1), {
+      cwd: home,
+      env: {
+        PATH: `${tools}:${process.env.PATH ?? "/usr/bin:/bin"}`,
+        HOME: home,
+        XDG_RUNTIME_DIR: path.join(scratch, "runtime"),
+        TMPDIR: path.join(scratch, "tmp"),
+        DISPLAY: process.env.DISPLAY,
+        ...(process.env.XAUTHORITY ? { XAUTHORITY: process.env.XAUTHORITY } : {}),
+        LANG: "C.UTF-8",
+        QUILMORA_CHROMIUM: await chromiumWith(devtoolsPort),
+        QUILMORA_API_BASE: service.base,
+        QUILMORA_UPDATE_ORIGIN: service.base,
+      },
+      stdio: "ignore",
+    });
+    started.push(child);
+    return child;
+  }
+
+  const exitOf = (child: ChildProcess) =>
+    new Promise<number | null>((resolve) => {
+      if (child.exitCode !== null) resolve(child.exitCode);
+      else child.once("exit", (code) => resolve(code));
+    });
+
+  /** The page of the window on the debugging port whose address matches. */
+  async function windowPage(port: number, address: RegExp): Promise<Page> {
+    return until(
+      async () => {
+        const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, { timeout: 2_000 });
+        const page = browser
+          .contexts()
+          .flatMap((context) => context.pages())
+          .find((candidate) => address.test(candidate.url()));
+        if (page) {
+          connected.push(browser);
+          return page;
+        }
+        await browser.close();
+        return undefined;
+      },
+      `a window at ${address.source}`,
+      90_000,
+    );
+  }
+
+  let appPort = 0;
+  let setupPort = 0;
+  let first: string[] = [];
 
   beforeAll(async () => {
-    releases = await mkdtemp(path.join(tmpdir(), "qmr-e2e-releases-"));
+    scratch = await mkdtemp(path.join(tmpdir(), "qmr-e2e-cycle-"));
+    home = path.join(scratch, "home");
+    tools = path.join(scratch, "tools");
+    const releases = path.join(scratch, "releases");
+    for (const folder of [home, tools, releases, path.join(scratch, "tmp")]) await mkdir(folder);
+    await mkdir(path.join(scratch, "runtime"), { mode: 0o700 });
+    // Links leave through "xdg-open"; the cycle must not open any, and this one writes nowhere.
+    await writeFile(path.join(tools, "xdg-open"), "#!/bin/sh\nexit 0\n", { mode: 0o755 });
+
     await copyFile(buildFile("quilmora-update-1.3.1"), path.join(releases, "Quilmora-Setup-1.3.1"));
     service = await startService({ args: ["--releases", releases] });
     await run(buildFile("quilmora-sign-update"), [
@@ -80,102 +207,139 @@ describe.skipIf(!process.env.DISPLAY)("updating the installed program", () => {
       path.join(releases, "quilmora-latest.json"),
     ]);
 
-    // As the installer leaves a user's machine: the program in its install folder and its uninstall entry.
-    home = await mkdtemp(path.join(tmpdir(), "qmr-e2e-update-"));
-    await mkdir(install(), { recursive: true });
-    await copyFile(buildFile("quilmora-update-1.3.0"), path.join(install(), "quilmora"));
-    await chmod(path.join(install(), "quilmora"), 0o755);
-    await mkdir(path.dirname(registry()), { recursive: true, mode: 0o700 });
-    await writeFile(
-      registry(),
-      JSON.stringify({
-        [UNINSTALL_KEY]: {
-          DisplayName: "Quilmora",
-          DisplayVersion: "1.3.0",
-          UninstallString: `${path.join(install(), "quilmora")} --uninstall`,
-        },
-      }),
-      { mode: 0o600 },
-    );
-    shell = await startWindowShell({
-      home,
-      program: path.join(install(), "quilmora"),
-      args: [],
-      env: { QUILMORA_API_BASE: service.base, QUILMORA_UPDATE_ORIGIN: service.base },
-    });
-  });
+    // The user downloaded the program with the browser: one file in the download folder, made executable.
+    await mkdir(path.dirname(downloaded()));
+    await copyFile(buildFile("quilmora-update-1.3.0"), downloaded());
+    await chmod(downloaded(), 0o755);
+    first = await listing(home);
+    appPort = await freePort();
+    setupPort = await freePort();
+  }, 120_000);
 
   afterAll(async () => {
-    if (updated) {
-      // The updated copy is no child of the test's: it is asked to quit the way the page would.
-      await updated.page.evaluate(() => fetch("/__desktop/quit", { method: "POST" })).catch(() => undefined);
-      await updated.browser.close().catch(() => undefined);
-    }
-    await shell?.stop({ keepFolders: true });
+    for (const browser of connected) await browser.close().catch(() => undefined);
+    // The installed copies are no children of the test's; they are ended by their pids.
+    if (home) for (const pid of await processesOf(program())) process.kill(pid, "SIGTERM");
+    for (const child of started) if (child.exitCode === null) child.kill("SIGTERM");
     await service?.stop();
-    await rm(releases, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    if (scratch) await rm(scratch, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
-  it("offers 1.3.1 with its notes, downloads it with one click and restarts into it", async () => {
-    const { page } = shell;
-    const origin = new URL(page.url()).origin;
-    await page.getByLabel("Email").waitFor({ timeout: 30_000 });
-    const email = "lan@studio.test";
-    await page.getByLabel("Email").fill(email);
-    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
-    const codeField = page.getByLabel("Mã đăng nhập");
-    await codeField.waitFor();
-    await codeField.fill(await service.latestCode(email));
-    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
-    await page.waitForURL(`${origin}/album`);
-    await page.evaluate(() => localStorage.setItem("qmr.e2e.before-update", "kept"));
+  it("installs from the download, updates to 1.3.1 and removes everything it wrote", async () => {
+    const installer = await launch([downloaded()], appPort);
+    const setup = await windowPage(appPort, /\/setup\.html$/);
+    await setup.getByRole("heading", { name: "Cài đặt Quilmora" }).waitFor({ timeout: 30_000 });
+    expect(await setup.getByRole("checkbox", { name: "Tạo biểu tượng ngoài màn hình" }).isChecked()).toBe(true);
+    await mkdir(ARTEFACTS, { recursive: true });
+    await setup.screenshot({ path: path.join(ARTEFACTS, "setup-install.png") });
+    await setup.getByRole("button", { name: "Cài ngay" }).click();
+    expect(await exitOf(installer)).toBe(0);
+    expect(await sha256Of(program())).toBe(await sha256Of(buildFile("quilmora-update-1.3.0")));
 
-    // The shell checks its feed a few seconds after start; the user opens the album list afterwards.
+    // The installer opened the installed copy, which signs in and learns of 1.3.1.
+    const app = await windowPage(appPort, /^http:\/\/127\.0\.0\.1:\d+\/(?!__k|setup)/);
+    const origin = new URL(app.url()).origin;
+    const email = "lan@studio.test";
+    await app.getByLabel("Email").fill(email);
+    await app.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
+    await app.getByLabel("Mã đăng nhập").fill(await service.latestCode(email));
+    await app.getByRole("button", { name: "Đăng nhập", exact: true }).click();
+    await app.waitForURL(`${origin}/album`);
+    await app.evaluate(() => localStorage.setItem("qmr.e2e.before-update", "kept"));
     await expect
       .poll(
-        () => page.evaluate(async () => ((await (await fetch("/__desktop/update")).json()) as { state: string }).state),
-        {
-          timeout: 60_000,
-        },
+        () => app.evaluate(async () => ((await (await fetch("/__desktop/update")).json()) as { state: string }).state),
+        { timeout: 60_000 },
       )
       .toBe("available");
-    await page.goto(`${origin}/album`);
-    const card = page.getByRole("region", { name: "Bản Quilmora mới" });
+    await app.goto(`${origin}/album`);
+    const card = app.getByRole("region", { name: "Bản Quilmora mới" });
     await card.waitFor();
     expect(await card.textContent()).toContain("1.3.1");
     expect(await card.textContent()).toContain("Xuất PDF nhanh hơn");
-    await mkdir(ARTEFACTS, { recursive: true });
-    await page.screenshot({ path: path.join(ARTEFACTS, "update-card.png") });
-
+    await app.screenshot({ path: path.join(ARTEFACTS, "update-card.png") });
     await card.getByRole("button", { name: "Cập nhật ngay" }).click();
-    await card.getByRole("progressbar", { name: "Tiến độ tải" }).waitFor();
-    expect(await shell.exited()).toBe(0);
 
-    updated = await shellPage(shell.devtoolsPort);
-    expect(new URL(updated.page.url()).origin).toBe(origin);
-    await expect
-      .poll(
-        () =>
-          updated!.page.evaluate(
-            () => (window as unknown as { __QUILMORA_DESKTOP__?: { version: string } }).__QUILMORA_DESKTOP__?.version,
-          ),
-        {
-          timeout: 30_000,
-        },
-      )
-      .toBe("1.3.1");
-    expect(await updated.page.evaluate(() => localStorage.getItem("qmr.e2e.before-update"))).toBe("kept");
-    const status = (await updated.page.evaluate(async () => (await fetch("/__desktop/update")).json())) as {
+    // The updated copy comes back on the same origin with what the page had stored.
+    const updated = await until(
+      async () => {
+        const page = await windowPage(appPort, /^http:\/\/127\.0\.0\.1:\d+\/(?!__k|setup)/);
+        const version = await page.evaluate(
+          () => (window as unknown as { __QUILMORA_DESKTOP__?: { version: string } }).__QUILMORA_DESKTOP__?.version,
+        );
+        return version === "1.3.1" ? page : undefined;
+      },
+      "the updated copy",
+      90_000,
+    );
+    expect(new URL(updated.url()).origin).toBe(origin);
+    expect(await updated.evaluate(() => localStorage.getItem("qmr.e2e.before-update"))).toBe("kept");
+    const status = (await updated.evaluate(async () => (await fetch("/__desktop/update")).json())) as {
       current: string;
       manual: boolean;
     };
     expect(status).toMatchObject({ current: "1.3.1", manual: false });
-
-    expect(await sha256Of(path.join(install(), "quilmora"))).toBe(await sha256Of(buildFile("quilmora-update-1.3.1")));
-    const records = JSON.parse(await readFile(registry(), "utf8")) as Record<string, Record<string, unknown>>;
-    expect(records[UNINSTALL_KEY]).toMatchObject({ DisplayVersion: "1.3.1", UninstallString: expect.any(String) });
+    expect(await sha256Of(program())).toBe(await sha256Of(buildFile("quilmora-update-1.3.1")));
     // The updated program's start cleared the installer it no longer needs.
-    expect(await readdir(updatesFolder())).toEqual([]);
-  });
+    expect(await readdir(path.join(dataDir(), "updates"))).toEqual([]);
+    const records = JSON.parse(await readFile(path.join(roamingDir(), "registry.json"), "utf8")) as Record<
+      string,
+      Record<string, unknown>
+    >;
+    expect(records[UNINSTALL_KEY]).toMatchObject({ DisplayVersion: "1.3.1" });
+    const [running] = await processesOf(program());
+    expect(running).toBeGreaterThan(0);
+
+    // The user picks "uninstall" in the menu entry's actions.
+    const entry = await readFile(menuEntry(), "utf8");
+    const uninstaller = await launch(execArguments(entryExec(entry, "Desktop Action uninstall")), setupPort);
+    const removal = await windowPage(setupPort, /\/setup\.html$/);
+    await removal.getByRole("heading", { name: "Gỡ Quilmora khỏi máy" }).waitFor({ timeout: 30_000 });
+    const removeData = removal.getByRole("checkbox", { name: /^Xoá cả album/ });
+    expect(await removeData.isChecked()).toBe(false);
+    await removeData.check();
+    await removal.screenshot({ path: path.join(ARTEFACTS, "setup-remove.png") });
+    await removal.getByRole("button", { name: "Gỡ Quilmora" }).click();
+    expect(await exitOf(uninstaller)).toBe(0);
+    await expect.poll(() => processesOf(program()), { timeout: 30_000 }).toEqual([]);
+
+    // Only Chromium's own crash-report folder is left, with the folders above it.
+    const leftByBrowser = (file: string) =>
+      file === CRASH_REPORTS || file.startsWith(`${CRASH_REPORTS}/`) || CRASH_REPORTS.startsWith(`${file}/`);
+    await expect
+      .poll(async () => (await listing(home)).filter((file) => !leftByBrowser(file) || first.includes(file)), {
+        timeout: 30_000,
+      })
+      .toEqual(first);
+  }, 300_000);
+
+  it("keeps the albums, the settings and a library folder outside when the box stays off", async () => {
+    const library = path.join(home, "Ảnh gốc của Lan");
+    await mkdir(library);
+    await writeFile(path.join(library, "IMG_0001.jpg"), "not really a photo");
+    await mkdir(dataDir(), { recursive: true });
+    await writeFile(path.join(dataDir(), "settings.json"), JSON.stringify({ "storage.libraryFolder": "thu-vien" }));
+    await writeFile(path.join(dataDir(), "folders.json"), JSON.stringify({ "thu-vien": library }));
+
+    const installer = await launch([downloaded()], appPort);
+    const setup = await windowPage(appPort, /\/setup\.html$/);
+    await setup.getByRole("button", { name: "Cài ngay" }).click();
+    expect(await exitOf(installer)).toBe(0);
+
+    const uninstaller = await launch(
+      execArguments(entryExec(await readFile(menuEntry(), "utf8"), "Desktop Action uninstall")),
+      setupPort,
+    );
+    const removal = await windowPage(setupPort, /\/setup\.html$/);
+    await removal.getByText("Thư mục này được giữ nguyên:").waitFor({ timeout: 30_000 });
+    expect(await removal.locator(".setup-path code").textContent()).toBe(library);
+    await removal.getByRole("button", { name: "Gỡ Quilmora" }).click();
+    expect(await exitOf(uninstaller)).toBe(0);
+    await expect.poll(() => exists(program()), { timeout: 30_000 }).toBe(false);
+    await expect.poll(() => exists(menuEntry()), { timeout: 30_000 }).toBe(false);
+
+    expect(await readFile(path.join(dataDir(), "settings.json"), "utf8")).toContain("thu-vien");
+    expect(await exists(path.join(roamingDir(), "registry.json"))).toBe(true);
+    expect(await readFile(path.join(library, "IMG_0001.jpg"), "utf8")).toBe("not really a photo");
+  }, 180_000);
 });

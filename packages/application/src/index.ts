@@ -92,3 +92,5 @@ export * from "./brand/studio-brand";
 export * from "./brand/logo-checks";
 export * from "./review/review-file";
 export * from "./review/review-reply";
+export * from "./app-invite/app-invite";
+export * from "./setup/desktop-setup";

@@ -93,3 +93,4 @@ export * from "./psd/psd-fonts";
 export * from "./psd/psd-layout";
 export * from "./auto-backup/auto-backup";
 export * from "./brand/brand-rules";
+export * from "./app-invite/app-invite";

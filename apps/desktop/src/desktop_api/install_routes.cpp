@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "common/white_space.hpp"
+#include "desktop_api/installation.hpp"
 #include "desktop_api/replies.hpp"
 #include "desktop_api/request_body.hpp"
 #include "lib/folder_registry_file.hpp"
@@ -110,13 +112,23 @@ json get_install_mode(const InstallInfo& install, const platform::EnvironmentLoo
 
 ApiReply install_mode_route(const DesktopApiState& state) { return {200, get_install_mode(state.install)}; }
 
-// The per-user installation and the removal are not part of this build: a request that passes every check is
-// answered as a failure the setup window can show.
 ApiReply install_run_route(ApiRequest& request, DesktopApiState& state) {
   if (state.install.mode != LaunchMode::Install) return reply_failure(409, "mode");
   const auto body = read_json_body(request);
-  if (!body || !body_bool(*body, "desktopShortcut")) return reply_failure(400, "bad_request");
-  return reply_failure(500, "unsupported");
+  const auto desktop_shortcut = body ? body_bool(*body, "desktopShortcut") : std::nullopt;
+  if (!desktop_shortcut) return reply_failure(400, "bad_request");
+  std::unique_lock action(*state.setup_action, std::try_to_lock);
+  if (!action.owns_lock()) return reply_failure(409, "busy");
+  SetupSystem system{.running_executable = platform::running_executable_path(),
+                     .icons = state.desktop_icons,
+                     .application_running = state.application_running};
+  if (const auto failed =
+          install_app(state.install, *desktop_shortcut ? DesktopShortcut::Yes : DesktopShortcut::No, system)) {
+    return reply_failure(*failed == "busy" ? 409 : 500, *failed);
+  }
+  launch_installed_copy(state.install.install_dir);
+  if (state.request_exit) state.request_exit();
+  return reply_ok();
 }
 
 ApiReply install_quit_route(DesktopApiState& state) {
@@ -128,8 +140,14 @@ ApiReply install_quit_route(DesktopApiState& state) {
 ApiReply install_uninstall_route(ApiRequest& request, DesktopApiState& state) {
   if (state.install.mode != LaunchMode::Uninstall) return reply_failure(409, "mode");
   const auto body = read_json_body(request);
-  if (!body || !body_bool(*body, "removeData")) return reply_failure(400, "bad_request");
-  return reply_failure(500, "unsupported");
+  const auto remove_data = body ? body_bool(*body, "removeData") : std::nullopt;
+  if (!remove_data) return reply_failure(400, "bad_request");
+  std::unique_lock action(*state.setup_action, std::try_to_lock);
+  if (!action.owns_lock()) return reply_failure(409, "busy");
+  const auto removed = uninstall_app(state.install, *remove_data ? RemoveData::Yes : RemoveData::No, SetupSystem{});
+  if (!removed.ok()) return reply_failure(500, removed.error().code);
+  if (state.request_exit) state.request_exit();
+  return reply_ok();
 }
 
 }  // namespace quilmora::desktop_api

@@ -41,7 +41,8 @@ int fail_start(std::string_view message) {
 }  // namespace
 
 int run(std::span<const std::string> arguments,
-        std::function<std::optional<std::string>(std::string_view)> lookup_asset) {
+        std::function<std::optional<std::string>(std::string_view)> lookup_asset,
+        std::span<const platform::DesktopIcon> desktop_icons) {
   const auto install_folder = install_dir();
   const auto executable = platform::running_executable_path();
   const auto mode = choose_launch_mode(install_folder, arguments, runs_from_install_folder(install_folder, executable));
@@ -85,6 +86,7 @@ int run(std::span<const std::string> arguments,
   inputs.install_folder = install_folder;
   inputs.executable = executable;
   inputs.lookup_asset = std::move(lookup_asset);
+  inputs.desktop_icons = desktop_icons;
   inputs.request_exit = make_exit_request(exit_channel);
   inputs.update_loop = update_loop;
   inputs.lookup_paths = [page_files](std::span<const std::uint32_t> slots) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@
 #include "lib/launch_mode.hpp"
 #include "lib/updater.hpp"
 #include "photos/photo_ledger.hpp"
+#include "platform/desktop_icons.hpp"
 
 namespace quilmora {
 
@@ -97,6 +99,12 @@ struct DesktopApiState {
   std::uint16_t port = 0;
   // Where the session entry redirects: "/album" for the main window, "/setup.html" for the setup window.
   std::string start_path = "/album";
+  // The icons the installer writes; empty where nothing installs.
+  std::span<const platform::DesktopIcon> desktop_icons;
+  // True while this user's application runs (it holds its single-instance guard); unset counts as not running.
+  std::function<bool()> application_running;
+  // Held for the length of an installation or removal, so a second one meanwhile is refused as "busy".
+  std::shared_ptr<std::mutex> setup_action = std::make_shared<std::mutex>();
 };
 
 // Everything that outlives one request. Built once before the gate starts and never replaced.

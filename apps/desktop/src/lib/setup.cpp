@@ -23,6 +23,7 @@
 #include "platform/descriptor_limit.hpp"
 #include "platform/folder_removal.hpp"
 #include "platform/known_folders.hpp"
+#include "platform/single_instance.hpp"
 #include "platform/system_info.hpp"
 #include "server/gate.hpp"
 #include "server/http_listener.hpp"
@@ -229,6 +230,11 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
   desktop.updater = std::move(updater);
   desktop.port = port;
   desktop.start_path = setup_window ? "/setup.html" : "/album";
+  desktop.desktop_icons = inputs.desktop_icons;
+  desktop.application_running = [environment] {
+    return !platform::SingleInstance::wait_until_free(single_instance_key(environment), std::chrono::milliseconds(0),
+                                                      environment);
+  };
 
   // The gate, last: from here on requests are answered.
   if (cleaner) cleaner->finish();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -31,6 +32,8 @@ struct SetupInputs {
   photos::PathLookup lookup_paths;
   // Body of the update thread, started only while updating is enabled. Unset: no update thread.
   std::function<void(std::shared_ptr<Updater>)> update_loop;
+  // The icons an installation writes (those carried in the executable).
+  std::span<const platform::DesktopIcon> desktop_icons;
 };
 
 // The local server as set-up leaves it: the state, the listener and the gate thread that answers on it.

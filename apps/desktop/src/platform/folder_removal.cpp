@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,7 +97,19 @@ void pause_seconds(long seconds) {
   }
 }
 
-[[noreturn]] void run_removal_child(const std::vector<const char*>& folders) {
+struct RemovalTexts {
+  std::vector<const char*> files;
+  std::vector<const char*> trees;
+  std::vector<const char*> empty_folders;
+};
+
+void remove_planned_once(const RemovalTexts& removal) {
+  for (const char* file : removal.files) ::unlink(file);
+  for (const char* tree : removal.trees) remove_tree(tree);
+  for (const char* folder : removal.empty_folders) ::rmdir(folder);
+}
+
+[[noreturn]] void run_removal_child(const RemovalTexts& removal) {
   // A grandchild, so the caller reaps the child at once and the work is adopted by init.
   if (::fork() != 0) ::_exit(0);
   ::setsid();
@@ -104,9 +118,46 @@ void pause_seconds(long seconds) {
   }
   for (int pass = 0; pass < 2; ++pass) {
     pause_seconds(3);
-    for (const char* folder : folders) remove_tree(folder);
+    remove_planned_once(removal);
   }
   ::_exit(0);
+}
+
+// The plan as the texts the removal works on, its folders deepest first; none when a path is not plain absolute.
+std::optional<std::vector<std::string>> removal_path_texts(const std::vector<std::filesystem::path>& paths) {
+  std::vector<std::string> texts;
+  for (const auto& path : paths) {
+    if (path.empty() || !is_plain_absolute(path)) return std::nullopt;
+    texts.push_back(normalize_path_text(path));
+  }
+  return texts;
+}
+
+struct PreparedRemoval {
+  std::vector<std::string> files;
+  std::vector<std::string> trees;
+  std::vector<std::string> empty_folders;
+
+  RemovalTexts texts() const {
+    RemovalTexts removal;
+    for (const auto& text : files) removal.files.push_back(text.c_str());
+    for (const auto& text : trees) removal.trees.push_back(text.c_str());
+    for (const auto& text : empty_folders) removal.empty_folders.push_back(text.c_str());
+    return removal;
+  }
+};
+
+Result<PreparedRemoval> prepare_removal(const RemovalPlan& plan) {
+  if (plan.files.empty() && plan.trees.empty() && plan.empty_folders.empty()) return make_error("path");
+  auto files = removal_path_texts(plan.files);
+  auto trees = removal_path_texts(plan.trees);
+  auto folders = removal_path_texts(plan.empty_folders);
+  if (!files || !trees || !folders) return make_error("path");
+  // Deepest first, so a folder's emptied subfolders are gone before it is tried.
+  std::stable_sort(folders->begin(), folders->end(), [](const std::string& a, const std::string& b) {
+    return std::count(a.begin(), a.end(), '/') > std::count(b.begin(), b.end(), '/');
+  });
+  return PreparedRemoval{std::move(*files), std::move(*trees), std::move(*folders)};
 }
 
 }  // namespace
@@ -117,19 +168,24 @@ Status remove_folder_tree(const std::filesystem::path& folder) {
 }
 
 Status schedule_folder_removal(std::span<const std::filesystem::path> folders) {
-  if (folders.empty()) return make_error("path");
-  std::vector<std::string> texts;
-  for (const auto& folder : folders) {
-    if (folder.empty() || !is_plain_absolute(folder)) return make_error("path");
-    texts.push_back(normalize_path_text(folder));
-  }
-  // Everything the child touches is built before the fork.
-  std::vector<const char*> pointers;
-  for (const auto& text : texts) pointers.push_back(text.c_str());
+  return schedule_removal({.trees = {folders.begin(), folders.end()}});
+}
 
+Status remove_planned_now(const RemovalPlan& plan) {
+  const auto prepared = prepare_removal(plan);
+  if (!prepared) return prepared.error();
+  remove_planned_once(prepared->texts());
+  return ok_status();
+}
+
+Status schedule_removal(const RemovalPlan& plan) {
+  const auto prepared = prepare_removal(plan);
+  if (!prepared) return prepared.error();
+  // Everything the child touches is built before the fork.
+  const auto removal = prepared->texts();
   const pid_t child = ::fork();
   if (child < 0) return make_error(std::strerror(errno));
-  if (child == 0) run_removal_child(pointers);
+  if (child == 0) run_removal_child(removal);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }

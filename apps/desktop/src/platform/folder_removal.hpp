@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "common/result.hpp"
 
@@ -17,5 +18,19 @@ Status remove_folder_tree(const std::filesystem::path& folder);
 // is involved. Errors: "path" for an empty list or a folder that is not a plain absolute path (nothing is started
 // then), else the system's text when the process cannot be started.
 Status schedule_folder_removal(std::span<const std::filesystem::path> folders);
+
+// What a removal takes, in this order in each pass: single files (a link is removed itself), whole folder trees
+// (as remove_folder_tree), then folders only when they are empty, deepest first.
+struct RemovalPlan {
+  std::vector<std::filesystem::path> files;
+  std::vector<std::filesystem::path> trees;
+  std::vector<std::filesystem::path> empty_folders;
+};
+
+// The same for a plan, with the same two passes and errors; an empty plan is "path".
+Status schedule_removal(const RemovalPlan& plan);
+
+// One pass of the plan's removal, in this process, at once; failures to remove are not reported.
+Status remove_planned_now(const RemovalPlan& plan);
 
 }  // namespace quilmora::platform

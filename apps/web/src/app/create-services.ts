@@ -1,5 +1,6 @@
 import {
   assetBackupStore,
+  AppInviteService,
   AppUpdateService,
   LocalFontsStore,
   PendingWork,
@@ -7,7 +8,8 @@ import {
   SettingsService,
   type SessionGateway,
 } from "@quilmora/application";
-import { SITE_ORIGIN } from "@quilmora/domain";
+import { inviteTarget, SITE_ORIGIN } from "@quilmora/domain";
+import { LocalInviteMemory } from "../infrastructure/app-invite-local";
 import { IdbAlbumRepository } from "../infrastructure/album-repo";
 import { readAppInfo } from "../infrastructure/app-info";
 import { DevAuthGateway } from "../infrastructure/auth-dev";
@@ -146,6 +148,12 @@ export function createServices(): Services {
     printPresets: new LocalPrintPresetStore(),
     recentCommands: new LocalRecentCommands(),
     appUpdate: new AppUpdateService(desktop ? new DesktopAppUpdate() : noAppUpdate, pendingWork),
+    appInvite: desktop
+      ? null
+      : {
+          service: new AppInviteService(new LocalInviteMemory(), systemClock),
+          target: inviteTarget(globalThis.navigator.userAgent, globalThis.navigator.maxTouchPoints),
+        },
     publicOrigin: desktop ? SITE_ORIGIN : globalThis.location.origin,
     id: randomId,
     clock: systemClock,

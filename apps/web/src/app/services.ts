@@ -2,6 +2,7 @@ import type {
   AutoBackupPrefsStore,
   AutoBackupTarget,
   AppUpdateService,
+  AppInviteService,
   CoreServices,
   ErrorJournal,
   LastAlbumSpecStore,
@@ -17,7 +18,7 @@ import type {
   ScreenCapturer,
   Raster,
 } from "@quilmora/application";
-import type { QrMatrix } from "@quilmora/domain";
+import type { InviteTarget, QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
 import type { SafeMode } from "../infrastructure/crash/safe-mode";
 import type { BrandServices } from "../infrastructure/brand/brand-services";
@@ -51,6 +52,8 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   /** The commands run last from the editor's command search. */
   readonly recentCommands: RecentCommandsStore;
   readonly appUpdate: AppUpdateService;
+  /** The web version's invitation to the desktop application; null inside the shell, where nothing invites. */
+  readonly appInvite: { readonly service: AppInviteService; readonly target: InviteTarget | null } | null;
   /** The user's saved print presets on this machine. */
   readonly printPresets: PrintPresetStore;
   /** Running inside the desktop shell; fixed for the page's life. */

@@ -28,6 +28,8 @@ const dictionary: Dictionary = {
   "Thư mục này được giữ nguyên:": "This folder is kept as it is:",
   "Gỡ Quilmora": "Remove Quilmora",
   "Đang gỡ…": "Removing…",
+  "Vỏ trả thông tin cài đặt sai dạng": "The app shell sent malformed install information",
+  "Cập nhật Quilmora lên bản {v}": "Update Quilmora to version {v}",
   "Có bản mới": "Update available",
   "Có bản Quilmora mới {v}, bấm để xem": "New Quilmora {v} is available, click to view",
   "Bản Quilmora mới": "New Quilmora version",

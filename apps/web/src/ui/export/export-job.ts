@@ -19,7 +19,7 @@ import { exportFailure, formatLabel, printOptionsOf, type ExportSettings } from 
 export type JobState =
   | { readonly kind: "idle" }
   | { readonly kind: "busy"; readonly done: number; readonly total: number; readonly startedAt: number }
-  | { readonly kind: "done"; readonly file: string; readonly toFolder: boolean }
+  | { readonly kind: "done"; readonly file: string; readonly toFolder: boolean; readonly elapsedMs: number }
   | { readonly kind: "stopped"; readonly folder: string }
   | { readonly kind: "error"; readonly error: AppError };
 
@@ -93,7 +93,8 @@ export function useExportJob(): UseExportJob {
       const cancel: CancelToken = { cancelled: false };
       running.current = cancel;
       if (run.goal === "print") run.onStarted?.();
-      setJob({ kind: "busy", done: 0, total: 1, startedAt: clock.now() });
+      const startedAt = clock.now();
+      setJob({ kind: "busy", done: 0, total: 1, startedAt });
       appWindow.setExporting(true);
       const onProgress = ({ done, total }: ExportProgress) =>
         setJob((current) => (current.kind === "busy" ? { ...current, done, total } : current));
@@ -116,7 +117,7 @@ export function useExportJob(): UseExportJob {
                 cancel,
                 run.watermark,
               );
-        setJob({ kind: "done", file, toFolder: folder !== null });
+        setJob({ kind: "done", file, toFolder: folder !== null, elapsedMs: clock.now() - startedAt });
         if (run.goal === "print") run.onDone?.();
         if (folder?.reveal && run.goal === "print" && run.openFolderWhenDone) {
           folder.reveal().catch((error: unknown) => console.error("[QMR-404] mở thư mục sau khi xuất", error));

@@ -1,5 +1,6 @@
 import { estimateRemainingMs, etaText, uncompressedSheetBytes } from "@quilmora/application";
 import {
+  isSlowExport,
   mmToPx,
   personalImageCheck,
   preflight,
@@ -9,6 +10,7 @@ import {
   type Album,
 } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
+import { AppInviteCard } from "../app-invite-card";
 import { deepCanvasSupported, wideCanvasSupported } from "@quilmora/renderer";
 import { useCallback, useMemo, useState } from "react";
 import { Link, useParams, useSearchParams } from "react-router";
@@ -387,6 +389,7 @@ export default function ExportPage() {
       <PageMeta title={t("Xuất file {name}", { name: album.name })} />
       <AppHeader />
       <ExportBody album={album} mutate={mutate} initial={initial} job={job} />
+      {job.job.kind === "done" && isSlowExport(job.job.elapsedMs) ? <AppInviteCard moment="export" /> : null}
       {toast}
     </div>
   );

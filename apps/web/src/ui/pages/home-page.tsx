@@ -17,6 +17,7 @@ import { PageMeta } from "../page-meta";
 import { useSettingsDialog } from "../settings/settings-dialog-state";
 import { Spinner } from "../spinner";
 import { useToast } from "../toast";
+import { AppInviteCard } from "../app-invite-card";
 import { SpreadCanvas } from "../views/spread-canvas";
 import { albumCountText, cardFacts } from "./home-model";
 import { albumToReopen, takeReopenCheck } from "./reopen-album";
@@ -341,6 +342,7 @@ export default function HomePage() {
           onCancel={() => setDeleting(null)}
         />
       ) : null}
+      {list === undefined ? null : <AppInviteCard moment="home" />}
       {toast}
     </div>
   );
