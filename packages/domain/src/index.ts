@@ -92,3 +92,5 @@ export * from "./psd/psd-classify";
 export * from "./psd/psd-fonts";
 export * from "./psd/psd-layout";
 export * from "./auto-backup/auto-backup";
+export * from "./metrics/metrics";
+export * from "./notices/notice-rules";
