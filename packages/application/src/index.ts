@@ -88,3 +88,7 @@ export * from "./backup/backup-file";
 export * from "./snapshots/snapshots";
 export * from "./auto-backup/auto-backup";
 export * from "./relink/relink";
+export type * from "./ports/metrics-tracker";
+export * from "./notices/notice-schemas";
+export type * from "./ports/notices";
+export * from "./notices/notice-center";
