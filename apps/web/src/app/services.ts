@@ -15,6 +15,8 @@ import type {
   PersonalAssetServices,
   LocalFontsStore,
   ScreenCapturer,
+  MetricsTracker,
+  NoticeCenter,
 } from "@quilmora/application";
 import type { QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
@@ -82,4 +84,8 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly psdReader: EndablePsdReader;
   /** Automatic backups: the chosen folder and the preferences of this machine. */
   readonly autoBackup: { readonly target: AutoBackupTarget; readonly prefs: AutoBackupPrefsStore };
+  /** Anonymous usage counting; its switch is the setting `privacy.metrics`. */
+  readonly metrics: MetricsTracker;
+  /** The current viewer's notices. */
+  readonly notices: NoticeCenter;
 }

@@ -35,7 +35,7 @@ export interface MenuBarProps {
 
 /** The main menu bar of the signed-in screens, with the keyboard behaviour of a desktop program's menu bar. */
 export function MenuBar({ extra, className, children, menusRef }: MenuBarProps) {
-  const { appInfo } = useServices();
+  const { appInfo, metrics } = useServices();
   const session = useSession();
   const settings = useSettings();
   const { openSettings } = useSettingsDialog();
@@ -63,7 +63,7 @@ export function MenuBar({ extra, className, children, menusRef }: MenuBarProps) 
     setTheme: session.setTheme,
     setLargeText: session.setLargeText,
     setLang: session.setLang,
-    setMetrics: (on) => settings.set("privacy.metrics", on),
+    setMetrics: (on) => metrics.setEnabled(on),
     report: () => openBugReport(),
     extra,
   });
