@@ -20,6 +20,7 @@ import "./ui/styles/editor.css";
 import "./ui/styles/guide.css";
 import "./ui/styles/editor-spreads.css";
 import "./ui/styles/reliability.css";
+import "./ui/styles/notices.css";
 
 async function start(): Promise<void> {
   try {

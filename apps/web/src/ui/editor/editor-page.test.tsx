@@ -26,6 +26,7 @@ import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import EditorPage from "./editor-page";
 import type { EditorApi } from "./editor-types";
 import { stubStageLayout } from "./stage/stage-layout.testing";
+import { quietNotices, recordingMetrics } from "../notices/testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -103,6 +104,8 @@ async function mount(album: Album, path = "/album/a1") {
     localFonts: new LocalFontsStore({ supported: false, list: async () => ({ status: "unsupported" }) }),
     // The photo tray in the left column.
     photoFiles: { external: false },
+    notices: quietNotices(),
+    metrics: recordingMetrics(),
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");

@@ -9,6 +9,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import NewAlbumPage from "./new-album-page";
+import { quietNotices, recordingMetrics } from "../notices/testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -36,6 +37,8 @@ function mount(last: LastAlbumSpec | null = null) {
     clock: { now: () => 1_700_000_000_000 },
     settings: new SettingsService({ load: () => null, save: () => undefined }),
     appInfo: { webVersion: "dev", shell: null },
+    notices: quietNotices(),
+    metrics: recordingMetrics(),
   } as unknown as Services;
   const session = {
     user: { id: "u1", email: "lan@studio.test" },
