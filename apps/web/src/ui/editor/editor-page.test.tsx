@@ -73,6 +73,7 @@ let root: Root;
 let stage = { width: 1296, height: 700 };
 let editor: EditorApi;
 let ids = 0;
+let metrics: ReturnType<typeof recordingMetrics>;
 /** Finds nothing unless a test gives it faces. */
 let analyzer: PhotoAnalyzer;
 const face = { x: 0.4, y: 0.2, w: 0.2, h: 0.3, s: 0.9 };
@@ -82,6 +83,7 @@ const withFaces: PhotoAnalyzer = {
 };
 
 async function mount(album: Album, path = "/album/a1") {
+  metrics = recordingMetrics();
   const albums: AlbumRepository = {
     list: async () => [],
     get: async () => album,
@@ -105,7 +107,7 @@ async function mount(album: Album, path = "/album/a1") {
     // The photo tray in the left column.
     photoFiles: { external: false },
     notices: quietNotices(),
-    metrics: recordingMetrics(),
+    metrics,
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");
@@ -194,6 +196,7 @@ describe("editor page", () => {
     await mount(albumWith([firstSpread(), spreadOf("s2", []), spreadOf("s3", [])]), `/album/a1${query}`);
     expect(spreadLabel()).toBe(label);
     expect(document.title).toContain("Sửa Cưới Lan");
+    expect(metrics.hits).toEqual([["editor_opened"]]);
   });
 
   it("records nothing for a click or a 2 px drag, and one step for a 40 px drag", async () => {
