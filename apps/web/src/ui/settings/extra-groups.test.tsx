@@ -6,6 +6,7 @@ import { MemoryRouter, useLocation } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import type { Services } from "../../app/services";
 import { DesktopLibraryFolder } from "../../infrastructure/desktop/desktop-library-folder";
+import { HttpMetricsTracker } from "../../infrastructure/metrics-http";
 import type { NativeFolders } from "../../infrastructure/desktop/folder-client";
 import { LocalPrintPresetStore } from "../../infrastructure/print-presets-local";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
@@ -42,12 +43,14 @@ interface MountOptions {
   readonly shell?: { version: string; platform: "linux" | "macos" | "windows"; arch: string } | null;
   readonly folders?: NativeFolders;
   readonly session?: Partial<SessionState>;
+  readonly metrics?: (settings: SettingsService) => HttpMetricsTracker;
 }
 
-function mount({ shell = null, folders, session }: MountOptions = {}) {
+function mount({ shell = null, folders, session, metrics }: MountOptions = {}) {
   const store: SettingsStore = { load: () => null, save: () => undefined };
   settings = new SettingsService(store, shell ? "desktop" : "web");
   const services = {
+    metrics: metrics?.(settings),
     settings,
     isDesktop: shell !== null,
     folderOutputSupported: true,
@@ -218,5 +221,33 @@ describe("the groups without keys", () => {
       line.textContent?.startsWith("Mở Cài đặt"),
     );
     expect([...settingsLine!.querySelectorAll("kbd")].map((cap) => cap.textContent)).toEqual(keys);
+  });
+});
+
+describe("the privacy row", () => {
+  it("switches counting off through the tracker, which drops what it had queued", async () => {
+    const sent: unknown[] = [];
+    let tracker: HttpMetricsTracker | null = null;
+    mount({
+      metrics: (service) => {
+        tracker = new HttpMetricsTracker(
+          { get: () => service.get()["privacy.metrics"], set: (on) => service.set("privacy.metrics", on) },
+          {
+            fetch: async (_url, init) => {
+              sent.push(init?.body);
+              return new Response(null, { status: 204 });
+            },
+          },
+        );
+        return tracker;
+      },
+    });
+    tracker!.track("editor_opened");
+    await act(async () => dialog.openSettings("rieng-tu"));
+    await click(row("privacy.metrics")!.querySelector('[role="switch"]'));
+    expect(settings.get()["privacy.metrics"]).toBe(false);
+    tracker!.setEnabled(true);
+    tracker!.flush();
+    expect(sent).toEqual([]);
   });
 });
