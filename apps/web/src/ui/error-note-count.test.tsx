@@ -6,7 +6,7 @@ import { expect, it } from "vitest";
 import type { Services } from "../app/services";
 import { ServicesCtx } from "./app-context";
 import { ErrorNote } from "./error-note";
-import { recordingMetrics } from "./notices/testing";
+import { recordingMetrics } from "./notices/fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

@@ -26,7 +26,7 @@ import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import EditorPage from "./editor-page";
 import type { EditorApi } from "./editor-types";
 import { stubStageLayout } from "./stage/stage-layout.testing";
-import { quietNotices, recordingMetrics } from "../notices/testing";
+import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

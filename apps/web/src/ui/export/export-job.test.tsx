@@ -10,7 +10,7 @@ import { ServicesCtx } from "../app-context";
 import { ExportActions } from "./export-actions";
 import { exportInitialFromSettings } from "./export-defaults";
 import { useExportJob, type ExportRun } from "./export-job";
-import { recordingMetrics } from "../notices/testing";
+import { recordingMetrics } from "../notices/fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

@@ -15,7 +15,7 @@ import { onOpenBugReport, type BugReportOpen } from "../reliability/open-bug-rep
 import { NoticeBell } from "./notice-bell";
 import { NoticeList } from "./notice-list";
 import { openNotices } from "./open-notices";
-import { quietNotices } from "./testing";
+import { quietNotices } from "./fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

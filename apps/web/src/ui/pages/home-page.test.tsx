@@ -17,7 +17,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import HomePage from "./home-page";
-import { quietNotices, recordingMetrics } from "../notices/testing";
+import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
 
 vi.mock("@quilmora/application", async (original) => ({
   ...(await original<typeof Application>()),

@@ -26,7 +26,7 @@ import { Stage } from "../stage/stage";
 import { stubStageLayout } from "../stage/stage-layout.testing";
 import { useEditor } from "../use-editor";
 import { ASSET_MIME, PHOTO_MIME, PHOTOS_MULTI_MIME } from "./drag-data";
-import { recordingMetrics } from "../../notices/testing";
+import { recordingMetrics } from "../../notices/fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

@@ -3,7 +3,7 @@ import type { Album, LayoutPrefs, Pane } from "@quilmora/domain";
 import { LAYOUTS } from "@quilmora/library";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { album as fixtureAlbum, pane, spread } from "../../../../../../packages/domain/src/testing/album-fixture";
-import { recordingMetrics } from "../../notices/testing";
+import { recordingMetrics } from "../../notices/fakes.testing";
 import { PanelHarness } from "./panel-harness.testing";
 
 vi.mock("../tray/photo-tray", () => ({ PhotoTray: () => null }));
