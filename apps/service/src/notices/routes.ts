@@ -1,6 +1,6 @@
 import type { FastifyInstance } from "fastify";
 import type { AuthDeps } from "../auth/auth-deps";
-import { currentSession } from "../auth/session";
+import { currentUserId } from "../auth/session";
 import { fail } from "../http/replies";
 import { noticeComposeSchema, noticeIdsBodySchema, noticeReplySchema } from "./notice-schemas";
 import { NoticeStore } from "./notice-store";
@@ -12,29 +12,36 @@ const DAY_MS = 24 * 60 * 60 * 1000;
 /** Who the development routes send as. */
 const DEV_SENDER = "dev";
 
+const PULSE_REPLY = {
+  type: "object",
+  properties: { unread: { type: "integer" }, latestId: { type: "integer" } },
+  required: ["unread", "latestId"],
+} as const;
+
 export function registerNoticeRoutes(app: FastifyInstance, deps: AuthDeps, options: { dev: boolean }): void {
   const store = new NoticeStore(deps.db);
 
   app.get("/api/notices", async (request, reply) => {
-    const session = currentSession(request, deps);
-    if (session === undefined) return fail(reply, 401, "login_required");
-    return store.list(session.user.id, deps.clock());
+    const userId = currentUserId(request, deps);
+    if (userId === undefined) return fail(reply, 401, "login_required");
+    return store.list(userId, deps.clock());
   });
 
-  app.get("/api/notices/pulse", async (request, reply) => {
-    const session = currentSession(request, deps);
-    if (session === undefined) return fail(reply, 401, "login_required");
-    return store.pulse(session.user.id, deps.clock());
+  // Polled by every signed-in page: a compiled reply shape keeps it cheap.
+  app.get("/api/notices/pulse", { schema: { response: { 200: PULSE_REPLY } } }, async (request, reply) => {
+    const userId = currentUserId(request, deps);
+    if (userId === undefined) return fail(reply, 401, "login_required");
+    return store.pulse(userId, deps.clock());
   });
 
   app.get("/api/notices/public", async () => ({ items: store.publicList(deps.clock()) }));
 
   app.post("/api/notices/read", { bodyLimit: MARK_READ_BODY_LIMIT }, async (request, reply) => {
-    const session = currentSession(request, deps);
-    if (session === undefined) return fail(reply, 401, "login_required");
+    const userId = currentUserId(request, deps);
+    if (userId === undefined) return fail(reply, 401, "login_required");
     const parsed = noticeIdsBodySchema.safeParse(request.body);
     if (!parsed.success) return fail(reply, 400, "bad_request");
-    store.markRead(session.user.id, parsed.data.ids, deps.clock());
+    store.markRead(userId, parsed.data.ids, deps.clock());
     return { ok: true };
   });
 
