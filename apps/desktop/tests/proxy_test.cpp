@@ -231,6 +231,36 @@ TEST(Proxy, ForwardsHeadersAndKeepsTheSessionInTheShell) {
   EXPECT_EQ(upstream.seen().back().header("Cookie"), "other=x");
 }
 
+TEST(Proxy, MetricsLeaveWithoutTheSignInAndBringNoneBack) {
+  TempFolder home;
+  FakeUpstream upstream([](const SeenRequest& request) {
+    if (request.target == "/api/auth/verify") {
+      return make_upstream_response(200, R"({"ok":true})", {{"Set-Cookie", "qm_session=tok1; Path=/; HttpOnly"}});
+    }
+    // A reply that tries to plant a session of its own.
+    if (request.method == "POST") {
+      return make_upstream_response(204, "", {{"Set-Cookie", "qm_session=planted; Path=/"}});
+    }
+    return make_upstream_response(200, R"({"items":[],"unread":0})", {{"Content-Type", "application/json"}});
+  });
+  auto state = proxy_state(home, upstream.base_url());
+  read_body(*std::make_unique<Reply>(forward(*state, "POST", "/api/auth/verify", {}, nullptr, 0)));
+
+  for (const char* target : {"/api/metrics", "/api/metrics?v=1", "/api/%6Detrics", "/api/METRICS"}) {
+    auto reply = forward(*state, "POST", target, {{"Content-Type", "application/json"}},
+                         std::make_unique<StringReader>(R"({"events":[]})"), 13);
+    EXPECT_EQ(reply.status, 204) << target;
+    EXPECT_EQ(reply.header("Set-Cookie"), std::nullopt) << target;
+    EXPECT_FALSE(upstream.seen().back().has_header("Cookie")) << target;
+    EXPECT_EQ(upstream.seen().back().body_prefix, R"({"events":[]})") << target;
+  }
+
+  for (const char* target : {"/api/notices", "/api/notices/pulse", "/api/metrics-old"}) {
+    read_body(*std::make_unique<Reply>(forward(*state, "GET", target)));
+    EXPECT_EQ(upstream.seen().back().header("Cookie"), "qm_session=tok1") << target;
+  }
+}
+
 TEST(Proxy, RelaysRedirectsNotModifiedAndGzipAsThePageExpects) {
   TempFolder home;
   std::string base;

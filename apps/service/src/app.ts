@@ -16,6 +16,8 @@ import { installFailureReplies } from "./http/replies";
 import { installRequestGuard } from "./http/request-guard";
 import { registerReleaseRoutes } from "./releases/release-routes";
 import { Mailbox } from "./mailbox";
+import { registerMetricRoutes } from "./metrics/routes";
+import { registerNoticeRoutes } from "./notices/routes";
 import { SITE_ORIGIN } from "@quilmora/domain";
 
 /** Routes that need more (uploads, reports) raise their own limit. */
@@ -68,6 +70,8 @@ export async function buildApp(config: AppConfig): Promise<FastifyInstance> {
     dev: config.dev,
     ...(config.bugReportDailyCap === undefined ? {} : { dailyCap: config.bugReportDailyCap }),
   });
+  registerNoticeRoutes(app, deps, { dev: config.dev });
+  registerMetricRoutes(app, deps, { dev: config.dev });
   if (config.dev) registerDevRoutes(app, deps);
   if (config.releasesDir !== undefined) registerReleaseRoutes(app, config.releasesDir);
   return app;

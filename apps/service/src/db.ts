@@ -64,6 +64,39 @@ const MIGRATIONS: readonly string[] = [
   );
   CREATE INDEX bug_report_sends_by_sender ON bug_report_sends (kind, sender, at);
   `,
+  `
+  ALTER TABLE users ADD COLUMN locked_at INTEGER;
+  CREATE TABLE notices (
+    id INTEGER PRIMARY KEY,
+    title TEXT NOT NULL,
+    body TEXT NOT NULL,
+    link_url TEXT,
+    link_label TEXT,
+    bug_id INTEGER REFERENCES bug_reports (id) ON DELETE CASCADE,
+    audience TEXT NOT NULL,
+    for_guests INTEGER NOT NULL DEFAULT 0,
+    created_by TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    expires_at INTEGER
+  );
+  CREATE INDEX notices_for_guests ON notices (for_guests, id);
+  CREATE INDEX notices_by_bug ON notices (bug_id);
+  CREATE TABLE notice_recipients (
+    user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+    notice_id INTEGER NOT NULL REFERENCES notices (id) ON DELETE CASCADE,
+    read_at INTEGER,
+    PRIMARY KEY (user_id, notice_id)
+  ) WITHOUT ROWID;
+  CREATE INDEX notice_recipients_by_notice ON notice_recipients (notice_id);
+  CREATE TABLE metric_counts (
+    day TEXT NOT NULL,
+    event TEXT NOT NULL,
+    prop TEXT NOT NULL,
+    value TEXT NOT NULL,
+    n INTEGER NOT NULL,
+    PRIMARY KEY (day, event, prop, value)
+  ) WITHOUT ROWID;
+  `,
 ];
 
 /** Opens (creating when needed) the database file and brings its schema up to date. */

@@ -21,6 +21,7 @@ import "./ui/styles/guide.css";
 import "./ui/styles/editor-spreads.css";
 import "./ui/styles/reliability.css";
 import "./ui/styles/app-invite.css";
+import "./ui/styles/notices.css";
 
 async function start(): Promise<void> {
   try {

@@ -94,3 +94,7 @@ export * from "./review/review-file";
 export * from "./review/review-reply";
 export * from "./app-invite/app-invite";
 export * from "./setup/desktop-setup";
+export type * from "./ports/metrics-tracker";
+export * from "./notices/notice-schemas";
+export type * from "./ports/notices";
+export * from "./notices/notice-center";

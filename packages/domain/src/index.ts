@@ -94,3 +94,5 @@ export * from "./psd/psd-layout";
 export * from "./auto-backup/auto-backup";
 export * from "./brand/brand-rules";
 export * from "./app-invite/app-invite";
+export * from "./metrics/metrics";
+export * from "./notices/notice-rules";

@@ -29,6 +29,12 @@ bool is_segment_root(std::string_view path, std::string_view root) {
   return path == root || (path.starts_with(root) && path.size() > root.size() && path[root.size()] == '/');
 }
 
+// Usage counts stay anonymous inside the shell too: they leave without the stored sign-in and bring none back.
+bool is_metrics_target(std::string_view raw_target) {
+  const auto path = ascii_lowercase(percent_decode(split_target(raw_target).path, PlusAsSpace::No));
+  return is_segment_root(path, "/api/metrics");
+}
+
 class EmptyBody final : public ByteReader {
  public:
   Result<std::size_t> read(std::span<std::byte>) override { return std::size_t{0}; }
@@ -110,8 +116,11 @@ Reply forward_api_request(Request& request, ServerState& state) {
       if (name == copied) upstream.headers.push_back(pair);
     }
   }
+  const bool anonymous = is_metrics_target(request.target);
   auto& jar = session_jar(state);
-  if (auto cookies = jar.cookie_header(); !cookies.empty()) upstream.headers.push_back({"Cookie", std::move(cookies)});
+  if (auto cookies = anonymous ? std::string() : jar.cookie_header(); !cookies.empty()) {
+    upstream.headers.push_back({"Cookie", std::move(cookies)});
+  }
   if (request.method != "GET" && request.method != "HEAD") {
     upstream.body = request.take_body();
     upstream.body_length = request.content_length;
@@ -130,7 +139,7 @@ Reply forward_api_request(Request& request, ServerState& state) {
   for (const auto& pair : head.headers) {
     if (ascii_iequals(pair.name, "set-cookie")) set_cookies.push_back(pair.value);
   }
-  if (!set_cookies.empty()) jar.capture(set_cookies);
+  if (!set_cookies.empty() && !anonymous) jar.capture(set_cookies);
 
   std::vector<HeaderPair> relayed;
   for (const auto name : kRelayedReplyHeaders) {

@@ -15,7 +15,8 @@ namespace quilmora::server {
 
 struct HttpClientSettings;
 
-// Forwards "/api" and everything below it to the maker's web service with the session the shell holds.
+// Forwards "/api" and everything below it to the maker's web service with the session the shell holds, except
+// "/api/metrics", which goes without it and brings no cookie back.
 Reply forward_api_request(Request& request, ServerState& state);
 
 // The refusal for a target that must not be forwarded ({"error":"bad_path"} or {"error":"not_found"}), or

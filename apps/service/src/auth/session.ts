@@ -18,6 +18,15 @@ export function currentSession(request: FastifyRequest, deps: AuthDeps): Current
 }
 
 /**
+ * The signed-in account's id alone, for routes that need nothing else of it (the account outlives none of its
+ * sessions: they are deleted with it).
+ */
+export function currentUserId(request: FastifyRequest, deps: AuthDeps): string | undefined {
+  const cookie = readSessionCookie(request);
+  return cookie.kind === "token" ? deps.sessions.userIdOf(cookie.token, deps.clock()) : undefined;
+}
+
+/**
  * Signs the address in (creating its account on first use) with a fresh session, whose token the caller
  * puts into the cookie once the transaction it runs in has committed. A session the request already
  * carried is ended first, so a cookie planted before sign-in never becomes a signed-in one.

@@ -3,6 +3,7 @@ import {
   AppInviteService,
   AppUpdateService,
   LocalFontsStore,
+  NoticeCenter,
   PendingWork,
   quitAfterSaving,
   SettingsService,
@@ -32,6 +33,9 @@ import { LocalLastAlbumSpec } from "../infrastructure/last-album-choice-local";
 import { LocalRecentAlbum } from "../infrastructure/recent-album";
 import { LocalRecentCommands } from "../infrastructure/recent-commands-local";
 import { LocalSettingsStore } from "../infrastructure/settings-local";
+import { STORAGE_KEYS } from "../infrastructure/key-value";
+import { followOtherTabsSwitch, HttpMetricsTracker } from "../infrastructure/metrics-http";
+import { HttpNoticeGateway, LocalGuestNoticeRead } from "../infrastructure/notices-http";
 import { randomId, systemClock } from "../infrastructure/system";
 import { WebAppWindow } from "../infrastructure/web-app-window";
 import { crashWatch } from "../infrastructure/crash/crash-watch";
@@ -88,6 +92,18 @@ export function createServices(): Services {
   settings.subscribe(applyPerformanceMode);
 
   const appInfo = readAppInfo(desktopShell);
+  const metrics = new HttpMetricsTracker(
+    { get: () => settings.get()["privacy.metrics"], set: (on) => settings.set("privacy.metrics", on) },
+    // The shell's gate wants the page's own cookie; its proxy sends metrics on without the sign-in.
+    { credentials: desktop ? "same-origin" : "omit" },
+  );
+  // Switched off by any control, the queue goes at once.
+  settings.subscribe(() => metrics.settingChanged());
+  metrics.listen(window);
+  followOtherTabsSwitch(window, STORAGE_KEYS.settings, {
+    get: () => settings.get()["privacy.metrics"],
+    set: (on) => settings.set("privacy.metrics", on, { undoable: false }),
+  });
   const auth: SessionGateway = IS_DEV ? new DevAuthGateway() : new HttpAuthGateway();
   const markClean = () => watch?.guard.markClean();
   // Inside the shell the window may close right after quit: the pending work is saved first, and only a quit
@@ -171,6 +187,8 @@ export function createServices(): Services {
     brand: createBrandServices(),
     reviewImageUrl,
     localFonts: new LocalFontsStore(desktop ? new DesktopLocalFonts() : new WebLocalFonts()),
+    metrics,
+    notices: new NoticeCenter(new HttpNoticeGateway(), new LocalGuestNoticeRead()),
     psdReader: lazyPsdReader(() =>
       import("../infrastructure/psd/psd-reader").then((module) => module.createPsdReader()),
     ),

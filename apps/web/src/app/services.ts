@@ -17,6 +17,8 @@ import type {
   LocalFontsStore,
   ScreenCapturer,
   Raster,
+  MetricsTracker,
+  NoticeCenter,
 } from "@quilmora/application";
 import type { InviteTarget, QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
@@ -91,4 +93,8 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly brand: BrandServices;
   /** A small rendered spread as a JPEG data URL of the given quality (review files, partner proofs). */
   readonly reviewImageUrl: (raster: Raster, quality: number) => Promise<string>;
+  /** Anonymous usage counting; its switch is the setting `privacy.metrics`. */
+  readonly metrics: MetricsTracker;
+  /** The current viewer's notices. */
+  readonly notices: NoticeCenter;
 }

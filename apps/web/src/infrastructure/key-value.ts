@@ -18,6 +18,7 @@ export const STORAGE_KEYS = {
   printPresets: "quilmora.printPresets",
   appInvite: "qmr.appInvite",
   lastAlbumSpec: "qmr.lastAlbumSpec",
+  noticesRead: "qmr.noticesRead",
 } as const;
 
 /** Per-account stores that work before signing in key the signed-out guest with this. */

@@ -1,6 +1,7 @@
 import { AppError, type ErrorCode } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { useEffect, useState, type ReactNode } from "react";
+import { useOptionalServices } from "./app-context";
 import { IconButton } from "./icon-button";
 import { BugIcon, Close, CopyIcon, ErrorIcon, WarnIcon } from "./icons";
 import { openBugReport } from "./reliability/open-bug-report";
@@ -22,6 +23,9 @@ export interface ErrorNoteProps {
 
 const COPIED_MS = 1500;
 
+/** Codes already counted in this page's life: which errors users meet, not how often one note redraws. */
+const countedCodes = new Set<string>();
+
 /** What support needs, line by line: code and Vietnamese title, the detail, the page's path, the time. */
 export function errorCopyText(error: AppError, path: string, now: Date): string {
   return [`${error.code}: ${error.info.title}`, ...(error.detail ? [error.detail] : []), path, now.toISOString()].join(
@@ -32,6 +36,12 @@ export function errorCopyText(error: AppError, path: string, now: Date): string 
 /** The one box in which a failure is shown anywhere in the application. */
 export function ErrorNote({ error, tone = "err", action, onClose, noReport = false }: ErrorNoteProps) {
   const [copied, setCopied] = useState(false);
+  const metrics = useOptionalServices()?.metrics;
+  useEffect(() => {
+    if (!metrics || countedCodes.has(error.code)) return;
+    countedCodes.add(error.code);
+    metrics.track("error_shown", { code: error.code });
+  }, [metrics, error.code]);
   useEffect(() => {
     if (!copied) return;
     const timer = setTimeout(() => setCopied(false), COPIED_MS);

@@ -9,6 +9,8 @@ export {
   // toolbar
   House as Home,
   Bell as NoticeIcon,
+  BellRing as NoticeRingIcon,
+  ExternalLink as NoticeLinkIcon,
   Undo2 as Undo,
   Redo2 as Redo,
   ZoomIn,

@@ -17,6 +17,7 @@ const dictionary: Dictionary = {
   "Mở liên kết": "Open link",
   "Trả lời": "Reply",
   "Thông báo ({n} chưa đọc)": "Notifications ({n} unread)",
+  "Về báo lỗi #{n}:": "About bug report #{n}:",
 };
 
 export default dictionary;

@@ -26,6 +26,7 @@ import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import EditorPage from "./editor-page";
 import type { EditorApi } from "./editor-types";
 import { stubStageLayout } from "./stage/stage-layout.testing";
+import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -72,6 +73,7 @@ let root: Root;
 let stage = { width: 1296, height: 700 };
 let editor: EditorApi;
 let ids = 0;
+let metrics: ReturnType<typeof recordingMetrics>;
 /** Finds nothing unless a test gives it faces. */
 let analyzer: PhotoAnalyzer;
 const face = { x: 0.4, y: 0.2, w: 0.2, h: 0.3, s: 0.9 };
@@ -81,6 +83,7 @@ const withFaces: PhotoAnalyzer = {
 };
 
 async function mount(album: Album, path = "/album/a1") {
+  metrics = recordingMetrics();
   const albums: AlbumRepository = {
     list: async () => [],
     get: async () => album,
@@ -103,6 +106,8 @@ async function mount(album: Album, path = "/album/a1") {
     localFonts: new LocalFontsStore({ supported: false, list: async () => ({ status: "unsupported" }) }),
     // The photo tray in the left column.
     photoFiles: { external: false },
+    notices: quietNotices(),
+    metrics,
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");
@@ -191,6 +196,7 @@ describe("editor page", () => {
     await mount(albumWith([firstSpread(), spreadOf("s2", []), spreadOf("s3", [])]), `/album/a1${query}`);
     expect(spreadLabel()).toBe(label);
     expect(document.title).toContain("Sửa Cưới Lan");
+    expect(metrics.hits).toEqual([["editor_opened"]]);
   });
 
   it("records nothing for a click or a 2 px drag, and one step for a 40 px drag", async () => {

@@ -71,7 +71,7 @@ export interface EditorPageProps {
 export default function EditorPage({ controls }: EditorPageProps) {
   const { albumId = "" } = useParams();
   const [params] = useSearchParams();
-  const { recentAlbum } = useServices();
+  const { recentAlbum, metrics } = useServices();
   const settings = useSettings();
   const [toast, notify] = useToast();
   const editor = useEditor(albumId, notify);
@@ -98,6 +98,10 @@ export default function EditorPage({ controls }: EditorPageProps) {
   useEffect(() => {
     if (loaded) recentAlbum.set(loaded);
   }, [loaded, recentAlbum]);
+
+  useEffect(() => {
+    metrics.track("editor_opened");
+  }, [metrics]);
 
   // "bia=1" opens the album on its cover, when it has one.
   const coverWanted = params.get("bia") === "1";

@@ -10,6 +10,7 @@ import { ServicesCtx } from "../app-context";
 import { ExportActions } from "./export-actions";
 import { exportInitialFromSettings } from "./export-defaults";
 import { useExportJob, type ExportRun } from "./export-job";
+import { recordingMetrics } from "../notices/fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -58,11 +59,13 @@ async function mount({ pick, holdSpread }: Setup = {}) {
     },
   };
   const folder: OutputFolder = { ...fake.folder(), reveal: async () => void revealed.push("reveal") };
+  const metrics = recordingMetrics();
   const services = {
     exportDeps: deps,
     pickOutputFolder: pick ?? (async () => folder),
     appWindow: { setExporting: (on: boolean) => void exporting.push(on) } as unknown as AppWindow,
     clock: { now: () => 0 },
+    metrics,
   } as unknown as Services;
   const run: ExportRun = {
     goal: "print",
@@ -86,7 +89,7 @@ async function mount({ pick, holdSpread }: Setup = {}) {
       [...host.querySelectorAll("button")].find((button) => button.textContent === text)!.click();
       await new Promise((resolve) => setTimeout(resolve, 0));
     });
-  return { host, root, fake, exporting, revealed, release, click };
+  return { host, root, fake, exporting, revealed, release, click, metrics };
 }
 
 const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
@@ -114,9 +117,10 @@ describe("ExportActions", () => {
 
 describe("useExportJob", () => {
   it("prints into the picked folder, tells the window around the run and opens the folder after", async () => {
-    const { host, fake, exporting, revealed, click } = await mount();
+    const { host, fake, exporting, revealed, click, metrics } = await mount();
     await click("Lưu");
     await settle();
+    expect(metrics.hits).toEqual([["export_done", { goal: "print", format: settings.format.kind }]]);
     expect(host.querySelector(".export-result")?.textContent).toBe('Đã lưu bản in vào thư mục "Tải về/Album_ban-in".');
     expect(fake.log.filter((line) => line.startsWith("write"))).toHaveLength(3);
     expect(exporting).toEqual([true, false]);
@@ -131,9 +135,10 @@ describe("useExportJob", () => {
       "QMR-404",
     ],
   ])("%s", async (_case, pick, code) => {
-    const { host, fake, exporting, click } = await mount({ pick });
+    const { host, fake, exporting, click, metrics } = await mount({ pick });
     await click("Lưu");
     expect(fake.log).toEqual([]);
+    expect(metrics.hits.filter(([event]) => event === "export_done")).toEqual([]);
     expect(exporting).toEqual([]);
     expect(host.querySelector(".error-note-code strong")?.textContent ?? null).toBe(code);
     if (code) expect(host.textContent).toContain("Thử lại");

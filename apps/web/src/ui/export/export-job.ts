@@ -62,7 +62,7 @@ const IDLE: JobState = { kind: "idle" };
  * export goes on where nobody sees it, and its failure cannot be lost with the page that would show it.
  */
 export function useExportJob(): UseExportJob {
-  const { exportDeps, pickOutputFolder, appWindow, clock } = useServices();
+  const { exportDeps, pickOutputFolder, appWindow, clock, metrics } = useServices();
   const [job, setJob] = useState<JobState>(IDLE);
   const running = useRef<CancelToken | null>(null);
 
@@ -118,6 +118,12 @@ export function useExportJob(): UseExportJob {
                 run.watermark,
               );
         setJob({ kind: "done", file, toFolder: folder !== null, elapsedMs: clock.now() - startedAt });
+        metrics.track(
+          "export_done",
+          run.goal === "print"
+            ? { goal: "print", format: run.settings.format.kind }
+            : { goal: "social", format: "jpg" },
+        );
         if (run.goal === "print") run.onDone?.();
         if (folder?.reveal && run.goal === "print" && run.openFolderWhenDone) {
           folder.reveal().catch((error: unknown) => console.error("[QMR-404] mở thư mục sau khi xuất", error));
@@ -137,7 +143,7 @@ export function useExportJob(): UseExportJob {
         appWindow.setExporting(false);
       }
     },
-    [exportDeps, pickOutputFolder, appWindow, clock],
+    [exportDeps, pickOutputFolder, appWindow, clock, metrics],
   );
 
   const cancel = useCallback(() => {

@@ -3,6 +3,8 @@ import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type Reac
 import { useLocation, useNavigate } from "react-router";
 import { useServices, useSession } from "../app-context";
 import { LogoArt } from "../logo-art";
+import { NoticeBell } from "../notices/notice-bell";
+import { openNotices } from "../notices/open-notices";
 import { BugReportButton } from "../reliability/bug-report-host";
 import { openBugReport } from "../reliability/open-bug-report";
 import { useSettingsDialog } from "../settings/settings-dialog-state";
@@ -35,7 +37,7 @@ export interface MenuBarProps {
 
 /** The main menu bar of the signed-in screens, with the keyboard behaviour of a desktop program's menu bar. */
 export function MenuBar({ extra, className, children, menusRef }: MenuBarProps) {
-  const { appInfo } = useServices();
+  const { appInfo, metrics } = useServices();
   const session = useSession();
   const settings = useSettings();
   const { openSettings } = useSettingsDialog();
@@ -63,8 +65,9 @@ export function MenuBar({ extra, className, children, menusRef }: MenuBarProps) 
     setTheme: session.setTheme,
     setLargeText: session.setLargeText,
     setLang: session.setLang,
-    setMetrics: (on) => settings.set("privacy.metrics", on),
+    setMetrics: (on) => metrics.setEnabled(on),
     report: () => openBugReport(),
+    notices: openNotices,
     extra,
   });
   useEffect(() => {
@@ -192,6 +195,7 @@ export function MenuBar({ extra, className, children, menusRef }: MenuBarProps) 
       <div className="menubar-tools">
         {children}
         <BugReportButton />
+        <NoticeBell />
       </div>
       {openMenu && open ? (
         <MenuList

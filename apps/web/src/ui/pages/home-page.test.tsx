@@ -17,6 +17,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import HomePage from "./home-page";
+import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
 
 vi.mock("@quilmora/application", async (original) => ({
   ...(await original<typeof Application>()),
@@ -69,6 +70,8 @@ async function mount() {
     },
     appInfo: { webVersion: "dev", shell: null },
     safeMode: { on: safeModeOn },
+    notices: quietNotices(),
+    metrics: recordingMetrics(),
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");

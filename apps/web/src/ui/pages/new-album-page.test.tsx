@@ -9,6 +9,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import NewAlbumPage from "./new-album-page";
+import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -16,8 +17,10 @@ let root: Root;
 let saved: Album[];
 let remembered: LastAlbumSpec[];
 let failing: unknown;
+let metrics: ReturnType<typeof recordingMetrics>;
 
 function mount(last: LastAlbumSpec | null = null) {
+  metrics = recordingMetrics();
   const albums: AlbumRepository = {
     list: async () => [],
     get: async () => null,
@@ -36,6 +39,8 @@ function mount(last: LastAlbumSpec | null = null) {
     clock: { now: () => 1_700_000_000_000 },
     settings: new SettingsService({ load: () => null, save: () => undefined }),
     appInfo: { webVersion: "dev", shell: null },
+    notices: quietNotices(),
+    metrics,
   } as unknown as Services;
   const session = {
     user: { id: "u1", email: "lan@studio.test" },
@@ -132,6 +137,7 @@ describe("NewAlbumPage", () => {
       spec: { pageWidthMm: 200, pageHeightMm: 300, binding: "flat", bleedMm: 3, safeMm: 6 },
     });
     expect(remembered).toEqual([{ ratio: "portrait", w: 20, h: 30, binding: "flat", preset: "std" }]);
+    expect(metrics.hits).toEqual([["album_created", { source: "blank" }]]);
     expect($("#photos")).not.toBeNull();
   });
 
@@ -146,6 +152,7 @@ describe("NewAlbumPage", () => {
     expect([createButton().disabled, createButton().textContent]).toEqual([false, "Tiếp tục: chọn ảnh"]);
     expect(name.value).toBe("Kỷ yếu");
     expect(remembered).toEqual([]);
+    expect(metrics.hits.filter(([event]) => event === "album_created")).toEqual([]);
     failing = null;
     await act(async () => createButton().click());
     expect(saved).toHaveLength(1);

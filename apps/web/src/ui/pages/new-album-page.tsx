@@ -89,6 +89,8 @@ export default function NewAlbumPage() {
         { id: services.id, clock: services.clock },
       );
       await saveAlbum(services.albums, album, services.clock);
+      // Albums from the partner service start on their own page; this one starts blank.
+      services.metrics.track("album_created", { source: "blank" });
       try {
         services.lastAlbumSpec.write(rememberedChoice(choice));
       } catch {

@@ -8,6 +8,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import PhotosPage from "./photos-page";
+import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -55,6 +56,8 @@ async function mount() {
     ensureFonts: async () => undefined,
     settings: new SettingsService({ load: () => null, save: () => undefined }),
     appInfo: { webVersion: "dev", shell: null },
+    notices: quietNotices(),
+    metrics: recordingMetrics(),
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");

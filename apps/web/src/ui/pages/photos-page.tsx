@@ -27,7 +27,7 @@ import { useToast } from "../toast";
 import { useAlbum } from "../use-album";
 import { PhotoThumb } from "../views/photo-thumb";
 import { PhotoViewer } from "../views/photo-viewer";
-import { layOutWholeAlbum, STYLE_NAMES, styleLabel } from "../photos/auto-layout-run";
+import { autoLayoutProps, layOutWholeAlbum, STYLE_NAMES, styleLabel } from "../photos/auto-layout-run";
 import { MissingOriginalsBar } from "../photos/missing-originals-bar";
 import { SmartLayoutPanel } from "../photos/smart-layout-panel";
 import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
@@ -252,7 +252,13 @@ export default function PhotosPage() {
     setPreparing(false);
     const current = latest();
     if (!current) return;
-    update(layOutWholeAlbum(current, { style, lang, pages: wanted, choice, now: services.clock.now() }, services.id));
+    const laidOut = layOutWholeAlbum(
+      current,
+      { style, lang, pages: wanted, choice, now: services.clock.now() },
+      services.id,
+    );
+    update(laidOut);
+    services.metrics.track("auto_layout", autoLayoutProps(style, laidOut));
     await flush();
     void navigate(`/album/${current.id}`);
   };

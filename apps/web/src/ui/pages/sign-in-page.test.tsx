@@ -7,6 +7,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import { SignInPage } from "./sign-in-page";
+import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -27,6 +28,8 @@ function mount() {
       },
     },
     clock: { now: () => Date.now() },
+    notices: quietNotices(),
+    metrics: recordingMetrics(),
   } as unknown as Services;
   const session = { user: null, setUser: () => undefined, largeText: false } as unknown as SessionState;
   const host = document.createElement("div");

@@ -8,6 +8,7 @@ import { LargeTextButton } from "../large-text-button";
 import { LogoArt } from "../logo-art";
 import { PageMeta } from "../page-meta";
 import { BugReportLink } from "../reliability/bug-report-host";
+import { NoticeBell } from "../notices/notice-bell";
 
 type Step = "email" | "code";
 
@@ -138,6 +139,7 @@ export function SignInPage() {
         <LogoArt />
         <div className="signin-tools">
           <LargeTextButton />
+          <NoticeBell />
         </div>
       </header>
       <main className="signin-main">

@@ -1,5 +1,13 @@
 import { autoLayoutAlbum, type SmartLayoutChoice } from "@quilmora/application";
-import { layoutsForBinding, suggestedPageCount, type Album, type IdFactory } from "@quilmora/domain";
+import {
+  countBucket,
+  layoutsForBinding,
+  safeFilePart,
+  suggestedPageCount,
+  type Album,
+  type CountBucket,
+  type IdFactory,
+} from "@quilmora/domain";
 import { t, type Lang } from "@quilmora/i18n";
 import { CREATIVE_CATEGORY, layoutsForStyle, STYLES } from "@quilmora/library";
 
@@ -64,4 +72,12 @@ export function layOutWholeAlbum(album: Album, input: WholeAlbumLayout, ids: IdF
     },
     ids,
   );
+}
+
+/** What the usage count learns of an automatic layout: the style as a plain id, and the page count's bucket. */
+export function autoLayoutProps(style: string, laidOut: Album): { style: string; pages: CountBucket } {
+  return {
+    style: safeFilePart(style).toLowerCase() || "style",
+    pages: countBucket(laidOut.spreads.length * 2),
+  };
 }

@@ -1,5 +1,5 @@
 import type { PickedPhoto } from "@quilmora/application";
-import type { PhotoRef } from "@quilmora/domain";
+import { countBucket, type PhotoRef } from "@quilmora/domain";
 import { SAMPLE_PHOTOS } from "@quilmora/library";
 import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import { useServices } from "../app-context";
@@ -38,6 +38,7 @@ export function usePhotoImport(onImported: (photos: PhotoRef[]) => void): UsePho
         onBatch: (photos) => latest.current(photos),
         onProgress: (done, total) => setState((now) => ({ ...now, done, total })),
       });
+      if (result.imported > 0) services.metrics.track("photos_added", { bucket: countBucket(result.imported) });
       setState({ running: false, done: result.done, total: result.total, errors: result.errors });
     },
     [services],

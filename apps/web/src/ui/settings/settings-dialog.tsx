@@ -28,7 +28,7 @@ function isUndoKey(event: KeyboardEvent): boolean {
 
 /** The settings dialog: every change applies and is stored at once, and each one can be undone. */
 export default function SettingsDialog() {
-  const { isDesktop, folderOutputSupported, libraryFolder, printPresets } = useServices();
+  const { isDesktop, folderOutputSupported, libraryFolder, printPresets, metrics } = useServices();
   const { group: requested, closeSettings } = useSettingsDialog();
   const settings = useSettings();
   const titleId = useId();
@@ -115,7 +115,9 @@ export default function SettingsDialog() {
           },
       loadPresets,
       onChange: (key: SettingKey, value: SettingValue) => {
-        set(key, value as never);
+        // The counting switch goes through the tracker, which also drops what it holds when switched off.
+        if (key === "privacy.metrics") metrics.setEnabled(value === true);
+        else set(key, value as never);
         setStatus(t("Đã đổi “{name}”", { name: labelOf(key) }));
       },
       onReset: (key: SettingKey) => {
@@ -123,7 +125,7 @@ export default function SettingsDialog() {
         setStatus(t("Đã đưa “{name}” về mặc định", { name: labelOf(key) }));
       },
     }),
-    [values, modified, folderOutputSupported, loadPresets, set, reset],
+    [values, modified, folderOutputSupported, loadPresets, set, reset, metrics],
   );
 
   const pick = (group: GroupId) => {

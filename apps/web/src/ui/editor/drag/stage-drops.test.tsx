@@ -26,6 +26,7 @@ import { Stage } from "../stage/stage";
 import { stubStageLayout } from "../stage/stage-layout.testing";
 import { useEditor } from "../use-editor";
 import { ASSET_MIME, PHOTO_MIME, PHOTOS_MULTI_MIME } from "./drag-data";
+import { recordingMetrics } from "../../notices/fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -63,8 +64,10 @@ let ids = 0;
 /** Files a drop hands over, and the photos their import makes. */
 let dropped: PickedPhoto[];
 let importGate: Promise<void>;
+let metrics: ReturnType<typeof recordingMetrics>;
 
 async function mount() {
+  metrics = recordingMetrics();
   const albums: AlbumRepository = {
     list: async () => [],
     get: async () => album(),
@@ -91,6 +94,7 @@ async function mount() {
     isUnsupportedPhoto: () => false,
     importConcurrency: 2,
     photoFiles: noPhotoFiles,
+    metrics,
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");
@@ -224,6 +228,7 @@ describe("drops on the stage", () => {
     await settle();
     expect(editor.album!.photos.map((photo) => photo.id)).toEqual(["p1", "p2", "p3", "p4", "p5", "f1", "f2"]);
     expect(find("frame")).toMatchObject({ photoId: "f1" });
+    expect(metrics.hits).toEqual([["photos_added", { bucket: "1-20" }]]);
     expect(document.body.textContent).toContain("Đã đặt ảnh vào ô. Các ảnh còn lại nằm trong cột ảnh.");
     act(() => editor.undo());
     expect(editor.album!.photos).toHaveLength(5);

@@ -3,6 +3,7 @@ import type { Album, LayoutPrefs, Pane } from "@quilmora/domain";
 import { LAYOUTS } from "@quilmora/library";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { album as fixtureAlbum, pane, spread } from "../../../../../../packages/domain/src/testing/album-fixture";
+import { recordingMetrics } from "../../notices/fakes.testing";
 import { PanelHarness } from "./panel-harness.testing";
 
 vi.mock("../tray/photo-tray", () => ({ PhotoTray: () => null }));
@@ -26,9 +27,12 @@ const onePage = LAYOUTS.find((layout) => layout.kind === "page" && layout.catego
 
 function layoutServices() {
   const written: LayoutPrefs[] = [];
+  const metrics = recordingMetrics();
   return {
     written,
+    metrics,
     services: {
+      metrics,
       id: (() => {
         let n = 0;
         return () => `id${(n += 1)}`;
@@ -74,11 +78,13 @@ describe("the layouts tab", () => {
     expect(written.at(-1)!.usage[onePage.id]).toEqual({ count: 1, last: 1234 });
   });
 
-  it("applies a one-page layout to both pages in one undo step from the cell's menu", async () => {
-    await open(
-      fixtureAlbum({ spreads: [spread("s1", pane("l", "left"), pane("r", "right"))] }),
-      layoutServices().services,
-    );
+  it("applies a one-page layout to both pages in one undo step from the cell's menu, counting what it replaced", async () => {
+    const { services, metrics } = layoutServices();
+    const builtIn = LAYOUTS.find((layout) => layout.kind === "page" && layout.id !== onePage.id)!;
+    const left: Pane = { ...pane("l", "left"), layoutId: builtIn.id };
+    // A layout of the user's own is never sent by its id.
+    const right: Pane = { ...pane("r", "right"), layoutId: "mine-wedding-7" };
+    await open(fixtureAlbum({ spreads: [spread("s1", left, right)] }), services);
     await harness.act(() => setSelectValue(onePage.category));
     await harness.act(() =>
       cell().dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, clientX: 5, clientY: 5 })),
@@ -89,6 +95,10 @@ describe("the layouts tab", () => {
     await harness.act(() => both.click());
     expect(harness.commits).toBe(1);
     expect(harness.album.spreads[0]!.panes.map((p) => p.layoutId)).toEqual([onePage.id, onePage.id]);
+    expect(metrics.hits).toEqual([
+      ["layout_replaced", { from: builtIn.id }],
+      ["layout_replaced", { from: "custom" }],
+    ]);
   });
 });
 

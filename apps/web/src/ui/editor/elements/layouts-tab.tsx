@@ -99,7 +99,7 @@ const LayoutCell = memo(function LayoutCell({
 
 /** The layout browser: sets, photo counts, and one click to apply. */
 export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
-  const { id: newId, clock } = useServices();
+  const { id: newId, clock, metrics } = useServices();
   const { lang } = useSession();
   const { prefs, change: changePrefs } = useLayoutPrefs();
   const { menu, openMenu } = useContextMenu();
@@ -127,6 +127,14 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
     const current = editor.current;
     const spreadId = current.spread?.id;
     if (!spreadId) return;
+    // Which built-in layouts users replace most; any other layout (the user's own) is only "custom".
+    const builtIn = new Set(layoutsForInterface(lang).map((template) => template.id));
+    for (const pane of current.spread?.panes ?? []) {
+      const concerned = where === "both" || where === "full" || pane.side === where;
+      if (concerned && pane.layoutId !== null && pane.layoutId !== layout.id) {
+        metrics.track("layout_replaced", { from: builtIn.has(pane.layoutId) ? pane.layoutId : "custom" });
+      }
+    }
     current.commit((album) =>
       where === "both"
         ? applyLayout(applyLayout(album, spreadId, "left", layout, newId), spreadId, "right", layout, newId)
