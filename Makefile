@@ -9,7 +9,7 @@ BUILD_TEST := build/test
 BUILD_FUZZ := build/fuzz
 BUILD_TSAN := build/tsan
 BUILD_BENCH := build/bench
-# Unity batches: a test run builds the shell three times (ASan, ThreadSanitizer, fuzzing), and most of each file's
+# Unity batches: a test run builds the shell twice (ASan, ThreadSanitizer), and most of each file's
 # time is the same standard, Boost and JSON headers; batching parses them once per eight files.
 CMAKE_COMMON := -S apps/desktop -G Ninja -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8
 
@@ -55,7 +55,8 @@ build-fuzz: deps
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(BUILD_FUZZ) --parallel $(JOBS) --target fuzzers
 
-# The test run replays the committed corpora; `make fuzz` searches for FUZZ_SECONDS per target.
+# The test run replays the committed corpora in the test build (the FuzzReplay suites); `make test-fuzz` does the
+# same under libFuzzer, and `make fuzz` searches for FUZZ_SECONDS per target.
 test-fuzz: build-fuzz
 	@./scripts/run-fuzzers $(BUILD_FUZZ) replay
 
@@ -70,7 +71,7 @@ test-e2e: build-test
 	@QUILMORA_BINARY=$(CURDIR)/$(BUILD_TEST)/quilmora xvfb-run -a -s "-screen 0 1920x1080x24" \
 	  npx --no-install vitest run --root tests/e2e --reporter=dot
 
-test: lint test-shell test-tsan test-fuzz test-web test-e2e
+test: lint test-shell test-tsan test-web test-e2e
 	@echo "make test: all suites passed"
 
 bench: web
