@@ -96,3 +96,4 @@ export * from "./brand/brand-rules";
 export * from "./app-invite/app-invite";
 export * from "./metrics/metrics";
 export * from "./notices/notice-rules";
+export * from "./notices/notice-compose";
