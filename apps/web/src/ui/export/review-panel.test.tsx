@@ -8,6 +8,7 @@ import type { Services } from "../../app/services";
 import { ServicesCtx } from "../app-context";
 import type { StudioBrandState } from "../brand/use-studio-brand";
 import { testAlbum } from "../editor/commands/fake-editor";
+import { recordingMetrics } from "../notices/fakes.testing";
 import { ReviewPanel } from "./review-panel";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -16,6 +17,7 @@ let root: Root | null = null;
 afterEach(() => {
   act(() => root?.unmount());
   document.body.replaceChildren();
+  metrics = recordingMetrics();
 });
 
 /** A rasterizer the test answers spread by spread. */
@@ -33,6 +35,7 @@ function heldRasterizer() {
 }
 
 const noBrand = { brand: null, busy: false, watermark: () => null } as unknown as StudioBrandState;
+let metrics = recordingMetrics();
 
 function show(album: Album, rasterizer: object, saved: { name: string; mime: string }[]) {
   const services = {
@@ -41,6 +44,7 @@ function show(album: Album, rasterizer: object, saved: { name: string; mime: str
       saver: { save: async (name: string, _data: unknown, mime: string) => void saved.push({ name, mime }) },
     },
     reviewImageUrl: async () => "data:image/jpeg;base64,AAAA",
+    metrics,
   } as unknown as Services;
   const host = document.createElement("div");
   document.body.append(host);
@@ -76,6 +80,7 @@ describe("the client review panel", () => {
     await settle();
     expect(saved).toEqual([{ name: "Cuoi-Ha-Nam-2026_duyet-album.html", mime: "text/html" }]);
     expect(document.body.textContent).toContain('Đã lưu "Cuoi-Ha-Nam-2026_duyet-album.html"');
+    expect(metrics.hits).toEqual([["export_done", { goal: "review", format: "html" }]]);
   });
 
   it("shows a spread that cannot be drawn as QMR-405 with a retry, saving nothing", async () => {
@@ -91,6 +96,7 @@ describe("the client review panel", () => {
     expect(note.textContent).toContain("QMR-405");
     expect(note.textContent).toContain("file duyệt");
     expect(saved).toEqual([]);
+    expect(metrics.hits).toEqual([["error_shown", { code: "QMR-405" }]]);
 
     act(() => [...note.querySelectorAll("button")].find((b) => b.textContent === "Thử lại")!.click());
     await settle();

@@ -56,7 +56,7 @@ export interface ReviewPanelProps {
 
 /** "Gửi khách duyệt": one self-contained HTML file of the album, made on this machine. */
 export function ReviewPanel({ album, brand }: ReviewPanelProps) {
-  const { exportDeps, reviewImageUrl } = useServices();
+  const { exportDeps, reviewImageUrl, metrics } = useServices();
   const [run, setRun] = useState<Run>({ kind: "idle" });
   const live = useRef(true);
   useEffect(() => {
@@ -84,6 +84,7 @@ export function ReviewPanel({ album, brand }: ReviewPanelProps) {
       const file = reviewFileName(album);
       await exportDeps.saver.save(file, new Blob([html], { type: "text/html;charset=utf-8" }), "text/html");
       set({ kind: "done", file });
+      metrics.track("export_done", { goal: "review", format: "html" });
     } catch (failure) {
       const error = toAppError(failure, "QMR-405", t("file duyệt"));
       console.error(`[${error.code}]`, error.message);
