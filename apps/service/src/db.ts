@@ -97,6 +97,9 @@ const MIGRATIONS: readonly string[] = [
     PRIMARY KEY (day, event, prop, value)
   ) WITHOUT ROWID;
   `,
+  `
+  CREATE INDEX notices_by_expiry ON notices (expires_at) WHERE expires_at IS NOT NULL;
+  `,
 ];
 
 /** Opens (creating when needed) the database file and brings its schema up to date. */

@@ -26,8 +26,9 @@ export function installFailureReplies(app: FastifyInstance): void {
     return fail(reply, 500, "server_error");
   });
   // Replies carry accounts and sessions: no cache may keep them.
-  app.addHook("onSend", async (_request, reply, payload) => {
+  // A callback hook, as it runs for every reply.
+  app.addHook("onSend", (_request, reply, payload, done) => {
     if (!reply.hasHeader("cache-control")) reply.header("cache-control", "no-store");
-    return payload;
+    done(null, payload);
   });
 }

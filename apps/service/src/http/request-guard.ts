@@ -43,7 +43,9 @@ export function judgeRequest(
 }
 
 export function installRequestGuard(app: FastifyInstance, siteOrigin: string): void {
-  app.addHook("onRequest", async (request, reply) => {
-    if (judgeRequest(request.headers, siteOrigin) !== "pass") return fail(reply, 403, "forbidden");
+  // Callback hooks: every request passes here, and an async hook costs a promise and a turn of the queue.
+  app.addHook("onRequest", (request, reply, done) => {
+    if (judgeRequest(request.headers, siteOrigin) === "pass") done();
+    else void fail(reply, 403, "forbidden");
   });
 }

@@ -3,6 +3,8 @@ import type { Db } from "../db";
 import type { NoticeAudience } from "./notice-schemas";
 
 const DAY_MS = 24 * 60 * 60 * 1000;
+/** Accounts whose pulse is kept at most; past it the kept pulses are dropped and read afresh. */
+const KEPT_PULSES_MAX = 10_000;
 
 export interface NewNotice {
   readonly title: string;
@@ -27,6 +29,22 @@ export interface NoticeItem {
 }
 
 export type PublicNoticeItem = Omit<NoticeItem, "bugId" | "read">;
+
+export interface Pulse {
+  readonly unread: number;
+  readonly latestId: number;
+}
+
+/**
+ * When kept pulses were read: the database's change counts then (this connection's and other connections') and
+ * the span of time in which no notice ran out.
+ */
+interface PulseStamp {
+  changes: number;
+  version: number;
+  from: number;
+  until: number;
+}
 
 interface NoticeRow {
   id: number;
@@ -60,6 +78,11 @@ export class NoticeStore {
   readonly #toAccount;
   readonly #viewerNotices;
   readonly #pulse;
+  readonly #changeStamp;
+  readonly #nextExpiry;
+  /** Pulses by account, valid while nothing in the database changed and no notice ran out since `#pulseStamp`. */
+  readonly #pulses = new Map<string, Pulse>();
+  #pulseStamp: PulseStamp = { changes: -1, version: -1, from: 0, until: 0 };
   readonly #publicNotices;
   readonly #markRead;
   readonly #reporter;
@@ -93,6 +116,11 @@ export class NoticeStore {
     this.#pulse = db.prepare(
       `SELECT COUNT(*) - SUM(read) AS unread, COALESCE(MAX(id), 0) AS latestId FROM (${VIEWER_NOTICES})`,
     );
+    // total_changes() counts every row this connection wrote (cascades too), data_version every commit of others.
+    this.#changeStamp = db.prepare(
+      "SELECT total_changes() AS changes, data_version AS version FROM pragma_data_version",
+    );
+    this.#nextExpiry = db.prepare("SELECT MIN(expires_at) AS at FROM notices WHERE expires_at > @now");
     this.#publicNotices = db.prepare(
       `SELECT n.id, n.title, n.body, n.link_url, n.link_label, n.created_at FROM notices n
        WHERE n.for_guests = 1 AND ${UNEXPIRED}
@@ -156,9 +184,32 @@ export class NoticeStore {
     return { items, unread: items.filter((item) => !item.read).length };
   }
 
-  pulse(userId: string, now: number): { unread: number; latestId: number } {
-    const row = this.#pulse.get({ user: userId, now }) as { unread: number | null; latestId: number };
-    return { unread: row.unread ?? 0, latestId: row.latestId };
+  /**
+   * The unread count and newest id of the account's list. Pages poll it, so it is kept between polls until the
+   * database changes or a notice runs out. Read inside a transaction for a consistent answer; outside one it stays
+   * exact, as the change counts are read before the notices.
+   */
+  pulse(userId: string, now: number): Pulse {
+    const stamp = this.#changeStamp.get() as { changes: number; version: number };
+    const kept = this.#pulseStamp;
+    if (
+      stamp.changes !== kept.changes ||
+      stamp.version !== kept.version ||
+      now < kept.from ||
+      now >= kept.until ||
+      this.#pulses.size >= KEPT_PULSES_MAX
+    ) {
+      this.#pulses.clear();
+      const next = this.#nextExpiry.get({ now }) as { at: number | null };
+      this.#pulseStamp = { ...stamp, from: now, until: next.at ?? Infinity };
+    }
+    let pulse = this.#pulses.get(userId);
+    if (pulse === undefined) {
+      const row = this.#pulse.get({ user: userId, now }) as { unread: number | null; latestId: number };
+      pulse = { unread: row.unread ?? 0, latestId: row.latestId };
+      this.#pulses.set(userId, pulse);
+    }
+    return pulse;
   }
 
   publicList(now: number): PublicNoticeItem[] {

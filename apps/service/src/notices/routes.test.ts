@@ -140,6 +140,55 @@ describe("a signed-in viewer's notices", () => {
     expect((await service.get("/api/notices/pulse", cookie)).json()).toEqual({ unread: 0, latestId: 0 });
   });
 
+  // The pulse is kept between polls: every change that moves it must show in the very next one.
+  it.each<[string, { before?: () => void; change: (cookie: string) => Promise<unknown> | void; after: unknown }]>([
+    ["a notice sent", { change: () => send(), after: { unread: 3, latestId: 3 } }],
+    [
+      "a notice read",
+      {
+        change: (cookie) => service.post("/api/notices/read", { ids: [2] }, cookie),
+        after: { unread: 1, latestId: 2 },
+      },
+    ],
+    ["the expiry of the newest notice", { change: () => service.advance(DAY), after: { unread: 1, latestId: 1 } }],
+    [
+      "the clock set back before an expiry",
+      { before: () => service.advance(DAY), change: () => service.advance(-1), after: { unread: 2, latestId: 2 } },
+    ],
+    [
+      "a change written by another connection",
+      {
+        change: () => {
+          const db = new Database(join(service.dataDir, DATABASE_FILE));
+          try {
+            db.prepare("UPDATE notice_recipients SET read_at = ?").run(START_TIME);
+          } finally {
+            db.close();
+          }
+        },
+        after: { unread: 0, latestId: 2 },
+      },
+    ],
+    [
+      "signing out",
+      {
+        change: (cookie) => service.post("/api/auth/logout", {}, cookie),
+        after: { ok: false, reason: "login_required" },
+      },
+    ],
+  ])("shows %s in the next pulse", async (_case, { before, change, after }) => {
+    service = await startTestService({ dev: true });
+    const cookie = await login("a@x.vn");
+    await send();
+    await send({ expiresDays: 1 });
+    before?.();
+    const pulse = async () => (await service.get("/api/notices/pulse", cookie)).json() as unknown;
+    const first = await pulse();
+    expect(await pulse()).toEqual(first);
+    await change(cookie);
+    expect(await pulse()).toEqual(after);
+  });
+
   it.each([
     ["GET", "/api/notices"],
     ["GET", "/api/notices/pulse"],

@@ -1,6 +1,7 @@
 import type { FastifyInstance } from "fastify";
 import type { AuthDeps } from "../auth/auth-deps";
 import { currentUserId } from "../auth/session";
+import { readSessionCookie } from "../auth/session-cookie";
 import { fail } from "../http/replies";
 import { noticeComposeSchema, noticeIdsBodySchema, noticeReplySchema } from "./notice-schemas";
 import { NoticeStore } from "./notice-store";
@@ -20,6 +21,12 @@ const PULSE_REPLY = {
 
 export function registerNoticeRoutes(app: FastifyInstance, deps: AuthDeps, options: { dev: boolean }): void {
   const store = new NoticeStore(deps.db);
+  // The session and the counts are read in one transaction: taking and dropping a read lock costs system calls,
+  // more than the session query itself.
+  const pulseOf = deps.db.transaction((token: string, now: number) => {
+    const userId = deps.sessions.userIdOf(token, now);
+    return userId === undefined ? undefined : store.pulse(userId, now);
+  });
 
   app.get("/api/notices", async (request, reply) => {
     const userId = currentUserId(request, deps);
@@ -29,9 +36,9 @@ export function registerNoticeRoutes(app: FastifyInstance, deps: AuthDeps, optio
 
   // Polled by every signed-in page: a compiled reply shape keeps it cheap.
   app.get("/api/notices/pulse", { schema: { response: { 200: PULSE_REPLY } } }, async (request, reply) => {
-    const userId = currentUserId(request, deps);
-    if (userId === undefined) return fail(reply, 401, "login_required");
-    return store.pulse(userId, deps.clock());
+    const cookie = readSessionCookie(request);
+    const pulse = cookie.kind === "token" ? pulseOf(cookie.token, deps.clock()) : undefined;
+    return pulse ?? fail(reply, 401, "login_required");
   });
 
   app.get("/api/notices/public", async () => ({ items: store.publicList(deps.clock()) }));
