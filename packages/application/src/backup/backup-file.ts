@@ -103,6 +103,23 @@ export function backupPhotoIds(album: Album): string[] {
   return [...ids];
 }
 
+/** Photo lookups in flight at once: each is a round trip to the store, so a few overlap its waits. */
+const BACKUP_LOOKUPS = 8;
+
+/** `each` over the items with at most `limit` running at once; the results keep the items' order. */
+async function inOrder<T, R>(items: readonly T[], limit: number, each: (item: T) => Promise<R>): Promise<R[]> {
+  const results: R[] = [];
+  let next = 0;
+  const run = async () => {
+    while (next < items.length) {
+      const index = next++;
+      results[index] = await each(items[index]!);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(limit, items.length) }, run));
+  return results;
+}
+
 /**
  * Writes and saves the backup; gives the file name. Photos whose previews this machine lacks are left out (the
  * album keeps their slots) and passed by name to `onLeftOut` before saving, so the user learns which ones.
@@ -138,10 +155,15 @@ export async function writeBackup(
     await bundle.add(MIMETYPE, deps.files.textData(BACKUP_MIME, "text/plain"));
     const photos: { record: StoredPhoto; previews: [FileData, FileData] }[] = [];
     const leftOut: string[] = [];
-    for (const id of backupPhotoIds(album)) {
+    const ids = backupPhotoIds(album);
+    const found = await inOrder(ids, BACKUP_LOOKUPS, async (id) => {
       const record = await deps.photos.stored(id);
       const small = record && (await deps.photos.preview(id, 512));
       const large = small && (await deps.photos.preview(id, 1600));
+      return { record, small, large };
+    });
+    for (const [index, { record, small, large }] of found.entries()) {
+      const id = ids[index]!;
       if (record && small && large) photos.push({ record, previews: [small, large] });
       else leftOut.push(album.photos.find((photo) => photo.id === id)?.name ?? record?.name ?? id);
     }
