@@ -278,13 +278,26 @@ export async function restoreAlbumBackup(
 
   const total = manifest.photos.length;
   let photosAdded = 0;
+  // The next photo's previews are read and checked while this one is written; a damaged one still fails only
+  // when its turn comes, after every photo before it was written.
+  const readPreviews = (photo: StoredPhoto): Promise<[FileData, FileData]> => {
+    const read = Promise.all([
+      archive.data(previewEntryName(photo.id, 512)),
+      archive.data(previewEntryName(photo.id, 1600)),
+    ]);
+    read.catch(() => undefined);
+    return read;
+  };
+  let ahead = manifest.photos[0] && readPreviews(manifest.photos[0]);
   for (const [index, photo] of manifest.photos.entries()) {
     onProgress?.({ done: index, total });
+    const current = ahead!;
+    const next = manifest.photos[index + 1];
+    ahead = next && readPreviews(next);
     let small: FileData;
     let large: FileData;
     try {
-      small = await archive.data(previewEntryName(photo.id, 512));
-      large = await archive.data(previewEntryName(photo.id, 1600));
+      [small, large] = await current;
     } catch (error) {
       throw damaged(`ảnh ${photo.name}: ${reasonOf(error)}`, error);
     }
