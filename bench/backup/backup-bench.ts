@@ -116,6 +116,9 @@ try {
       route.fulfill({ body: pageScript, contentType: "text/javascript" }),
     );
     await page.addScriptTag({ url: "/__bench/page.js" });
+    // A live route makes the browser hand every request, bodies included, to this driver over the DevTools pipe:
+    // the backup's chunks would be timed through that detour rather than through the shell.
+    await page.unrouteAll();
     return page;
   };
 

@@ -50,6 +50,24 @@ describe("the main database", () => {
     expect(await db.get("albums", "a")).toBeUndefined();
   });
 
+  it("writes a set across stores whole, or nothing of it when one write fails", async () => {
+    const db = createIdbAccess(lazyDb(MAIN_DB_NAME, 2, upgradeMainDb, () => new IDBFactory()));
+    await db.putAll([
+      { store: "photoBlobs", value: new Uint8Array([1]), key: "p_1|512" },
+      { store: "photoMeta", value: { id: "p_1" } },
+    ]);
+    expect(await db.get("photoBlobs", "p_1|512")).toEqual(new Uint8Array([1]));
+    expect(await db.get("photoMeta", "p_1")).toEqual({ id: "p_1" });
+
+    // A record without its key fails, and takes the preview written before it along.
+    const failed = db.putAll([
+      { store: "photoBlobs", value: new Uint8Array([2]), key: "p_2|512" },
+      { store: "photoMeta", value: { name: "no id" } },
+    ]);
+    await expect(failed).rejects.toThrow();
+    expect(await db.get("photoBlobs", "p_2|512")).toBeUndefined();
+  });
+
   it("reopens for the next read after another tab raised the version", async () => {
     const factory = new IDBFactory();
     const db = createIdbAccess(lazyDb(MAIN_DB_NAME, 2, upgradeMainDb, () => factory));

@@ -23,10 +23,19 @@ export function upgradeMainDb(db: IDBDatabase, transaction: IDBTransaction): voi
 
 export const openDb: DbOpener = lazyDb(MAIN_DB_NAME, MAIN_DB_VERSION, upgradeMainDb);
 
+/** One put of `putAll`. */
+export interface IdbWrite {
+  readonly store: MainStore;
+  readonly value: unknown;
+  readonly key?: IDBValidKey;
+}
+
 /** One transaction per call: read-only for reads, read-write for writes. */
 export interface IdbAccess {
   get(store: MainStore, key: IDBValidKey): Promise<unknown>;
   put(store: MainStore, value: unknown, key?: IDBValidKey): Promise<void>;
+  /** Every write or none: one transaction, and so one commit, for them all. */
+  putAll(writes: readonly IdbWrite[]): Promise<void>;
   delete(store: MainStore, key: IDBValidKey | IDBKeyRange): Promise<void>;
   byIndex(store: MainStore, index: string, value: IDBValidKey): Promise<unknown[]>;
   getAll(store: MainStore): Promise<unknown[]>;
@@ -37,13 +46,16 @@ export function createIdbAccess(open: DbOpener): IdbAccess {
    * A connection that another tab asked to close refuses new transactions; the opener has forgotten it by then,
    * so one retry opens the database afresh.
    */
-  async function transaction(store: MainStore, mode: IDBTransactionMode): Promise<IDBTransaction> {
+  async function transaction(
+    store: MainStore | readonly MainStore[],
+    mode: IDBTransactionMode,
+  ): Promise<IDBTransaction> {
     const db = await open();
     try {
-      return db.transaction(store, mode);
+      return db.transaction(store as MainStore | MainStore[], mode);
     } catch (error) {
       if (!(error instanceof DOMException && error.name === "InvalidStateError")) throw error;
-      return (await open()).transaction(store, mode);
+      return (await open()).transaction(store as MainStore | MainStore[], mode);
     }
   }
 
@@ -56,6 +68,20 @@ export function createIdbAccess(open: DbOpener): IdbAccess {
       const tx = await transaction(store, "readwrite");
       const done = idbDone(tx);
       tx.objectStore(store).put(value, key);
+      await done;
+    },
+    async putAll(writes) {
+      if (writes.length === 0) return;
+      const tx = await transaction([...new Set(writes.map((write) => write.store))], "readwrite");
+      const done = idbDone(tx);
+      try {
+        for (const { store, value, key } of writes) tx.objectStore(store).put(value, key);
+      } catch (error) {
+        // A put that throws (a value it cannot key or clone) would otherwise let the earlier ones commit.
+        done.catch(() => undefined);
+        tx.abort();
+        throw error;
+      }
       await done;
     },
     async delete(store, key) {

@@ -103,6 +103,23 @@ export function backupPhotoIds(album: Album): string[] {
   return [...ids];
 }
 
+/** Photo lookups in flight at once: each is a round trip to the store, so a few overlap its waits. */
+const BACKUP_LOOKUPS = 8;
+
+/** `each` over the items with at most `limit` running at once; the results keep the items' order. */
+async function inOrder<T, R>(items: readonly T[], limit: number, each: (item: T) => Promise<R>): Promise<R[]> {
+  const results: R[] = [];
+  let next = 0;
+  const run = async () => {
+    while (next < items.length) {
+      const index = next++;
+      results[index] = await each(items[index]!);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(limit, items.length) }, run));
+  return results;
+}
+
 /**
  * Writes and saves the backup; gives the file name. Photos whose previews this machine lacks are left out (the
  * album keeps their slots) and passed by name to `onLeftOut` before saving, so the user learns which ones.
@@ -138,10 +155,15 @@ export async function writeBackup(
     await bundle.add(MIMETYPE, deps.files.textData(BACKUP_MIME, "text/plain"));
     const photos: { record: StoredPhoto; previews: [FileData, FileData] }[] = [];
     const leftOut: string[] = [];
-    for (const id of backupPhotoIds(album)) {
+    const ids = backupPhotoIds(album);
+    const found = await inOrder(ids, BACKUP_LOOKUPS, async (id) => {
       const record = await deps.photos.stored(id);
       const small = record && (await deps.photos.preview(id, 512));
       const large = small && (await deps.photos.preview(id, 1600));
+      return { record, small, large };
+    });
+    for (const [index, { record, small, large }] of found.entries()) {
+      const id = ids[index]!;
       if (record && small && large) photos.push({ record, previews: [small, large] });
       else leftOut.push(album.photos.find((photo) => photo.id === id)?.name ?? record?.name ?? id);
     }
@@ -256,13 +278,26 @@ export async function restoreAlbumBackup(
 
   const total = manifest.photos.length;
   let photosAdded = 0;
+  // The next photo's previews are read and checked while this one is written; a damaged one still fails only
+  // when its turn comes, after every photo before it was written.
+  const readPreviews = (photo: StoredPhoto): Promise<[FileData, FileData]> => {
+    const read = Promise.all([
+      archive.data(previewEntryName(photo.id, 512)),
+      archive.data(previewEntryName(photo.id, 1600)),
+    ]);
+    read.catch(() => undefined);
+    return read;
+  };
+  let ahead = manifest.photos[0] && readPreviews(manifest.photos[0]);
   for (const [index, photo] of manifest.photos.entries()) {
     onProgress?.({ done: index, total });
+    const current = ahead!;
+    const next = manifest.photos[index + 1];
+    ahead = next && readPreviews(next);
     let small: FileData;
     let large: FileData;
     try {
-      small = await archive.data(previewEntryName(photo.id, 512));
-      large = await archive.data(previewEntryName(photo.id, 1600));
+      [small, large] = await current;
     } catch (error) {
       throw damaged(`ảnh ${photo.name}: ${reasonOf(error)}`, error);
     }

@@ -24,10 +24,12 @@ function blobAccess(blob: Blob): RandomAccess {
 }
 
 class BlobArchive implements ArchiveReader {
+  readonly #file: Blob;
   readonly #source: RandomAccess;
   readonly #entries: ReadonlyMap<string, ZipEntry>;
 
-  constructor(source: RandomAccess, entries: ReadonlyMap<string, ZipEntry>) {
+  constructor(file: Blob, source: RandomAccess, entries: ReadonlyMap<string, ZipEntry>) {
+    this.#file = file;
     this.#source = source;
     this.#entries = entries;
   }
@@ -36,21 +38,26 @@ class BlobArchive implements ArchiveReader {
     return this.#entries.has(name);
   }
 
+  /**
+   * The entry as a slice of the package once its bytes passed the check: a picked file's slice stays on the disk,
+   * where a copy would hold every restored preview in the browser's memory until it is collected.
+   */
   async data(name: string): Promise<Blob> {
-    return new Blob([await this.#bytes(name)], { type: typeOf(name) });
+    const { start, bytes } = await this.#checked(name);
+    return this.#file.slice(start, start + bytes.length, typeOf(name));
   }
 
   async text(name: string): Promise<string> {
-    return new TextDecoder("utf-8", { fatal: true }).decode(await this.#bytes(name));
+    return new TextDecoder("utf-8", { fatal: true }).decode((await this.#checked(name)).bytes);
   }
 
-  async #bytes(name: string): Promise<Uint8Array<ArrayBuffer>> {
+  async #checked(name: string): Promise<{ start: number; bytes: Uint8Array }> {
     const entry = this.#entries.get(name);
     if (!entry) throw new Error(`thiếu ${name}`);
     const start = await zipEntryDataOffset(this.#source, entry);
     const bytes = await this.#source.read(start, entry.size);
     if (bytes.length !== entry.size || crc32(bytes) !== entry.crc) throw new Error(`${name} bị hỏng (sai CRC)`);
-    return bytes as Uint8Array<ArrayBuffer>;
+    return { start, bytes };
   }
 }
 
@@ -69,6 +76,6 @@ export class BlobBackupFiles implements BackupFiles {
     const entries = new Map<string, ZipEntry>();
     // The first of two same-named entries is the one read, as zip tools do.
     for (const entry of await readZipDirectory(source)) if (!entries.has(entry.name)) entries.set(entry.name, entry);
-    return new BlobArchive(source, entries);
+    return new BlobArchive(data, source, entries);
   }
 }

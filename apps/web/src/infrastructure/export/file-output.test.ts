@@ -64,6 +64,44 @@ describe("BlobZipBundle", () => {
     }
     expect(await blobCrc32(new Blob([big]))).toBe(crc32(big));
   });
+
+  /** A blob whose reads end after `delay` ms, or fail then. */
+  const slowBlob = (text: string, delay: number, fails = false) => {
+    const blob = new Blob([text]);
+    const stream = () =>
+      new ReadableStream<Uint8Array>({
+        async pull(controller) {
+          await new Promise((resolve) => setTimeout(resolve, delay));
+          if (fails) return controller.error(new Error("đọc hỏng"));
+          controller.enqueue(new TextEncoder().encode(text));
+          controller.close();
+        },
+      });
+    return Object.assign(blob, { stream });
+  };
+
+  it("keeps the added order and every checksum when later reads finish first", async () => {
+    const names = Array.from({ length: 20 }, (_, k) => `anh/${k}.jpg`);
+    const bundle = new BlobZipBundle();
+    for (const [k, name] of names.entries()) await bundle.add(name, slowBlob(name, (20 - k) % 7));
+    const zip = await bytes(await bundle.finish());
+    const entries = await readZipDirectory(memorySource(zip));
+    expect(entries.map((entry) => entry.name)).toEqual(names);
+    expect(entries.map((entry) => entry.crc)).toEqual(names.map((name) => crc32(new TextEncoder().encode(name))));
+  });
+
+  it.each([
+    ["finish", 1],
+    ["a later add", 30],
+  ])("fails the bundle when an entry cannot be read, at %s", async (_, after) => {
+    const bundle = new BlobZipBundle();
+    const work = (async () => {
+      await bundle.add("hong.jpg", slowBlob("x", 1, true));
+      for (let k = 0; k < after; k++) await bundle.add(`anh/${k}.jpg`, slowBlob("y", 0));
+      return bundle.finish();
+    })();
+    await expect(work).rejects.toThrow("đọc hỏng");
+  });
 });
 
 describe("textData", () => {

@@ -61,10 +61,19 @@ export async function blobCrc32(blob: Blob): Promise<number> {
   }
 }
 
-/** Stored entries: the sheets are compressed already. */
+/** Entries whose checksums are read at once: each read waits on the browser's storage, so a few overlap. */
+const CRC_WINDOW = 8;
+
+/**
+ * Stored entries: the sheets are compressed already. An entry's checksum is read while the next ones are added;
+ * entries keep the order they were added in, and a failed read fails that `add` or a later one, or `finish`.
+ */
 export class BlobZipBundle implements FileBundle {
   private parts: BlobPart[] = [];
   private readonly writer: ZipWriter;
+  /** The last entry placed, or failed, in order. */
+  private placed: Promise<void> = Promise.resolve();
+  private readonly reading: Promise<void>[] = [];
 
   constructor(time: Date = new Date()) {
     this.writer = new ZipWriter(time);
@@ -72,11 +81,23 @@ export class BlobZipBundle implements FileBundle {
 
   async add(name: string, data: ExportData): Promise<void> {
     const blob = inPage(data);
-    const header = this.writer.addFile(name, blob.size, await blobCrc32(blob));
-    this.parts.push(blobPart(header), blob);
+    const crc = blobCrc32(blob);
+    const parts = this.parts;
+    const entry = this.placed.then(async () => {
+      const header = this.writer.addFile(name, blob.size, await crc);
+      parts.push(blobPart(header), blob);
+    });
+    // Awaited later, by this or a later `add` or by `finish`; never left to fail unheard meanwhile.
+    crc.catch(() => undefined);
+    entry.catch(() => undefined);
+    this.placed = entry;
+    this.reading.push(entry);
+    if (this.reading.length >= CRC_WINDOW) await this.reading.shift();
   }
 
   async finish(): Promise<Blob> {
+    this.reading.length = 0;
+    await this.placed;
     this.parts.push(blobPart(this.writer.finish()));
     const file = new Blob(this.parts, { type: "application/zip" });
     this.parts = [];
@@ -84,6 +105,7 @@ export class BlobZipBundle implements FileBundle {
   }
 
   async abort(): Promise<void> {
+    this.reading.length = 0;
     this.parts = [];
   }
 }

@@ -30,6 +30,7 @@ function memoryDb(): IdbAccess {
   return {
     get: async (_store, key) => rows.get(String(key)),
     put: async (_store, value, key) => void rows.set(keyOf(value, key), value),
+    putAll: async (writes) => writes.forEach(({ value, key }) => rows.set(keyOf(value, key), value)),
     delete: async (_store, key) => void rows.delete(String(key)),
     byIndex: async () => [],
     getAll: async () => [...rows.values()],

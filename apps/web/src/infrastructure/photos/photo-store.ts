@@ -180,9 +180,16 @@ export class IdbPhotoStore implements PhotoStore {
   async restore(photo: StoredPhoto, previews: PreviewPair): Promise<boolean> {
     await (this.#persistence ??= askPersistence(this.#storage));
     if (await this.#meta(photo.id)) return false;
-    for (const level of LEVELS) await this.#db.put("photoBlobs", previews[level], blobKey(photo.id, level));
     const meta: PhotoMeta = { ...photo, ownerId: ownerKey(this.#owner()), restored: true };
-    await this.#db.put("photoMeta", meta);
+    // Previews and record in one commit: a photo is never stored without its previews.
+    await this.#db.putAll([
+      ...LEVELS.map((level) => ({
+        store: "photoBlobs" as const,
+        value: previews[level],
+        key: blobKey(photo.id, level),
+      })),
+      { store: "photoMeta", value: meta },
+    ]);
     return true;
   }
 
