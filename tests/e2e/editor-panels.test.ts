@@ -144,13 +144,18 @@ describe("editor panels, as a new user tries them in a new album", () => {
 
   it('makes the selected photo 5 cm wide through "Rộng (cm)"', async () => {
     const frame = (await shownElements()).find((element) => element.type === "photo")!;
-    await page.locator(`[data-element="${frame.id}"]`).click();
-    const width = page.getByLabel("Rộng (cm)");
-    await width.fill("5");
-    await width.press("Enter");
     const album = await stored();
     const pane = album.spreads[0]!.panes.find((candidate) => candidate.elements.some((e) => e.id === frame.id))!;
     const paneWidthMm = pane.side === "full" ? 2 * album.spec.pageWidthMm : album.spec.pageWidthMm;
+    await page.locator(`[data-element="${frame.id}"]`).click();
+    const width = page.getByLabel("Rộng (cm)");
+    // Typed only once the field shows this frame, as a user would see it before typing on a slow machine.
+    const frameCm = (frame.w / 100) * (paneWidthMm / 10);
+    await expect
+      .poll(async () => Math.abs(Number((await width.inputValue()).replace(",", ".")) - frameCm) < 0.1)
+      .toBe(true);
+    await width.fill("5");
+    await width.press("Enter");
     await expect
       .poll(async () => {
         const now = (await shownElements()).find((element) => element.id === frame.id)!;
