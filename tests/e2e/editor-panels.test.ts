@@ -127,7 +127,20 @@ describe("editor panels, as a new user tries them in a new album", () => {
   });
 
   it("replaces the photo of a frame with one dragged onto it from the tray, as one step", async () => {
-    const before = await shownElements();
+    // The layout just made can still settle after it shows; the spread read before the drag is the one that stays
+    // the same over two reads.
+    let before = await shownElements();
+    await expect
+      .poll(
+        async () => {
+          const now = await shownElements();
+          const settled = JSON.stringify(now) === JSON.stringify(before);
+          before = now;
+          return settled;
+        },
+        { intervals: [500] },
+      )
+      .toBe(true);
     const target = before.find((element) => element.type === "photo")!;
     const incoming = (await stored()).photos.find((photo) => photo.name === "IMG_0003.jpg")!;
     await trayPhoto("IMG_0003").dragTo(page.locator(`[data-element="${target.id}"]`));
