@@ -138,7 +138,7 @@ describe("editor panels, as a new user tries them in a new album", () => {
           before = now;
           return settled;
         },
-        { intervals: [500] },
+        { intervals: [500], timeout: 30_000 },
       )
       .toBe(true);
     const target = before.find((element) => element.type === "photo")!;
@@ -165,7 +165,9 @@ describe("editor panels, as a new user tries them in a new album", () => {
     // Typed only once the field shows this frame, as a user would see it before typing on a slow machine.
     const frameCm = (frame.w / 100) * (paneWidthMm / 10);
     await expect
-      .poll(async () => Math.abs(Number((await width.inputValue()).replace(",", ".")) - frameCm) < 0.1)
+      .poll(async () => Math.abs(Number((await width.inputValue()).replace(",", ".")) - frameCm) < 0.1, {
+        timeout: 30_000,
+      })
       .toBe(true);
     await width.fill("5");
     await width.press("Enter");
