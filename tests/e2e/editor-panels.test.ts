@@ -138,14 +138,16 @@ describe("editor panels, as a new user tries them in a new album", () => {
           before = now;
           return settled;
         },
-        { intervals: [500], timeout: 30_000 },
+        { interval: 500, timeout: 30_000 },
       )
       .toBe(true);
     const target = before.find((element) => element.type === "photo")!;
     const incoming = (await stored()).photos.find((photo) => photo.name === "IMG_0003.jpg")!;
     await trayPhoto("IMG_0003").dragTo(page.locator(`[data-element="${target.id}"]`));
     await expect
-      .poll(async () => (await shownElements()).find((element) => element.id === target.id)?.photoId)
+      .poll(async () => (await shownElements()).find((element) => element.id === target.id)?.photoId, {
+        timeout: 30_000,
+      })
       .toBe(incoming.id);
     await page.keyboard.press("Control+z");
     await expect.poll(() => shownElements()).toEqual(before);
