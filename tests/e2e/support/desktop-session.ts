@@ -36,7 +36,7 @@ export async function openDesktopSession(options: DesktopSessionOptions = {}): P
     const page = await context.newPage();
     // What the shell's start script sets before any page script runs.
     await page.addInitScript((guideSeen) => {
-      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
+      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x86_64" } });
       if (guideSeen) localStorage.setItem("qmr.tour.editor.v1", "1");
     }, options.editorGuideSeen ?? false);
     await page.goto(shell.address);
