@@ -3,7 +3,7 @@ import type { EncodedImage } from "@quilmora/application";
 import { crc32, readZipDirectory, zipEntryDataOffset } from "@quilmora/codecs";
 import { describe, expect, it } from "vitest";
 import { memorySource } from "../../../../../packages/codecs/src/testing/memory-source";
-import { BlobPdfBuilder, BlobZipBundle, blobCrc32, textData } from "./file-output";
+import { BlobPdfBuilder, BlobZipBundle, eachBlobCrc32, textData } from "./file-output";
 
 const bytes = async (blob: Blob) => new Uint8Array(await blob.arrayBuffer());
 
@@ -46,7 +46,7 @@ describe("BlobZipBundle", () => {
       ["Dam-cuoi_trang-01-02.jpg", big],
       ["ghi-chú.txt", new Uint8Array(Buffer.from("Xin chào"))],
     ];
-    const bundle = new BlobZipBundle(new Date(2026, 0, 2, 10, 30));
+    const bundle = new BlobZipBundle({ time: new Date(2026, 0, 2, 10, 30) });
     for (const [name, data] of files) await bundle.add(name, new Blob([data]));
     const zip = await bytes(await bundle.finish());
     const source = memorySource(zip);
@@ -62,42 +62,34 @@ describe("BlobZipBundle", () => {
       );
       expect(entry.crc).toBe(crc32(files[k]![1]));
     }
-    expect(await blobCrc32(new Blob([big]))).toBe(crc32(big));
   });
 
-  /** A blob whose reads end after `delay` ms, or fail then. */
-  const slowBlob = (text: string, delay: number, fails = false) => {
-    const blob = new Blob([text]);
-    const stream = () =>
-      new ReadableStream<Uint8Array>({
-        async pull(controller) {
-          await new Promise((resolve) => setTimeout(resolve, delay));
-          if (fails) return controller.error(new Error("đọc hỏng"));
-          controller.enqueue(new TextEncoder().encode(text));
-          controller.close();
-        },
-      });
-    return Object.assign(blob, { stream });
-  };
-
-  it("keeps the added order and every checksum when later reads finish first", async () => {
-    const names = Array.from({ length: 20 }, (_, k) => `anh/${k}.jpg`);
+  it("checks every entry of runs longer than one read, empty ones and those across runs included", async () => {
+    const sizes = Array.from({ length: 150 }, (_, k) => (k % 9 === 0 ? 0 : (k * 7919) % 70_000));
+    const datas = sizes.map((size, k) => new Uint8Array(size).map((_, i) => (i * 13 + k) & 255));
+    expect(await eachBlobCrc32(datas.map((data) => new Blob([data])))).toEqual(datas.map((data) => crc32(data)));
     const bundle = new BlobZipBundle();
-    for (const [k, name] of names.entries()) await bundle.add(name, slowBlob(name, (20 - k) % 7));
-    const zip = await bytes(await bundle.finish());
-    const entries = await readZipDirectory(memorySource(zip));
-    expect(entries.map((entry) => entry.name)).toEqual(names);
-    expect(entries.map((entry) => entry.crc)).toEqual(names.map((name) => crc32(new TextEncoder().encode(name))));
+    for (const [k, data] of datas.entries()) await bundle.add(`anh/${k}.jpg`, new Blob([data]));
+    const entries = await readZipDirectory(memorySource(await bytes(await bundle.finish())));
+    expect(entries.map((entry) => [entry.name, entry.size, entry.crc])).toEqual(
+      datas.map((data, k) => [`anh/${k}.jpg`, data.length, crc32(data)]),
+    );
   });
 
   it.each([
     ["finish", 1],
-    ["a later add", 30],
+    ["a later add", 200],
   ])("fails the bundle when an entry cannot be read, at %s", async (_, after) => {
-    const bundle = new BlobZipBundle();
+    let runs = 0;
+    const bundle = new BlobZipBundle({
+      checksums: async (blobs) => {
+        if (runs++ === 0) throw new Error("đọc hỏng");
+        return blobs.map(() => 0);
+      },
+    });
     const work = (async () => {
-      await bundle.add("hong.jpg", slowBlob("x", 1, true));
-      for (let k = 0; k < after; k++) await bundle.add(`anh/${k}.jpg`, slowBlob("y", 0));
+      await bundle.add("hong.jpg", new Blob(["x"]));
+      for (let k = 0; k < after; k++) await bundle.add(`anh/${k}.jpg`, new Blob(["y"]));
       return bundle.finish();
     })();
     await expect(work).rejects.toThrow("đọc hỏng");

@@ -50,53 +50,103 @@ export class BlobPdfBuilder implements PdfBuilder {
   }
 }
 
-/** The CRC-32 of a blob read as a stream, never loaded whole. */
-export async function blobCrc32(blob: Blob): Promise<number> {
+/**
+ * The CRC-32 of each blob, read as one stream over all of them: the browser then hands over large runs at once,
+ * where a stream per blob pays a round trip to its storage for every preview.
+ */
+export async function eachBlobCrc32(blobs: readonly Blob[]): Promise<number[]> {
+  const sums: number[] = [];
+  let index = 0;
+  let left = blobs[0]?.size ?? 0;
   let crc = 0;
-  const reader = blob.stream().getReader();
+  // Empty blobs ahead of the next bytes are done before they start.
+  const closeEmpty = () => {
+    while (index < blobs.length && left === 0) {
+      sums.push(crc);
+      crc = 0;
+      left = blobs[++index]?.size ?? 0;
+    }
+  };
+  closeEmpty();
+  const reader = new Blob(blobs as Blob[]).stream().getReader();
   for (;;) {
     const { done, value } = await reader.read();
-    if (done) return crc;
-    crc = crc32(value, crc);
+    if (done) break;
+    let at = 0;
+    while (at < value.length) {
+      if (index >= blobs.length) throw new Error("Dữ liệu dài hơn kích thước của nó");
+      const take = Math.min(left, value.length - at);
+      crc = crc32(value.subarray(at, at + take), crc);
+      at += take;
+      left -= take;
+      closeEmpty();
+    }
   }
+  if (sums.length !== blobs.length) throw new Error("Dữ liệu ngắn hơn kích thước của nó");
+  return sums;
 }
 
-/** Entries whose checksums are read at once: each read waits on the browser's storage, so a few overlap. */
-const CRC_WINDOW = 8;
+/** Entries read in one stream: large enough to pass the per-read cost, small enough to start early. */
+const CRC_BATCH_ENTRIES = 64;
+const CRC_BATCH_BYTES = 32 * 1024 * 1024;
+
+export interface ZipBundleOptions {
+  readonly time?: Date;
+  /** The checksums of a run of entries, in order. */
+  readonly checksums?: (blobs: readonly Blob[]) => Promise<number[]>;
+}
 
 /**
- * Stored entries: the sheets are compressed already. An entry's checksum is read while the next ones are added;
- * entries keep the order they were added in, and a failed read fails that `add` or a later one, or `finish`.
+ * Stored entries: the sheets are compressed already. Checksums are read in runs of entries while later ones are
+ * added; entries keep the order they were added in, and a failed read fails a later `add` or `finish`.
  */
 export class BlobZipBundle implements FileBundle {
   private parts: BlobPart[] = [];
   private readonly writer: ZipWriter;
-  /** The last entry placed, or failed, in order. */
+  private readonly checksums: (blobs: readonly Blob[]) => Promise<number[]>;
+  private pending: { name: string; blob: Blob }[] = [];
+  private pendingBytes = 0;
+  /** The last run placed, or failed; runs are placed one after another. */
   private placed: Promise<void> = Promise.resolve();
-  private readonly reading: Promise<void>[] = [];
 
-  constructor(time: Date = new Date()) {
-    this.writer = new ZipWriter(time);
+  constructor(options: ZipBundleOptions = {}) {
+    this.writer = new ZipWriter(options.time ?? new Date());
+    this.checksums = options.checksums ?? eachBlobCrc32;
   }
 
   async add(name: string, data: ExportData): Promise<void> {
     const blob = inPage(data);
-    const crc = blobCrc32(blob);
+    this.pending.push({ name, blob });
+    this.pendingBytes += blob.size;
+    if (this.pending.length >= CRC_BATCH_ENTRIES || this.pendingBytes >= CRC_BATCH_BYTES) {
+      // One run is read while the next gathers: wait for the one before before starting another.
+      const before = this.placed;
+      this.#startRun();
+      await before;
+    }
+  }
+
+  #startRun(): void {
+    const run = this.pending;
+    this.pending = [];
+    this.pendingBytes = 0;
+    if (run.length === 0) return;
     const parts = this.parts;
-    const entry = this.placed.then(async () => {
-      const header = this.writer.addFile(name, blob.size, await crc);
-      parts.push(blobPart(header), blob);
+    const sums = this.checksums(run.map((entry) => entry.blob));
+    sums.catch(() => undefined);
+    const placed = this.placed.then(async () => {
+      const crcs = await sums;
+      for (const [k, { name, blob }] of run.entries()) {
+        parts.push(blobPart(this.writer.addFile(name, blob.size, crcs[k]!)), blob);
+      }
     });
-    // Awaited later, by this or a later `add` or by `finish`; never left to fail unheard meanwhile.
-    crc.catch(() => undefined);
-    entry.catch(() => undefined);
-    this.placed = entry;
-    this.reading.push(entry);
-    if (this.reading.length >= CRC_WINDOW) await this.reading.shift();
+    // Awaited later, by a later `add` or by `finish`; never left to fail unheard meanwhile.
+    placed.catch(() => undefined);
+    this.placed = placed;
   }
 
   async finish(): Promise<Blob> {
-    this.reading.length = 0;
+    this.#startRun();
     await this.placed;
     this.parts.push(blobPart(this.writer.finish()));
     const file = new Blob(this.parts, { type: "application/zip" });
@@ -105,7 +155,7 @@ export class BlobZipBundle implements FileBundle {
   }
 
   async abort(): Promise<void> {
-    this.reading.length = 0;
+    this.pending = [];
     this.parts = [];
   }
 }
