@@ -16,10 +16,34 @@ const ENTRY_TYPES: Readonly<Record<string, string>> = {
 const typeOf = (name: string): string =>
   ENTRY_TYPES[/\.([^./]+)$/.exec(name)?.[1]?.toLowerCase() ?? ""] ?? "application/octet-stream";
 
-function blobAccess(blob: Blob): RandomAccess {
+/** How much is read at once: a restore reads its entries in file order, so one read serves many small ones. */
+const READ_AHEAD_BYTES = 8 * 1024 * 1024;
+
+/**
+ * Reads over the file through one window, shared by reads that fall inside it while it loads: each read of a
+ * picked file is a round trip to the browser's process, and a restore reads its entries in file order.
+ */
+export function blobAccess(blob: Blob, windowBytes = READ_AHEAD_BYTES): RandomAccess {
+  let window: { start: number; end: number; bytes: Promise<Uint8Array> } | null = null;
+  const readRange = async (start: number, end: number) => new Uint8Array(await blob.slice(start, end).arrayBuffer());
   return {
     size: blob.size,
-    read: async (offset, length) => new Uint8Array(await blob.slice(offset, offset + length).arrayBuffer()),
+    read: async (offset, length) => {
+      const end = Math.min(blob.size, offset + length);
+      if (length >= windowBytes) return readRange(offset, end);
+      if (!window || offset < window.start || end > window.end) {
+        const start = offset;
+        const windowEnd = Math.min(blob.size, start + windowBytes);
+        const bytes = readRange(start, windowEnd);
+        window = { start, end: windowEnd, bytes };
+        // A failed read must not answer later ones.
+        bytes.catch(() => {
+          if (window?.bytes === bytes) window = null;
+        });
+      }
+      const { start, bytes } = window;
+      return (await bytes).subarray(offset - start, end - start);
+    },
   };
 }
 
