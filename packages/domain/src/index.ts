@@ -99,3 +99,4 @@ export * from "./notices/notice-rules";
 export * from "./notices/notice-compose";
 export * from "./promo/promo-geometry";
 export * from "./promo/cover-front-view";
+export * from "./flip-video/flip-video";
