@@ -98,3 +98,4 @@ export type * from "./ports/metrics-tracker";
 export * from "./notices/notice-schemas";
 export type * from "./ports/notices";
 export * from "./notices/notice-center";
+export * from "./promo/render-promo";
