@@ -48,6 +48,7 @@ import { IdbPersonalAssetStore } from "../infrastructure/personal-asset-store";
 import { qrMatrix } from "../infrastructure/qr-matrix";
 import { createBrandServices } from "../infrastructure/brand/brand-services";
 import { reviewImageUrl } from "../infrastructure/brand/review-image";
+import { CanvasPromoComposer } from "../infrastructure/promo/canvas-promo-composer";
 import { PersonalAssetImages } from "@quilmora/renderer";
 import { DesktopLocalFonts } from "../infrastructure/desktop/desktop-local-fonts";
 import { WebLocalFonts } from "../infrastructure/local-fonts";
@@ -186,6 +187,7 @@ export function createServices(): Services {
     qrMatrix,
     brand: createBrandServices(),
     reviewImageUrl,
+    promo: new CanvasPromoComposer(),
     localFonts: new LocalFontsStore(desktop ? new DesktopLocalFonts() : new WebLocalFonts()),
     metrics,
     notices: new NoticeCenter(new HttpNoticeGateway(), new LocalGuestNoticeRead()),

@@ -19,6 +19,7 @@ import type {
   Raster,
   MetricsTracker,
   NoticeCenter,
+  PromoComposer,
 } from "@quilmora/application";
 import type { InviteTarget, QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
@@ -97,4 +98,6 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly metrics: MetricsTracker;
   /** The current viewer's notices. */
   readonly notices: NoticeCenter;
+  /** Composes the social cover and mockup images from rendered spreads. */
+  readonly promo: PromoComposer;
 }
