@@ -41,6 +41,7 @@ import { WebAppWindow } from "../infrastructure/web-app-window";
 import { crashWatch } from "../infrastructure/crash/crash-watch";
 import { createSafeMode, watchAppWindow, watchImport } from "../infrastructure/crash/safe-mode";
 import { DomScreenCapturer } from "../infrastructure/screen-capture";
+import { WebCodecsFlipWriter } from "../infrastructure/flip-video/webcodecs-flip-writer";
 import { setPerformanceMode } from "../infrastructure/workers/machine-profile";
 import { LocalLayoutPrefsStore } from "../infrastructure/layout-prefs-local";
 import { personalAssetPreparer, renderSvg } from "../infrastructure/personal-asset-prepare";
@@ -185,6 +186,7 @@ export function createServices(): Services {
     personalAssetPreparer,
     personalAssetImages,
     qrMatrix,
+    flipVideo: () => new WebCodecsFlipWriter(),
     brand: createBrandServices(),
     reviewImageUrl,
     promo: new CanvasPromoComposer(),

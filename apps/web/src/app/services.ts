@@ -5,6 +5,7 @@ import type {
   AppInviteService,
   CoreServices,
   ErrorJournal,
+  FlipVideoWriter,
   LastAlbumSpecStore,
   PendingWork,
   PrintPresetStore,
@@ -80,6 +81,8 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly personalAssetImages: PersonalAssetImages;
   /** The modules of a link's QR code at error correction level M; the generator loads on first use. */
   readonly qrMatrix: (text: string) => Promise<QrMatrix>;
+  /** A new writer for each page-flip video. */
+  readonly flipVideo: () => FlipVideoWriter;
   /** The fonts installed on the computer, read once per session when the user asks. */
   readonly localFonts: LocalFontsStore;
   /** Fixed for the run at start; heavy work reports its busy phases through it. */
