@@ -33,6 +33,7 @@ import { useSettings } from "../use-settings";
 import { SpreadCanvas } from "../views/spread-canvas";
 import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { ExportActions } from "./export-actions";
+import { FlipVideoPanel } from "./flip-video-panel";
 import {
   exportBlock,
   exportInitialFromSettings,
@@ -360,6 +361,7 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
                 : ""
             }
           />
+          {goal === "social" ? <FlipVideoPanel album={album} brand={brand} /> : null}
         </aside>
       </div>
     </main>
