@@ -167,7 +167,7 @@ describe("CoverExportPanel", () => {
     show(
       covered("photo", [title, logo]),
       fakeExports().services,
-      personalImageCheck(() => null),
+      personalImageCheck(() => undefined),
     );
     expect(card().textContent).toContain("QMR-210");
     expect(card().textContent).toContain("logo.png");
