@@ -155,7 +155,10 @@ export function FlipBook({ album, start = 0, onClose }: FlipBookProps) {
     latestAct.current = act;
   });
   useEffect(() => {
+    // Caught first and kept from the page below, whose own shortcuts must not act behind the book.
     const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Tab") return;
+      event.stopPropagation();
       const action = flipKeyAction(event.key);
       if (!action) return;
       const target = event.target instanceof Element ? event.target : null;
@@ -166,8 +169,8 @@ export function FlipBook({ album, start = 0, onClose }: FlipBookProps) {
       event.preventDefault();
       latestAct.current(action);
     };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
+    window.addEventListener("keydown", onKey, true);
+    return () => window.removeEventListener("keydown", onKey, true);
   }, []);
 
   const onPointerDown = (event: ReactPointerEvent<HTMLDivElement>) => {
