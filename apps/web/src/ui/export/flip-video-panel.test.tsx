@@ -91,7 +91,7 @@ describe("the page-flip video panel", () => {
     await until(() => document.querySelector("[data-flip-video-result]") !== null);
     expect(fake.music).toEqual([song]);
     // Three spreads without a cover: 3 × 2.2 + 2 × 0.8 s.
-    expect(document.querySelector("[data-flip-video-length]")!.textContent).toBe(" 8,2 giây · không có nhạc");
+    expect(document.querySelector("[data-flip-video-length]")!.textContent).toBe("8,2 giây · không có nhạc");
     expect(document.body.textContent).toContain("Trình duyệt chưa mã hoá được nhạc, video không có tiếng.");
     expect(saved).toEqual([]);
 

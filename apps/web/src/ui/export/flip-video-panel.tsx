@@ -181,9 +181,8 @@ export function FlipVideoPanel({ album, brand }: FlipVideoPanelProps) {
         <figure className="flip-video-result" data-flip-video-result={run.name}>
           <video src={run.url} controls playsInline preload="metadata" />
           <figcaption>
-            {run.name}
+            {run.name}{" "}
             <span data-flip-video-length>
-              {" "}
               {t("{n} giây", { n: fmtNumber(run.seconds) })}
               {run.audio ? "" : ` · ${t("không có nhạc")}`}
             </span>
