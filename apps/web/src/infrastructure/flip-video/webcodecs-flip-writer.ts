@@ -113,6 +113,8 @@ interface Session {
   readonly canvas: OffscreenCanvas;
   readonly ctx: Ctx;
   readonly background: OffscreenCanvas;
+  /** The background with the card's shadow, per rectangle: a blurred shadow is too slow to draw every frame. */
+  readonly backdrops: Map<string, OffscreenCanvas>;
   readonly muxer: Muxer<ArrayBufferTarget>;
   readonly video: VideoEncoder;
   readonly audio: AudioEncoder | null;
@@ -161,6 +163,7 @@ export class WebCodecsFlipWriter implements FlipVideoWriter {
       canvas,
       ctx: context(canvas),
       background: backgroundOf(source(background), width, height),
+      backdrops: new Map(),
       muxer,
       video,
       audio,
@@ -175,8 +178,7 @@ export class WebCodecsFlipWriter implements FlipVideoWriter {
   async frame(frame: FlipFrame, rect: VideoRect, t: number): Promise<void> {
     const session = this.current();
     const { ctx, canvas, video, fps } = session;
-    ctx.drawImage(session.background, 0, 0);
-    drawSpreadShadow(ctx, rect);
+    ctx.drawImage(backdropFor(session, rect), 0, 0);
     if (frame.kind === "still") ctx.drawImage(source(frame.image), rect.x, rect.y, rect.w, rect.h);
     else drawTurn(ctx, frame, rect);
 
@@ -258,6 +260,19 @@ function encodeAudio(encoder: AudioEncoder, buffer: AudioBuffer): void {
     encoder.encode(data);
     data.close();
   }
+}
+
+function backdropFor(session: Session, rect: VideoRect): OffscreenCanvas {
+  const key = `${rect.x} ${rect.y} ${rect.w} ${rect.h}`;
+  let backdrop = session.backdrops.get(key);
+  if (!backdrop) {
+    backdrop = new OffscreenCanvas(session.canvas.width, session.canvas.height);
+    const ctx = context(backdrop);
+    ctx.drawImage(session.background, 0, 0);
+    drawSpreadShadow(ctx, rect);
+    session.backdrops.set(key, backdrop);
+  }
+  return backdrop;
 }
 
 /** A black card under the spread, its shadow lifting it off the background. */
