@@ -98,3 +98,6 @@ export type * from "./ports/metrics-tracker";
 export * from "./notices/notice-schemas";
 export type * from "./ports/notices";
 export * from "./notices/notice-center";
+export * from "./flip-video/flip-video-writer";
+export * from "./flip-video/make-flip-video";
+export * from "./promo/render-promo";

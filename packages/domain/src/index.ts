@@ -97,3 +97,6 @@ export * from "./app-invite/app-invite";
 export * from "./metrics/metrics";
 export * from "./notices/notice-rules";
 export * from "./notices/notice-compose";
+export * from "./promo/promo-geometry";
+export * from "./promo/cover-front-view";
+export * from "./flip-video/flip-video";

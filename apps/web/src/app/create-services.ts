@@ -41,6 +41,7 @@ import { WebAppWindow } from "../infrastructure/web-app-window";
 import { crashWatch } from "../infrastructure/crash/crash-watch";
 import { createSafeMode, watchAppWindow, watchImport } from "../infrastructure/crash/safe-mode";
 import { DomScreenCapturer } from "../infrastructure/screen-capture";
+import { WebCodecsFlipWriter } from "../infrastructure/flip-video/webcodecs-flip-writer";
 import { setPerformanceMode } from "../infrastructure/workers/machine-profile";
 import { LocalLayoutPrefsStore } from "../infrastructure/layout-prefs-local";
 import { personalAssetPreparer, renderSvg } from "../infrastructure/personal-asset-prepare";
@@ -48,6 +49,7 @@ import { IdbPersonalAssetStore } from "../infrastructure/personal-asset-store";
 import { qrMatrix } from "../infrastructure/qr-matrix";
 import { createBrandServices } from "../infrastructure/brand/brand-services";
 import { reviewImageUrl } from "../infrastructure/brand/review-image";
+import { CanvasPromoComposer } from "../infrastructure/promo/canvas-promo-composer";
 import { PersonalAssetImages } from "@quilmora/renderer";
 import { DesktopLocalFonts } from "../infrastructure/desktop/desktop-local-fonts";
 import { WebLocalFonts } from "../infrastructure/local-fonts";
@@ -184,8 +186,10 @@ export function createServices(): Services {
     personalAssetPreparer,
     personalAssetImages,
     qrMatrix,
+    flipVideo: () => new WebCodecsFlipWriter(),
     brand: createBrandServices(),
     reviewImageUrl,
+    promo: new CanvasPromoComposer(),
     localFonts: new LocalFontsStore(desktop ? new DesktopLocalFonts() : new WebLocalFonts()),
     metrics,
     notices: new NoticeCenter(new HttpNoticeGateway(), new LocalGuestNoticeRead()),

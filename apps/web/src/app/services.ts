@@ -5,6 +5,7 @@ import type {
   AppInviteService,
   CoreServices,
   ErrorJournal,
+  FlipVideoWriter,
   LastAlbumSpecStore,
   PendingWork,
   PrintPresetStore,
@@ -19,6 +20,7 @@ import type {
   Raster,
   MetricsTracker,
   NoticeCenter,
+  PromoComposer,
 } from "@quilmora/application";
 import type { InviteTarget, QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
@@ -79,6 +81,8 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly personalAssetImages: PersonalAssetImages;
   /** The modules of a link's QR code at error correction level M; the generator loads on first use. */
   readonly qrMatrix: (text: string) => Promise<QrMatrix>;
+  /** A new writer for each page-flip video. */
+  readonly flipVideo: () => FlipVideoWriter;
   /** The fonts installed on the computer, read once per session when the user asks. */
   readonly localFonts: LocalFontsStore;
   /** Fixed for the run at start; heavy work reports its busy phases through it. */
@@ -97,4 +101,6 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly metrics: MetricsTracker;
   /** The current viewer's notices. */
   readonly notices: NoticeCenter;
+  /** Composes the social cover and mockup images from rendered spreads. */
+  readonly promo: PromoComposer;
 }

@@ -87,6 +87,49 @@ const dictionary: Dictionary = {
   "Làm bìa": "Make a cover",
   'Đã đổi sang mẫu bìa "{name}". Bấm Ctrl + Z để quay lại.':
     'Switched to the cover template "{name}". Press Ctrl + Z to go back.',
+  "Album chưa có bìa. Làm bìa ngay trong trình sửa: bìa trước, gáy, bìa sau trên một tấm, gáy tự tính theo số trang.":
+    "This album has no cover yet. Make one in the editor: back, spine and front on one sheet, the spine calculated from the page count.",
+  "bìa {kind} {dpi} DPI": "cover {kind} {dpi} DPI",
+  "Xem trước bìa: bìa sau, gáy, bìa trước": "Cover preview: back, spine, front",
+  "Tấm bìa, gồm {n} mm xén": "Cover sheet, including {n} mm bleed",
+  "Tấm bìa": "Cover sheet",
+  "gấp mép {n} mm": "{n} mm wrap",
+  "Chưa điền: {list}. Bìa và trang đang hiện tên, ngày mẫu (An & Bình, 12.11.2026); in ra sẽ giữ đúng như vậy. Điền ở Thông tin album trong trình sửa.":
+    "Not filled in: {list}. The cover and pages show sample names and dates (An & Bình, 12.11.2026) and will print exactly like that. Fill them in under Album info in the editor.",
+  "Bộ file cho xưởng: ảnh in cho từng cửa sổ (thêm 5 mm mỗi cạnh để gấp vào sau chất liệu), khuôn ép kim dạng TIFF đen trắng đúng cỡ thật và phiếu quy cách bìa.":
+    "Files for the bindery: a print for each window (5 mm extra per edge to fold behind the material), foil plates as black-and-white TIFF at actual size, and the cover specification sheet.",
+  "Bộ file cho xưởng: ảnh in dưới tấm mica bìa trước, khuôn ép kim dạng TIFF đen trắng đúng cỡ thật và phiếu quy cách bìa.":
+    "Files for the bindery: the print under the front acrylic, foil plates as black-and-white TIFF at actual size, and the cover specification sheet.",
+  "Dùng cùng loại file, độ phân giải, hệ màu và vùng xén đã chọn ở cột phải.":
+    "Uses the file type, resolution, colour space and bleed chosen in the right-hand column.",
+  "Đang dựng bìa": "Rendering the cover",
+  "Lưu bộ file bìa cho xưởng (ZIP)": "Save the cover files for the bindery (ZIP)",
+  "Lưu file bìa {kind}": "Save cover {kind} file",
+  "Sửa bìa": "Edit cover",
+  Album: "Album",
+  "Loại bìa: bìa in ảnh": "Cover type: printed photo cover",
+  "Loại bìa: bìa bọc chất liệu, có cửa sổ ảnh, chữ ép kim":
+    "Cover type: material-wrapped cover with photo windows and foil stamping",
+  "Loại bìa: bìa mica (ảnh in dưới mica ở bìa trước), gáy và bìa sau bọc chất liệu":
+    "Cover type: acrylic cover (photo printed under acrylic on the front), spine and back wrapped in material",
+  "màu minh hoạ trên màn hình, xin chọn màu gần nhất trong bảng màu của xưởng":
+    "colour as shown on screen; please choose the nearest colour in the bindery’s swatches",
+  "Ép kim": "Foil stamping",
+  "Tấm bìa (gồm gấp mép)": "Cover sheet (including wrap)",
+  "Cửa sổ ảnh (ở bìa trước)": "Photo windows (on the front)",
+  "Cửa sổ": "Window",
+  "chữ nhật": "rectangle",
+  vòm: "arch",
+  "tròn, bầu dục": "circle, oval",
+  thoi: "diamond",
+  "cách mép trái bìa trước {x} mm, cách mép trên {y} mm": "{x} mm from the front’s left edge, {y} mm from the top edge",
+  "ảnh in": "print",
+  "Khuôn ép kim (chữ đen trên nền trắng, đúng cỡ thật)": "Foil plates (black on white, actual size)",
+  "cách mép trái {x} mm, cách mép trên {y} mm": "{x} mm from the left edge, {y} mm from the top edge",
+  "Ảnh tấm mica bìa trước": "Front acrylic print",
+  "Các file": "Files",
+  "(chưa có cửa sổ ảnh)": "(no photo windows yet)",
+  "(không có chữ ép kim)": "(no foil stamping)",
 };
 
 export default dictionary;

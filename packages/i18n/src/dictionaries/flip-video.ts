@@ -10,6 +10,7 @@ const dictionary: Dictionary = {
   "Bỏ nhạc": "Remove music",
   "Nhạc lấy từ máy bạn, không tải lên mạng. Chỉ dùng nhạc bạn có quyền dùng.":
     "Music comes from your computer and is not uploaded. Only use music you have the rights to.",
+  "Video lật trang": "Page-flip video",
   "Tạo video": "Make video",
   "Đang tạo video…": "Making the video…",
   Dừng: "Stop",

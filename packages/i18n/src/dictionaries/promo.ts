@@ -19,6 +19,7 @@ const dictionary: Dictionary = {
   "Xem trước {name}": "Preview of {name}",
   "Lưu ảnh": "Save image",
   "ảnh quảng bá": "promo image",
+  "Story, Reels": "Story, Reels",
 };
 
 export default dictionary;

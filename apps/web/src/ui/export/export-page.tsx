@@ -33,6 +33,10 @@ import { useSettings } from "../use-settings";
 import { SpreadCanvas } from "../views/spread-canvas";
 import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { ExportActions } from "./export-actions";
+import { FlipVideoPanel } from "./flip-video-panel";
+import { CoverExportPanel } from "./cover-export-panel";
+import { PromoImages } from "./promo-images";
+import { FlipBook } from "../flip-book/flip-book";
 import {
   exportBlock,
   exportInitialFromSettings,
@@ -70,6 +74,7 @@ const GOALS: readonly { readonly goal: ExportGoal; readonly label: string }[] = 
 function Preview({ album, index, onIndex, attention }: PreviewProps) {
   const spread = album.spreads[index];
   const pages = 2 * album.spreads.length;
+  const [book, setBook] = useState(false);
   return (
     <section className="export-preview" aria-label={t("Xem trước")}>
       {spread ? (
@@ -99,7 +104,26 @@ function Preview({ album, index, onIndex, attention }: PreviewProps) {
           {t("Mặt sau")}
           <Next aria-hidden="true" size={16} className="ic" />
         </button>
+        <button
+          type="button"
+          className="btn btn-small"
+          data-flip-open=""
+          disabled={!spread}
+          onClick={() => setBook(true)}
+        >
+          {t("Xem như sách")}
+        </button>
       </div>
+      {book ? (
+        <FlipBook
+          album={album}
+          start={index}
+          onClose={(shown) => {
+            setBook(false);
+            onIndex(shown);
+          }}
+        />
+      ) : null}
     </section>
   );
 }
@@ -292,6 +316,9 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
               <PrintCheckList report={check.report} checking={check.checking} action={goTo} limit={CHECK_PLACES} />
             </section>
           ) : null}
+          {goal === "print" ? (
+            <CoverExportPanel album={album} settings={settings} personal={personal} originalsHold={originalsHold} />
+          ) : null}
         </div>
         <aside className="export-right">
           {goal === "print" ? (
@@ -360,6 +387,8 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
                 : ""
             }
           />
+          {goal === "social" ? <PromoImages album={album} index={shown} brand={brand} /> : null}
+          {goal === "social" ? <FlipVideoPanel album={album} brand={brand} /> : null}
         </aside>
       </div>
     </main>

@@ -13,6 +13,7 @@ import { CoverButton } from "../cover/cover-button";
 import { HistoryButton } from "../dialogs/history-dialog";
 import { ReviewButton } from "../dialogs/review-dialog";
 import { ALBUM_NAME_MAX, nameToSave } from "./album-name";
+import { FlipBookButton } from "../../flip-book/flip-book-button";
 
 /** The save state's long text (the title) and short text (beside the page size). */
 export function saveTexts(state: SaveState, error: AppError | null): { long: string; short: string } {
@@ -178,6 +179,7 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
           label={t("Xem cả cuốn, đổi thứ tự mặt")}
           short={t("Cả cuốn")}
         />
+        <FlipBookButton editor={editor} />
         {editor.cover ? <CoverButton cover={editor.cover} /> : null}
         <CommandButton
           command={command("spread-add")}

@@ -1,0 +1,252 @@
+// The page-flip video benchmark's driver: a lay-flat album of BENCH_VIDEO_SPREADS spreads with a photo cover made
+// into a vertical video in headless Chromium on the shell's page, against ffmpeg's libx264 encoding the same frames.
+import { execFileSync } from "node:child_process";
+import {
+  appendFileSync,
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { build } from "esbuild";
+import type { Album, Element, PhotoRef, Spread } from "../../packages/domain/src";
+import { launchChromium } from "../../tests/e2e/support/browser";
+import { startShell } from "../../tests/e2e/support/shell";
+import type * as BenchPage from "./bench-page";
+
+const SPREADS = Math.max(1, Number(process.env.BENCH_VIDEO_SPREADS ?? 30));
+const PAGE_MM = 200;
+const PREVIEW = { width: 1600, height: 1067 };
+const SIZE = { width: 1080, height: 1920 };
+const PSS_GOAL = 512 * 1024 * 1024;
+const work = path.resolve(process.argv[2] ?? "build/bench/flip-video");
+const here = fileURLToPath(new URL(".", import.meta.url));
+
+const photoIds = Array.from({ length: SPREADS + 1 }, (_, i) => `p_${i.toString(16).padStart(24, "0")}`);
+const photoFile = (id: string) => path.join(work, "photos", `${id}.jpg`);
+
+/** Gradients with seeded grain at the store's preview size, each photo its own. */
+function makePhotos(): void {
+  mkdirSync(path.join(work, "photos"), { recursive: true });
+  const { width, height } = PREVIEW;
+  photoIds.forEach((id, seed) => {
+    if (existsSync(photoFile(id))) return;
+    const pixels = Buffer.alloc(width * height * 3);
+    let state = seed + 1;
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+        const grain = (state >>> 28) - 8;
+        const at = (y * width + x) * 3;
+        pixels[at] = Math.max(0, Math.min(255, ((x * 255) / width + grain) | 0));
+        pixels[at + 1] = Math.max(0, Math.min(255, ((y * 255) / height + grain) | 0));
+        pixels[at + 2] = Math.max(0, Math.min(255, ((seed * 40 + ((x + y) >> 4)) & 255) + grain));
+      }
+    }
+    const ppm = `${photoFile(id)}.ppm`;
+    writeFileSync(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
+    execFileSync("cjpeg", ["-quality", "90", "-outfile", photoFile(id), ppm]);
+    rmSync(ppm);
+  });
+}
+
+function photoFrame(id: string, photoId: string): Element {
+  return {
+    x: 0,
+    y: 0,
+    w: 100,
+    h: 100,
+    rotation: 0,
+    opacity: 1,
+    locked: false,
+    id,
+    type: "photo",
+    photoId,
+    slot: 0,
+    crop: { x: 50, y: 50, zoom: 1 },
+    shape: "rect",
+    blur: 0,
+    grayscale: false,
+    brightness: 1,
+    border: 0,
+    polaroid: false,
+    shadow: false,
+  } as Element;
+}
+
+const fullPane = (id: string, element: Element) => ({
+  id,
+  side: "full" as const,
+  layoutId: null,
+  background: { type: "color" as const, color: "#FFFFFF" },
+  elements: [element],
+});
+
+/** One full-bleed photo a spread; the cover one photo over the whole sheet. */
+function album(count: number): Album {
+  const photos: PhotoRef[] = photoIds.map((id, i) => ({
+    id,
+    width: 6000,
+    height: 4000,
+    takenAt: 1_700_000_000_000 + i * 1000,
+    name: `IMG_${String(i + 1).padStart(4, "0")}.jpg`,
+  }));
+  const spreads: Spread[] = Array.from({ length: count }, (_, k) => ({
+    id: `s${k}`,
+    panes: [fullPane(`p${k}`, photoFrame(`e${k}`, photoIds[k + 1]!))],
+  }));
+  return {
+    schemaVersion: 1,
+    id: "bench-video-album",
+    ownerId: "bench",
+    name: "Album video thử",
+    spec: { pageWidthMm: PAGE_MM, pageHeightMm: PAGE_MM, binding: "flat", bleedMm: 3, safeMm: 5 },
+    photos,
+    spreads,
+    cover: {
+      kind: "photo",
+      spread: { id: "cv", panes: [fullPane("cvp", photoFrame("cv-photo", photoIds[0]!))] },
+      spineMm: 7,
+      leafThicknessMm: 1,
+      wrapMm: 15,
+      basis: { pageWidthMm: PAGE_MM, pageHeightMm: PAGE_MM, spineMm: 7, wrapMm: 15 },
+    },
+    createdAt: 1_700_000_000_000,
+    updatedAt: 1_700_000_000_000,
+  } as Album;
+}
+
+/** Proportional memory of a process in bytes; 0 once it is gone. */
+function pss(pid: number): number {
+  try {
+    return Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0) * 1024;
+  } catch {
+    return 0;
+  }
+}
+
+/** Every Chromium process started by this driver, by parent links. */
+function browserPss(): number {
+  const children = new Map<number, number[]>();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  let sum = 0;
+  const queue = [...(children.get(process.pid) ?? [])];
+  while (queue.length > 0) {
+    const pid = queue.pop()!;
+    queue.push(...(children.get(pid) ?? []));
+    try {
+      if (readFileSync(`/proc/${pid}/comm`, "utf8").includes("chrom")) sum += pss(pid);
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  return sum;
+}
+
+/** The peer: libx264 on our frames, decoded to raw YUV first so that only the encoder is timed. */
+function peerFps(ours: string): { fps: number; frames: number } {
+  const raw = path.join(work, "frames.yuv");
+  try {
+    execFileSync("ffmpeg", ["-v", "error", "-y", "-i", ours, "-an", "-f", "rawvideo", "-pix_fmt", "yuv420p", raw]);
+    const frames = statSync(raw).size / ((SIZE.width * SIZE.height * 3) / 2);
+    const start = process.hrtime.bigint();
+    execFileSync("ffmpeg", [
+      "-v",
+      "error",
+      "-y",
+      "-f",
+      "rawvideo",
+      "-pix_fmt",
+      "yuv420p",
+      "-s",
+      `${SIZE.width}x${SIZE.height}`,
+      "-r",
+      "30",
+      "-i",
+      raw,
+      "-c:v",
+      "libx264",
+      "-preset",
+      "veryfast",
+      "-b:v",
+      "6M",
+      path.join(work, "peer.mp4"),
+    ]);
+    return { fps: frames / (Number(process.hrtime.bigint() - start) / 1e9), frames };
+  } finally {
+    rmSync(raw, { force: true });
+  }
+}
+
+makePhotos();
+const shell = await startShell({ env: { QUILMORA_API_BASE: "http://127.0.0.1:9" } });
+const browser = await launchChromium();
+try {
+  const pageScript = (
+    await build({
+      entryPoints: [path.join(here, "bench-page.ts")],
+      bundle: true,
+      format: "iife",
+      globalName: "B",
+      target: "es2022",
+      write: false,
+      logLevel: "silent",
+    })
+  ).outputFiles[0]!.text;
+  const page = await browser.newPage();
+  await page.goto(shell.address);
+  // Served on the shell's own origin: its policy allows no inline script.
+  await page.route(`${shell.origin}/__bench/page.js`, (route) =>
+    route.fulfill({ body: pageScript, contentType: "text/javascript" }),
+  );
+  await page.route(`${shell.origin}/__bench/photos/*`, (route) =>
+    route.fulfill({ path: photoFile(path.basename(new URL(route.request().url()).pathname, ".jpg")) }),
+  );
+  await page.addScriptTag({ url: "/__bench/page.js" });
+  await page.evaluate(`B.load(${JSON.stringify(photoIds)})`);
+  // The code and the encoder warm up on a short video first.
+  await page.evaluate(`B.make(${JSON.stringify(album(1))})`);
+
+  const idle = browserPss();
+  let peak = idle;
+  const sampler = setInterval(() => (peak = Math.max(peak, browserPss())), 200);
+  const made = (await page.evaluate(`B.make(${JSON.stringify(album(SPREADS))})`)) as BenchPage.Made;
+  clearInterval(sampler);
+  const ours = path.join(work, "ours.mp4");
+  writeFileSync(ours, "");
+  const step = 8 << 20;
+  for (let at = 0; at < made.bytes; at += step) {
+    appendFileSync(ours, Buffer.from((await page.evaluate(`B.slice(${at}, ${at + step})`)) as string, "base64"));
+  }
+  const oursFps = made.frames / made.seconds;
+  const peer = peerFps(ours);
+  if (peer.frames !== made.frames) throw new Error(`${peer.frames} frames decoded of ${made.frames}`);
+  const growth = peak - idle;
+  console.log(
+    `page-flip video of ${SPREADS} spreads and a cover (${made.frames} frames, 1080 × 1920, ` +
+      `${(made.bytes / 1e6).toFixed(1)} MB)   ours ${oursFps.toFixed(1)} frames/s   ffmpeg libx264 veryfast ` +
+      `${peer.fps.toFixed(1)} frames/s   ratio ${(oursFps / peer.fps).toFixed(2)} (goal >= 0.3)`,
+  );
+  console.log(
+    `browser peak PSS growth ${(growth / 1048576).toFixed(0)} MB (goal < 512 MB)${growth < PSS_GOAL ? "" : "  OVER"}`,
+  );
+} finally {
+  await browser.close();
+  const code = await shell.stop();
+  if (code !== 0) console.error(shell.output());
+  if (!process.env.BENCH_KEEP) rmSync(path.join(work, "peer.mp4"), { force: true });
+}
