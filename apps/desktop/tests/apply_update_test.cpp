@@ -16,7 +16,7 @@ using testing_support::read_text;
 using testing_support::TempFolder;
 using testing_support::write_text;
 
-struct Started {
+struct UpdateStarted {
   std::filesystem::path program;
   std::filesystem::path folder;
 };
@@ -26,7 +26,7 @@ struct Fixture {
   std::filesystem::path install = temp / "Programs/Quilmora";
   std::filesystem::path download = temp / "updates/Quilmora-Setup-1.4.0";
   platform::RecordStore records{temp / "roaming/registry.json"};
-  std::vector<Started> started;
+  std::vector<UpdateStarted> started;
 
   ApplyUpdateInputs inputs() {
     return ApplyUpdateInputs{

@@ -21,10 +21,10 @@ namespace {
 
 using nlohmann::json;
 
-const std::filesystem::path kGolden = QUILMORA_GOLDEN_DIR;
+const std::filesystem::path kCodecGolden = QUILMORA_GOLDEN_DIR;
 
 std::string golden_file(const std::string& relative) {
-  auto bytes = read_file_bytes(kGolden / relative);
+  auto bytes = read_file_bytes(kCodecGolden / relative);
   EXPECT_TRUE(bytes.ok()) << relative;
   return bytes ? *bytes : std::string();
 }

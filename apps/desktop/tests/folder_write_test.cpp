@@ -25,7 +25,7 @@ using testing_support::PatternBody;
 using testing_support::read_text;
 using testing_support::write_text;
 
-constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kWriteMiB = 1024 * 1024;
 
 struct Chunk {
   std::string rel = "album.pdf";
@@ -68,8 +68,9 @@ TEST(FolderWrite, SeventyMebibytesInThreeChunks) {
     std::string last;
     std::uint64_t reply_size;
   };
-  const std::vector<Step> steps = {
-      {0, 32 * kMiB, "", 33554432}, {32 * kMiB, 32 * kMiB, "", 67108864}, {64 * kMiB, 6 * kMiB, "1", 73400320}};
+  const std::vector<Step> steps = {{0, 32 * kWriteMiB, "", 33554432},
+                                   {32 * kWriteMiB, 32 * kWriteMiB, "", 67108864},
+                                   {64 * kWriteMiB, 6 * kWriteMiB, "1", 73400320}};
   for (const auto& step : steps) {
     const auto reply = write(f.state, {.rel = "2024/album.pdf", .off = step.off, .size = step.size, .last = step.last});
     EXPECT_EQ(reply.status, 200);
@@ -159,8 +160,10 @@ TEST(FolderWrite, AClientThatStopsEarlyLeavesNoPartFile) {
     std::optional<Chunk> second;
   };
   const std::vector<Case> cases = {
-      {"first chunk cut off", {.size = 3 * kMiB, .fail_after = 2 * kMiB}, std::nullopt},
-      {"later chunk cut off", {.size = 2 * kMiB}, Chunk{.off = 2 * kMiB, .size = kMiB, .fail_after = 1000}},
+      {"first chunk cut off", {.size = 3 * kWriteMiB, .fail_after = 2 * kWriteMiB}, std::nullopt},
+      {"later chunk cut off",
+       {.size = 2 * kWriteMiB},
+       Chunk{.off = 2 * kWriteMiB, .size = kWriteMiB, .fail_after = 1000}},
       {"body shorter than declared", {.size = 1000, .declared = 5000}, std::nullopt},
       {"final chunk shorter than declared",
        {.size = 1000},
@@ -230,7 +233,7 @@ TEST(FolderWrite, AFullDiskAnswersDiskFullAndLeavesNoPartFile) {
   SmallDisk small(disk);
   if (!small.mounted()) GTEST_SKIP() << "no tmpfs could be mounted here";
   f.state.folders.with([&](FolderRegistry& folders) { folders[kFolderId] = disk.native(); });
-  const auto reply = write(f.state, {.size = 4 * kMiB, .last = "1"});
+  const auto reply = write(f.state, {.size = 4 * kWriteMiB, .last = "1"});
   EXPECT_EQ(reply.status, 507);
   EXPECT_EQ(reply.body, json({{"error", "disk_full"}}));
   EXPECT_TRUE(std::filesystem::is_empty(disk));

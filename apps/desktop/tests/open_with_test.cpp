@@ -27,9 +27,9 @@ using testing_support::install_fake_zenity;
 using testing_support::read_text;
 using testing_support::write_text;
 
-const std::string kA = "p_aaaaaaaaaaaaaaaaaaaaaaaa";
+const std::string kOpenedPhoto = "p_aaaaaaaaaaaaaaaaaaaaaaaa";
 
-std::string text(const desktop_api::ApiReply& reply) {
+std::string open_with_reply_text(const desktop_api::ApiReply& reply) {
   return reply.ordered_body ? reply.ordered_body->dump() : reply.body.dump();
 }
 
@@ -61,8 +61,8 @@ struct OpenWithFixture : FolderFixture {
     state.photos.environment = environment;
     state.pick_file = make_pick_file(platform::DialogTools::find(environment));
     write_text(photo, "jpeg");
-    EXPECT_TRUE(
-        replace_photo_record(state.photos, kA, Record{photo.native(), StorageMode::Link, "IMG 0001.jpg", 4, 0}));
+    EXPECT_TRUE(replace_photo_record(state.photos, kOpenedPhoto,
+                                     Record{photo.native(), StorageMode::Link, "IMG 0001.jpg", 4, 0}));
   }
 
   desktop_api::ApiReply add(const std::filesystem::path& picked) {
@@ -76,7 +76,7 @@ struct OpenWithFixture : FolderFixture {
   desktop_api::ApiReply post(const std::string& command, const json& body) {
     return call(state, "POST", "photos/" + command, body.dump());
   }
-  std::string apps_list() { return text(call(state, "GET", "photos/apps")); }
+  std::string apps_list() { return open_with_reply_text(call(state, "GET", "photos/apps")); }
   // What a recorder received; empty if it has not run (yet).
   std::string received(const std::string& recorder) {
     const auto record = temp / (recorder + ".args");
@@ -91,7 +91,7 @@ TEST(OpenWith, ProgramsAndDesktopEntriesAreAddedListedStartedAndRemoved) {
   OpenWithFixture f;
   const auto stub = f.bin / "stub";
   const auto stub_id = app_id(stub.native());
-  EXPECT_EQ(text(f.add(stub)), R"({"app":{"id":")" + stub_id + R"(","name":"Stub"}})");
+  EXPECT_EQ(open_with_reply_text(f.add(stub)), R"({"app":{"id":")" + stub_id + R"(","name":"Stub"}})");
   // The dialog opens among the desktop's launchers, where the system has them.
   EXPECT_EQ(
       read_text(f.bin / "arguments"),
@@ -102,10 +102,10 @@ TEST(OpenWith, ProgramsAndDesktopEntriesAreAddedListedStartedAndRemoved) {
             R"([{"id":")" + stub_id + R"(","name":"Stub","path":")" + stub.native() + "\"}]");
   // The same program again: the stored entry, nothing written.
   std::filesystem::remove(f.data / "photo-apps.json");
-  EXPECT_EQ(text(f.add(stub)), R"({"app":{"id":")" + stub_id + R"(","name":"Stub"}})");
+  EXPECT_EQ(open_with_reply_text(f.add(stub)), R"({"app":{"id":")" + stub_id + R"(","name":"Stub"}})");
   EXPECT_FALSE(std::filesystem::exists(f.data / "photo-apps.json"));
 
-  EXPECT_EQ(text(f.post("open-with", {{"id", kA}, {"appId", stub_id}})), R"({"ok":true})");
+  EXPECT_EQ(open_with_reply_text(f.post("open-with", {{"id", kOpenedPhoto}, {"appId", stub_id}})), R"({"ok":true})");
   EXPECT_EQ(f.received("stub"), "1\n" + f.photo.native() + "\n") << "exactly the original's path, one argument";
 
   const auto entry = f.apps / "viewer.desktop";
@@ -113,8 +113,8 @@ TEST(OpenWith, ProgramsAndDesktopEntriesAreAddedListedStartedAndRemoved) {
              "# a viewer\n[Desktop Entry]\nType=Application\nName[vi]=Xem\nName=Trình xem ảnh\n"
              "Exec=stub --new-window %U\nIcon=viewer\n\n[Desktop Action Other]\nName=Other\nExec=other %f\n");
   const auto entry_id = app_id(entry.native());
-  EXPECT_EQ(text(f.add(entry)), R"({"app":{"id":")" + entry_id + R"(","name":"Trình xem ảnh"}})");
-  EXPECT_EQ(text(f.post("open-with", {{"id", kA}, {"appId", entry_id}})), R"({"ok":true})");
+  EXPECT_EQ(open_with_reply_text(f.add(entry)), R"({"app":{"id":")" + entry_id + R"(","name":"Trình xem ảnh"}})");
+  EXPECT_EQ(open_with_reply_text(f.post("open-with", {{"id", kOpenedPhoto}, {"appId", entry_id}})), R"({"ok":true})");
   EXPECT_EQ(f.received("stub"), "2\n--new-window\n" + platform::file_uri(f.photo) + "\n");
   EXPECT_NE(platform::file_uri(f.photo).find("IMG%200001.jpg"), std::string::npos);
 
@@ -123,11 +123,13 @@ TEST(OpenWith, ProgramsAndDesktopEntriesAreAddedListedStartedAndRemoved) {
   // A program that lost its execute bit is hidden and refused, not removed.
   ::chmod(stub.c_str(), 0644);
   EXPECT_EQ(f.apps_list(), R"({"apps":[]})") << "the entry's command is the same program";
-  EXPECT_EQ(text(f.post("open-with", {{"id", kA}, {"appId", stub_id}})), R"({"error":"app_gone"})");
+  EXPECT_EQ(open_with_reply_text(f.post("open-with", {{"id", kOpenedPhoto}, {"appId", stub_id}})),
+            R"({"error":"app_gone"})");
   ::chmod(stub.c_str(), 0755);
-  EXPECT_EQ(text(f.post("apps/remove", {{"appId", stub_id}})), R"({"ok":true})");
+  EXPECT_EQ(open_with_reply_text(f.post("apps/remove", {{"appId", stub_id}})), R"({"ok":true})");
   EXPECT_EQ(f.apps_list(), R"({"apps":[{"id":")" + entry_id + R"(","name":"Trình xem ảnh"}]})");
-  EXPECT_EQ(text(f.post("apps/remove", {{"appId", stub_id}})), R"({"ok":true})") << "not listed: still ok";
+  EXPECT_EQ(open_with_reply_text(f.post("apps/remove", {{"appId", stub_id}})), R"({"ok":true})")
+      << "not listed: still ok";
   EXPECT_EQ(f.post("apps/remove", {{"appId", "a_123"}}).status, 400);
   EXPECT_EQ(parse_photo_apps(read_text(f.data / "photo-apps.json"))->size(), 1u);
 }
@@ -142,9 +144,9 @@ TEST(OpenWith, ProgramsThatCannotServeAreRefused) {
   ::chmod((f.bin / "tab\tname").c_str(), 0755);
   for (const auto& picked : {f.bin / "no-exec", f.bin, f.apps / "link.desktop", f.apps / "no-file.desktop",
                              f.apps / "missing.desktop", f.bin / "absent", f.bin / "tab\tname"}) {
-    EXPECT_EQ(text(f.add(picked)), R"({"error":"bad_request"})") << picked;
+    EXPECT_EQ(open_with_reply_text(f.add(picked)), R"({"error":"bad_request"})") << picked;
   }
-  EXPECT_EQ(text(f.add({})), R"({"cancelled":true})");
+  EXPECT_EQ(open_with_reply_text(f.add({})), R"({"cancelled":true})");
   EXPECT_FALSE(std::filesystem::exists(f.data / "photo-apps.json"));
 }
 
@@ -166,17 +168,17 @@ TEST(OpenWith, AThirteenthProgramDropsTheFirstAndAFailedWriteKeepsTheChange) {
   f.state.photos.write_file = [](const std::filesystem::path&, std::string_view) -> Status {
     return make_error("disk_full");
   };
-  EXPECT_EQ(text(f.add(f.bin / "stub")), R"({"error":"disk_full"})");
+  EXPECT_EQ(open_with_reply_text(f.add(f.bin / "stub")), R"({"error":"disk_full"})");
   EXPECT_EQ(json::parse(f.apps_list())["apps"][11]["name"], "Stub") << "kept in memory";
   EXPECT_EQ(f.post("apps/remove", {{"appId", ids[1]}}).status, 507);
 }
 
 TEST(OpenWith, OpenRevealAndTheirRefusals) {
   OpenWithFixture f;
-  EXPECT_EQ(text(f.post("open", {{"id", kA}})), R"({"ok":true})");
+  EXPECT_EQ(open_with_reply_text(f.post("open", {{"id", kOpenedPhoto}})), R"({"ok":true})");
   EXPECT_EQ(f.received("xdg-open"), "1\n" + f.photo.native() + "\n");
   // Without a file manager on the session bus, the folder opens.
-  EXPECT_EQ(text(f.post("reveal", {{"id", kA}})), R"({"ok":true})");
+  EXPECT_EQ(open_with_reply_text(f.post("reveal", {{"id", kOpenedPhoto}})), R"({"ok":true})");
   EXPECT_EQ(f.received("xdg-open"), "1\n" + f.photos.native() + "\n");
 
   const auto unknown = "p_" + std::string(24, '0');
@@ -189,14 +191,15 @@ TEST(OpenWith, OpenRevealAndTheirRefusals) {
       {"open", {{"id", "P_aaaaaaaaaaaaaaaaaaaaaaaa"}}, R"({"error":"bad_request"})"},
       {"open", json::object(), R"({"error":"bad_request"})"},
       {"reveal", {{"id", unknown}}, R"({"error":"missing"})"},
-      {"open-with", {{"id", kA}, {"appId", "a_0123456789abcdef0"}}, R"({"error":"app_gone"})"},
-      {"open-with", {{"id", kA}, {"appId", "a_0123456789abcdef"}}, R"({"error":"app_gone"})"},
-      {"open-with", {{"id", kA}}, R"({"error":"app_gone"})"},
+      {"open-with", {{"id", kOpenedPhoto}, {"appId", "a_0123456789abcdef0"}}, R"({"error":"app_gone"})"},
+      {"open-with", {{"id", kOpenedPhoto}, {"appId", "a_0123456789abcdef"}}, R"({"error":"app_gone"})"},
+      {"open-with", {{"id", kOpenedPhoto}}, R"({"error":"app_gone"})"},
       {"open-with", {{"id", unknown}, {"appId", "bad"}}, R"({"error":"missing"})"},
   };
-  for (const auto& c : cases) EXPECT_EQ(text(f.post(c.command, c.body)), c.reply) << c.command << c.body.dump();
+  for (const auto& c : cases)
+    EXPECT_EQ(open_with_reply_text(f.post(c.command, c.body)), c.reply) << c.command << c.body.dump();
   std::filesystem::remove(f.photo);
-  EXPECT_EQ(text(f.post("open", {{"id", kA}})), R"({"error":"missing"})");
+  EXPECT_EQ(open_with_reply_text(f.post("open", {{"id", kOpenedPhoto}})), R"({"error":"missing"})");
 }
 
 TEST(OpenWith, NamesAndIdsOfPrograms) {

@@ -24,7 +24,7 @@ using testing_support::eventually;
 using testing_support::FolderFixture;
 using testing_support::write_text;
 
-const std::string kA = "p_aaaaaaaaaaaaaaaaaaaaaaaa";
+const std::string kServedPhoto = "p_aaaaaaaaaaaaaaaaaaaaaaaa";
 
 struct FileRouteFixture : FolderFixture {
   FileRouteFixture() { state.photos = load_photo_ledger(data, {}, {.byte_budget = 1024 * 1024 * 1024}); }
@@ -144,10 +144,10 @@ TEST(PhotoFileRoute, ContentTypesAndRefusals) {
     EXPECT_EQ(body_of(reply), c.name);
   }
   ASSERT_TRUE(create_folders(f.photos / "folder.jpg"));
-  f.record(kA, f.photos / "folder.jpg", 0);
-  EXPECT_EQ(f.get(kA).status, 404);
-  f.record(kA, f.photos / "gone.jpg", 5);
-  EXPECT_EQ(f.get(kA).status, 404);
+  f.record(kServedPhoto, f.photos / "folder.jpg", 0);
+  EXPECT_EQ(f.get(kServedPhoto).status, 404);
+  f.record(kServedPhoto, f.photos / "gone.jpg", 5);
+  EXPECT_EQ(f.get(kServedPhoto).status, 404);
   EXPECT_EQ(f.get("p_ffffffffffffffffffffffff").status, 404);
   EXPECT_EQ(serve_photo_file(f.state.photos, "").status, 400);
   EXPECT_EQ(serve_photo_file(f.state.photos, "id=p_AAAAAAAAAAAAAAAAAAAAAAAA").status, 400);
@@ -168,15 +168,15 @@ TEST(PhotoFileRoute, AReadAheadPhotoIsAnsweredWithoutTheDiskOnce) {
   f.state.photos.prefetch = make_prefetch_cache(gate, {.byte_budget = 1024 * 1024});
   const auto file = f.photos / "a.jpg";
   write_text(file, "original");
-  f.record(kA, file, 8);
-  const std::vector<std::string> ids{kA};
+  f.record(kServedPhoto, file, 8);
+  const std::vector<std::string> ids{kServedPhoto};
   ASSERT_EQ(plan_prefetch(*f.state.photos.prefetch, ids, original_finder(f.state.photos)), 1u);
   ASSERT_TRUE(eventually([&] { return reads == 1; }));
   std::filesystem::remove(file);
-  auto reply = f.get(kA);
+  auto reply = f.get(kServedPhoto);
   ASSERT_EQ(reply.status, 200);
   EXPECT_EQ(body_of(reply), "original");
-  EXPECT_EQ(f.get(kA).status, 404) << "a second request reads the disk";
+  EXPECT_EQ(f.get(kServedPhoto).status, 404) << "a second request reads the disk";
   shutdown_prefetch(*f.state.photos.prefetch);
   EXPECT_TRUE(wait_for_prefetch_workers(*f.state.photos.prefetch, std::chrono::seconds(20)));
 }

@@ -31,11 +31,11 @@ using testing_support::kFolderId;
 using testing_support::read_text;
 using testing_support::write_text;
 
-const std::string kA = "p_3faaaaaaaaaaaaaaaaaaaaaa";
-const std::string kB = "p_bbbbbbbbbbbbbbbbbbbbbbbb";
-const std::string kC = "p_cccccccccccccccccccccccc";
+const std::string kStoredA = "p_3faaaaaaaaaaaaaaaaaaaaaa";
+const std::string kStoredB = "p_bbbbbbbbbbbbbbbbbbbbbbbb";
+const std::string kStoredC = "p_cccccccccccccccccccccccc";
 
-std::string text(const desktop_api::ApiReply& reply) {
+std::string store_reply_text(const desktop_api::ApiReply& reply) {
   return reply.ordered_body ? reply.ordered_body->dump() : reply.body.dump();
 }
 
@@ -61,12 +61,12 @@ bool file_holds(const std::filesystem::path& file, const std::string& bytes) {
   return in && read == bytes;
 }
 
-std::int64_t mtime_ms(const std::filesystem::path& file) {
+std::int64_t stored_mtime_ms(const std::filesystem::path& file) {
   struct stat info {};
   return ::stat(file.c_str(), &info) == 0 ? unix_ms(info.st_mtim) : -1;
 }
 
-void set_mtime_ms(const std::filesystem::path& file, std::int64_t ms) {
+void set_stored_mtime_ms(const std::filesystem::path& file, std::int64_t ms) {
   const timespec times[2] = {{0, UTIME_OMIT}, {ms / 1000, (ms % 1000) * 1'000'000}};
   ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 }
@@ -114,21 +114,21 @@ TEST(PhotoPut, ChunksOfThirtyTwoMiBGiveTheRunningSizesAndStoreACopy) {
   StoreFixture f;
   constexpr std::size_t kChunk = 33'554'432;
   const auto original = patterned_bytes(104'857'600, 1);
-  const auto query = "id=" + kA + "&ext=JPG";
+  const auto query = "id=" + kStoredA + "&ext=JPG";
   std::vector<std::string> replies;
   for (std::size_t off = 0; off < original.size(); off += kChunk) {
     const bool last = off + kChunk >= original.size();
-    replies.push_back(
-        text(f.put(query + "&off=" + std::to_string(off) + (last ? "&last=1&name=C%C6%B0%E1%BB%9Bi.JPG" : ""),
-                   original.substr(off, kChunk))));
+    replies.push_back(store_reply_text(
+        f.put(query + "&off=" + std::to_string(off) + (last ? "&last=1&name=C%C6%B0%E1%BB%9Bi.JPG" : ""),
+              original.substr(off, kChunk))));
   }
   EXPECT_EQ(replies, (std::vector<std::string>{R"({"ok":true,"size":33554432})", R"({"ok":true,"size":67108864})",
                                                R"({"ok":true,"size":100663296})", R"({"ok":true,"size":104857600})"}));
-  const auto target = f.library() / "3f" / (kA + ".jpg");
+  const auto target = f.library() / "3f" / (kStoredA + ".jpg");
   EXPECT_TRUE(file_holds(target, original));
-  const auto record = f.record(kA);
+  const auto record = f.record(kStoredA);
   ASSERT_TRUE(record);
-  EXPECT_EQ(*record, (Record{target.native(), StorageMode::Copy, "Cưới.JPG", 104'857'600, mtime_ms(target)}));
+  EXPECT_EQ(*record, (Record{target.native(), StorageMode::Copy, "Cưới.JPG", 104'857'600, stored_mtime_ms(target)}));
   EXPECT_TRUE(f.live_parts().empty());
   EXPECT_FALSE(std::filesystem::exists(target.native() + ".quilmora-part"));
   EXPECT_NE(read_text(f.data / "photos.json").find("\"mode\":\"copy\""), std::string::npos);
@@ -136,19 +136,20 @@ TEST(PhotoPut, ChunksOfThirtyTwoMiBGiveTheRunningSizesAndStoreACopy) {
 
 TEST(PhotoPut, OffsetsThatDoNotMeetThePartFileAreRefusedAndLeaveItAsItWas) {
   StoreFixture f;
-  const auto part = (f.library() / "3f" / (kA + ".png")).native() + ".quilmora-part";
-  EXPECT_EQ(text(f.put("id=" + kA + "&ext=png&off=5", "xyz")), R"({"error":"offset"})");
-  EXPECT_EQ(f.put("id=" + kA + "&ext=png&off=5", "xyz").status, 409);
+  const auto part = (f.library() / "3f" / (kStoredA + ".png")).native() + ".quilmora-part";
+  EXPECT_EQ(store_reply_text(f.put("id=" + kStoredA + "&ext=png&off=5", "xyz")), R"({"error":"offset"})");
+  EXPECT_EQ(f.put("id=" + kStoredA + "&ext=png&off=5", "xyz").status, 409);
 
   const auto first = patterned_bytes(20'000'000, 2);
-  EXPECT_EQ(text(f.put("id=" + kA + "&ext=png", first)), R"({"ok":true,"size":20000000})");
-  EXPECT_EQ(text(f.put("id=" + kA + "&ext=png&off=33554432", "more")), R"({"error":"offset"})");
+  EXPECT_EQ(store_reply_text(f.put("id=" + kStoredA + "&ext=png", first)), R"({"ok":true,"size":20000000})");
+  EXPECT_EQ(store_reply_text(f.put("id=" + kStoredA + "&ext=png&off=33554432", "more")), R"({"error":"offset"})");
   EXPECT_TRUE(file_holds(part, first));
   EXPECT_EQ(f.live_parts(), (std::set<std::string>{part}));
   // The same chunk again at the right offset goes on.
-  EXPECT_EQ(text(f.put("id=" + kA + "&ext=png&off=20000000&last=1", "tail")), R"({"ok":true,"size":20000004})");
-  EXPECT_FALSE(f.record(kA)->name.empty());
-  EXPECT_EQ(f.record(kA)->name, kA + ".png") << "no name given";
+  EXPECT_EQ(store_reply_text(f.put("id=" + kStoredA + "&ext=png&off=20000000&last=1", "tail")),
+            R"({"ok":true,"size":20000004})");
+  EXPECT_FALSE(f.record(kStoredA)->name.empty());
+  EXPECT_EQ(f.record(kStoredA)->name, kStoredA + ".png") << "no name given";
 }
 
 TEST(PhotoPut, QueryExtensionsEmptyFilesAndTheChunkLimit) {
@@ -157,60 +158,61 @@ TEST(PhotoPut, QueryExtensionsEmptyFilesAndTheChunkLimit) {
     std::string query;
     int status;
   };
-  for (const auto& c : std::vector<Case>{{"id=" + kA + "&ext=tif&last=1", 400},
-                                         {"id=" + kA + "&ext=&last=1", 400},
+  for (const auto& c : std::vector<Case>{{"id=" + kStoredA + "&ext=tif&last=1", 400},
+                                         {"id=" + kStoredA + "&ext=&last=1", 400},
                                          {"id=P_3faaaaaaaaaaaaaaaaaaaaaa&ext=jpg", 400},
                                          {"ext=jpg", 400},
-                                         {"id=" + kA + "&ext=jpg&off=-1", 400},
-                                         {"id=" + kA + "&ext=jpg&off=%2B", 400},
-                                         {"id=" + kA + "&ext=jpg&off=18446744073709551616", 400}}) {
+                                         {"id=" + kStoredA + "&ext=jpg&off=-1", 400},
+                                         {"id=" + kStoredA + "&ext=jpg&off=%2B", 400},
+                                         {"id=" + kStoredA + "&ext=jpg&off=18446744073709551616", 400}}) {
     EXPECT_EQ(f.put(c.query, "").status, c.status) << c.query;
   }
   // An empty original is one request.
-  EXPECT_EQ(text(f.put("id=" + kB + "&ext=JPEG&off=&last=1", "")), R"({"ok":true,"size":0})");
-  EXPECT_EQ(f.record(kB)->path, (f.library() / "bb" / (kB + ".jpeg")).native());
-  EXPECT_EQ(f.record(kB)->size, 0u);
+  EXPECT_EQ(store_reply_text(f.put("id=" + kStoredB + "&ext=JPEG&off=&last=1", "")), R"({"ok":true,"size":0})");
+  EXPECT_EQ(f.record(kStoredB)->path, (f.library() / "bb" / (kStoredB + ".jpeg")).native());
+  EXPECT_EQ(f.record(kStoredB)->size, 0u);
 
   const std::string limit(kPutChunkLimit, 'x');
-  EXPECT_EQ(text(f.put("id=" + kC + "&ext=webp&off=%2B0", limit)), R"({"ok":true,"size":67108864})");
+  EXPECT_EQ(store_reply_text(f.put("id=" + kStoredC + "&ext=webp&off=%2B0", limit)), R"({"ok":true,"size":67108864})");
   for (const bool declared : {true, false}) {
     bool touched = false;
-    const auto reply =
-        f.put("id=" + kC + "&ext=webp", limit + "y", BodyOptions{.declare_length = declared, .touched = &touched});
-    EXPECT_EQ(text(reply), R"({"error":"too_large"})") << declared;
+    const auto reply = f.put("id=" + kStoredC + "&ext=webp", limit + "y",
+                             BodyOptions{.declare_length = declared, .touched = &touched});
+    EXPECT_EQ(store_reply_text(reply), R"({"error":"too_large"})") << declared;
     EXPECT_EQ(reply.status, 413);
     EXPECT_EQ(touched, !declared) << "a declared length is refused before a byte is read";
   }
   // A bad query with a large body is still 400.
-  EXPECT_EQ(f.put("id=" + kC + "&ext=tif", limit + "y").status, 400);
+  EXPECT_EQ(f.put("id=" + kStoredC + "&ext=tif", limit + "y").status, 400);
 }
 
 TEST(PhotoPut, AClientThatStopsMidChunkLeavesNoPartFile) {
   StoreFixture f;
-  const auto part = (f.library() / "cc" / (kC + ".jpg")).native() + ".quilmora-part";
-  ASSERT_EQ(f.put("id=" + kC + "&ext=jpg", "first").status, 200);
+  const auto part = (f.library() / "cc" / (kStoredC + ".jpg")).native() + ".quilmora-part";
+  ASSERT_EQ(f.put("id=" + kStoredC + "&ext=jpg", "first").status, 200);
   ASSERT_TRUE(std::filesystem::exists(part));
-  EXPECT_EQ(text(f.put("id=" + kC + "&ext=jpg&off=5", "second", BodyOptions{.fail = true})), R"({"error":"io"})");
+  EXPECT_EQ(store_reply_text(f.put("id=" + kStoredC + "&ext=jpg&off=5", "second", BodyOptions{.fail = true})),
+            R"({"error":"io"})");
   EXPECT_FALSE(std::filesystem::exists(part));
   EXPECT_TRUE(f.live_parts().empty());
   EXPECT_EQ(read_text(f.data / "folder-parts.json"), "[]");
 
   // A body shorter than it said.
-  auto request = testing_support::api_request("POST", "photos/put?id=" + kC + "&ext=jpg", "short");
+  auto request = testing_support::api_request("POST", "photos/put?id=" + kStoredC + "&ext=jpg", "short");
   request.declared_length = 100;
   EXPECT_EQ(desktop_api::dispatch_desktop_api(std::move(request), f.state).status, 500);
   EXPECT_FALSE(std::filesystem::exists(part));
   EXPECT_TRUE(f.live_parts().empty());
-  EXPECT_FALSE(f.record(kC));
+  EXPECT_FALSE(f.record(kStoredC));
 }
 
 TEST(PhotoPut, ALibraryFolderChangedMidUploadRefusesTheNextChunk) {
   StoreFixture f;
-  ASSERT_EQ(f.put("id=" + kA + "&ext=jpg", "first").status, 200);
+  ASSERT_EQ(f.put("id=" + kStoredA + "&ext=jpg", "first").status, 200);
   f.set_settings({{"storage.libraryFolder", kFolderId}});
-  EXPECT_EQ(text(f.put("id=" + kA + "&ext=jpg&off=5&last=1", "x")), R"({"error":"offset"})");
-  EXPECT_EQ(text(f.put("id=" + kA + "&ext=jpg&last=1", "whole")), R"({"ok":true,"size":5})");
-  EXPECT_EQ(f.record(kA)->path, (f.photos / "3f" / (kA + ".jpg")).native());
+  EXPECT_EQ(store_reply_text(f.put("id=" + kStoredA + "&ext=jpg&off=5&last=1", "x")), R"({"error":"offset"})");
+  EXPECT_EQ(store_reply_text(f.put("id=" + kStoredA + "&ext=jpg&last=1", "whole")), R"({"ok":true,"size":5})");
+  EXPECT_EQ(f.record(kStoredA)->path, (f.photos / "3f" / (kStoredA + ".jpg")).native());
 }
 
 // A bulk import: many originals at once, several of them the same photo (identical files give the same id).
@@ -233,7 +235,7 @@ TEST(PhotoPut, ManyUploadsAtOnceAllStoreWholeFilesEvenForTheSamePhoto) {
       for (int n = 0; n < kPerThread; ++n) {
         const auto index = static_cast<std::size_t>(t * kPerThread + n) % ids.size();
         const auto reply = f.put("id=" + ids[index] + "&ext=jpg&last=1&name=a.jpg", bytes_of(index));
-        if (reply.status != 200) failures[t].push_back(ids[index] + " " + text(reply));
+        if (reply.status != 200) failures[t].push_back(ids[index] + " " + store_reply_text(reply));
       }
     });
   }
@@ -250,7 +252,7 @@ TEST(PhotoPut, ManyUploadsAtOnceAllStoreWholeFilesEvenForTheSamePhoto) {
 
 TEST(PhotoRegister, RequestItemsAreCheckedWhole) {
   StoreFixture f;
-  const json ok = item(kA, 0, 1);
+  const json ok = item(kStoredA, 0, 1);
   struct Case {
     std::string label;
     json body;
@@ -283,14 +285,15 @@ TEST(PhotoRegister, RequestItemsAreCheckedWhole) {
   for (const auto& c : cases) {
     EXPECT_EQ(call(f.state, "POST", "photos/register", c.body.dump()).status, c.status) << c.label;
   }
-  EXPECT_EQ(text(f.register_items({})), R"({"results":[]})");
+  EXPECT_EQ(store_reply_text(f.register_items({})), R"({"results":[]})");
   EXPECT_EQ(f.register_items(std::vector<json>(kMaxRegisterItems, ok)).status, 200);
-  EXPECT_EQ(text(f.register_items(std::vector<json>(kMaxRegisterItems + 1, ok))), R"({"error":"too_large"})");
+  EXPECT_EQ(store_reply_text(f.register_items(std::vector<json>(kMaxRegisterItems + 1, ok))),
+            R"({"error":"too_large"})");
 
   const auto parsed = parse_register_items(json::parse(
-      R"([{"id":")" + kA + R"(","slot":3,"size":9,"lastModified":1.5e12},{"id":")" + kA +
-      R"(","slot":3,"size":9,"lastModified":-7.9},{"id":")" + kA +
-      R"(","slot":3,"size":9,"lastModified":1e300},{"id":")" + kA +
+      R"([{"id":")" + kStoredA + R"(","slot":3,"size":9,"lastModified":1.5e12},{"id":")" + kStoredA +
+      R"(","slot":3,"size":9,"lastModified":-7.9},{"id":")" + kStoredA +
+      R"(","slot":3,"size":9,"lastModified":1e300},{"id":")" + kStoredA +
       R"(","slot":3,"size":9,"lastModified":18446744073709551615,"name":")" + std::string(300, 'a') + "\"}]"));
   ASSERT_TRUE(parsed);
   EXPECT_EQ((*parsed)[0].last_modified, 1'500'000'000'000);
@@ -305,7 +308,7 @@ TEST(PhotoRegister, LinksTheFileThePageReadAndAnswersTheRestNone) {
   StoreFixture f;
   const auto photo = f.photos / "IMG_0001.JPG";
   write_text(photo, "jpeg bytes");
-  set_mtime_ms(photo, 1'700'000'000'000);
+  set_stored_mtime_ms(photo, 1'700'000'000'000);
   write_text(f.photos / ".jpg", "jpeg bytes");
   write_text(f.photos / "notes.tif", "jpeg bytes");
   // Recorded, a path that is not UTF-8 could only be stored altered, naming another file.
@@ -319,28 +322,30 @@ TEST(PhotoRegister, LinksTheFileThePageReadAndAnswersTheRestNone) {
                   {6, (f.photos).native()},
                   {7, photo.native()},
                   {8, odd.native()}};
-  const auto reply =
-      f.register_items({item(kA, 1, 10, 1'700'000'002'000), item(kA, 9, 10), item(kB, 2, 10, 1'700'000'002'001),
-                        item(kC, 3, 11), item("p_" + std::string(24, '4'), 4, 10),
-                        item("p_" + std::string(24, '5'), 5, 10), item("p_" + std::string(24, '6'), 6, 10),
-                        item("p_" + std::string(24, '7'), 7, 10, 0), item("p_" + std::string(24, '8'), 8, 10)});
-  EXPECT_EQ(text(reply), R"({"results":[{"id":")" + kA + R"(","stored":"link"},{"id":")" + kA +
-                             R"(","stored":"link"},{"id":")" + kB + R"(","stored":"none"},{"id":")" + kC +
-                             R"(","stored":"none"},{"id":"p_444444444444444444444444","stored":"none"},)"
-                             R"({"id":"p_555555555555555555555555","stored":"none"},)"
-                             R"({"id":"p_666666666666666666666666","stored":"none"},)"
-                             R"({"id":"p_777777777777777777777777","stored":"link"},)"
-                             R"({"id":"p_888888888888888888888888","stored":"none"}]})");
+  const auto reply = f.register_items(
+      {item(kStoredA, 1, 10, 1'700'000'002'000), item(kStoredA, 9, 10), item(kStoredB, 2, 10, 1'700'000'002'001),
+       item(kStoredC, 3, 11), item("p_" + std::string(24, '4'), 4, 10), item("p_" + std::string(24, '5'), 5, 10),
+       item("p_" + std::string(24, '6'), 6, 10), item("p_" + std::string(24, '7'), 7, 10, 0),
+       item("p_" + std::string(24, '8'), 8, 10)});
+  EXPECT_EQ(store_reply_text(reply), R"({"results":[{"id":")" + kStoredA + R"(","stored":"link"},{"id":")" + kStoredA +
+                                         R"(","stored":"link"},{"id":")" + kStoredB + R"(","stored":"none"},{"id":")" +
+                                         kStoredC +
+                                         R"(","stored":"none"},{"id":"p_444444444444444444444444","stored":"none"},)"
+                                         R"({"id":"p_555555555555555555555555","stored":"none"},)"
+                                         R"({"id":"p_666666666666666666666666","stored":"none"},)"
+                                         R"({"id":"p_777777777777777777777777","stored":"link"},)"
+                                         R"({"id":"p_888888888888888888888888","stored":"none"}]})");
   // One id twice is one slot of one lookup.
   ASSERT_EQ(f.lookups.size(), 1u);
   EXPECT_EQ(f.lookups[0], (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
-  EXPECT_EQ(*f.record(kA), (Record{photo.native(), StorageMode::Link, "IMG_0001.JPG", 10, 1'700'000'000'000}));
-  EXPECT_FALSE(f.record(kB)) << "2,001 ms off";
+  EXPECT_EQ(*f.record(kStoredA), (Record{photo.native(), StorageMode::Link, "IMG_0001.JPG", 10, 1'700'000'000'000}));
+  EXPECT_FALSE(f.record(kStoredB)) << "2,001 ms off";
 
   // Registered and unchanged in size: answered from the ledger, without a lookup or a save.
   std::filesystem::remove(f.data / "photos.json");
   f.set_settings({{"storage.originals", "copy"}});
-  EXPECT_EQ(text(f.register_items({item(kA, 1, 10)})), R"({"results":[{"id":")" + kA + R"(","stored":"link"}]})");
+  EXPECT_EQ(store_reply_text(f.register_items({item(kStoredA, 1, 10)})),
+            R"({"results":[{"id":")" + kStoredA + R"(","stored":"link"}]})");
   EXPECT_EQ(f.lookups.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(f.data / "photos.json"));
 }
@@ -361,10 +366,11 @@ TEST(PhotoRegister, PageTroubleIsAskedOnceMoreAndThenAnsweredNone) {
     }
     return answers;
   };
-  EXPECT_EQ(
-      text(f.register_items({item(kA, 1, 5), item(kB, 2, 5), item(kC, 3, 5), item("p_" + std::string(24, '4'), 4, 5)})),
-      R"({"results":[{"id":")" + kA + R"(","stored":"none"},{"id":")" + kB + R"(","stored":"none"},{"id":")" + kC +
-          R"(","stored":"none"},{"id":"p_444444444444444444444444","stored":"link"}]})");
+  EXPECT_EQ(store_reply_text(f.register_items({item(kStoredA, 1, 5), item(kStoredB, 2, 5), item(kStoredC, 3, 5),
+                                               item("p_" + std::string(24, '4'), 4, 5)})),
+            R"({"results":[{"id":")" + kStoredA + R"(","stored":"none"},{"id":")" + kStoredB +
+                R"(","stored":"none"},{"id":")" + kStoredC +
+                R"(","stored":"none"},{"id":"p_444444444444444444444444","stored":"link"}]})");
   EXPECT_EQ(calls, 2) << "one retry, never a third call";
 }
 
@@ -373,14 +379,14 @@ TEST(PhotoRegister, CopyModePlacesTheCopyWithTheSourcesTime) {
   f.set_settings({{"storage.originals", "copy"}});
   const auto photo = f.photos / "IMG_0002.JPEG";
   write_text(photo, "jpeg bytes");
-  set_mtime_ms(photo, 1'600'000'000'000);
+  set_stored_mtime_ms(photo, 1'600'000'000'000);
   f.page_files = {{0, photo.native()}};
-  EXPECT_EQ(text(f.register_items({item(kA, 0, 10, 1'600'000'000'500)})),
-            R"({"results":[{"id":")" + kA + R"(","stored":"copy"}]})");
-  const auto copy = f.library() / "3f" / (kA + ".jpeg");
+  EXPECT_EQ(store_reply_text(f.register_items({item(kStoredA, 0, 10, 1'600'000'000'500)})),
+            R"({"results":[{"id":")" + kStoredA + R"(","stored":"copy"}]})");
+  const auto copy = f.library() / "3f" / (kStoredA + ".jpeg");
   EXPECT_EQ(read_text(copy), "jpeg bytes");
-  EXPECT_EQ(mtime_ms(copy), 1'600'000'000'000);
-  EXPECT_EQ(*f.record(kA), (Record{copy.native(), StorageMode::Copy, "IMG_0001.JPG", 10, 1'600'000'000'000}));
+  EXPECT_EQ(stored_mtime_ms(copy), 1'600'000'000'000);
+  EXPECT_EQ(*f.record(kStoredA), (Record{copy.native(), StorageMode::Copy, "IMG_0001.JPG", 10, 1'600'000'000'000}));
   EXPECT_TRUE(f.live_parts().empty());
   EXPECT_EQ(read_text(photo), "jpeg bytes") << "the user's file stays";
 }
@@ -404,7 +410,7 @@ TEST(PhotoRegister, AFullDiskAtTheThirdCopyStoresNothing) {
     items.push_back(item("p_" + std::string(24, static_cast<char>('a' + i)), i, 24 * 1024));
   }
   const auto reply = f.register_items(items);
-  EXPECT_EQ(text(reply), R"({"error":"disk_full"})");
+  EXPECT_EQ(store_reply_text(reply), R"({"error":"disk_full"})");
   EXPECT_EQ(reply.status, 507);
   EXPECT_TRUE(f.state.photos.registry.with([](const PhotoRegistry& registry) { return registry.empty(); }));
   EXPECT_FALSE(std::filesystem::exists(f.data / "photos.json"));

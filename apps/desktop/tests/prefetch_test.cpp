@@ -16,7 +16,7 @@ namespace {
 using testing_support::eventually;
 using testing_support::FakeWaitClock;
 using namespace std::chrono_literals;
-constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kPrefetchMiB = 1024 * 1024;
 
 // Reads that answer at once with `size` bytes, or, for held paths, only when the test answers them.
 class ScriptedLoader {
@@ -78,7 +78,7 @@ std::string id_of(int n) {
 
 class PrefetchTest : public ::testing::Test {
  protected:
-  PrefetchTest() { make_cache(512 * kMiB); }
+  PrefetchTest() { make_cache(512 * kPrefetchMiB); }
 
   ~PrefetchTest() override {
     loader_->open_all();
@@ -137,7 +137,7 @@ TEST_F(PrefetchTest, PlanCountsFirstKnownIdsWithinTheBudget) {
   EXPECT_EQ(plan({}), 0u);
   EXPECT_EQ(threads_started_, 0);
   record(1);
-  record(2, {}, 513 * kMiB);  // larger than the budget: the route reads it directly
+  record(2, {}, 513 * kPrefetchMiB);  // larger than the budget: the route reads it directly
   EXPECT_EQ(plan({1, 1, 2, 3}), 1u);
   EXPECT_TRUE(eventually([&] { return cache_->bytes_in_use() == 10; }));
   const auto hit = take(1);
@@ -149,13 +149,13 @@ TEST_F(PrefetchTest, PlanCountsFirstKnownIdsWithinTheBudget) {
 }
 
 TEST_F(PrefetchTest, TwoLargePhotosAtATimeWithinSixtyFourMiB) {
-  make_cache(64 * kMiB);
+  make_cache(64 * kPrefetchMiB);
   for (int n = 1; n <= 3; ++n) {
-    record(n, {}, 30 * kMiB);
-    loader_->set_size(path_of(n), 30 * kMiB);
+    record(n, {}, 30 * kPrefetchMiB);
+    loader_->set_size(path_of(n), 30 * kPrefetchMiB);
   }
   EXPECT_EQ(plan({1, 2, 3}), 3u);
-  ASSERT_TRUE(eventually([&] { return cache_->bytes_in_use() == 60 * kMiB && loader_->reads() == 2; }));
+  ASSERT_TRUE(eventually([&] { return cache_->bytes_in_use() == 60 * kPrefetchMiB && loader_->reads() == 2; }));
   auto first = take(1);
   ASSERT_TRUE(first);
   EXPECT_FALSE(eventually([&] { return loader_->started(path_of(3)); }, 100ms)) << "taken bytes count until released";
@@ -306,12 +306,12 @@ TEST_F(PrefetchTest, ShutdownWaitsForAWorkerToFinishItsRead) {
 TEST_F(PrefetchTest, UnstartableWorkerLeavesSlotsForConsumers) {
   auto gate =
       std::make_shared<VolumeGate>([loader = loader_](const std::filesystem::path& path) { return loader->load(path); },
-                                   std::make_shared<ReadBudget>(kMiB), volume_key);
+                                   std::make_shared<ReadBudget>(kPrefetchMiB), volume_key);
   PrefetchHooks hooks;
   hooks.clock = clock_;
   int attempts = 0;
   hooks.start_thread = [&](std::function<void()>) { return ++attempts, false; };
-  auto cache = make_prefetch_cache(std::move(gate), PrefetchSettings{.byte_budget = kMiB}, std::move(hooks));
+  auto cache = make_prefetch_cache(std::move(gate), PrefetchSettings{.byte_budget = kPrefetchMiB}, std::move(hooks));
   record(1);
   const std::vector<std::string> ids{id_of(1)};
   const FindOriginal find = [&](std::string_view) { return records_.at(id_of(1)); };

@@ -26,7 +26,7 @@ using testing_support::FolderFixture;
 using testing_support::kFolderId;
 using testing_support::write_text;
 
-std::string text(const desktop_api::ApiReply& reply) {
+std::string relink_reply_text(const desktop_api::ApiReply& reply) {
   return reply.ordered_body ? reply.ordered_body->dump() : reply.body.dump();
 }
 
@@ -54,7 +54,7 @@ bool forget_all(RelinkFixture& f, const std::string& id) {
   return f.state.photos.registry.with([&](PhotoRegistry& registry) { return registry.erase(id) == 1; });
 }
 
-std::int64_t mtime_ms(const std::filesystem::path& file) {
+std::int64_t relink_mtime_ms(const std::filesystem::path& file) {
   struct stat info {};
   return ::stat(file.c_str(), &info) == 0 ? unix_ms(info.st_mtim) : -1;
 }
@@ -77,10 +77,11 @@ TEST(Relink, FindsByNameWithoutCaseAndSizeConfirmedByContent) {
   write_text(f.photos / "notes.txt", "not a photo");
 
   const auto reply = f.relink({moved, other_size, hidden, in_dot_named, linked, edited, unknown});
-  EXPECT_EQ(text(reply), R"({"found":[")" + moved + R"("],"notFound":[")" + other_size + R"(",")" + hidden + R"(",")" +
-                             in_dot_named + R"(",")" + linked + R"(",")" + edited + R"(",")" + unknown +
-                             R"("],"scanned":3})");
-  EXPECT_EQ(f.record(moved), (Record{found_at.native(), StorageMode::Link, "img_0001.jpg", 11, mtime_ms(found_at)}));
+  EXPECT_EQ(relink_reply_text(reply), R"({"found":[")" + moved + R"("],"notFound":[")" + other_size + R"(",")" +
+                                          hidden + R"(",")" + in_dot_named + R"(",")" + linked + R"(",")" + edited +
+                                          R"(",")" + unknown + R"("],"scanned":3})");
+  EXPECT_EQ(f.record(moved),
+            (Record{found_at.native(), StorageMode::Link, "img_0001.jpg", 11, relink_mtime_ms(found_at)}));
   EXPECT_NE(testing_support::read_text(f.data / "photos.json").find(found_at.native()), std::string::npos);
   EXPECT_EQ(f.record(other_size).path, "/old/place/IMG_0002.JPG");
 }
@@ -94,7 +95,7 @@ TEST(Relink, DepthSixIsEnteredAndDepthSevenIsNot) {
     ids.push_back(f.moved_photo(folder / ("at-" + std::to_string(depth) + ".jpg"), "depth " + std::to_string(depth),
                                 "at-" + std::to_string(depth) + ".jpg"));
   }
-  const auto reply = json::parse(text(f.relink(ids)));
+  const auto reply = json::parse(relink_reply_text(f.relink(ids)));
   EXPECT_EQ(reply["found"].size(), 6u);
   EXPECT_EQ(reply["notFound"], json::array({ids[6]}));
 }
@@ -141,13 +142,14 @@ TEST(Relink, UnreadableAndNonUtf8PlacesAreSkippedAndAFailedSaveReportsNothing) {
   const auto odd_folder = f.photos / "\xff\xfe";
   const auto odd = f.moved_photo(odd_folder / "a.jpg", "odd place", "a.jpg");
   const auto fine = f.moved_photo(f.photos / "b.jpg", "fine place", "b.jpg");
-  EXPECT_EQ(text(f.relink({odd, fine})), R"({"found":[")" + fine + R"("],"notFound":[")" + odd + R"("],"scanned":2})");
+  EXPECT_EQ(relink_reply_text(f.relink({odd, fine})),
+            R"({"found":[")" + fine + R"("],"notFound":[")" + odd + R"("],"scanned":2})");
 
   const auto again = f.moved_photo(f.photos / "c.jpg", "again", "c.jpg");
   f.state.photos.write_file = [](const std::filesystem::path&, std::string_view) -> Status {
     return make_error("disk_full");
   };
-  EXPECT_EQ(text(f.relink({again})), R"({"error":"disk_full"})");
+  EXPECT_EQ(relink_reply_text(f.relink({again})), R"({"error":"disk_full"})");
   // The folder id is checked before anything is walked.
   EXPECT_EQ(call(f.state, "POST", "photos/relink", json({{"folder", "0123"}, {"ids", {again}}}).dump()).status, 404);
   EXPECT_EQ(call(f.state, "POST", "photos/relink", json({{"ids", {again}}}).dump()).status, 400);
@@ -177,11 +179,11 @@ TEST(Relink, AnIdTheLedgerLacksIsFoundByItsHintAndAddedInTheSameSave) {
     ++saves;
     return write(path, bytes);
   };
-  EXPECT_EQ(text(call(f.state, "POST", "photos/relink", body.dump())), R"({"found":[")" + restored + R"(",")" +
-                                                                           any_size + R"("],"notFound":[")" + sized +
-                                                                           R"(",")" + no_hint + R"("],"scanned":3})");
+  EXPECT_EQ(relink_reply_text(call(f.state, "POST", "photos/relink", body.dump())),
+            R"({"found":[")" + restored + R"(",")" + any_size + R"("],"notFound":[")" + sized + R"(",")" + no_hint +
+                R"("],"scanned":3})");
   EXPECT_EQ(saves, 1);
-  EXPECT_EQ(f.record(restored), (Record{file.native(), StorageMode::Link, "dsc_0042.jpg", 18, mtime_ms(file)}));
+  EXPECT_EQ(f.record(restored), (Record{file.native(), StorageMode::Link, "dsc_0042.jpg", 18, relink_mtime_ms(file)}));
   EXPECT_EQ(f.record(any_size).name, "B.JPG");
   EXPECT_FALSE(find_photo(f.state.photos, sized));
   const auto saved = testing_support::read_text(f.data / "photos.json");
@@ -223,12 +225,12 @@ TEST(Relink, TheWalkStopsPastTwoHundredThousandFiles) {
       ::close(::openat(folder.get(), (std::to_string(i) + ".jpg").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
   };
   add_empty_photos(0, 199'999);
-  EXPECT_EQ(text(f.relink({id})), R"({"found":[")" + id + R"("],"notFound":[],"scanned":200000})")
+  EXPECT_EQ(relink_reply_text(f.relink({id})), R"({"found":[")" + id + R"("],"notFound":[],"scanned":200000})")
       << "the 200,000th file is still looked at";
   ASSERT_TRUE(
       replace_photo_record(f.state.photos, id, Record{"/old/wanted.jpg", StorageMode::Link, "wanted.jpg", 6, 0}));
   add_empty_photos(199'999, 200'000);
-  EXPECT_EQ(text(f.relink({id})), R"({"found":[],"notFound":[")" + id + R"("],"scanned":200000})");
+  EXPECT_EQ(relink_reply_text(f.relink({id})), R"({"found":[],"notFound":[")" + id + R"("],"scanned":200000})");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 using testing_support::eventually;
 using testing_support::FakeWaitClock;
-constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kBudgetMiB = 1024 * 1024;
 
 TEST(VolumeKey, FollowsTheDriveShareAndVolumeRules) {
   struct Case {
@@ -122,7 +122,7 @@ TEST(VolumeGate, ReadsOfOneVolumeTakeTurnsAndOtherVolumesGoAhead) {
         if (path.string().ends_with("missing")) return make_error("not_found");
         return path.string();
       },
-      std::make_shared<ReadBudget>(64 * kMiB), volume_key);
+      std::make_shared<ReadBudget>(64 * kBudgetMiB), volume_key);
 
   const auto held = volume_lock(gate, R"(C:\held.jpg)");
   std::unique_lock hold(*held);
@@ -142,28 +142,28 @@ TEST(VolumeGate, ReadsOfOneVolumeTakeTurnsAndOtherVolumesGoAhead) {
 
 TEST(ReadBudget, WaitsUntilReleasesMakeRoom) {
   auto clock = std::make_shared<FakeWaitClock>();
-  auto budget = std::make_shared<ReadBudget>(64 * kMiB, clock);
-  auto held = acquire_read_budget(budget, 60 * kMiB);
+  auto budget = std::make_shared<ReadBudget>(64 * kBudgetMiB, clock);
+  auto held = acquire_read_budget(budget, 60 * kBudgetMiB);
   std::atomic<bool> admitted{false};
   std::thread waiter([&] {
-    auto permit = acquire_read_budget(budget, 10 * kMiB);
+    auto permit = acquire_read_budget(budget, 10 * kBudgetMiB);
     admitted = true;
   });
-  release_read_budget(*budget, 5 * kMiB);  // 55 + 10 is still above 64
+  release_read_budget(*budget, 5 * kBudgetMiB);  // 55 + 10 is still above 64
   EXPECT_FALSE(eventually([&] { return admitted.load(); }, std::chrono::milliseconds(100)));
-  release_read_budget(*budget, 1 * kMiB);
+  release_read_budget(*budget, 1 * kBudgetMiB);
   EXPECT_TRUE(eventually([&] { return admitted.load(); }));
   waiter.join();
-  EXPECT_EQ(budget->in_flight(), 54 * kMiB);
+  EXPECT_EQ(budget->in_flight(), 54 * kBudgetMiB);
   held.release();  // 60 MiB back from 54: never below nothing
   EXPECT_EQ(budget->in_flight(), 0u);
 }
 
 TEST(ReadBudget, AdmitsOverTheLimitAfterSixtySeconds) {
   auto clock = std::make_shared<FakeWaitClock>();
-  auto budget = std::make_shared<ReadBudget>(64 * kMiB, clock);
-  auto first = acquire_read_budget(budget, 100 * kMiB);  // alone: admitted at once, larger than the limit
-  EXPECT_EQ(budget->in_flight(), 100 * kMiB);
+  auto budget = std::make_shared<ReadBudget>(64 * kBudgetMiB, clock);
+  auto first = acquire_read_budget(budget, 100 * kBudgetMiB);  // alone: admitted at once, larger than the limit
+  EXPECT_EQ(budget->in_flight(), 100 * kBudgetMiB);
   std::atomic<bool> admitted{false};
   std::thread waiter([&] {
     auto permit = acquire_read_budget(budget, 1);
@@ -175,7 +175,7 @@ TEST(ReadBudget, AdmitsOverTheLimitAfterSixtySeconds) {
   clock->advance(std::chrono::seconds(1));
   EXPECT_TRUE(eventually([&] { return admitted.load(); }));
   waiter.join();
-  EXPECT_EQ(budget->in_flight(), 100 * kMiB);
+  EXPECT_EQ(budget->in_flight(), 100 * kBudgetMiB);
 }
 
 }  // namespace
