@@ -135,7 +135,9 @@ export function createNativeExport(
         ["y", request.y],
       ];
       if (request.slot !== undefined) query.push(["slot", request.slot], ["len", request.len ?? 0]);
-      const body = request.body === undefined ? undefined : bodyOf(request.body);
+      // A blob, not the byte view: fetch copies a view on the main thread and, while a DevTools client watches
+      // the network, turns it into text for that client too, which made a 24 MB band cost seconds.
+      const body = request.body === undefined ? undefined : new Blob([bodyOf(request.body)]);
       return parsed(bandSchema, await post(route("band", query), body));
     },
     async copy(job, seq, from) {
