@@ -344,12 +344,12 @@ async function main(): Promise<void> {
         options: { format: { kind: "jpg" }, dpi: 300, withBleed: true, colorSpace: "srgb" },
         nativeExport: "1",
       }),
-    )) as { error?: unknown; shellBands?: number };
+    )) as { error?: unknown; shellSheets?: number };
     const oursSeconds = Number(process.hrtime.bigint() - start) / 1e9;
     clearInterval(sampler);
     const timing = await page.evaluate(() => (window as { qmrExportTiming?: unknown }).qmrExportTiming ?? {});
     if (result.error) throw new Error(`the export failed: ${JSON.stringify(result.error)}`);
-    if (!result.shellBands) throw new Error("the sheets did not go through the shell");
+    if (!result.shellSheets) throw new Error("the sheets did not go through the shell");
     if (sheetsWritten() !== SPREADS) throw new Error(`${sheetsWritten()} sheets written of ${SPREADS}`);
 
     const peerOut = path.join(folder, "peer");
