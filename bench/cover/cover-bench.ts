@@ -209,7 +209,9 @@ async function exportFigures(): Promise<void> {
     devtools.on("Fetch.requestPaused", (event: { requestId: string; request: { url: string } }) => {
       const name = path.basename(new URL(event.request.url).pathname);
       const isWorker = event.request.url.includes(`${ROUTE}worker/`);
-      const file = isWorker ? path.join(assets, worker) : path.join(photosDir, name);
+      // The built worker the bundle's address names (the build adds a hash to the script's name).
+      const built = readdirSync(assets).find((entry) => entry.startsWith(`${name.replace(/\.ts$/, "")}-`));
+      const file = isWorker ? path.join(assets, built ?? worker) : path.join(photosDir, name);
       void devtools.send("Fetch.fulfillRequest", {
         requestId: event.requestId,
         responseCode: existsSync(file) ? 200 : 404,

@@ -285,18 +285,23 @@ async function main(): Promise<void> {
       define: { "import.meta.url": JSON.stringify(`${new URL(page.url()).origin}/__bench/worker/`) },
     });
     const assets = path.join("apps/web/dist/assets");
-    const worker = readdirSync(assets).find((name) => name.startsWith("encode-worker-") && name.endsWith(".js"));
-    if (!worker) throw new Error("no encode worker in apps/web/dist/assets: build the page first");
-    // Only the worker's address is intercepted: a page route would pause every request of the page, band bodies
-    // included, and pass it through the DevTools protocol, which then costs more than the export itself.
+    // The page's built worker of the name the bundle's worker address ends in.
+    const workerText = (url: string) => {
+      const name = path.basename(url.split("?")[0]!).replace(/\.ts$/, "");
+      const file = readdirSync(assets).find((entry) => entry.startsWith(`${name}-`) && entry.endsWith(".js"));
+      if (!file) throw new Error(`no ${name} in apps/web/dist/assets: build the page first`);
+      return readFileSync(path.join(assets, file)).toString("base64");
+    };
+    workerText("encode-worker.ts");
+    // Only the workers' addresses are intercepted: a page route would pause every request of the page, band
+    // bodies included, and pass it through the DevTools protocol, which then costs more than the export itself.
     const devtools = await page.context().newCDPSession(page);
-    const workerText = readFileSync(path.join(assets, worker)).toString("base64");
     devtools.on("Fetch.requestPaused", (event) => {
       void devtools.send("Fetch.fulfillRequest", {
         requestId: event.requestId,
         responseCode: 200,
         responseHeaders: [{ name: "Content-Type", value: "text/javascript" }],
-        body: workerText,
+        body: workerText(event.request.url),
       });
     });
     await devtools.send("Fetch.enable", { patterns: [{ urlPattern: "*/__bench/worker/*", requestStage: "Request" }] });
@@ -339,12 +344,12 @@ async function main(): Promise<void> {
         options: { format: { kind: "jpg" }, dpi: 300, withBleed: true, colorSpace: "srgb" },
         nativeExport: "1",
       }),
-    )) as { error?: unknown; shellBands?: number };
+    )) as { error?: unknown; shellSheets?: number };
     const oursSeconds = Number(process.hrtime.bigint() - start) / 1e9;
     clearInterval(sampler);
     const timing = await page.evaluate(() => (window as { qmrExportTiming?: unknown }).qmrExportTiming ?? {});
     if (result.error) throw new Error(`the export failed: ${JSON.stringify(result.error)}`);
-    if (!result.shellBands) throw new Error("the sheets did not go through the shell");
+    if (!result.shellSheets) throw new Error("the sheets did not go through the shell");
     if (sheetsWritten() !== SPREADS) throw new Error(`${sheetsWritten()} sheets written of ${SPREADS}`);
 
     const peerOut = path.join(folder, "peer");

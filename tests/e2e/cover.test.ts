@@ -15,6 +15,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { fakeFolderDialog } from "./support/folder-dialog";
 import { startService, type RunningService } from "./support/service";
+import { builtWorker } from "./support/built-workers";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 import { writeJpeg } from "./support/generated-jpeg";
 import { fillNewAlbum } from "./support/new-album";
@@ -219,7 +220,6 @@ describe.skipIf(!process.env.DISPLAY)("an album's cover, as a new user makes it"
 const COVER_TEST_ROUTE = "/__cover-test/";
 const COVER_WORKER_ROUTE = `${COVER_TEST_ROUTE}worker/`;
 const COVER_PHOTO_ROUTE = `${COVER_TEST_ROUTE}photos/`;
-const ASSETS = path.join(fileURLToPath(new URL(".", import.meta.url)), "../../apps/web/dist/assets");
 const BASE = "Cuoi-An-Minh";
 
 /** A photo with gradients and seeded noise, and its 1600 preview as import makes it. */
@@ -322,8 +322,6 @@ describe.skipIf(!process.env.DISPLAY)("an album's cover, exported through the pa
     page = shell.page;
     await page.locator("h1", { hasText: "Đăng nhập Quilmora" }).waitFor({ timeout: 30_000 });
     const origin = new URL(page.url()).origin;
-    const worker = readdirSync(ASSETS).find((name) => name.startsWith("encode-worker-") && name.endsWith(".js"));
-    if (!worker) throw new Error("no encode worker in apps/web/dist/assets: build the page first");
     await page.route(`${origin}${COVER_TEST_ROUTE}**`, async (route) => {
       const url = new URL(route.request().url());
       if (url.pathname.startsWith(COVER_PHOTO_ROUTE)) {
@@ -332,7 +330,7 @@ describe.skipIf(!process.env.DISPLAY)("an album's cover, exported through the pa
           ? route.fulfill({ body: await readFile(file), contentType: "image/jpeg" })
           : route.fulfill({ status: 404, body: "" });
       }
-      return route.fulfill({ body: await readFile(path.join(ASSETS, worker)), contentType: "text/javascript" });
+      return route.fulfill({ body: await builtWorker(url.pathname), contentType: "text/javascript" });
     });
     const bundled = await build({
       entryPoints: [fileURLToPath(new URL("./support/cover-export-page.ts", import.meta.url))],

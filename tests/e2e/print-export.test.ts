@@ -16,11 +16,10 @@ import { fakeFolderDialog } from "./support/folder-dialog";
 import { startService, type RunningService } from "./support/service";
 import { smallDisk } from "./support/small-disk";
 import { weddingAlbum } from "./support/wedding-album";
+import { builtWorker } from "./support/built-workers";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 
 const run = promisify(execFile);
-const HERE = fileURLToPath(new URL(".", import.meta.url));
-const ASSETS = path.join(HERE, "../../apps/web/dist/assets");
 const TEST_ROUTE = "/__print-test/";
 const PHOTO_ROUTE = `${TEST_ROUTE}photos/`;
 const WORKER_ROUTE = `${TEST_ROUTE}worker/`;
@@ -86,7 +85,7 @@ const undated = (bytes: Buffer) => bytes.toString("latin1").replace(/\/CreationD
 
 type RunResult = {
   name?: string;
-  shellBands?: number;
+  shellSheets?: number;
   error?: { name: string; message?: string; code?: string; detail?: string };
 };
 
@@ -127,8 +126,6 @@ describe.skipIf(!process.env.DISPLAY)("printing an album through the page's expo
     page = shell.page;
     await page.locator("h1", { hasText: "Đăng nhập Quilmora" }).waitFor({ timeout: 30_000 });
     const origin = new URL(page.url()).origin;
-    const worker = readdirSync(ASSETS).find((name) => name.startsWith("encode-worker-") && name.endsWith(".js"));
-    if (!worker) throw new Error("no encode worker in apps/web/dist/assets: build the page first");
     await page.route(`${origin}${TEST_ROUTE}**`, async (route) => {
       const url = new URL(route.request().url());
       if (url.pathname.startsWith(PHOTO_ROUTE)) {
@@ -137,8 +134,8 @@ describe.skipIf(!process.env.DISPLAY)("printing an album through the page's expo
           ? route.fulfill({ body: await readFile(file), contentType: "image/jpeg" })
           : route.fulfill({ status: 404, body: "" });
       }
-      // The page's built encode worker, where the bundle's worker address points.
-      return route.fulfill({ body: await readFile(path.join(ASSETS, worker)), contentType: "text/javascript" });
+      // The page's built workers, where the bundle's worker addresses point.
+      return route.fulfill({ body: await builtWorker(url.pathname), contentType: "text/javascript" });
     });
     // Evaluated through the debugging connection: the page's content policy refuses inline scripts.
     await page.evaluate((await bundle()).replaceAll("http://page.invalid", origin));
@@ -214,8 +211,8 @@ describe.skipIf(!process.env.DISPLAY)("printing an album through the page's expo
         await pickFolder(folder);
         const result = await print(options, nativeExport);
         expect(result.error, `${kind} through the ${side}`).toBeUndefined();
-        if (side === "shell") expect(result.shellBands, kind).toBeGreaterThan(0);
-        else expect(result.shellBands, kind).toBe(0);
+        if (side === "shell") expect(result.shellSheets, kind).toBeGreaterThan(0);
+        else expect(result.shellSheets, kind).toBe(0);
         const sub = path.join(folder, `${BASE}_ban-in`);
         expect((await readdir(sub)).sort(), `${kind} through the ${side}`).toEqual([...files].sort());
         for (const file of files) (written[file] ??= []).push(await readFile(path.join(sub, file)));

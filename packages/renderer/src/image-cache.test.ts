@@ -150,4 +150,18 @@ describe("ImageCache", () => {
     cache.nativeDecoder = { decode: () => Promise.reject(new Error("offline")) };
     expect((await cache.original("a", 3900, 6000, 4000, true))?.bitmap).toMatchObject({ width: 3900 });
   });
+
+  it("takes a bitmap the shell's decoder made itself, and its own decoding when there is none", async () => {
+    const { cache, decoded } = setup({ "a|orig": [6000, 4000] });
+    const made = { width: 3900, height: 2600, close() {} } as unknown as ImageBitmap;
+    const decode = async () => {
+      throw new Error("the pixels are not asked for when a bitmap can be had");
+    };
+    cache.nativeDecoder = { decode, decodeBitmap: async () => made };
+    expect(await cache.original("a", 3900, 6000, 4000, true)).toEqual({ bitmap: made, owned: true });
+    expect(decoded).toEqual([]);
+    cache.nativeDecoder = { decode, decodeBitmap: async () => null };
+    expect((await cache.original("a", 3900, 6000, 4000, true))?.bitmap).toMatchObject({ width: 3900 });
+    expect(decoded).toHaveLength(1);
+  });
 });

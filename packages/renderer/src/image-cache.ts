@@ -43,6 +43,8 @@ export interface NativePixels {
 /** The shell's decoder on the desktop; null means "cannot, use the page decoder". */
 export interface NativeDecoder {
   decode(request: NativeDecodeRequest): Promise<NativePixels | null>;
+  /** The same pixels already made into a bitmap in the request's space, where the decoder can do that itself. */
+  decodeBitmap?(request: NativeDecodeRequest): Promise<ImageBitmap | null>;
 }
 
 export type DecodeHint = Pick<NativeDecodeRequest, "space" | "untagged">;
@@ -326,10 +328,13 @@ export class ImageCache implements RenderResources {
     if (!fromOriginal && neededPx <= 1600) return this.shared(photoId);
     const size = originalSize(neededPx, width, height);
     const space = hint?.space ?? "srgb";
-    if (this.nativeDecoder) {
-      const pixels = await this.nativeDecoder
-        .decode({ id: photoId, width: size.width, height: size.height, space, untagged: hint?.untagged ?? "srgb" })
-        .catch(() => null);
+    const native = this.nativeDecoder;
+    const request = { id: photoId, width: size.width, height: size.height, space, untagged: hint?.untagged ?? "srgb" };
+    if (native?.decodeBitmap) {
+      const bitmap = await native.decodeBitmap(request).catch(() => null);
+      if (bitmap) return { bitmap, owned: true };
+    } else if (native) {
+      const pixels = await native.decode(request).catch(() => null);
       if (pixels) {
         try {
           const data = new Uint8ClampedArray(

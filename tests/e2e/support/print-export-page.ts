@@ -33,11 +33,12 @@ const { exportDeps, pickOutputFolder } = createExportServices({ images, urls: li
 
 let album: Album | undefined;
 
-// Counts the bands the shell was sent, so the test knows which side encoded the sheets.
-let shellBands = 0;
+// Counts the sheets the shell encoded, each of which first gets its colour tables (the bands themselves travel
+// from workers), so the test knows which side encoded the sheets.
+let shellSheets = 0;
 const send = window.fetch.bind(window);
 window.fetch = (input, init) => {
-  if (String(input).startsWith("/__desktop/export/band")) shellBands++;
+  if (String(input).startsWith("/__desktop/export/color")) shellSheets++;
   return send(input, init);
 };
 
@@ -63,7 +64,7 @@ interface Run {
 async function run({ options, nativeExport, cancelInSheet2 }: Run) {
   localStorage.setItem("qmr.nativeExport", nativeExport);
   const cancel = { cancelled: false };
-  shellBands = 0;
+  shellSheets = 0;
   const progress: ExportProgress[] = [];
   const onProgress = (step: ExportProgress) => {
     progress.push(step);
@@ -73,7 +74,7 @@ async function run({ options, nativeExport, cancelInSheet2 }: Run) {
     const folder = await pickOutputFolder(printFolderName(album!));
     if (!folder) return { error: { name: "no folder" } };
     const name = await exportForPrint(album!, options, exportDeps, onProgress, cancel, folder);
-    return { name, shellBands };
+    return { name, shellSheets };
   } catch (error) {
     const { code, detail } = error as { code?: string; detail?: string };
     return {

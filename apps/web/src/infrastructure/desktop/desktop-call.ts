@@ -40,12 +40,7 @@ export function createDesktopCall(send: () => typeof fetch = () => globalThis.fe
     } catch {
       throw new DesktopError(0, "offline");
     }
-    const body = await readJson(response);
-    if (!response.ok) {
-      const code = isObject(body) && typeof body.error === "string" ? body.error : "http";
-      throw new DesktopError(response.status, code, body);
-    }
-    return body;
+    return desktopReply(response.status, await response.text().catch(() => ""));
   };
 }
 
@@ -53,13 +48,22 @@ const isObject = (value: unknown): value is Record<string, unknown> =>
   typeof value === "object" && value !== null && !Array.isArray(value);
 
 /** An empty or non-JSON body reads as null, never as an error. */
-async function readJson(response: Response): Promise<unknown> {
+function parseJson(text: string): unknown {
   try {
-    const text = await response.text();
     return text.trim() === "" ? null : (JSON.parse(text) as unknown);
   } catch {
     return null;
   }
+}
+
+/** A reply's status and text as a desktop call gives them: its JSON body, or the `DesktopError` it stands for. */
+export function desktopReply(status: number, text: string): unknown {
+  const body = parseJson(text);
+  if (status < 200 || status > 299) {
+    const code = isObject(body) && typeof body.error === "string" ? body.error : "http";
+    throw new DesktopError(status, code, body);
+  }
+  return body;
 }
 
 export const desktopCall: DesktopCall = createDesktopCall();

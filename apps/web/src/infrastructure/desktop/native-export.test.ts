@@ -41,7 +41,9 @@ describe("the export-writer client", () => {
       "/__desktop/export/color?job=j1&input=f16&bits=16&same=0",
     ]);
     expect(requests.every((r) => r.init?.method === "POST")).toBe(true);
-    expect(requests[0]!.init?.body).toBe(body);
+    const sent = requests[0]!.init?.body;
+    expect(sent).toBeInstanceOf(Blob);
+    expect(new Uint8Array(await (sent as Blob).arrayBuffer())).toEqual(body);
     expect(requests[1]!.init?.body).toBeUndefined();
     expect((requests[3]!.init?.body as Uint8Array).length).toBe(393_290);
   });

@@ -5,6 +5,7 @@
 import type { ShellFile } from "@quilmora/application";
 import { colorTableBody, type BandInputKind, type RgbExtractorTables } from "@quilmora/color";
 import { z } from "zod";
+import { workerBandBodies, type SendBandBody } from "./band-bodies";
 import { desktopCall, DesktopError, type DesktopCall } from "./desktop-call";
 
 /** A finished file held by the shell: its export job and length. It travels where a blob would. */
@@ -38,6 +39,7 @@ export interface BandRequest {
   readonly rows: number;
   readonly slot?: number;
   readonly len?: number;
+  /** Handed over with the request: the memory behind it may be taken, so it is not used afterwards. */
   readonly body?: Uint8Array;
 }
 
@@ -99,6 +101,9 @@ function bodyOf(bytes: Uint8Array): Uint8Array<ArrayBuffer> {
 export function createNativeExport(
   call: DesktopCall = desktopCall,
   send: () => typeof fetch = () => globalThis.fetch,
+  // A blob, not the byte view: fetch copies a view on the main thread and, while a DevTools client watches the
+  // network, turns it into text for that client too, which made a 24 MB band cost seconds.
+  sendBandBody: SendBandBody = (path, bytes) => call(path, { method: "POST", body: new Blob([bodyOf(bytes)]) }),
 ): NativeExport {
   const post = (path: string, body?: BodyInit) =>
     call(path, body === undefined ? { method: "POST" } : { method: "POST", body });
@@ -135,8 +140,8 @@ export function createNativeExport(
         ["y", request.y],
       ];
       if (request.slot !== undefined) query.push(["slot", request.slot], ["len", request.len ?? 0]);
-      const body = request.body === undefined ? undefined : bodyOf(request.body);
-      return parsed(bandSchema, await post(route("band", query), body));
+      const path = route("band", query);
+      return parsed(bandSchema, await (request.body === undefined ? post(path) : sendBandBody(path, request.body)));
     },
     async copy(job, seq, from) {
       await post(
@@ -192,4 +197,4 @@ export function createNativeExport(
   };
 }
 
-export const nativeExport: NativeExport = createNativeExport();
+export const nativeExport: NativeExport = createNativeExport(desktopCall, () => globalThis.fetch, workerBandBodies());

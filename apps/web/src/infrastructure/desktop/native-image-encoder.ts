@@ -18,6 +18,7 @@ import type { OutputColorSpace } from "@quilmora/domain";
 import { canvasSpace, isFloat16, readBand } from "@quilmora/renderer";
 import { z } from "zod";
 import { isBandSource, type BandSource } from "../export/band-source";
+import { addTiming, timed } from "../export/export-timing";
 import { yieldUi } from "../export/yield-ui";
 import { badNativeReply, nativeExportError } from "./desktop-errors";
 import {
@@ -180,11 +181,11 @@ export class NativeImageEncoder implements ImageEncoder {
       const h = Math.min(rows, height - y);
       let held: Slot | undefined;
       try {
-        const ctx = source.render(y, h, rows);
+        const ctx = await timed("dựng hình", () => source.render(y, h, rows));
         const input: BandInputKind = isFloat16(ctx) ? "f16" : "u8";
         if (k === 0) await this.client.color(job, input, bits, tablesFor(canvasSpace(ctx), colorSpace, bits));
-        const pixels = bytesOf(readBand(ctx, 0, width, h).data);
-        held = await this.slots.acquire();
+        const pixels = await timed("đọc điểm ảnh", () => bytesOf(readBand(ctx, 0, width, h).data));
+        held = await timed("chờ nén", () => this.slots.acquire());
         if (pixels.length > this.slots.size) throw badNativeReply(SMALL_SLOT_TEXT);
         held.view?.set(pixels);
         submitted += h;
@@ -192,6 +193,7 @@ export class NativeImageEncoder implements ImageEncoder {
         const slot = held;
         held = undefined;
         const index = k;
+        const sending = performance.now();
         sent.push(
           this.client
             .band(job, {
@@ -203,6 +205,7 @@ export class NativeImageEncoder implements ImageEncoder {
               ...(slot.view ? {} : { body: pixels }),
             })
             .then((reply) => {
+              addTiming("vỏ nhận và nén dải", performance.now() - sending);
               replies[index] = reply;
               done += h;
               report();
@@ -212,6 +215,7 @@ export class NativeImageEncoder implements ImageEncoder {
             })
             .finally(() => this.slots.release(slot.slot)),
         );
+        addTiming("gửi dải", performance.now() - sending);
       } catch (error) {
         if (held) this.slots.release(held.slot);
         failure ??= { error };
@@ -219,7 +223,7 @@ export class NativeImageEncoder implements ImageEncoder {
       }
       await this.yieldToUi();
     }
-    await Promise.all(sent);
+    await timed("chờ nén", () => Promise.all(sent));
     if (failure) throw failure.error;
     return replies;
   }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { LocalKeyValue } from "../key-value";
-import { ShellDecoder } from "./shell-decoder";
+import type { WorkerLike } from "../workers/watched-worker-pool";
+import { ShellDecoder, workerBitmaps, type BitmapTask } from "./shell-decoder";
 import { memoryStorage, OFFLINE, stubShell, type StubRoute } from "./testing/stub-shell";
 
 const request = {
@@ -78,5 +79,77 @@ describe("ShellDecoder", () => {
     const blocked = decoder(pixels(1, 1), { "qmr.nativeDecode": "0" });
     blocked.storage.refuse = true;
     expect((await blocked.decode.decode(request))?.data).toEqual(new Uint8Array(4));
+  });
+
+  it("makes bitmaps through its worker route, counting each reason it gives for falling back", async () => {
+    const counted: string[] = [];
+    const asked: BitmapTask[] = [];
+    const bitmap = { width: 4000, height: 3000 } as unknown as ImageBitmap;
+    const outcomes: (ImageBitmap | string | Error)[] = [bitmap, "vỏ trả 415", new Error("worker gone")];
+    const decode = new ShellDecoder({
+      send: () => () => Promise.reject(new Error("the pixels go through the bitmap route")),
+      kv: new LocalKeyValue(() => memoryStorage({})),
+      count: (name) => void counted.push(name),
+      bitmaps: async (task) => {
+        asked.push(task);
+        const outcome = outcomes.shift()!;
+        if (outcome instanceof Error) throw outcome;
+        return outcome;
+      },
+    });
+    expect(await decode.decodeBitmap(request)).toBe(bitmap);
+    expect(await decode.decodeBitmap(request)).toBeNull();
+    expect(await decode.decodeBitmap(request)).toBeNull();
+    expect(asked[0]).toEqual({
+      path: `/__desktop/photos/decoded?id=${request.id}&w=4000&h=3000&space=display-p3&untagged=adobe-rgb`,
+      space: "display-p3",
+    });
+    expect(counted).toEqual(["số lần quay về WebView: vỏ trả 415", "số lần quay về WebView: lỗi luồng nền"]);
+  });
+});
+
+describe("workerBitmaps", () => {
+  /** A worker that answers every job with `reply` (given the job number). */
+  function fakeWorker(reply: (job: number) => unknown): () => WorkerLike {
+    return () => {
+      const worker: WorkerLike = {
+        onmessage: null,
+        onerror: null,
+        onmessageerror: null,
+        postMessage: (data) => {
+          const { job } = data as { job: number };
+          queueMicrotask(() => worker.onmessage?.({ data: reply(job) }));
+        },
+        terminate: () => undefined,
+      };
+      return worker;
+    };
+  }
+  const task = { path: "/__desktop/photos/decoded?id=x&w=1&h=1&space=srgb&untagged=srgb", space: "srgb" } as const;
+
+  it("hands over the worker's bitmap or reason, and refuses a reply of another shape", async () => {
+    const bitmap = { width: 1, height: 1 };
+    const never = () => () => Promise.reject(new Error("no main-thread fetch while the worker answers"));
+    expect(
+      await workerBitmaps(
+        never,
+        fakeWorker((job) => ({ job, ok: true, value: { bitmap } })),
+      )(task),
+    ).toBe(bitmap);
+    const reason = fakeWorker((job) => ({ job, ok: true, value: { reason: "sai số byte" } }));
+    expect(await workerBitmaps(never, reason)(task)).toBe("sai số byte");
+    const garbled = fakeWorker((job) => ({ job, ok: true, value: { pixels: 1 } }));
+    await expect(workerBitmaps(never, garbled)(task)).rejects.toThrow();
+  });
+
+  it("does the job on the main thread when the worker cannot read it", async () => {
+    const shell = stubShell({ "photos/decoded": pixels(1, 1) });
+    const outcome = await workerBitmaps(
+      () => shell.fetch,
+      fakeWorker(() => ({ lost: true })),
+    )(task);
+    expect(shell.seen.map((seen) => seen.route)).toEqual(["photos/decoded"]);
+    // The test's environment has no bitmaps: the main thread's attempt ends in that reason.
+    expect(outcome).toBe("không tạo được ảnh");
   });
 });

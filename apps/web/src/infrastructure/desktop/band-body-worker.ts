@@ -1,0 +1,34 @@
+// Sends a band's bytes to the shell's band route off the page's main thread: {job, task: {path, buffer, offset,
+// length}} in, with the buffer transferred; {job, ok: true, value: {status, text}} out, status 0 when the shell
+// could not be reached. A message it cannot read answers {lost: true}.
+import { z } from "zod";
+import { workerScope } from "../workers/worker-scope";
+
+const jobSchema = z.object({
+  job: z.number(),
+  task: z.object({
+    path: z.string().startsWith("/__desktop/export/band?"),
+    buffer: z.instanceof(ArrayBuffer),
+    offset: z.number().int().nonnegative(),
+    length: z.number().int().nonnegative(),
+  }),
+});
+const scope = workerScope();
+
+scope.onmessage = (event) => {
+  const parsed = jobSchema.safeParse(event.data);
+  if (!parsed.success) {
+    scope.postMessage({ lost: true });
+    return;
+  }
+  const { job, task } = parsed.data;
+  // A blob body, as on the main thread: a DevTools client watching the network never gets it as text.
+  const body = new Blob([new Uint8Array(task.buffer, task.offset, task.length)]);
+  void fetch(task.path, { method: "POST", credentials: "same-origin", body })
+    .then(
+      async (response) => ({ status: response.status, text: await response.text().catch(() => "") }),
+      () => ({ status: 0, text: "" }),
+    )
+    .then((value) => scope.postMessage({ job, ok: true, value }));
+};
+scope.onmessageerror = () => scope.postMessage({ lost: true });
