@@ -98,3 +98,5 @@ export type * from "./ports/metrics-tracker";
 export * from "./notices/notice-schemas";
 export type * from "./ports/notices";
 export * from "./notices/notice-center";
+
+export * from "./varsheen/varsheen-readers";

@@ -97,3 +97,5 @@ export * from "./app-invite/app-invite";
 export * from "./metrics/metrics";
 export * from "./notices/notice-rules";
 export * from "./notices/notice-compose";
+
+export * from "./varsheen/varsheen-types";
