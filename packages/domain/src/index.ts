@@ -99,3 +99,8 @@ export * from "./notices/notice-rules";
 export * from "./notices/notice-compose";
 
 export * from "./varsheen/varsheen-types";
+export * from "./varsheen/varsheen-plan";
+export * from "./varsheen/couple-names";
+export * from "./varsheen-link/varsheen-link";
+export * from "./selection-list/selection-list";
+export * from "./varsheen-proof/varsheen-proof";
