@@ -100,3 +100,6 @@ export type * from "./ports/notices";
 export * from "./notices/notice-center";
 
 export * from "./varsheen/varsheen-readers";
+export type * from "./varsheen/varsheen-gateway";
+export * from "./varsheen/import-from-varsheen";
+export * from "./varsheen/varsheen-sync";

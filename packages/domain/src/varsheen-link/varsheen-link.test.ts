@@ -64,6 +64,12 @@ describe("linking an import", () => {
     expect(other.varsheen).toEqual({ albumId: "vs2", pick: "all", linkedAt: 900, syncedAt: 900 });
   });
 
+  it("matches only among the photos the import took when it says which", () => {
+    const base = album({ photos: [photo("mine", { name: "IMG_1.jpg" }), photo("run", { name: "img_1.jpg" })] });
+    const linked = linkVarsheenPhotos(base, { albumId: "vs1", pick: "liked" }, [info("v1", "IMG_1.jpg")], 5, ["run"]);
+    expect(linked.photos.map((p) => p.varsheen?.photoId)).toEqual([undefined, "v1"]);
+  });
+
   it("reads a photo's comment trimmed, null when blank", () => {
     expect(photoComment(photo("a", { varsheen: meta("v", { comment: " ok " }) }))).toBe("ok");
     expect(photoComment(photo("a", { varsheen: meta("v", { comment: "  " }) }))).toBeNull();

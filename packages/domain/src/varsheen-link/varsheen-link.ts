@@ -37,16 +37,23 @@ export interface VarsheenLinkInput {
   readonly source?: VarsheenSource;
 }
 
-/** Writes the partner facts of the photos an import downloaded, and the album's link. */
+/**
+ * Writes the partner facts of the photos an import downloaded, and the album's link. With `among` (the album
+ * photos the import's batches added or found by content) only those are matched by name, so a photo of the
+ * photographer's own that happens to share a name stays unlinked.
+ */
 export function linkVarsheenPhotos(
   album: Album,
   link: VarsheenLinkInput,
   infos: readonly VarsheenPhotoInfo[],
   now: number,
+  among?: readonly string[],
 ): Album {
   const byKey = new Map(infos.map((info) => [varsheenLinkKey(info.fileName), info]));
+  const allowed = among === undefined ? null : new Set(among);
   let matched = 0;
   const photos = album.photos.map((photo) => {
+    if (allowed !== null && !allowed.has(photo.id)) return photo;
     const info = byKey.get(varsheenLinkKey(photo.name));
     if (info === undefined) return photo;
     matched += 1;
