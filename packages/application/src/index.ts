@@ -103,3 +103,6 @@ export * from "./varsheen/varsheen-readers";
 export type * from "./varsheen/varsheen-gateway";
 export * from "./varsheen/import-from-varsheen";
 export * from "./varsheen/varsheen-sync";
+export type * from "./varsheen-proof/varsheen-proof-ports";
+export * from "./varsheen-proof/save-varsheen-proof";
+export * from "./varsheen-proof/check-varsheen-proof";
