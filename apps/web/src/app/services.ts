@@ -19,6 +19,9 @@ import type {
   Raster,
   MetricsTracker,
   NoticeCenter,
+  VarsheenAgent,
+  VarsheenDownloader,
+  VarsheenGateway,
 } from "@quilmora/application";
 import type { InviteTarget, QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
@@ -97,4 +100,12 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly metrics: MetricsTracker;
   /** The current viewer's notices. */
   readonly notices: NoticeCenter;
+  /** The partner photo service, read through the maker's web service. */
+  readonly varsheen: VarsheenGateway;
+  /** Photos straight from the partner's image hosts. */
+  readonly varsheenDownloader: VarsheenDownloader<File>;
+  /** The partner's agent folder and its full path, for proofs. */
+  readonly varsheenAgent: VarsheenAgent;
+  /** A rendered spread as a review JPEG file (partner proofs). */
+  readonly reviewImageBlob: (raster: Raster) => Promise<Blob>;
 }
