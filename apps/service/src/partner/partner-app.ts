@@ -254,7 +254,8 @@ export async function buildPartnerApp(config: PartnerConfig): Promise<FastifyIns
     const params = imageKeyParam.safeParse(request.params);
     const bytes = params.success ? store.imageBytes(params.data.key) : undefined;
     if (bytes === undefined) return reply.code(404).send({ error: "not_found" });
-    return reply.header("content-type", imageType(bytes)).header("cache-control", "private, max-age=3600").send(bytes);
+    // Each download reaches the host, as a first import on another computer would; no cached copy stands in.
+    return reply.header("content-type", imageType(bytes)).header("cache-control", "no-cache").send(bytes);
   });
 
   app.get("/tao-album", async (request, reply) => {
