@@ -81,9 +81,10 @@ describe("partner service readers", () => {
     expect(parseVarsheenAlbums([{ id: "t", source_type: "tunnel" }])[0]?.source).toBe("tunnel");
   });
 
-  it("reads at most 20,000 files", () => {
-    const many = Array.from({ length: 20_005 }, (_, i) => file({ id: i }));
-    expect(parseVarsheenPhotos(many)).toHaveLength(20_000);
+  it("reads at most the first 2,000 albums", () => {
+    const many = Array.from({ length: 2003 }, (_, i) => ({ id: i }));
+    const albums = parseVarsheenAlbums(many);
+    expect([albums.length, albums.at(-1)?.id]).toEqual([2000, "1999"]);
   });
 
   it("clips a comment to the album's limit with an ellipsis", () => {
