@@ -25,6 +25,7 @@ describe("proof folder and file names", () => {
     ["Minh Lan", 1, ["Album review – {name}", "version"], "Album review – Minh Lan"],
     ["Cưới: Lan?", 1, VI, "Duyệt album – Cưới Lan"],
     ["  ", 1, VI, "Duyệt album – album"],
+    ["Lan $& Minh", 1, VI, "Duyệt album – Lan $& Minh"],
     ["a...", 1, ["{name}", "v"], "a"],
     ["...", 1, ["{name}", "v"], "album"],
   ] as const)("%s, sending %d", (name, round, [title, word], folder) => {

@@ -13,7 +13,8 @@ const FOLDER_MAX = 90;
  * translated word for "version". The second sending ends in " (bản 2)".
  */
 export function proofFolderName(albumName: string, round: number, title: string, versionWord: string): string {
-  const filled = title.replace("{name}", albumName.trim() || "album");
+  // A function, so that "$&" and the like in an album name stay literal.
+  const filled = title.replace("{name}", () => albumName.trim() || "album");
   let name = filled.replace(UNSAFE_NAME, " ").replace(/\s+/g, " ").trim().slice(0, FOLDER_MAX);
   if (round > 1) name = `${name} (${versionWord} ${round})`;
   name = name.replace(/[.\s]+$/, "");
