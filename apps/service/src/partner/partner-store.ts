@@ -113,6 +113,7 @@ const fileRow = z.object({
 });
 export type PartnerFileRow = z.infer<typeof fileRow>;
 
+const keptRow = z.object({ id: z.number(), file_name: z.string(), image_key: z.string().nullable() });
 const grantRow = z.object({ email: z.string(), redirect_uri: z.string(), challenge: z.string() });
 const imageRow = z.object({ bytes: z.instanceof(Buffer) });
 
@@ -157,11 +158,21 @@ export class PartnerStore {
     this.db.close();
   }
 
-  /** Creates the album, or replaces the one of that id with its files (which get new image addresses). */
+  /**
+   * Creates the album, or replaces the one of that id with its files. A file keeps its id and address across a
+   * replacement when its name stays, as a photo does on the partner's service when the client changes a pick.
+   */
   putAlbum(album: PartnerAlbumInput, now: number): void {
     this.db.transaction(() => {
       const existing = this.db.prepare("SELECT created_at FROM partner_albums WHERE id = ?").get(album.id) as
         { created_at: number } | undefined;
+      const kept = new Map<string, { id: number; key: string | null }>();
+      for (const raw of this.db
+        .prepare("SELECT id, file_name, image_key FROM partner_files WHERE album_id = ? ORDER BY id")
+        .all(album.id)) {
+        const row = keptRow.parse(raw);
+        if (!kept.has(row.file_name)) kept.set(row.file_name, { id: row.id, key: row.image_key });
+      }
       this.db.prepare("DELETE FROM partner_albums WHERE id = ?").run(album.id);
       this.db
         .prepare(
@@ -179,12 +190,15 @@ export class PartnerStore {
           now,
         );
       const insert = this.db.prepare(
-        `INSERT INTO partner_files (album_id, file_name, liked, recommended, comment, taken_at, copy, image_key, bytes)
-         VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+        `INSERT INTO partner_files (id, album_id, file_name, liked, recommended, comment, taken_at, copy, image_key, bytes)
+         VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
       );
       for (const file of album.files) {
         const hasBytes = file.bytes !== null;
+        const before = kept.get(file.fileName);
+        kept.delete(file.fileName);
         insert.run(
+          before?.id ?? null,
           album.id,
           file.fileName,
           file.liked ? 1 : 0,
@@ -192,7 +206,7 @@ export class PartnerStore {
           file.comment,
           file.takenAt,
           hasBytes ? file.copy : null,
-          hasBytes ? randomBytes(24).toString("base64url") : null,
+          hasBytes ? (before?.key ?? randomBytes(24).toString("base64url")) : null,
           file.bytes,
         );
       }

@@ -75,7 +75,8 @@ describe("partner development routes", () => {
     expect((await dev.post("/api/dev/varsheen/connect", {}, lan)).json()).toEqual({ ok: true, varsheenEmail: LAN });
     expect((await dev.get("/api/varsheen/status", lan)).json()).toMatchObject({ connected: true });
 
-    // Replacing by id keeps one album of that id with the new content.
+    // Replacing by id keeps one album of that id with the new content; a photo that stays keeps its id and address.
+    const photosBefore = (await dev.get(`/api/varsheen/albums/${id}/photos?pick=all`, lan)).json();
     const replaced = await dev.post("/api/dev/varsheen/albums", {
       ...album,
       id,
@@ -90,6 +91,9 @@ describe("partner development routes", () => {
         [id, "Mới"],
       ]),
     );
+
+    const photosAfter = (await dev.get(`/api/varsheen/albums/${id}/photos?pick=all`, lan)).json();
+    expect(photosAfter.photos).toEqual(photosBefore.photos.slice(0, 2));
 
     const photos = (await dev.get("/api/varsheen/albums/fixed/photos?pick=all", lan)).json();
     expect(photos.photos).toEqual([
