@@ -1,7 +1,7 @@
 import { parseAgentPath } from "@quilmora/domain";
 import type { AgentPathStore, FolderSlot, VarsheenAgent } from "@quilmora/application";
 import { FsBackupFolder } from "../data-safety/fs-backup-folder";
-import { DesktopFolderTarget, VARSHEEN_AGENT_FOLDER } from "../desktop/folder-target";
+import { DesktopFolderTarget, VARSHEEN_AGENT_FOLDER, type FolderTargetDeps } from "../desktop/folder-target";
 import { LocalKeyValue } from "../key-value";
 
 export const AGENT_PATH_KEY = "quilmora.varsheenAgentPath";
@@ -28,14 +28,18 @@ export class LocalAgentPathStore implements AgentPathStore {
 }
 
 /** Inside the shell the chosen folder's real path is known, so a pick also keeps it as the agent path. */
-export function createVarsheenAgent(desktop: boolean, path: AgentPathStore = new LocalAgentPathStore()): VarsheenAgent {
+export function createVarsheenAgent(
+  desktop: boolean,
+  path: AgentPathStore = new LocalAgentPathStore(),
+  folderDeps?: FolderTargetDeps,
+): VarsheenAgent {
   if (!desktop) return { folder: new FsBackupFolder(AGENT_FOLDER_SLOT), path };
-  const folder = new DesktopFolderTarget({
+  const config = {
     ...VARSHEEN_AGENT_FOLDER,
-    onPicked: (picked) => {
+    onPicked: (picked: string) => {
       const parsed = parseAgentPath(picked);
       if (parsed !== null) path.save(parsed);
     },
-  });
-  return { folder, path };
+  };
+  return { folder: folderDeps ? new DesktopFolderTarget(config, folderDeps) : new DesktopFolderTarget(config), path };
 }
