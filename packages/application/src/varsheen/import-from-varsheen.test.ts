@@ -166,7 +166,7 @@ describe("importing from a partner album", () => {
     expect(r.infos.map((i) => i.photoId)).toEqual(["v3"]);
   });
 
-  it("links only what the album took when its import says so, and counts the rest as failed", async () => {
+  it("tells which photos the album holds, counting only the files it refused as failed", async () => {
     const { deps } = setup([vp(1), vp(2)]);
     const refused = new Error("QMR-202");
     const ref = (id: string, name: string) => ({ id, name }) as PhotoRef;
@@ -175,7 +175,8 @@ describe("importing from a partner album", () => {
         {
           ...deps,
           accept: () =>
-            Promise.resolve({ photos: [ref("p1", "img_1.JPG")], failed: [{ name: "IMG_2.jpg", error: refused }] }),
+            // IMG_1 was already in the album under another name.
+            Promise.resolve({ photos: [ref("p1", "DSC_9.jpg")], failed: [{ name: "IMG_2.jpg", error: refused }] }),
         },
         "a",
         "all",

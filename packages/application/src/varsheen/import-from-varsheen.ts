@@ -1,7 +1,6 @@
 import {
   planVarsheenImport,
   varsheenImportSummary,
-  varsheenLinkKey,
   varsheenUnreachable,
   type PhotoRef,
   type VarsheenImportSummary,
@@ -47,8 +46,8 @@ export type VarsheenImportResult =
 
 /**
  * What the album's ordinary import made of a batch: the photos it now holds for those files (added, or already
- * there with the same content) and the files it refused with their errors. Without an outcome every file counts
- * as taken.
+ * there with the same content) and the files it refused, by file name, with their errors. Without an outcome
+ * every file counts as taken.
  */
 export interface VarsheenBatchOutcome {
   readonly photos: readonly PhotoRef[];
@@ -138,13 +137,12 @@ export async function importFromVarsheen<F extends { readonly name: string }>(
         return;
       }
       told = true;
-      const held = new Set(outcome.photos.map((p) => varsheenLinkKey(p.name)));
       for (const p of outcome.photos) photoIds.add(p.id);
-      const refused = new Map((outcome.failed ?? []).map((f) => [varsheenLinkKey(f.name), f.error]));
+      // A photo found by content may carry the name it was first imported under, so only refusals are by name.
+      const refused = new Map((outcome.failed ?? []).map((f) => [f.name, f.error]));
       for (const d of batch) {
-        const key = varsheenLinkKey(d.file.name);
-        if (held.has(key)) infos.push(d.info);
-        else failed.push({ fileName: d.planned, error: refused.get(key) ?? new Error("not imported") });
+        if (refused.has(d.file.name)) failed.push({ fileName: d.planned, error: refused.get(d.file.name) });
+        else infos.push(d.info);
       }
     } catch (error) {
       deps.onBatchError(error);
