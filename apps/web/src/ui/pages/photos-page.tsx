@@ -217,11 +217,7 @@ export default function PhotosPage() {
   const navigate = useNavigate();
   const { album, mutate, update, flush, latest, loadError } = useAlbum(albumId);
   const [toast, showToast] = useToast();
-  const addImported = useCallback(
-    (photos: readonly PhotoRef[]) => mutate((current) => addPhotos(current, photos)),
-    [mutate],
-  );
-  const imports = usePhotoImport(addImported);
+  const imports = usePhotoImport((photos) => mutate((current) => addPhotos(current, photos)));
   const analysis = usePhotoAnalysis({
     photos: () => latest()?.photos,
     apply: (results) => mutate((current) => applyPhotoAnalysis(current, results)),
@@ -307,7 +303,7 @@ export default function PhotosPage() {
             <VarsheenHostNotes
               album={album}
               apply={mutate}
-              addPhotos={addImported}
+              importFiles={imports.importFiles}
               onAutoLayout={() => void layOut(undefined)}
             />
             <button type="button" className="btn-link" onClick={() => setPicksOpen(true)}>

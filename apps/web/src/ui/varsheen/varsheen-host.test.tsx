@@ -51,7 +51,12 @@ function Host({ start, onAutoLayout }: { start: Album; onAutoLayout?: () => void
     <VarsheenHostNotes
       album={current}
       apply={(edit) => setCurrent((value) => edit(value))}
-      addPhotos={(photos) => setCurrent((value) => addPhotos(value, photos))}
+      importFiles={async (files) => {
+        // Content decides the id, as in the page's store: the same file twice is one photo.
+        const photos = files.map((file) => ref(file.name));
+        setCurrent((value) => addPhotos(value, photos));
+        return { photos, failed: [] };
+      }}
       {...(onAutoLayout ? { onAutoLayout } : {})}
     />
   );
@@ -68,10 +73,6 @@ async function host(start: Album, photos: readonly VarsheenPhoto[], path = "/alb
         return new File([fileName], fileName, { type: "image/jpeg" });
       }),
     },
-    // Content decides the id, as in the page's store: the same file twice is one photo.
-    importPhoto: async (file: File) => ref(file.name),
-    isUnsupportedPhoto: () => false,
-    importConcurrency: 2,
     clock: { now: () => NOW },
   };
   mounted = await mount(<Host start={start} {...(onAutoLayout ? { onAutoLayout } : {})} />, services, { path });

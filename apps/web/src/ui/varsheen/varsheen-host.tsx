@@ -1,9 +1,7 @@
 import type { VarsheenBatchOutcome, VarsheenImportResult, VarsheenRun } from "@quilmora/application";
-import type { Album, PhotoRef, VarsheenPick, VarsheenSource } from "@quilmora/domain";
-import { useCallback, useEffect, useLayoutEffect, useRef } from "react";
+import type { Album, VarsheenPick, VarsheenSource } from "@quilmora/domain";
+import { useEffect, useLayoutEffect, useRef } from "react";
 import { useLocation, useNavigate } from "react-router";
-import { useServices } from "../app-context";
-import { runPhotoImport } from "../photos/photo-import";
 import { VarsheenImportStatus } from "./import-status";
 import { VarsheenSyncNote } from "./photo-marks";
 import { useVarsheenImport } from "./use-varsheen-import";
@@ -28,38 +26,6 @@ export function readArrival(search: string): VarsheenArrival | null {
   return { run: { albumId, pick, ...(source ? { source } : {}) }, autoLayout: query.get("dan") === "1" };
 }
 
-/**
- * A batch of downloaded files through the page's ordinary photo import (content already in the album is found,
- * not doubled), answering which album photos the batch gave and which files were refused.
- */
-export function useBatchImport(
-  addPhotos: (photos: readonly PhotoRef[]) => void,
-): (files: readonly File[]) => Promise<VarsheenBatchOutcome> {
-  const services = useServices();
-  const add = useRef(addPhotos);
-  useLayoutEffect(() => {
-    add.current = addPhotos;
-  });
-  return useCallback(
-    async (files) => {
-      const photos: PhotoRef[] = [];
-      const result = await runPhotoImport(files, {
-        importPhoto: services.importPhoto,
-        isUnsupportedPhoto: services.isUnsupportedPhoto,
-        concurrency: services.importConcurrency,
-        now: () => services.clock.now(),
-        onBatch: (batch) => {
-          photos.push(...batch);
-          add.current(batch);
-        },
-      });
-      const failed = result.errors.flatMap((group) => group.names.map((name) => ({ name, error: group.error })));
-      return { photos, failed };
-    },
-    [services],
-  );
-}
-
 /** Only a whole import is laid out: a stop, a failure or a photo without address leaves the user to decide. */
 export function importComplete(r: VarsheenImportResult): boolean {
   return r.ok && r.downloaded > 0 && !r.cancelled && r.failed.length === 0 && r.unreachable.length === 0;
@@ -68,17 +34,16 @@ export function importComplete(r: VarsheenImportResult): boolean {
 export interface VarsheenHostProps {
   readonly album: Album;
   readonly apply: ApplyAlbumEdit;
-  /** How the host adds imported photos to its album (the editor's tray keeps them out of the undo history). */
-  readonly addPhotos: (photos: readonly PhotoRef[]) => void;
+  /** The host's ordinary import: content already in the album is found, not doubled. */
+  readonly importFiles: (files: readonly File[]) => Promise<VarsheenBatchOutcome>;
   /** The photos page: imports once from the address keys, and lays out after a complete import. */
   readonly onAutoLayout?: () => void;
 }
 
 /** The import and sync notes of a screen that shows an album's photos (the photos page, the editor's tray). */
-export function VarsheenHostNotes({ album, apply, addPhotos, onAutoLayout }: VarsheenHostProps) {
+export function VarsheenHostNotes({ album, apply, importFiles, onAutoLayout }: VarsheenHostProps) {
   const sync = useVarsheenSync(album, apply);
-  const accept = useBatchImport(addPhotos);
-  const imports = useVarsheenImport(accept, sync.onLinked);
+  const imports = useVarsheenImport(importFiles, sync.onLinked);
   const location = useLocation();
   const navigate = useNavigate();
   const arrived = useRef(false);

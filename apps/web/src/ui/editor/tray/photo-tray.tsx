@@ -191,10 +191,6 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
 
   // Partner changes made in the editor are undo steps like any other edit.
   const commitSync = useCallback((edit: (album: Album) => Album) => latest.current.commit(edit), []);
-  const addImported = useCallback(
-    (photos: readonly PhotoRef[]) => latest.current.commitBook((current) => addPhotos(current, photos)),
-    [],
-  );
 
   const toggleFavorite = useCallback((ids: readonly string[], favorite: boolean) => {
     latest.current.commit((album) => setPhotoFavorite(album, ids, favorite));
@@ -460,7 +456,7 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
           </button>
         ) : null}
       </div>
-      <VarsheenHostNotes album={album} apply={commitSync} addPhotos={addImported} />
+      <VarsheenHostNotes album={album} apply={commitSync} importFiles={importFiles} />
       <div ref={list} className="tray-scroll">
         {running ? (
           <p className="tray-progress" role="status">
