@@ -1,7 +1,6 @@
 import { varsheenAddressSchema, type VarsheenConnectOutcome } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
-import type { ReactNode } from "react";
-import { useCallback, useState } from "react";
+import { useCallback, useEffect, useState, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { useServices, useSession } from "../app-context";
 import { appError, ErrorNote } from "../error-note";
@@ -30,23 +29,18 @@ export function readConnectOutcome(search: string): VarsheenConnectOutcome | nul
 export function useConnectOutcome(): readonly [VarsheenConnectOutcome | null, () => void] {
   const location = useLocation();
   const navigate = useNavigate();
-  const [outcome, setOutcome] = useState<VarsheenConnectOutcome | null>(() => {
-    const read = readConnectOutcome(location.search);
-    if (new URLSearchParams(location.search).has(CONNECT_OUTCOME_KEY)) {
-      const rest = new URLSearchParams(location.search);
-      rest.delete(CONNECT_OUTCOME_KEY);
-      const query = rest.toString();
-      // Deferred: the router refuses a navigation during the first render.
-      queueMicrotask(
-        () =>
-          void navigate(
-            { pathname: location.pathname, search: query ? `?${query}` : "", hash: location.hash },
-            { replace: true, state: location.state },
-          ),
-      );
-    }
-    return read;
-  });
+  const [outcome, setOutcome] = useState(() => readConnectOutcome(location.search));
+  const [arrival] = useState(location);
+  useEffect(() => {
+    const query = new URLSearchParams(arrival.search);
+    if (!query.has(CONNECT_OUTCOME_KEY)) return;
+    query.delete(CONNECT_OUTCOME_KEY);
+    const rest = query.toString();
+    void navigate(
+      { pathname: arrival.pathname, search: rest ? `?${rest}` : "", hash: arrival.hash },
+      { replace: true, state: arrival.state },
+    );
+  }, [arrival, navigate]);
   const clear = useCallback(() => setOutcome(null), []);
   return [outcome, clear];
 }
