@@ -147,6 +147,17 @@ TEST(StaticFiles, PageWithoutInlineScriptHasBarePolicy) {
   EXPECT_TRUE(policy.starts_with("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src"));
 }
 
+TEST(StaticFiles, PolicyLetsThePageReachLoopbackPhotoAgents) {
+  const auto policy = page_security_policy("<p>");
+  for (const std::string_view directive : {"img-src", "connect-src"}) {
+    const auto at = policy.find(directive);
+    ASSERT_NE(at, std::string::npos) << directive;
+    const auto value = policy.substr(at, policy.find(';', at) - at);
+    EXPECT_NE(value.find(" http://127.0.0.1:*"), std::string::npos) << value;
+    EXPECT_NE(value.find(" http://localhost:*"), std::string::npos) << value;
+  }
+}
+
 TEST(StaticFiles, PolicyOnlyForLowerCaseHtml) {
   EXPECT_TRUE(serve_static_asset("/index.html", "<p>", std::nullopt).header("Content-Security-Policy"));
   EXPECT_FALSE(serve_static_asset("/Page.HTML", "<p>", std::nullopt).header("Content-Security-Policy"));

@@ -19,6 +19,8 @@ import { Mailbox } from "./mailbox";
 import { registerMetricRoutes } from "./metrics/routes";
 import { registerNoticeRoutes } from "./notices/routes";
 import { SITE_ORIGIN } from "@quilmora/domain";
+import { registerSiteRoutes } from "./site/site-routes";
+import { registerVarsheen, type VarsheenConfig } from "./varsheen/register";
 
 /** Routes that need more (uploads, reports) raise their own limit. */
 export const DEFAULT_BODY_LIMIT = 64 * 1024;
@@ -34,6 +36,10 @@ export interface AppConfig {
   logger?: FastifyServerOptions["logger"];
   /** Manual bug reports taken per day from everyone together; the routes' default when absent. */
   bugReportDailyCap?: number;
+  /** The partner photo service (its address, and in development its stand-in and a clock that moves). */
+  varsheen?: VarsheenConfig;
+  /** The built page, served as the web site. */
+  siteDir?: string;
 }
 
 export const DATABASE_FILE = "service.sqlite";
@@ -74,5 +80,7 @@ export async function buildApp(config: AppConfig): Promise<FastifyInstance> {
   registerMetricRoutes(app, deps, { dev: config.dev });
   if (config.dev) registerDevRoutes(app, deps);
   if (config.releasesDir !== undefined) registerReleaseRoutes(app, config.releasesDir);
+  registerVarsheen(app, deps, key, { ...config.varsheen, dev: config.dev });
+  if (config.siteDir !== undefined) await registerSiteRoutes(app, config.siteDir);
   return app;
 }

@@ -2,3 +2,14 @@
 export type Clock = () => number;
 
 export const systemClock: Clock = () => Date.now();
+
+/** A clock running `base` plus an offset that only grows; the development service lets tests move it. */
+export function movableClock(base: Clock): { now: Clock; advance(ms: number): void } {
+  let offset = 0;
+  return {
+    now: () => base() + offset,
+    advance(ms) {
+      offset += ms;
+    },
+  };
+}

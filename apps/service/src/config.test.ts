@@ -5,10 +5,19 @@ const env = { XDG_DATA_HOME: "/xdg" };
 
 describe("parseOptions", () => {
   it.each([
-    [[], { port: DEFAULT_PORT, dataDir: "/xdg/quilmora-service", dev: false, siteOrigin: "https://quilmora.com" }],
+    [
+      [],
+      {
+        port: DEFAULT_PORT,
+        dataDir: "/xdg/quilmora-service",
+        dev: false,
+        siteOrigin: "https://quilmora.com",
+        partnerPort: 0,
+      },
+    ],
     [
       ["--port", "0", "--data", "/srv/q", "--dev", "--site-origin", "http://127.0.0.1:9"],
-      { port: 0, dataDir: "/srv/q", dev: true, siteOrigin: "http://127.0.0.1:9" },
+      { port: 0, dataDir: "/srv/q", dev: true, siteOrigin: "http://127.0.0.1:9", partnerPort: 0 },
     ],
     [
       ["--releases", "/srv/releases"],
@@ -18,11 +27,23 @@ describe("parseOptions", () => {
         dev: false,
         siteOrigin: "https://quilmora.com",
         releasesDir: "/srv/releases",
+        partnerPort: 0,
+      },
+    ],
+    [
+      ["--partner-port", "47880", "--site", "/srv/site"],
+      {
+        port: DEFAULT_PORT,
+        dataDir: "/xdg/quilmora-service",
+        dev: false,
+        siteOrigin: "https://quilmora.com",
+        partnerPort: 47880,
+        siteDir: "/srv/site",
       },
     ],
     [
       ["--port=47999"],
-      { port: 47999, dataDir: "/xdg/quilmora-service", dev: false, siteOrigin: "https://quilmora.com" },
+      { port: 47999, dataDir: "/xdg/quilmora-service", dev: false, siteOrigin: "https://quilmora.com", partnerPort: 0 },
     ],
   ])("reads %j", (args, options) => {
     expect(parseOptions(args, env)).toEqual({ ok: true, options });
@@ -38,6 +59,8 @@ describe("parseOptions", () => {
     [["extra"]],
     [["--site-origin", "https://quilmora.com/path"]],
     [["--site-origin", "ftp://quilmora.com"]],
+    [["--partner-port", "-1"]],
+    [["--site", ""]],
   ])("refuses %j", (args) => {
     expect(parseOptions(args, env).ok).toBe(false);
   });

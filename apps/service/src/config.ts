@@ -14,9 +14,14 @@ export interface ServiceOptions {
   siteOrigin: string;
   /** Serves this folder's update feed and installers as the release site. */
   releasesDir?: string;
+  /** The partner photo service stand-in's port; 0 takes any free port. */
+  partnerPort: number;
+  /** The built page served as the web site; by default the page built in this repository, when it is there. */
+  siteDir?: string;
 }
 
-export const USAGE = "usage: quilmora-service [--port N] [--data DIR] [--dev] [--site-origin URL] [--releases DIR]";
+export const USAGE =
+  "usage: quilmora-service [--port N] [--data DIR] [--dev] [--site-origin URL] [--releases DIR] [--partner-port N] [--site DIR]";
 
 const portSchema = z
   .string()
@@ -47,6 +52,8 @@ export function parseOptions(args: readonly string[], env: NodeJS.ProcessEnv): P
         dev: { type: "boolean", default: false },
         "site-origin": { type: "string" },
         releases: { type: "string" },
+        "partner-port": { type: "string" },
+        site: { type: "string" },
       },
       strict: true,
       allowPositionals: false,
@@ -71,13 +78,23 @@ export function parseOptions(args: readonly string[], env: NodeJS.ProcessEnv): P
   }
   if (values.releases !== undefined && values.releases.trim() === "")
     return { ok: false, message: "--releases must name a folder" };
+  let partnerPort = 0;
+  if (values["partner-port"] !== undefined) {
+    const parsed = portSchema.safeParse(values["partner-port"]);
+    if (!parsed.success) return { ok: false, message: "--partner-port must be a whole number from 0 to 65535" };
+    partnerPort = parsed.data;
+  }
+  if (values.site !== undefined && values.site.trim() === "")
+    return { ok: false, message: "--site must name a folder" };
   const options: ServiceOptions = {
     port,
     dataDir: values.data ?? defaultDataDir(env),
     dev: values.dev === true,
     siteOrigin,
+    partnerPort,
   };
   if (values.releases !== undefined) options.releasesDir = values.releases;
+  if (values.site !== undefined) options.siteDir = values.site;
   return { ok: true, options };
 }
 

@@ -100,6 +100,25 @@ const MIGRATIONS: readonly string[] = [
   `
   CREATE INDEX notices_by_expiry ON notices (expires_at) WHERE expires_at IS NOT NULL;
   `,
+  `
+  CREATE TABLE varsheen_links (
+    user_id TEXT PRIMARY KEY REFERENCES users (id) ON DELETE CASCADE,
+    partner_email TEXT NOT NULL,
+    access_sealed BLOB NOT NULL,
+    refresh_sealed BLOB,
+    access_expires_at INTEGER,
+    linked_at INTEGER NOT NULL
+  );
+  CREATE TABLE varsheen_states (
+    state_hash BLOB PRIMARY KEY,
+    user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+    verifier_sealed BLOB NOT NULL,
+    return_to TEXT NOT NULL,
+    redirect_uri TEXT NOT NULL,
+    expires_at INTEGER NOT NULL
+  );
+  CREATE INDEX varsheen_states_by_expiry ON varsheen_states (expires_at);
+  `,
 ];
 
 /** Opens (creating when needed) the database file and brings its schema up to date. */

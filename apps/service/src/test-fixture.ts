@@ -3,15 +3,17 @@ import type { FastifyInstance, InjectOptions, LightMyRequestResponse } from "fas
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { buildApp, MAILBOX_FILE } from "./app";
+import { type AppConfig, buildApp, MAILBOX_FILE } from "./app";
 import { SESSION_COOKIE } from "./auth/session-cookie";
 import { Mailbox } from "./mailbox";
+import type { VarsheenConfig } from "./varsheen/register";
 
 export const START_TIME = Date.UTC(2026, 0, 5, 9, 0, 0);
 
 export interface TestService {
   app: FastifyInstance;
   dataDir: string;
+  now(): number;
   advance(ms: number): void;
   post(url: string, body: unknown, cookie?: string): Promise<LightMyRequestResponse>;
   get(url: string, cookie?: string): Promise<LightMyRequestResponse>;
@@ -31,7 +33,12 @@ export function sessionCookieOf(response: LightMyRequestResponse): { value: stri
 }
 
 export async function startTestService(
-  options: { dev?: boolean; bugReportDailyCap?: number } = {},
+  options: {
+    dev?: boolean;
+    bugReportDailyCap?: number;
+    varsheen?: VarsheenConfig;
+    logger?: AppConfig["logger"];
+  } = {},
 ): Promise<TestService> {
   const dataDir = mkdtempSync(join(tmpdir(), "quilmora-service-"));
   let now = START_TIME;
@@ -42,6 +49,8 @@ export async function startTestService(
       dev: options.dev ?? false,
       clock,
       ...(options.bugReportDailyCap === undefined ? {} : { bugReportDailyCap: options.bugReportDailyCap }),
+      ...(options.varsheen === undefined ? {} : { varsheen: options.varsheen }),
+      ...(options.logger === undefined ? {} : { logger: options.logger }),
     });
   let app = await build();
 
@@ -53,6 +62,7 @@ export async function startTestService(
       return app;
     },
     dataDir,
+    now: clock,
     advance(ms) {
       now += ms;
     },

@@ -101,3 +101,11 @@ export * from "./notices/notice-center";
 export * from "./flip-video/flip-video-writer";
 export * from "./flip-video/make-flip-video";
 export * from "./promo/render-promo";
+
+export * from "./varsheen/varsheen-readers";
+export type * from "./varsheen/varsheen-gateway";
+export * from "./varsheen/import-from-varsheen";
+export * from "./varsheen/varsheen-sync";
+export type * from "./varsheen-proof/varsheen-proof-ports";
+export * from "./varsheen-proof/save-varsheen-proof";
+export * from "./varsheen-proof/check-varsheen-proof";

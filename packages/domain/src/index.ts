@@ -100,3 +100,10 @@ export * from "./notices/notice-compose";
 export * from "./promo/promo-geometry";
 export * from "./promo/cover-front-view";
 export * from "./flip-video/flip-video";
+
+export * from "./varsheen/varsheen-types";
+export * from "./varsheen/varsheen-plan";
+export * from "./varsheen/couple-names";
+export * from "./varsheen-link/varsheen-link";
+export * from "./selection-list/selection-list";
+export * from "./varsheen-proof/varsheen-proof";

@@ -39,9 +39,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kContent
 }};
 
 constexpr std::string_view kPolicyHead = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+// Partner photos of "tunnel" albums come from the partner's desktop agent on this computer, over plain http.
 constexpr std::string_view kPolicyTail =
-    "; style-src 'self' 'unsafe-inline' https:; font-src 'self' data: https:; img-src 'self' data: blob: https:; "
-    "media-src 'self' data: blob:; connect-src 'self' data: blob: https:; worker-src 'self' blob:; "
+    "; style-src 'self' 'unsafe-inline' https:; font-src 'self' data: https:; "
+    "img-src 'self' data: blob: https: http://127.0.0.1:* http://localhost:*; media-src 'self' data: blob:; "
+    "connect-src 'self' data: blob: https: http://127.0.0.1:* http://localhost:*; worker-src 'self' blob:; "
     "object-src 'none'; base-uri 'self'; form-action 'self'; frame-ancestors 'none'";
 
 bool is_tag_name_end(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' || c == '>'; }

@@ -22,4 +22,16 @@ describe("judgeRequest", () => {
   ] as const)("%j: %s", (headers, verdict) => {
     expect(judgeRequest(headers, "https://quilmora.com")).toBe(verdict);
   });
+
+  // Another site may send the user here (the partner's consent page returning), but may only load pages.
+  it.each([
+    ["GET", { host: "127.0.0.1:47870", "sec-fetch-site": "cross-site", "sec-fetch-mode": "navigate" }, "pass"],
+    ["HEAD", { host: "127.0.0.1:47870", "sec-fetch-site": "cross-site", "sec-fetch-mode": "navigate" }, "pass"],
+    ["POST", { host: "127.0.0.1:47870", "sec-fetch-site": "cross-site", "sec-fetch-mode": "navigate" }, "cross_origin"],
+    ["POST", { host: "127.0.0.1:47870", origin: "http://127.0.0.1:9", "sec-fetch-mode": "navigate" }, "cross_origin"],
+    ["GET", { host: "127.0.0.1:47870", "sec-fetch-site": "cross-site", "sec-fetch-mode": "cors" }, "cross_origin"],
+    ["GET", { host: "evil.example", "sec-fetch-site": "cross-site", "sec-fetch-mode": "navigate" }, "bad_host"],
+  ] as const)("%s %j: %s", (method, headers, verdict) => {
+    expect(judgeRequest(headers, "https://quilmora.com", method)).toBe(verdict);
+  });
 });

@@ -55,6 +55,10 @@ import { DesktopLocalFonts } from "../infrastructure/desktop/desktop-local-fonts
 import { WebLocalFonts } from "../infrastructure/local-fonts";
 import { createDesktopPhotoServices, createPhotoServices } from "./photo-services";
 import { FsBackupFolder } from "../infrastructure/data-safety/fs-backup-folder";
+import { FetchVarsheenDownloader } from "../infrastructure/varsheen/fetch-varsheen-downloader";
+import { HttpVarsheenGateway } from "../infrastructure/varsheen/http-varsheen-gateway";
+import { reviewImageBlob } from "../infrastructure/varsheen/review-image-blob";
+import { createVarsheenAgent } from "../infrastructure/varsheen/varsheen-agent";
 import { LocalAutoBackupPrefs } from "../infrastructure/data-safety/local-auto-backup-prefs";
 import { AUTO_BACKUP_FOLDER, DesktopFolderTarget } from "../infrastructure/desktop/folder-target";
 import { createExportServices } from "./export-services";
@@ -196,5 +200,9 @@ export function createServices(): Services {
     psdReader: lazyPsdReader(() =>
       import("../infrastructure/psd/psd-reader").then((module) => module.createPsdReader()),
     ),
+    varsheen: new HttpVarsheenGateway(),
+    varsheenDownloader: new FetchVarsheenDownloader(),
+    varsheenAgent: createVarsheenAgent(desktop),
+    reviewImageBlob,
   };
 }

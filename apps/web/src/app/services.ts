@@ -21,6 +21,9 @@ import type {
   MetricsTracker,
   NoticeCenter,
   PromoComposer,
+  VarsheenAgent,
+  VarsheenDownloader,
+  VarsheenGateway,
 } from "@quilmora/application";
 import type { InviteTarget, QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
@@ -103,4 +106,12 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly notices: NoticeCenter;
   /** Composes the social cover and mockup images from rendered spreads. */
   readonly promo: PromoComposer;
+  /** The partner photo service, read through the maker's web service. */
+  readonly varsheen: VarsheenGateway;
+  /** Photos straight from the partner's image hosts. */
+  readonly varsheenDownloader: VarsheenDownloader<File>;
+  /** The partner's agent folder and its full path, for proofs. */
+  readonly varsheenAgent: VarsheenAgent;
+  /** A rendered spread as a review JPEG file (partner proofs). */
+  readonly reviewImageBlob: (raster: Raster) => Promise<Blob>;
 }

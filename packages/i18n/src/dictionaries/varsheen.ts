@@ -54,6 +54,39 @@ const dictionary: Dictionary = {
   "Chưa thấy: {list}": "Not found: {list}",
   Huỷ: "Cancel",
   "Nhập {n} ảnh": "Import {n} photos",
+  "Tự dàn trang sau khi lấy ảnh": "Lay the album out automatically after getting the photos",
+  'Bạn chưa cho phép Quilmora xem album Varsheen. Khi cần, bấm "Kết nối Varsheen" lần nữa.':
+    'You did not allow Quilmora to view your Varsheen albums. Press "Connect Varsheen" again whenever you need it.',
+  'Đã kết nối tài khoản Varsheen {email}. Bấm "Tạo album" để lấy ảnh khách đã chọn vào Quilmora.':
+    'Connected to the Varsheen account {email}. Press "Create album" to bring the photos your client picked into Quilmora.',
+  'Tạo album Quilmora từ album Varsheen "{name}"': 'Create a Quilmora album from the Varsheen album "{name}"',
+  'Quilmora thôi xem album Varsheen của bạn. Album và ảnh đã tạo trong Quilmora vẫn giữ nguyên. Muốn dùng lại, bấm "Kết nối Varsheen".':
+    'Quilmora will stop viewing your Varsheen albums. Albums and photos already in Quilmora stay as they are. To use it again, press "Connect Varsheen".',
+  'Lấy từ tên khách trên Varsheen "{name}". Xem lại cho đúng: bìa và các trang sẽ dùng tên này.':
+    'Taken from the client name on Varsheen "{name}". Check them: the cover and pages will use these names.',
+  'Album này đang được cất kho trên Varsheen. Mở lại album trên Varsheen rồi bấm "Lấy lại".':
+    'This album is archived on Varsheen. Reopen it on Varsheen, then press "Try again".',
+  'Varsheen đang nhận quá nhiều yêu cầu. Đợi khoảng một phút rồi bấm "Lấy lại".':
+    'Varsheen is getting too many requests. Wait about a minute, then press "Try again".',
+  'thư mục Google Drive của album chưa chia sẻ công khai. Mở Google Drive, chia sẻ thư mục ở chế độ "Bất kỳ ai có đường liên kết", rồi bấm "Lấy lại"':
+    'the album\'s Google Drive folder is not shared publicly. Open Google Drive, share the folder as "Anyone with the link", then press "Try again"',
+  'album lấy ảnh từ máy tính mà Varsheen Agent đang tắt. Mở Varsheen Agent trên máy chứa ảnh, rồi bấm "Lấy lại"':
+    'the album takes photos from a computer where Varsheen Agent is off. Open Varsheen Agent on the computer that holds the photos, then press "Try again"',
+  'thư mục Google Drive chưa chia sẻ công khai (hãy để chế độ "Bất kỳ ai có đường liên kết"), hoặc Varsheen Agent trên máy chứa ảnh đang tắt. Sửa xong bấm "Lấy lại"':
+    'the Google Drive folder is not shared publicly (set it to "Anyone with the link"), or Varsheen Agent is off on the computer that holds the photos. Fix it, then press "Try again"',
+  "khách góp ý: {text}": "client note: {text}",
+  'Đã lưu "{file}" vào thư mục Tải về. Giải nén vào thư mục Varsheen Agent rồi mở Varsheen.':
+    'Saved "{file}" to your Downloads folder. Extract it into your Varsheen Agent folder, then open Varsheen.',
+  'Trên Varsheen, chọn thư mục "{name}" trong thư mục Varsheen Agent rồi bấm Tạo. Gửi link album cho khách như mọi album.':
+    'On Varsheen, choose the folder "{name}" inside your Varsheen Agent folder, then press Create. Send the album link to your client as usual.',
+  'Chưa thấy album "{name}" trên Varsheen. Chọn album bạn vừa tạo:':
+    'No album named "{name}" on Varsheen. Choose the album you just created:',
+  'Chưa thấy album "{name}" trên Varsheen. Mở Varsheen để tạo album từ thư mục vừa lưu.':
+    'No album "{name}" on Varsheen yet. Open Varsheen to create the album from the folder you just saved.',
+  'Đường dẫn này không kết thúc bằng thư mục "{name}" bạn đã chọn.':
+    'This path does not end with the folder "{name}" you chose.',
+  'Để Varsheen điền sẵn thư mục. Trong File Explorer, bấm chuột phải vào thư mục, chọn "Sao chép đường dẫn" rồi dán vào đây. Bỏ trống thì bạn tự chọn thư mục trên Varsheen.':
+    'So Varsheen can fill in the folder for you. In File Explorer, right-click the folder, choose "Copy as path" and paste it here. Leave it empty to pick the folder on Varsheen yourself.',
 };
 
 export default dictionary;

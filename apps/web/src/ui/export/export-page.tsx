@@ -55,6 +55,7 @@ import { PrintCheckList, type CheckPlace } from "./print-check-list";
 import { PrintFormatPicker } from "./print-format-picker";
 import { PrintPresetPicker } from "./print-preset-picker";
 import { ReviewPanel } from "./review-panel";
+import { VarsheenProofPanel } from "../varsheen/proof-panel";
 import type { PrintSettings } from "./print-settings";
 import { BleedCheck, PrintSummary, ResolutionSelect } from "./print-sheet-panels";
 import { usePrintCheck } from "./use-print-check";
@@ -268,6 +269,7 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
           </div>
           <aside className="export-right">
             <ReviewPanel album={album} brand={brand} />
+            <VarsheenProofPanel album={album} brand={brand} mutate={mutate} />
           </aside>
         </div>
       </main>

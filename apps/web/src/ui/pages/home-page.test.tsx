@@ -72,6 +72,7 @@ async function mount() {
     safeMode: { on: safeModeOn },
     notices: quietNotices(),
     metrics: recordingMetrics(),
+    varsheen: { status: async () => null, albums: async () => ({ ok: false, reason: "disabled" }) },
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");

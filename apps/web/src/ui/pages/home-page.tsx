@@ -19,6 +19,8 @@ import { Spinner } from "../spinner";
 import { useToast } from "../toast";
 import { AppInviteCard } from "../app-invite-card";
 import { SpreadCanvas } from "../views/spread-canvas";
+import { ConnectVarsheenButton } from "../varsheen/connect";
+import { useVarsheenAlbums, VarsheenAlbums, VarsheenInviteCard } from "../varsheen/varsheen-albums";
 import { albumCountText, cardFacts } from "./home-model";
 import { albumToReopen, takeReopenCheck } from "./reopen-album";
 
@@ -199,7 +201,16 @@ function OpenAlbumArt() {
 }
 
 /** The start panel for a user without albums. */
-export function HomeStart({ onOpenBackup, busy }: { onOpenBackup?: () => void; busy?: boolean }) {
+export function HomeStart({
+  onOpenBackup,
+  busy,
+  connect = false,
+}: {
+  onOpenBackup?: () => void;
+  busy?: boolean;
+  /** Offer linking the partner photo service. */
+  connect?: boolean;
+}) {
   return (
     <section className="home-start card">
       <OpenAlbumArt />
@@ -211,6 +222,11 @@ export function HomeStart({ onOpenBackup, busy }: { onOpenBackup?: () => void; b
         <Plus aria-hidden="true" size={20} />
         {t("Tạo album mới")}
       </Link>
+      {connect ? (
+        <div className="home-start-more">
+          <ConnectVarsheenButton returnTo="/album" primary={false} />
+        </div>
+      ) : null}
       {onOpenBackup ? (
         <div className="home-start-more">
           <OpenBackupButton onClick={onOpenBackup} disabled={busy ?? false} />
@@ -229,6 +245,7 @@ export default function HomePage() {
   const [deleting, setDeleting] = useState<AlbumSummary | null>(null);
   const [toast, showToast] = useToast();
   const { openSettings } = useSettingsDialog();
+  const partner = useVarsheenAlbums();
   const userId = user?.id;
 
   const [serial, setSerial] = useState(0);
@@ -298,7 +315,8 @@ export default function HomePage() {
         <main className="page-center">
           {files.job ? <FileJobLine job={files.job} /> : null}
           {files.error ? <ErrorNote error={files.error} onClose={files.clearError} /> : null}
-          <HomeStart onOpenBackup={openBackup} busy={busy} />
+          <VarsheenAlbums model={partner} />
+          <HomeStart onOpenBackup={openBackup} busy={busy} connect={partner.canConnect} />
         </main>
       ) : (
         <main className="home">
@@ -321,7 +339,9 @@ export default function HomePage() {
               <AlbumCard key={summary.id} summary={summary} now={now} onDelete={setDeleting} files={files} />
             ))}
           </div>
+          <VarsheenAlbums model={partner} />
           <AutoBackupOnOpen />
+          {partner.canConnect ? <VarsheenInviteCard /> : null}
           <p className="home-tools muted">
             <BackupIcon aria-hidden="true" size={16} className="ic" />
             <button type="button" className="btn-link" onClick={() => openSettings("luu-tru")}>

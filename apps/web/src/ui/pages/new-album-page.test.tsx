@@ -4,7 +4,7 @@ import type { AlbumRepository, LastAlbumSpec, LastAlbumSpecStore } from "@quilmo
 import type { Album } from "@quilmora/domain";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { MemoryRouter, Route, Routes } from "react-router";
+import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
@@ -19,7 +19,7 @@ let remembered: LastAlbumSpec[];
 let failing: unknown;
 let metrics: ReturnType<typeof recordingMetrics>;
 
-function mount(last: LastAlbumSpec | null = null) {
+function mount(last: LastAlbumSpec | null = null, entry = "/album/moi", varsheen: unknown = undefined) {
   metrics = recordingMetrics();
   const albums: AlbumRepository = {
     list: async () => [],
@@ -41,6 +41,7 @@ function mount(last: LastAlbumSpec | null = null) {
     appInfo: { webVersion: "dev", shell: null },
     notices: quietNotices(),
     metrics,
+    varsheen,
   } as unknown as Services;
   const session = {
     user: { id: "u1", email: "lan@studio.test" },
@@ -53,18 +54,23 @@ function mount(last: LastAlbumSpec | null = null) {
   root = createRoot(host);
   act(() =>
     root.render(
-      <MemoryRouter initialEntries={["/album/moi"]}>
+      <MemoryRouter initialEntries={[entry]}>
         <ServicesCtx.Provider value={services}>
           <SessionCtx.Provider value={session}>
             <Routes>
               <Route path="/album/moi" element={<NewAlbumPage />} />
-              <Route path="/album/:id/anh" element={<p id="photos">photos</p>} />
+              <Route path="/album/:id/anh" element={<PhotosProbe />} />
             </Routes>
           </SessionCtx.Provider>
         </ServicesCtx.Provider>
       </MemoryRouter>,
     ),
   );
+}
+
+function PhotosProbe() {
+  const { pathname, search } = useLocation();
+  return <p id="photos">{`${pathname}${search}`}</p>;
 }
 
 const $ = <T extends HTMLElement = HTMLElement>(selector: string) => document.querySelector<T>(selector);
@@ -156,5 +162,36 @@ describe("NewAlbumPage", () => {
     failing = null;
     await act(async () => createButton().click());
     expect(saved).toHaveLength(1);
+  });
+
+  it("starts from a partner album: its title, the whole album when nothing was liked, the guessed names", async () => {
+    const partner = {
+      id: "p7",
+      name: "Cưới 12.11",
+      customerName: "Tuấn & Hằng",
+      createdAt: null,
+      updatedAt: null,
+      filesCount: 14,
+      likesCount: 0,
+      coverUrl: null,
+      hasEdited: false,
+      source: "google_drive",
+    };
+    mount(null, "/album/moi?varsheen=p7", { albums: async () => ({ ok: true, albums: [partner] }) });
+    await act(async () => undefined);
+    const nameField = [...document.querySelectorAll("label")].find((label) => label.textContent === "Tên album");
+    expect(document.getElementById(nameField!.htmlFor)).toHaveProperty("value", "Tuấn & Hằng");
+    const picks = [...document.querySelectorAll<HTMLInputElement>(".varsheen-picks input")];
+    expect(picks.map((radio) => [radio.checked, radio.disabled])).toEqual([
+      [false, true],
+      [true, false],
+    ]);
+    const [bride, groom] = [...document.querySelectorAll<HTMLInputElement>(".varsheen-couple input")];
+    expect([bride?.value, groom?.value]).toEqual(["Hằng", "Tuấn"]);
+    type(groom!, "  ");
+    await act(async () => createButton().click());
+    expect(saved[0]?.vars).toEqual({ brideName: "Hằng" });
+    expect(metrics.hits).toContainEqual(["album_created", { source: "varsheen" }]);
+    expect($("#photos")?.textContent).toBe("/album/id1/anh?varsheen=p7&lay=all&nguon=google_drive&dan=1");
   });
 });

@@ -1,11 +1,11 @@
 import { saveAlbum, toAppError, createAlbum, BLEED_PRESET_MM } from "@quilmora/application";
 import type { AppError, BleedPresetId } from "@quilmora/application";
 import { MAX_ALBUM_NAME } from "@quilmora/application";
-import { SIZE_PRESETS } from "@quilmora/domain";
-import type { AlbumShape, Binding } from "@quilmora/domain";
+import { guessCoupleNames, SIZE_PRESETS, varsheenAlbumTitle } from "@quilmora/domain";
+import type { AlbumShape, Binding, CoupleNames, VarsheenPick } from "@quilmora/domain";
 import { fmtNumber, getLang, t } from "@quilmora/i18n";
 import { useId, useState } from "react";
-import { useNavigate } from "react-router";
+import { useNavigate, useSearchParams } from "react-router";
 import { useServices, useSession } from "../app-context";
 import { ErrorNote } from "../error-note";
 import { BindingFlat, BindingSheet } from "../icons";
@@ -21,6 +21,8 @@ import {
   startChoice,
 } from "./new-album-model";
 import type { AlbumChoice } from "./new-album-model";
+import { CoupleNamesCard, useVarsheenSource, VarsheenSourceCard } from "../varsheen/source-cards";
+import { partnerPhotosPath } from "../varsheen/varsheen-host";
 
 /** One scale for every size, so that larger albums look larger: 40 cm draw 3.6 rem. */
 const REM_PER_CM = 0.09;
@@ -67,6 +69,21 @@ export default function NewAlbumPage() {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<AppError | null>(null);
   const ids = { name: useId(), shape: useId(), width: useId(), height: useId(), bleed: useId(), binding: useId() };
+  const partnerId = useSearchParams()[0].get("varsheen");
+  const source = useVarsheenSource(partnerId);
+  const [pick, setPick] = useState<VarsheenPick>("liked");
+  const [names, setNames] = useState<CoupleNames>({ brideName: "", groomName: "" });
+  const [autoLayout, setAutoLayout] = useState(true);
+  const partner = source.album;
+  const [filledFrom, setFilledFrom] = useState<string | null>(null);
+  if (partner && filledFrom !== partner.id) {
+    // Once per partner album, and only what the user has not filled in yet.
+    setFilledFrom(partner.id);
+    if (name === "") setName(varsheenAlbumTitle(partner));
+    if (partner.likesCount === 0) setPick("all");
+    const guess = guessCoupleNames(partner.customerName.trim() || partner.name);
+    if (guess && names.brideName === "" && names.groomName === "") setNames(guess);
+  }
 
   const change = (patch: Partial<AlbumChoice>) => setChoice((current) => ({ ...current, ...patch }));
   const summary = sheetSummary(choice, getLang());
@@ -88,15 +105,19 @@ export default function NewAlbumPage() {
         },
         { id: services.id, clock: services.clock },
       );
-      await saveAlbum(services.albums, album, services.clock);
-      // Albums from the partner service start on their own page; this one starts blank.
-      services.metrics.track("album_created", { source: "blank" });
+      const vars = {
+        ...(names.brideName.trim() ? { brideName: names.brideName.trim() } : {}),
+        ...(names.groomName.trim() ? { groomName: names.groomName.trim() } : {}),
+      };
+      const made = partner && Object.keys(vars).length > 0 ? { ...album, vars: { ...album.vars, ...vars } } : album;
+      await saveAlbum(services.albums, made, services.clock);
+      services.metrics.track("album_created", { source: partner ? "varsheen" : "blank" });
       try {
         services.lastAlbumSpec.write(rememberedChoice(choice));
       } catch {
         // Remembering the choice is a convenience for the next album.
       }
-      void navigate(`/album/${album.id}/anh`);
+      void navigate(partner ? partnerPhotosPath(album.id, partner, pick, autoLayout) : `/album/${album.id}/anh`);
     } catch (failure) {
       // The form keeps what the user entered; the button can be pressed again.
       const shown = toAppError(failure, "QMR-302", t("tạo album"));
@@ -117,6 +138,24 @@ export default function NewAlbumPage() {
         </header>
         <div className="newalbum-cols">
           <div className="newalbum-main">
+            {partnerId ? (
+              <>
+                <VarsheenSourceCard source={source} pick={pick} onPick={setPick} />
+                {partner ? (
+                  <>
+                    <CoupleNamesCard customerName={partner.customerName} names={names} onChange={setNames} />
+                    <label className="newalbum-card card varsheen-auto">
+                      <input
+                        type="checkbox"
+                        checked={autoLayout}
+                        onChange={(event) => setAutoLayout(event.target.checked)}
+                      />
+                      {t("Tự dàn trang sau khi lấy ảnh")}
+                    </label>
+                  </>
+                ) : null}
+              </>
+            ) : null}
             <section className="card newalbum-card">
               <label className="newalbum-label" htmlFor={ids.name}>
                 {t("Tên album")}

@@ -13,9 +13,12 @@ import {
   type PhotoRef,
 } from "@quilmora/domain";
 import { getLang, t } from "@quilmora/i18n";
+import { SelectionImportDialog } from "../varsheen/selection-import-dialog";
+import { VarsheenPhotoMarks, varsheenPhotoNote } from "../varsheen/photo-marks";
+import { VarsheenHostNotes } from "../varsheen/varsheen-host";
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { Link, useNavigate, useParams } from "react-router";
-import { useServices } from "../app-context";
+import { useServices, useSession } from "../app-context";
 import { AlbumNotOpen } from "../album-missing";
 import { AlbumSteps } from "../album-steps";
 import { ConfirmDialog } from "../confirm-dialog";
@@ -139,6 +142,7 @@ interface PhotoCellProps {
 /** Kept when its photo is unchanged: imports add photos in batches to grids of hundreds. */
 const PhotoCell = memo(function PhotoCell({ photo, onOpen, onFavorite, onRemove }: PhotoCellProps) {
   const { name } = photo;
+  const { clientNotes } = useSession();
   const favourite = photo.favorite === true;
   const starLabel = favourite ? t("Bỏ yêu thích ảnh {name}", { name }) : t("Đánh dấu yêu thích ảnh {name}", { name });
   return (
@@ -147,11 +151,16 @@ const PhotoCell = memo(function PhotoCell({ photo, onOpen, onFavorite, onRemove 
         type="button"
         className="photo-open"
         data-photo-id={photo.id}
-        aria-label={t("Xem ảnh lớn: {name}", { name }) + (favourite ? t(", yêu thích") : "")}
+        aria-label={
+          t("Xem ảnh lớn: {name}", { name }) +
+          (favourite ? t(", yêu thích") : "") +
+          varsheenPhotoNote(photo, clientNotes)
+        }
         title={name}
         onClick={() => onOpen(photo.id)}
       >
         <PhotoThumb photoId={photo.id} />
+        <VarsheenPhotoMarks photo={photo} />
       </button>
       <button
         type="button"
@@ -222,6 +231,7 @@ export default function PhotosPage() {
   const [viewing, setViewing] = useState<string | null>(null);
   const [confirm, setConfirm] = useState(false);
   const [preparing, setPreparing] = useState(false);
+  const [picksOpen, setPicksOpen] = useState(false);
   const useCounts = useMemo(() => photoUseCounts(album), [album]);
 
   const lastShown = useRef<string | null>(null);
@@ -290,6 +300,15 @@ export default function PhotosPage() {
               onFiles={(entries) => void imports.importFiles(entries)}
               onSamples={() => void imports.importSamples()}
             />
+            <VarsheenHostNotes
+              album={album}
+              apply={mutate}
+              importFiles={imports.importFiles}
+              onAutoLayout={() => void layOut(undefined)}
+            />
+            <button type="button" className="btn-link" onClick={() => setPicksOpen(true)}>
+              {t("Nhập ảnh khách đã chọn")}
+            </button>
             {importing ? (
               <div className="photos-progress" role="status">
                 <Upload aria-hidden="true" size={18} className="ic" />
@@ -412,6 +431,15 @@ export default function PhotosPage() {
             lastShown.current = shownId;
             setViewing(null);
           }}
+        />
+      ) : null}
+      {picksOpen ? (
+        <SelectionImportDialog
+          onImport={(picked) => {
+            setPicksOpen(false);
+            void imports.importFiles(picked);
+          }}
+          onClose={() => setPicksOpen(false)}
         />
       ) : null}
       {confirm ? (

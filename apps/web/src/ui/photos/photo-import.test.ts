@@ -78,6 +78,10 @@ describe("runPhotoImport", () => {
     expect(brokenGroup!.error.detail).toBe("1 file: broken.jpg · The source image cannot be decoded.");
     expect(result).toMatchObject({ done: 22, imported: 1 });
     expect(logged).toContain("[QMR-202] broken.jpg");
+    // Callers that link photos to their source need each file's own outcome.
+    expect(result.photos.map((p) => p.name)).toEqual(["fine.jpg"]);
+    expect(result.failed.find((f) => f.name === "broken.jpg")?.error.code).toBe("QMR-202");
+    expect(result.failed).toHaveLength(21);
   });
 });
 

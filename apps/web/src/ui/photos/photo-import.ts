@@ -48,6 +48,17 @@ function grouped(failures: readonly { error: AppError; name: string }[]): Import
   });
 }
 
+export interface PhotoImportRun {
+  readonly done: number;
+  readonly total: number;
+  readonly errors: ImportErrorGroup[];
+  readonly imported: number;
+  /** Every photo the run holds, added or already in the store with the same content, in arrival order. */
+  readonly photos: readonly PhotoRef[];
+  /** The files refused, each with its error. */
+  readonly failed: readonly { readonly name: string; readonly error: AppError }[];
+}
+
 /**
  * Imports with `concurrency` loops over a shared cursor. A photo joins the batch current when its import ends, so
  * none is lost when a batch is handed over while others are still finishing.
@@ -55,12 +66,13 @@ function grouped(failures: readonly { error: AppError; name: string }[]): Import
 export async function runPhotoImport(
   entries: readonly (File | PickedPhoto)[],
   deps: ImportDeps,
-): Promise<{ done: number; total: number; errors: ImportErrorGroup[]; imported: number }> {
+): Promise<PhotoImportRun> {
   const list = entries.map(picked);
   let cursor = 0;
   let done = 0;
   let imported = 0;
   let batch: PhotoRef[] = [];
+  const photos: PhotoRef[] = [];
   let handedAt = deps.now();
   const failures: { error: AppError; name: string }[] = [];
   const handOver = () => {
@@ -76,6 +88,7 @@ export async function runPhotoImport(
         // Awaited first: the batch current when the import ends takes the photo, not the one when it began.
         const ref = await deps.importPhoto(file, source);
         batch.push(ref);
+        photos.push(ref);
         imported++;
         if (batch.length >= IMPORT_BATCH || deps.now() - handedAt > IMPORT_BATCH_MS) handOver();
       } catch (error) {
@@ -91,7 +104,14 @@ export async function runPhotoImport(
   };
   await Promise.all(Array.from({ length: Math.max(1, deps.concurrency) }, loop));
   handOver();
-  return { done, total: list.length, errors: grouped(failures), imported };
+  return {
+    done,
+    total: list.length,
+    errors: grouped(failures),
+    imported,
+    photos,
+    failed: failures.map(({ name, error }) => ({ name, error })),
+  };
 }
 
 /** When the samples were "taken": 20 October 2026, 08:00 UTC, then 7 minutes apart, in list order. */

@@ -3,11 +3,16 @@ import { countBucket, type PhotoRef } from "@quilmora/domain";
 import { SAMPLE_PHOTOS } from "@quilmora/library";
 import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import { useServices } from "../app-context";
-import { IDLE_IMPORT, runPhotoImport, sampleFiles, type ImportState } from "./photo-import";
+import { IDLE_IMPORT, runPhotoImport, sampleFiles, type ImportState, type PhotoImportRun } from "./photo-import";
+
+export type PhotoImportOutcome = Pick<PhotoImportRun, "photos" | "failed">;
+
+const NOTHING_IMPORTED: PhotoImportOutcome = { photos: [], failed: [] };
 
 export interface UsePhotoImport {
   readonly state: ImportState;
-  importFiles(entries: readonly (File | PickedPhoto)[]): Promise<void>;
+  /** Resolves once the photos are handed over, with what the album now holds of these files. */
+  importFiles(entries: readonly (File | PickedPhoto)[]): Promise<PhotoImportOutcome>;
   importSamples(): Promise<void>;
 }
 
@@ -28,7 +33,7 @@ export function usePhotoImport(onImported: (photos: PhotoRef[]) => void): UsePho
 
   const importFiles = useCallback(
     async (entries: readonly (File | PickedPhoto)[]) => {
-      if (entries.length === 0) return;
+      if (entries.length === 0) return NOTHING_IMPORTED;
       setState({ running: true, done: 0, total: entries.length, errors: [] });
       const result = await runPhotoImport(entries, {
         importPhoto: services.importPhoto,
@@ -40,6 +45,7 @@ export function usePhotoImport(onImported: (photos: PhotoRef[]) => void): UsePho
       });
       if (result.imported > 0) services.metrics.track("photos_added", { bucket: countBucket(result.imported) });
       setState({ running: false, done: result.done, total: result.total, errors: result.errors });
+      return { photos: result.photos, failed: result.failed };
     },
     [services],
   );

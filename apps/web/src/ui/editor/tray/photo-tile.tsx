@@ -3,6 +3,8 @@ import { t } from "@quilmora/i18n";
 import { memo, type DragEvent, type MouseEvent } from "react";
 import { Check, StarIcon } from "../../icons";
 import { PhotoThumb } from "../../views/photo-thumb";
+import { useSession } from "../../app-context";
+import { VarsheenPhotoMarks, varsheenPhotoNote } from "../../varsheen/photo-marks";
 
 export const TILE_PX = 104;
 
@@ -46,6 +48,7 @@ export function tileLabel(photo: PhotoRef, count: number, mod: string): string {
 
 /** One thumbnail of the tray: a button that places the photo and a drag source. */
 export const PhotoTile = memo(function PhotoTile({ photo, count, pickOrder, mod, handlers }: PhotoTileProps) {
+  const { clientNotes } = useSession();
   const classes = ["tray-tile", count > 0 ? "used" : "", pickOrder > 0 ? "picked" : ""].filter(Boolean).join(" ");
   return (
     <li className={classes}>
@@ -55,7 +58,7 @@ export const PhotoTile = memo(function PhotoTile({ photo, count, pickOrder, mod,
         data-photo-id={photo.id}
         draggable
         aria-pressed={pickOrder > 0}
-        aria-label={tileLabel(photo, count, mod)}
+        aria-label={tileLabel(photo, count, mod) + varsheenPhotoNote(photo, clientNotes)}
         title={tileTitle(photo, count, mod)}
         onClick={(event) => handlers.click(photo.id, event)}
         onDoubleClick={() => handlers.doubleClick(photo.id)}
@@ -65,6 +68,7 @@ export const PhotoTile = memo(function PhotoTile({ photo, count, pickOrder, mod,
       >
         <PhotoThumb photoId={photo.id} size={TILE_PX} />
         {photo.favorite ? <StarIcon aria-hidden="true" size={14} className="tray-badge tray-fav ic ic-filled" /> : null}
+        <VarsheenPhotoMarks photo={photo} compact />
         {count > 0 ? (
           <span className="tray-badge tray-used" aria-hidden="true">
             <Check size={12} />

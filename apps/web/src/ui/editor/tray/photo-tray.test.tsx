@@ -3,9 +3,10 @@ import { addPhotos } from "@quilmora/application";
 import { findElement, updateElement, type Album, type PhotoRef } from "@quilmora/domain";
 import { act, useEffect, useReducer } from "react";
 import { createRoot, type Root } from "react-dom/client";
+import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../../app/services";
-import { ServicesCtx } from "../../app-context";
+import { ServicesCtx, SessionCtx, type SessionState } from "../../app-context";
 import { FakeEditor, testAlbum } from "../commands/fake-editor";
 import { PHOTO_MIME, PHOTOS_MULTI_MIME } from "../drag/drag-data";
 import type { EditorApi } from "../editor-types";
@@ -102,7 +103,11 @@ function mount(album: Album, photoFiles: object = browserFiles) {
   act(() =>
     root.render(
       <ServicesCtx.Provider value={services}>
-        <Host />
+        <SessionCtx.Provider value={{ clientNotes: true } as SessionState}>
+          <MemoryRouter>
+            <Host />
+          </MemoryRouter>
+        </SessionCtx.Provider>
       </ServicesCtx.Provider>,
     ),
   );

@@ -3,6 +3,7 @@ import {
   addElement,
   newPhoto,
   photoById,
+  photoComment,
   photoUseCounts,
   placePhoto,
   replacePhoto,
@@ -38,6 +39,8 @@ import type { EditorApi } from "../editor-types";
 import { PhotoTile, type TileHandlers } from "./photo-tile";
 import { groupOf, newPhotoBox, pickRange, togglePick, usedElsewhereNote } from "./tray-model";
 import { usePhotoFileMenu } from "./use-photo-file-menu";
+import { ClientNotesToggle } from "../../varsheen/photo-marks";
+import { VarsheenHostNotes } from "../../varsheen/varsheen-host";
 
 const PHOTO_TYPES = "image/jpeg,image/png,image/webp";
 /** A second click this soon after a placement withdraws it. */
@@ -185,6 +188,9 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
     latest.current.arrangePhotos(ids, ids.length >= 2 ? "replace" : "add");
     setPicked([]);
   }, []);
+
+  // Partner changes made in the editor are undo steps like any other edit.
+  const commitSync = useCallback((edit: (album: Album) => Album) => latest.current.commit(edit), []);
 
   const toggleFavorite = useCallback((ids: readonly string[], favorite: boolean) => {
     latest.current.commit((album) => setPhotoFavorite(album, ids, favorite));
@@ -394,6 +400,7 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
   };
 
   if (!album) return null;
+  const noteCount = album.photos.filter((photo) => photoComment(photo) !== null).length;
   const usedCount = album.photos.reduce((sum, photo) => sum + ((counts.get(photo.id) ?? 0) > 0 ? 1 : 0), 0);
   const { waiting, regrant } = editor.sourceSync;
   const errors = !running && !errorsClosed ? imports.state.errors : [];
@@ -441,6 +448,7 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
             {usedCount} / {album.photos.length}
           </span>
         )}
+        <ClientNotesToggle count={noteCount} />
         {waiting > 0 ? (
           <button type="button" className="btn btn-small" onClick={() => void regrant()}>
             <SyncIcon aria-hidden="true" size={16} />
@@ -448,6 +456,7 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
           </button>
         ) : null}
       </div>
+      <VarsheenHostNotes album={album} apply={commitSync} importFiles={importFiles} />
       <div ref={list} className="tray-scroll">
         {running ? (
           <p className="tray-progress" role="status">

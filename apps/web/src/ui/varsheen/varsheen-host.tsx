@@ -1,0 +1,101 @@
+import type { VarsheenBatchOutcome, VarsheenImportResult, VarsheenRun } from "@quilmora/application";
+import type { Album, VarsheenPick, VarsheenSource } from "@quilmora/domain";
+import { useEffect, useLayoutEffect, useRef } from "react";
+import { useLocation, useNavigate } from "react-router";
+import { VarsheenImportStatus } from "./import-status";
+import { VarsheenSyncNote } from "./photo-marks";
+import { useVarsheenImport } from "./use-varsheen-import";
+import { newPicksRun, useVarsheenSync, type ApplyAlbumEdit } from "./use-varsheen-sync";
+
+/** The query keys with which the new-album page (or a connect) hands an import to the photos page. */
+const ARRIVAL_KEYS = ["varsheen", "lay", "nguon", "dan"] as const;
+
+export interface VarsheenArrival {
+  readonly run: VarsheenRun;
+  /** Lay the album out once the import is complete. */
+  readonly autoLayout: boolean;
+}
+
+export function readArrival(search: string): VarsheenArrival | null {
+  const query = new URLSearchParams(search);
+  const albumId = query.get("varsheen");
+  if (!albumId) return null;
+  const pick: VarsheenPick = query.get("lay") === "all" ? "all" : "liked";
+  const nguon = query.get("nguon");
+  const source: VarsheenSource | undefined = nguon === "google_drive" || nguon === "tunnel" ? nguon : undefined;
+  return { run: { albumId, pick, ...(source ? { source } : {}) }, autoLayout: query.get("dan") === "1" };
+}
+
+/** Only a whole import is laid out: a stop, a failure or a photo without address leaves the user to decide. */
+export function importComplete(r: VarsheenImportResult): boolean {
+  return r.ok && r.downloaded > 0 && !r.cancelled && r.failed.length === 0 && r.unreachable.length === 0;
+}
+
+export interface VarsheenHostProps {
+  readonly album: Album;
+  readonly apply: ApplyAlbumEdit;
+  /** The host's ordinary import: content already in the album is found, not doubled. */
+  readonly importFiles: (files: readonly File[]) => Promise<VarsheenBatchOutcome>;
+  /** The photos page: imports once from the address keys, and lays out after a complete import. */
+  readonly onAutoLayout?: () => void;
+}
+
+/** The import and sync notes of a screen that shows an album's photos (the photos page, the editor's tray). */
+export function VarsheenHostNotes({ album, apply, importFiles, onAutoLayout }: VarsheenHostProps) {
+  const sync = useVarsheenSync(album, apply);
+  const imports = useVarsheenImport(importFiles, sync.onLinked);
+  const location = useLocation();
+  const navigate = useNavigate();
+  const arrived = useRef(false);
+  const layOut = useRef(onAutoLayout);
+  useLayoutEffect(() => {
+    layOut.current = onAutoLayout;
+  });
+  const { start } = imports;
+
+  useEffect(() => {
+    if (!layOut.current || arrived.current) return;
+    const arrival = readArrival(location.search);
+    if (!arrival) return;
+    arrived.current = true;
+    // The keys leave the address first, so that a reload does not import again.
+    const rest = new URLSearchParams(location.search);
+    for (const key of ARRIVAL_KEYS) rest.delete(key);
+    const query = rest.toString();
+    void navigate({ pathname: location.pathname, search: query ? `?${query}` : "" }, { replace: true });
+    void start(arrival.run).then((r) => {
+      if (arrival.autoLayout && importComplete(r)) layOut.current?.();
+    });
+  }, [location, navigate, start]);
+
+  const addNew = () => {
+    const run = sync.changes ? newPicksRun(album, sync.changes) : null;
+    if (run) void start(run);
+  };
+
+  return (
+    <>
+      <VarsheenImportStatus
+        progress={imports.progress}
+        result={imports.result}
+        onStop={imports.stop}
+        onRun={(run) => void start(run)}
+        onDismiss={imports.dismiss}
+      />
+      <VarsheenSyncNote changes={sync.changes} busy={imports.progress !== null} onAdd={addNew} onClose={sync.dismiss} />
+    </>
+  );
+}
+
+/** The photos page of a new album made from a partner album, with the keys that start its import. */
+export function partnerPhotosPath(
+  albumId: string,
+  partner: { readonly id: string; readonly source: VarsheenSource },
+  pick: VarsheenPick,
+  autoLayout: boolean,
+): string {
+  const query = new URLSearchParams({ varsheen: partner.id, lay: pick });
+  if (partner.source === "google_drive" || partner.source === "tunnel") query.set("nguon", partner.source);
+  if (autoLayout) query.set("dan", "1");
+  return `/album/${albumId}/anh?${query.toString()}`;
+}
