@@ -5,6 +5,9 @@ import path from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 
+/** How long a sign-in mail may take to arrive on a loaded machine. */
+const MAIL_WAIT_MS = 30_000;
+
 const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 
 export interface RunningService {
@@ -44,13 +47,18 @@ export async function startService(options: { args?: string[] } = {}): Promise<R
   return {
     base,
     async latestCode(email) {
-      const reply = (await (await fetch(`${base}/api/dev/mails`)).json()) as {
-        mails: { to: string; subject: string; body: string }[];
-      };
-      const mail = reply.mails.find((entry) => entry.to === email);
-      const code = /\b(\d{6})\b/.exec(`${mail?.subject ?? ""} ${mail?.body ?? ""}`)?.[1];
-      if (!code) throw new Error(`no sign-in code was mailed to ${email}`);
-      return code;
+      // The page's request for a code may still be on its way when the test asks: wait for the mail.
+      const deadline = Date.now() + MAIL_WAIT_MS;
+      for (;;) {
+        const reply = (await (await fetch(`${base}/api/dev/mails`)).json()) as {
+          mails: { to: string; subject: string; body: string }[];
+        };
+        const mail = reply.mails.find((entry) => entry.to === email);
+        const code = /\b(\d{6})\b/.exec(`${mail?.subject ?? ""} ${mail?.body ?? ""}`)?.[1];
+        if (code) return code;
+        if (Date.now() > deadline) throw new Error(`no sign-in code was mailed to ${email}`);
+        await new Promise((resolve) => setTimeout(resolve, 200));
+      }
     },
     async stop() {
       const exited = new Promise<void>((resolve) => {
