@@ -16,6 +16,7 @@ import { openDesktopSession, type DesktopSession } from "./support/desktop-sessi
 import { fakeFolderDialog } from "./support/folder-dialog";
 import { startService, type RunningService } from "./support/service";
 import { builtWorker } from "./support/built-workers";
+import { serveTestRoute } from "./support/test-route";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 import { writeJpeg } from "./support/generated-jpeg";
 import { fillNewAlbum } from "./support/new-album";
@@ -322,15 +323,12 @@ describe.skipIf(!process.env.DISPLAY)("an album's cover, exported through the pa
     page = shell.page;
     await page.locator("h1", { hasText: "Đăng nhập Quilmora" }).waitFor({ timeout: 30_000 });
     const origin = new URL(page.url()).origin;
-    await page.route(`${origin}${COVER_TEST_ROUTE}**`, async (route) => {
-      const url = new URL(route.request().url());
+    await serveTestRoute(page, `${origin}${COVER_TEST_ROUTE}`, async (url) => {
       if (url.pathname.startsWith(COVER_PHOTO_ROUTE)) {
         const file = path.join(photos, path.basename(url.pathname));
-        return existsSync(file)
-          ? route.fulfill({ body: await readFile(file), contentType: "image/jpeg" })
-          : route.fulfill({ status: 404, body: "" });
+        return existsSync(file) ? { body: await readFile(file), contentType: "image/jpeg" } : undefined;
       }
-      return route.fulfill({ body: await builtWorker(url.pathname), contentType: "text/javascript" });
+      return { body: await builtWorker(url.pathname), contentType: "text/javascript" };
     });
     const bundled = await build({
       entryPoints: [fileURLToPath(new URL("./support/cover-export-page.ts", import.meta.url))],

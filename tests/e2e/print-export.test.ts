@@ -17,6 +17,7 @@ import { startService, type RunningService } from "./support/service";
 import { smallDisk } from "./support/small-disk";
 import { weddingAlbum } from "./support/wedding-album";
 import { builtWorker } from "./support/built-workers";
+import { serveTestRoute } from "./support/test-route";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 
 const run = promisify(execFile);
@@ -126,16 +127,13 @@ describe.skipIf(!process.env.DISPLAY)("printing an album through the page's expo
     page = shell.page;
     await page.locator("h1", { hasText: "Đăng nhập Quilmora" }).waitFor({ timeout: 30_000 });
     const origin = new URL(page.url()).origin;
-    await page.route(`${origin}${TEST_ROUTE}**`, async (route) => {
-      const url = new URL(route.request().url());
+    await serveTestRoute(page, `${origin}${TEST_ROUTE}`, async (url) => {
       if (url.pathname.startsWith(PHOTO_ROUTE)) {
         const file = path.join(photos, path.basename(url.pathname));
-        return existsSync(file)
-          ? route.fulfill({ body: await readFile(file), contentType: "image/jpeg" })
-          : route.fulfill({ status: 404, body: "" });
+        return existsSync(file) ? { body: await readFile(file), contentType: "image/jpeg" } : undefined;
       }
       // The page's built workers, where the bundle's worker addresses point.
-      return route.fulfill({ body: await builtWorker(url.pathname), contentType: "text/javascript" });
+      return { body: await builtWorker(url.pathname), contentType: "text/javascript" };
     });
     // Evaluated through the debugging connection: the page's content policy refuses inline scripts.
     await page.evaluate((await bundle()).replaceAll("http://page.invalid", origin));
