@@ -388,6 +388,8 @@ describe.skipIf(!process.env.DISPLAY)("an album's social outputs, as a new user 
     await page.emulateMedia({ reducedMotion: "reduce" });
     await page.getByRole("button", { name: "Xem như sách" }).click();
     await book.waitFor({ timeout: 30_000 });
+    // The book's effect switch shows the system's choice once the page has taken it in.
+    await expect.poll(() => page.locator(".flip-effect input").isChecked(), { timeout: 30_000 }).toBe(false);
     await page.keyboard.press("Home");
     await expect.poll(() => counter.textContent(), { timeout: 10_000 }).toBe("Trang 1–2 / 6");
     const reduced = await page.evaluate(async () => {
