@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -497,6 +499,195 @@ TEST(LoopbackServer, ListenerSocketIsCloseOnExecAndNotReusePort) {
     }
   }
   (*listener)->stop();
+}
+
+// Six MiB: many times what the narrowed socket buffers below hold, so the server's write lasts as long as the
+// client takes to read.
+const std::string& large_reply_body() {
+  static const std::string body = [] {
+    std::string text(6 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i % 251);
+    return text;
+  }();
+  return body;
+}
+
+class LargeReplyReader final : public server::ByteReader {
+ public:
+  explicit LargeReplyReader(std::string_view text) : rest_(text) {}
+  Result<std::size_t> read(std::span<std::byte> out) override {
+    const auto n = std::min(out.size(), rest_.size());
+    std::memcpy(out.data(), rest_.data(), n);
+    rest_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+// Answers every request with the large body, as routes do from a thread of their own ("/text", in memory;
+// "/stream", streamed) or as the gate does ("/posted"), and records by target how each send() ended.
+class LargeReplyServer {
+ public:
+  explicit LargeReplyServer(server::ListenerLimits limits)
+      : listener_(std::move(server::HttpListener::bind_loopback(0, limits).value())), serving_([this] { serve(); }) {}
+  LargeReplyServer(const LargeReplyServer&) = delete;
+  LargeReplyServer& operator=(const LargeReplyServer&) = delete;
+  ~LargeReplyServer() {
+    listener_->stop();
+    serving_.join();
+    answering_.clear();
+  }
+
+  std::uint16_t port() const { return listener_->port(); }
+
+  // Whether the reply to `target` went out whole; nothing while its send() has not returned.
+  std::optional<bool> wait_for_outcome(const std::string& target, std::chrono::seconds limit) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, limit, [&] { return outcomes_.contains(target); });
+    if (!outcomes_.contains(target)) return std::nullopt;
+    return outcomes_.at(target);
+  }
+
+ private:
+  void serve() {
+    while (auto incoming = listener_->next_request()) {
+      answering_.emplace_back([this, incoming = std::move(*incoming)]() mutable { answer(std::move(incoming)); });
+    }
+  }
+
+  void answer(server::IncomingRequest incoming) {
+    const auto target = incoming.request.target;
+    const auto& body = large_reply_body();
+    if (target.starts_with("/posted")) return incoming.channel->post(server::build_response(200, {}, body));
+    auto reply = target.starts_with("/stream")
+                     ? server::reply_stream(200, {}, std::make_unique<LargeReplyReader>(body), body.size())
+                     : server::build_response(200, {}, body);
+    const bool sent = incoming.channel->send(std::move(reply));
+    {
+      std::lock_guard lock(mutex_);
+      outcomes_[target] = sent;
+    }
+    changed_.notify_all();
+  }
+
+  std::unique_ptr<server::HttpListener> listener_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::string, bool> outcomes_;
+  // Only the serving thread adds to it, and it is joined before the list is cleared.
+  std::vector<std::jthread> answering_;
+  std::thread serving_;
+};
+
+constexpr int kLargeReplyWindow = 64 * 1024;
+
+// Narrows the send buffer of the server's end of `client`'s connection. The kernel wakes a writer only once a good
+// part of its send buffer is free again, which with the few MiB it grows to on loopback can take a slow reader longer
+// than a short stall timeout; a small buffer makes the server's pieces, and the pauses between them, small.
+bool narrow_server_end(int client, std::uint16_t server_port) {
+  sockaddr_in own{};
+  socklen_t own_length = sizeof own;
+  if (::getsockname(client, reinterpret_cast<sockaddr*>(&own), &own_length) != 0) return false;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      const int fd = std::stoi(entry.path().filename().string());
+      sockaddr_in peer{};
+      sockaddr_in local{};
+      socklen_t peer_length = sizeof peer;
+      socklen_t local_length = sizeof local;
+      if (fd == client || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0 ||
+          ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_length) != 0 || peer.sin_family != AF_INET ||
+          peer.sin_port != own.sin_port || ntohs(local.sin_port) != server_port) {
+        continue;
+      }
+      return ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kLargeReplyWindow, sizeof kLargeReplyWindow) == 0;
+    }
+    // The server accepts the connection on one of its own threads.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A client whose small receive buffer, and the server end's small send buffer, make the server's write wait on its
+// reading; `target` is asked for at once.
+UniqueFd request_large_reply(std::uint16_t port, const std::string& target) {
+  UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &kLargeReplyWindow, sizeof kLargeReplyWindow);
+  timeval tv{30, 0};
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  if (!connect_loopback(fd.get(), port) || !narrow_server_end(fd.get(), port)) return {};
+  const auto request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  if (::send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) return {};
+  return fd;
+}
+
+struct LargeReplyReceived {
+  std::string body;
+  // The server closed the connection (end of stream or reset), as opposed to the client giving up waiting.
+  bool closed = false;
+};
+
+// Reads 64 KiB at most per call, with `pause` after each, until the large body is in or the connection ends.
+LargeReplyReceived read_large_reply(int fd, std::chrono::milliseconds pause) {
+  std::string bytes;
+  std::vector<char> piece(64 * 1024);
+  LargeReplyReceived received;
+  for (;;) {
+    const auto end = bytes.find("\r\n\r\n");
+    if (end != std::string::npos && bytes.size() - end - 4 >= large_reply_body().size()) break;
+    const auto got = ::recv(fd, piece.data(), piece.size(), 0);
+    if (got <= 0) {
+      received.closed = got == 0 || errno == ECONNRESET;
+      break;
+    }
+    bytes.append(piece.data(), static_cast<std::size_t>(got));
+    std::this_thread::sleep_for(pause);
+  }
+  if (const auto end = bytes.find("\r\n\r\n"); end != std::string::npos) received.body = bytes.substr(end + 4);
+  return received;
+}
+
+// With a one-second stall timeout, each reader below takes seconds over its reply (at least 90 pieces of 64 KiB
+// before the server's last write, 20 ms apart) yet never keeps the server waiting for long.
+TEST(LoopbackServer, ASlowButSteadyReaderGetsALargeReplyWhole) {
+  server::ListenerLimits limits;
+  limits.stall_timeout = std::chrono::seconds(1);
+  LargeReplyServer server(limits);
+  const std::vector<std::string> targets = {"/text", "/stream", "/posted"};
+  std::vector<LargeReplyReceived> received(targets.size());
+  {
+    std::vector<std::jthread> readers;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      readers.emplace_back([&, i] {
+        const auto fd = request_large_reply(server.port(), targets[i]);
+        if (fd) received[i] = read_large_reply(fd.get(), std::chrono::milliseconds(20));
+      });
+    }
+  }
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    EXPECT_EQ(received[i].body.size(), large_reply_body().size()) << targets[i];
+    EXPECT_TRUE(received[i].body == large_reply_body()) << targets[i];
+    if (targets[i] != "/posted") {
+      EXPECT_EQ(server.wait_for_outcome(targets[i], std::chrono::seconds(30)), true) << targets[i];
+    }
+  }
+}
+
+TEST(LoopbackServer, AReaderThatStopsReadingALargeReplyIsDropped) {
+  server::ListenerLimits limits;
+  limits.stall_timeout = std::chrono::seconds(1);
+  LargeReplyServer server(limits);
+  for (const std::string target : {"/text", "/stream"}) {
+    const auto fd = request_large_reply(server.port(), target);
+    ASSERT_TRUE(fd) << target;
+    // Nothing is read until the server has given up on the reply.
+    EXPECT_EQ(server.wait_for_outcome(target, std::chrono::seconds(30)), false) << target;
+    const auto received = read_large_reply(fd.get(), std::chrono::milliseconds(0));
+    EXPECT_TRUE(received.closed) << target;
+    EXPECT_LT(received.body.size(), large_reply_body().size()) << target;
+  }
 }
 
 }  // namespace

@@ -274,8 +274,36 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
   error_code run_on_strand(Operation operation) {
     Completion completion;
     asio::post(stream_.get_executor(),
-               [&] { operation([&completion](error_code ec, std::size_t) { completion.finish(ec); }); });
+               [&] { operation([&completion](error_code ec, auto&&...) { completion.finish(ec); }); });
     return completion.wait();
+  }
+
+  // Writes on the strand, a piece at a time, until `finished(serializer)` holds, then calls `handler(ec)`. The
+  // deadline is set anew for every piece, so a slow reader gets a large reply whole however long it takes, while one
+  // that takes nothing for the stall timeout is dropped. `serializer` must outlive the write.
+  template <class Serializer, class Finished, class Handler>
+  void write_paced(Serializer& serializer, Finished finished, Handler handler) {
+    stream_.expires_after(listener_.limits.stall_timeout);
+    http::async_write_some(stream_, serializer,
+                           [self = shared_from_this(), &serializer, finished, handler = std::move(handler)](
+                               error_code ec, std::size_t) mutable {
+                             if (ec || finished(serializer)) return handler(ec);
+                             self->write_paced(serializer, finished, std::move(handler));
+                           });
+  }
+
+  template <class Serializer, class Handler>
+  void write_message_paced(Serializer& serializer, Handler handler) {
+    const auto whole = [](Serializer& s) { return s.is_done(); };
+    write_paced(serializer, whole, std::move(handler));
+  }
+
+  template <class Serializer, class Handler>
+  void write_head_paced(Serializer& serializer, Handler handler) {
+    serializer.split(true);
+    if (serializer.is_header_done()) return handler(error_code{});
+    const auto head = [](Serializer& s) { return s.is_header_done(); };
+    write_paced(serializer, head, std::move(handler));
   }
 
   template <class Body>
@@ -360,39 +388,34 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
   }
 
   void reject_and_close(http::status status) {
-    auto message = std::make_shared<http::response<http::string_body>>(status, 11);
-    message->set(http::field::content_type, "text/plain; charset=utf-8");
-    message->set(http::field::cache_control, "no-store");
-    message->body() = std::to_string(static_cast<unsigned>(status));
-    message->keep_alive(false);
-    message->prepare_payload();
+    auto out = std::make_shared<Outgoing<http::string_body>>();
+    auto& message = out->message;
+    message.result(status);
+    message.set(http::field::content_type, "text/plain; charset=utf-8");
+    message.set(http::field::cache_control, "no-store");
+    message.body() = std::to_string(static_cast<unsigned>(status));
+    message.keep_alive(false);
+    message.prepare_payload();
     closing_ = true;
-    stream_.expires_after(listener_.limits.stall_timeout);
-    http::async_write(stream_, *message,
-                      [self = shared_from_this(), message](error_code ec, std::size_t) { self->finish_exchange(!ec); });
+    write_message_paced(out->serializer,
+                        [self = shared_from_this(), out](error_code ec) { self->finish_exchange(!ec); });
   }
 
   // On the strand: a reply the gate wrote itself, never streamed.
   void write_posted(Reply reply) {
     auto* text = std::get_if<std::string>(&reply.body);
     if (!text) return finish_exchange(false);
-    auto message = std::make_shared<http::response<http::string_body>>(make_message<http::string_body>(reply));
-    settle_connection(*message);
+    auto out = std::make_shared<Outgoing<http::string_body>>(make_message<http::string_body>(reply));
+    auto& message = out->message;
+    settle_connection(message);
+    auto finished = [self = shared_from_this(), out](error_code ec) { self->finish_exchange(!ec); };
     if (head_) {
-      message->content_length(text->size());
-    } else {
-      message->body() = std::move(*text);
-      message->prepare_payload();
+      message.content_length(text->size());
+      return write_head_paced(out->serializer, std::move(finished));
     }
-    auto self = shared_from_this();
-    stream_.expires_after(listener_.limits.stall_timeout);
-    if (head_) {
-      auto serializer = std::make_shared<http::response_serializer<http::string_body>>(*message);
-      http::async_write_header(stream_, *serializer,
-                               [self, message, serializer](error_code ec, std::size_t) { self->finish_exchange(!ec); });
-    } else {
-      http::async_write(stream_, *message, [self, message](error_code ec, std::size_t) { self->finish_exchange(!ec); });
-    }
+    message.body() = std::move(*text);
+    message.prepare_payload();
+    write_message_paced(out->serializer, std::move(finished));
   }
 
   // On the request's thread; every step on the stream runs on the strand.
@@ -402,10 +425,10 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
       auto message = make_message<http::string_body>(reply);
       message.body() = std::move(*text);
       message.prepare_payload();
+      http::response_serializer<http::string_body> serializer{message};
       return !run_on_strand([&](auto done) {
         settle_connection(message);
-        stream_.expires_after(listener_.limits.stall_timeout);
-        http::async_write(stream_, message, done);
+        write_message_paced(serializer, done);
       });
     }
     return write_stream(reply, std::get<StreamBody>(reply.body));
@@ -421,8 +444,7 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
     http::response_serializer<http::empty_body> serializer{message};
     return !run_on_strand([&](auto done) {
       settle_connection(message);
-      stream_.expires_after(listener_.limits.stall_timeout);
-      http::async_write_header(stream_, serializer, done);
+      write_head_paced(serializer, done);
     });
   }
 
@@ -438,8 +460,7 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
     http::response_serializer<http::buffer_body> serializer{message};
     const auto head_error = run_on_strand([&](auto done) {
       settle_connection(message);
-      stream_.expires_after(listener_.limits.stall_timeout);
-      http::async_write_header(stream_, serializer, done);
+      write_head_paced(serializer, done);
     });
     if (head_error) return false;
 
@@ -460,10 +481,8 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
       message.body().data = got ? chunk.data() : nullptr;
       message.body().size = got;
       message.body().more = got != 0;
-      auto ec = run_on_strand([&](auto done) {
-        stream_.expires_after(listener_.limits.stall_timeout);
-        http::async_write(stream_, serializer, done);
-      });
+      // The piece is out when the serializer asks for the next one (need_buffer) or the message is done.
+      auto ec = run_on_strand([&](auto done) { write_message_paced(serializer, done); });
       if (ec == http::error::need_buffer) ec = {};
       if (ec) return false;
       sent += got;
@@ -529,6 +548,18 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
     if (linger_) linger_->cancel();
     listener_.descriptor_freed();
   }
+
+  // A reply message and its serializer, kept together for a write that outlives the function starting it.
+  template <class Body>
+  struct Outgoing {
+    Outgoing() = default;
+    explicit Outgoing(http::response<Body> reply) : message(std::move(reply)) {}
+    Outgoing(const Outgoing&) = delete;
+    Outgoing& operator=(const Outgoing&) = delete;
+
+    http::response<Body> message;
+    http::response_serializer<Body> serializer{message};
+  };
 
   class BodyReader final : public ByteReader {
    public:
