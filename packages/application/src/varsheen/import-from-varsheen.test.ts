@@ -86,6 +86,27 @@ describe("importing from a partner album", () => {
     expect(run.most()).toBe(most);
   });
 
+  it("holds no more than a batch and the downloads in flight while the album is slow to take photos", async () => {
+    let held = 0;
+    let most = 0;
+    const run = setup(
+      Array.from({ length: 30 }, (_, i) => vp(i)),
+      async (_url, name) => {
+        held += 1;
+        most = Math.max(most, held);
+        return { name };
+      },
+    );
+    const accept = async (files: readonly FakeFile[]) => {
+      // Long enough for every download to finish if nothing held them back.
+      for (let i = 0; i < 20; i++) await tick();
+      held -= files.length;
+    };
+    const r = okResult(await importFromVarsheen({ ...run.deps, accept }, "a", "all"));
+    expect(r.downloaded).toBe(30);
+    expect(most).toBe(6 + 3);
+  });
+
   it.each([
     [[vp(1, { originalUrl: null }), vp(2, { liked: false })], "liked", "unreachable"],
     [[vp(1, { liked: false })], "liked", "empty"],

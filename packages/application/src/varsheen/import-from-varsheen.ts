@@ -126,6 +126,9 @@ export async function importFromVarsheen<F extends { readonly name: string }>(
   let cursor = 0;
   let done = 0;
   let pending: Downloaded<F>[] = [];
+  /** Files handed over and not yet taken by the album, and downloads under way. */
+  let queued = 0;
+  let inFlight = 0;
   let chain: Promise<void> = Promise.resolve();
   report({ phase: "download", done: 0, total: plan.length, failed: 0 });
 
@@ -148,18 +151,25 @@ export async function importFromVarsheen<F extends { readonly name: string }>(
       deps.onBatchError(error);
       // Photos the album refused are not in it: counting them as failed keeps a partial import from passing as whole.
       for (const d of batch) failed.push({ fileName: d.planned, error });
+    } finally {
+      queued -= batch.length;
     }
   };
 
   const handOver = () => {
     const batch = pending;
     pending = [];
+    queued += batch.length;
     if (batch.length > 0) chain = chain.then(() => take(batch));
   };
 
   const work = async () => {
-    while (cursor < plan.length && !signal.aborted) {
+    for (;;) {
+      // Downloads outrun the album's import: they wait rather than pile up while it takes the batch before.
+      while (queued + pending.length + inFlight >= size + workers) await chain;
+      if (cursor >= plan.length || signal.aborted) return;
       const item = plan[cursor++]!;
+      inFlight += 1;
       try {
         const file = await deps.downloader.download(item.url, item.fileName, { signal, takenAt: item.takenAt });
         pending.push({
@@ -176,6 +186,8 @@ export async function importFromVarsheen<F extends { readonly name: string }>(
         if (pending.length >= size) handOver();
       } catch (error) {
         if (!isAbort(error) && !signal.aborted) failed.push({ fileName: item.fileName, error });
+      } finally {
+        inFlight -= 1;
       }
       done += 1;
       report({ phase: "download", done, total: plan.length, failed: failed.length });
