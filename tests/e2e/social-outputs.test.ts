@@ -397,9 +397,10 @@ describe.skipIf(!process.env.DISPLAY)("an album's social outputs, as a new user 
       const start = performance.now();
       window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true }));
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      // Finished animations held at their end count as none: only a leaf still turning does.
       const turning = document.getAnimations().filter((a) => {
         const target = (a.effect as KeyframeEffect | null)?.target;
-        return target instanceof Element && target.closest(".flip-leaf") !== null;
+        return a.playState === "running" && target instanceof Element && target.closest(".flip-leaf") !== null;
       });
       return {
         label: label(),
