@@ -15,7 +15,7 @@ import { fakeFolderDialog } from "./support/folder-dialog";
 import { writeJpeg } from "./support/generated-jpeg";
 import { startService, type RunningService } from "./support/service";
 import { signIn } from "./support/sign-in";
-import { storedAlbum } from "./support/stored-album";
+import { storedAlbum, putStoredAlbum } from "./support/stored-album";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 
 const EMAIL = "tuan-hang@studio.test";
@@ -39,25 +39,6 @@ function jpegSize(bytes: Buffer): { width: number; height: number } {
   }
   throw new Error("no frame header");
 }
-
-/** The album as the page's database holds it, written back whole. */
-const putAlbum = (page: Page, album: Album) =>
-  page.evaluate(
-    (value) =>
-      new Promise<void>((resolve, reject) => {
-        const open = indexedDB.open("quilmora");
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const request = open.result.transaction("albums", "readwrite").objectStore("albums").put(value);
-          request.onsuccess = () => {
-            open.result.close();
-            resolve();
-          };
-          request.onerror = () => reject(request.error);
-        };
-      }),
-    album,
-  );
 
 describe("partner photo service", () => {
   const keep = process.env.QMR_E2E_KEEP;
@@ -246,7 +227,7 @@ describe("partner photo service", () => {
       const [a, b, c] = stored.photos;
       const full = (id: string, photoId: string) =>
         photoEl(id, photoId, 0, { x: 0, y: 0, w: 100, h: 100, crop: { x: 50, y: 50, zoom: 1 } });
-      await putAlbum(page, {
+      await putStoredAlbum(page, {
         ...stored,
         spreads: [
           spread("s1", pane("s1f", "full", [full("e1", a!.id)])),

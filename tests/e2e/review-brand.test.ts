@@ -16,32 +16,13 @@ import { openDesktopSession, type DesktopSession } from "./support/desktop-sessi
 import { writeJpeg } from "./support/generated-jpeg";
 import { fillNewAlbum } from "./support/new-album";
 import { signIn } from "./support/sign-in";
-import { storedAlbum } from "./support/stored-album";
+import { storedAlbum, putStoredAlbum } from "./support/stored-album";
 import { until } from "./support/window-shell";
 
 const run = promisify(execFile);
 const NAME = `</script><b>"Hà" & 'Nam'`;
 const NOTE = `<đổi ảnh> & 'cười'`;
 const FILE = "script-b-Ha-Nam_duyet-album.html";
-
-/** The album as the page's database holds it, written back whole. */
-const putAlbum = (page: Page, album: Album) =>
-  page.evaluate(
-    (value) =>
-      new Promise<void>((resolve, reject) => {
-        const open = indexedDB.open("quilmora");
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const request = open.result.transaction("albums", "readwrite").objectStore("albums").put(value);
-          request.onsuccess = () => {
-            open.result.close();
-            resolve();
-          };
-          request.onerror = () => reject(request.error);
-        };
-      }),
-    album,
-  );
 
 /** Three spreads of one full-bleed photo each; the second also holds an empty frame. */
 function laidOut(album: Album, photos: readonly PhotoRef[]): Album {
@@ -159,7 +140,7 @@ describe.skipIf(!process.env.DISPLAY)("the client review file, the studio's mark
     const photos = ["IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"].map((name) =>
       stored.photos.find((photo) => photo.name === name)!,
     );
-    await putAlbum(page, laidOut(stored, photos));
+    await putStoredAlbum(page, laidOut(stored, photos));
   }, 180_000);
 
   afterAll(async () => {

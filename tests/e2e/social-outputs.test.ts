@@ -16,7 +16,7 @@ import { openDesktopSession, type DesktopSession } from "./support/desktop-sessi
 import { writeJpeg } from "./support/generated-jpeg";
 import { fillNewAlbum } from "./support/new-album";
 import { signIn } from "./support/sign-in";
-import { storedAlbum } from "./support/stored-album";
+import { storedAlbum, putStoredAlbum } from "./support/stored-album";
 import { until } from "./support/window-shell";
 
 const run = promisify(execFile);
@@ -27,25 +27,6 @@ const SQUARE = `${BASE}_video-lat-trang-vuong.mp4`;
 /** A cover and three spreads: 2 + 3 × 2.2 + 2 × 0.8 s. */
 const SECONDS = 10.2;
 const MM_PER_PT = 25.4 / 72;
-
-/** The album as the page's database holds it, written back whole. */
-const putAlbum = (page: Page, album: Album) =>
-  page.evaluate(
-    (value) =>
-      new Promise<void>((resolve, reject) => {
-        const open = indexedDB.open("quilmora");
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const request = open.result.transaction("albums", "readwrite").objectStore("albums").put(value);
-          request.onsuccess = () => {
-            open.result.close();
-            resolve();
-          };
-          request.onerror = () => reject(request.error);
-        };
-      }),
-    album,
-  );
 
 /** Three spreads of one full-bleed photo each. */
 function laidOut(album: Album, photos: readonly PhotoRef[]): Album {
@@ -224,7 +205,7 @@ describe.skipIf(!process.env.DISPLAY)("an album's social outputs, as a new user 
     const byName = ["IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"].map((name) =>
       stored.photos.find((photo) => photo.name === name)!,
     );
-    await putAlbum(page, laidOut(stored, byName));
+    await putStoredAlbum(page, laidOut(stored, byName));
 
     // Cover mode makes the default cover in one step.
     await page.goto(`${origin}/album/${albumId}`);
