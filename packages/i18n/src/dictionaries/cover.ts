@@ -97,9 +97,9 @@ const dictionary: Dictionary = {
   "Chưa điền: {list}. Bìa và trang đang hiện tên, ngày mẫu (An & Bình, 12.11.2026); in ra sẽ giữ đúng như vậy. Điền ở Thông tin album trong trình sửa.":
     "Not filled in: {list}. The cover and pages show sample names and dates (An & Bình, 12.11.2026) and will print exactly like that. Fill them in under Album info in the editor.",
   "Bộ file cho xưởng: ảnh in cho từng cửa sổ (thêm 5 mm mỗi cạnh để gấp vào sau chất liệu), khuôn ép kim dạng TIFF đen trắng đúng cỡ thật và phiếu quy cách bìa.":
-    "Files for the bindery: a print for each window (5 mm extra per edge to fold behind the material), foil plates as black-and-white TIFF at actual size, and the cover specification sheet.",
+    "Files for the bindery: a print for each window (5 mm extra per edge to fold behind the material), foil plates as black-and-white TIFF at actual size, and the cover data sheet.",
   "Bộ file cho xưởng: ảnh in dưới tấm mica bìa trước, khuôn ép kim dạng TIFF đen trắng đúng cỡ thật và phiếu quy cách bìa.":
-    "Files for the bindery: the print under the front acrylic, foil plates as black-and-white TIFF at actual size, and the cover specification sheet.",
+    "Files for the bindery: the print under the front acrylic, foil plates as black-and-white TIFF at actual size, and the cover data sheet.",
   "Dùng cùng loại file, độ phân giải, hệ màu và vùng xén đã chọn ở cột phải.":
     "Uses the file type, resolution, colour space and bleed chosen in the right-hand column.",
   "Đang dựng bìa": "Rendering the cover",

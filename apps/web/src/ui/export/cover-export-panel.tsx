@@ -21,7 +21,7 @@ import { Link } from "react-router";
 import { useServices } from "../app-context";
 import { ErrorNote } from "../error-note";
 import { SpreadCanvas } from "../views/spread-canvas";
-import { coverSpecTexts } from "./cover-spec-texts";
+import { coverSpecTexts } from "./cover-sheet-texts";
 import { exportFailure, formatLabel, progressView, type ExportSettings } from "./export-defaults";
 import "./cover-export-panel.css";
 

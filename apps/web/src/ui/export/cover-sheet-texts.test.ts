@@ -1,6 +1,6 @@
 import { setLang } from "@quilmora/i18n";
 import { afterEach, describe, expect, it } from "vitest";
-import { coverSpecTexts } from "./cover-spec-texts";
+import { coverSpecTexts } from "./cover-sheet-texts";
 
 afterEach(() => setLang("vi"));
 
