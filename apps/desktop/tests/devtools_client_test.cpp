@@ -101,9 +101,9 @@ TEST(DevToolsClient, BadMessagesAreReportedAndSkipped) {
   auto client = connect(browser, loop, seen);
   // The session key may travel in messages: a report never quotes them.
   const std::string secret = "0123456789abcdef0123456789abcdef0123456789abcdef";
-  for (const std::string bad : {"{\"method\":\"x\",\"params\":{\"url\":\"" + secret, "not json " + secret,
-                                std::string("[1,2]"), std::string("{}"), std::string("{\"id\":\"7\"}"),
-                                std::string("{\"id\":-1}"), std::string("{\"method\":42}"), std::string("\xFF\xFE")}) {
+  for (const std::string& bad : {"{\"method\":\"x\",\"params\":{\"url\":\"" + secret, "not json " + secret,
+                                 std::string("[1,2]"), std::string("{}"), std::string("{\"id\":\"7\"}"),
+                                 std::string("{\"id\":-1}"), std::string("{\"method\":42}"), std::string("\xFF\xFE")}) {
     browser.write_raw(bad + std::string(1, '\0'));
   }
   browser.write_message({{"id", 999}, {"result", {}}});  // a reply nobody waits for: dropped quietly
