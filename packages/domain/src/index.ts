@@ -107,3 +107,7 @@ export * from "./varsheen/couple-names";
 export * from "./varsheen-link/varsheen-link";
 export * from "./selection-list/selection-list";
 export * from "./varsheen-proof/varsheen-proof";
+
+export * from "./yearbook/class-table";
+export * from "./yearbook/member-photos";
+export * from "./yearbook/yearbook-pages";
