@@ -111,3 +111,10 @@ export * from "./varsheen-proof/varsheen-proof";
 export * from "./yearbook/class-table";
 export * from "./yearbook/member-photos";
 export * from "./yearbook/yearbook-pages";
+
+export * from "./printers/printer-types";
+export * from "./printers/printer-ranking";
+export * from "./printers/printer-favorites";
+export * from "./printers/printer-contact";
+export * from "./printers/print-order-email";
+export * from "./printers/printer-signup";
