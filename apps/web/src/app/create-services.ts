@@ -50,6 +50,7 @@ import { qrMatrix } from "../infrastructure/qr-matrix";
 import { createBrandServices } from "../infrastructure/brand/brand-services";
 import { reviewImageUrl } from "../infrastructure/brand/review-image";
 import { CanvasPromoComposer } from "../infrastructure/promo/canvas-promo-composer";
+import { readTableFile } from "../infrastructure/yearbook/read-table-file";
 import { PersonalAssetImages } from "@quilmora/renderer";
 import { DesktopLocalFonts } from "../infrastructure/desktop/desktop-local-fonts";
 import { WebLocalFonts } from "../infrastructure/local-fonts";
@@ -204,5 +205,6 @@ export function createServices(): Services {
     varsheenDownloader: new FetchVarsheenDownloader(),
     varsheenAgent: createVarsheenAgent(desktop),
     reviewImageBlob,
+    readTableFile,
   };
 }

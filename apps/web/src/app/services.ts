@@ -114,4 +114,6 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly varsheenAgent: VarsheenAgent;
   /** A rendered spread as a review JPEG file (partner proofs). */
   readonly reviewImageBlob: (raster: Raster) => Promise<Blob>;
+  /** Rows of cells of a class-list file (XLSX, CSV, TSV or TXT); fails with a message shown as it is. */
+  readonly readTableFile: (file: File) => Promise<string[][]>;
 }
