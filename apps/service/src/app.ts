@@ -20,6 +20,7 @@ import { registerMetricRoutes } from "./metrics/routes";
 import { registerNoticeRoutes } from "./notices/routes";
 import type { ObjectSigner } from "./print-files/object-store";
 import { registerPrintFileRoutes } from "./print-files/routes";
+import { registerPrinterRoutes } from "./printers/routes";
 import { SITE_ORIGIN } from "@quilmora/domain";
 import { registerMapPage } from "./site/map-page";
 import { registerSiteRoutes } from "./site/site-routes";
@@ -86,6 +87,7 @@ export async function buildApp(config: AppConfig): Promise<FastifyInstance> {
   if (config.dev) registerDevRoutes(app, deps);
   if (config.releasesDir !== undefined) registerReleaseRoutes(app, config.releasesDir);
   registerVarsheen(app, deps, key, { ...config.varsheen, dev: config.dev });
+  registerPrinterRoutes(app, deps, { dev: config.dev });
   registerPrintFileRoutes(app, deps, config.printFileStore);
   registerMapPage(app);
   if (config.siteDir !== undefined) await registerSiteRoutes(app, config.siteDir);
