@@ -62,6 +62,11 @@ import { reviewImageBlob } from "../infrastructure/varsheen/review-image-blob";
 import { createVarsheenAgent } from "../infrastructure/varsheen/varsheen-agent";
 import { LocalAutoBackupPrefs } from "../infrastructure/data-safety/local-auto-backup-prefs";
 import { AUTO_BACKUP_FOLDER, DesktopFolderTarget } from "../infrastructure/desktop/folder-target";
+import { HttpPrinterDirectory } from "../infrastructure/printers/http-printer-directory";
+import { LocalPrinterMemoStore, LocalProfileStore } from "../infrastructure/printers/local-printer-stores";
+import { createPrintFileExport } from "../infrastructure/printers/print-file-export";
+import { shrinkPhoto } from "../infrastructure/printers/shrink-photo";
+import { XhrUploader } from "../infrastructure/printers/xhr-uploader";
 import { createExportServices } from "./export-services";
 import { lazyPsdReader } from "./psd-services";
 import type { Services } from "./services";
@@ -142,11 +147,13 @@ export function createServices(): Services {
     desktop,
   });
 
+  const exportServices = createExportServices({ images: photos.images, urls: libraryUrls, desktop, safe });
+
   return {
     ...createBugReportServices(appInfo),
     ...photos,
     importPhoto: watchImport(photos.importPhoto, safeMode),
-    ...createExportServices({ images: photos.images, urls: libraryUrls, desktop, safe }),
+    ...exportServices,
     safeMode,
     screenCapture: new DomScreenCapturer(),
     auth,
@@ -206,5 +213,11 @@ export function createServices(): Services {
     varsheenAgent: createVarsheenAgent(desktop),
     reviewImageBlob,
     readTableFile,
+    printers: new HttpPrinterDirectory(),
+    printerMemos: new LocalPrinterMemoStore(),
+    profiles: new LocalProfileStore(),
+    uploader: new XhrUploader(),
+    shrinkPhoto: (file) => shrinkPhoto(file),
+    printFileExport: createPrintFileExport({ exportDeps: exportServices.exportDeps, appWindow }),
   };
 }
