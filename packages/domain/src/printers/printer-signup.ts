@@ -210,7 +210,8 @@ export function normalizeApplication(a: PrinterApplication): PrinterApplication 
 
 /** The first "lat, lng" in a text copied from a map service; null when absent or out of range. */
 export function parseLatLng(text: string): GeoPoint | null {
-  const found = /(-?\d{1,2}(?:\.\d+)?)(?:\s*[,;]\s*|\s+)(-?\d{1,3}(?:\.\d+)?)/.exec(text);
+  // Whole numbers only: the tail of "123.4" is no latitude.
+  const found = /(?<![\d.])(-?\d{1,2}(?:\.\d+)?)(?:\s*[,;]\s*|\s+)(-?\d{1,3}(?:\.\d+)?)(?!\d)/.exec(text);
   if (!found) return null;
   const lat = Number(found[1]);
   const lng = Number(found[2]);

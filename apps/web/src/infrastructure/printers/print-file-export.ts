@@ -35,7 +35,7 @@ export function createPrintFileExport({
     const saver: FileSaver = {
       async save(name, data, mimeType) {
         const blob = await readBack(data);
-        kept.push(new File([blob], name, { type: blob.type || mimeType }));
+        kept.push(new File([blob], name, { type: mimeType }));
       },
     };
     appWindow.setExporting(true);
