@@ -3,6 +3,7 @@ import type { PhotographerProfile } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useId, useState, type ReactNode } from "react";
 import { ErrorNote } from "../error-note";
+import { FilePickButton } from "./file-pick-button";
 import { byteSizeText } from "./printer-texts";
 
 /** The order values the form edits; the rest of the order comes from the album. */
@@ -279,19 +280,7 @@ export function OrderForm(props: OrderFormProps) {
             >
               {t("Xuất bản in rồi đính kèm")}
             </button>
-            <label className={`btn ${!consent || busy ? "is-disabled" : ""}`}>
-              {t("Chọn file đã có trên máy")}
-              <input
-                type="file"
-                multiple
-                hidden
-                disabled={!consent || busy}
-                onChange={(e) => {
-                  setChosen([...(e.target.files ?? [])]);
-                  e.target.value = "";
-                }}
-              />
-            </label>
+            <FilePickButton label={t("Chọn file đã có trên máy")} disabled={!consent || busy} onFiles={setChosen} />
           </div>
           <p className="muted">
             {t('Sẽ xuất: {spec}. Muốn khác thì đổi ở mục "Đem đi in".', { spec: props.exportLabel })}

@@ -10,6 +10,7 @@ import {
 import { t } from "@quilmora/i18n";
 import { useId, useState, type ReactNode } from "react";
 import { LocateIcon, LocationIcon } from "../icons";
+import { FilePickButton } from "./file-pick-button";
 
 /** A photo picked on the page: shown from a local object address until it is removed. */
 export interface PickedPhoto {
@@ -259,22 +260,14 @@ export function SignupFields({
                   </figure>
                 ))}
               </div>
-              <label className={`btn btn-small ${own.length >= rule.max ? "is-disabled" : ""}`}>
-                {t("Thêm ảnh")}
-                <input
-                  type="file"
-                  hidden
-                  multiple
-                  accept={ACCEPTED_PHOTOS}
-                  disabled={own.length >= rule.max}
-                  aria-label={`${t("Thêm ảnh")}: ${t(rule.label)}`}
-                  onChange={(event) => {
-                    const files = [...(event.target.files ?? [])];
-                    event.target.value = "";
-                    if (files.length > 0) onAddPhotos(rule.kind, files);
-                  }}
-                />
-              </label>
+              <FilePickButton
+                label={t("Thêm ảnh")}
+                className="btn btn-small"
+                accept={ACCEPTED_PHOTOS}
+                disabled={own.length >= rule.max}
+                inputLabel={`${t("Thêm ảnh")}: ${t(rule.label)}`}
+                onFiles={(files) => onAddPhotos(rule.kind, files)}
+              />
               <FieldError id={`${id(key)}-error`} message={errors[key]} />
             </div>
           );
