@@ -223,6 +223,12 @@ const dictionary: Dictionary = {
   "Loại giấy": "Papers",
   "Định dạng file": "File formats",
   "Nhận file qua": "Receives files via",
+  "Album mở phẳng (lay-flat)": "Lay-flat album",
+  "Album ép gỗ, ép laminate": "Flush-mount (laminated) album",
+  "Photobook bìa cứng, bìa mềm": "Hardcover or softcover photobook",
+  "Album tờ rời": "Loose-page album",
+  "In ảnh lẻ, ảnh khổ lớn": "Prints and large prints",
+  "Canvas, ảnh khung, ảnh gỗ": "Canvas, framed and wood prints",
 };
 
 export default dictionary;

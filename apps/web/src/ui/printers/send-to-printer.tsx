@@ -68,6 +68,11 @@ function storeProvince(code: string): void {
   }
 }
 
+/** An order problem that belongs to no field (the album itself), translated. */
+function ProblemLine({ message }: { message: string }) {
+  return <p className="form-error">{t(message)}</p>;
+}
+
 export interface SendToPrinterProps {
   readonly album: Album;
   /** The print section's current choices, so that the files attached here are the very files it would save. */
@@ -387,7 +392,7 @@ export function SendToPrinter({ album, printOptions, onGoExport }: SendToPrinter
                 {order.links.length === 0 ? (
                   <p className="muted">{t("Chưa có link file in. Thư vẫn soạn được, ghi là bạn sẽ gửi file sau.")}</p>
                 ) : null}
-                {showProblems && problems.spreads ? <p className="form-error">{t(problems.spreads)}</p> : null}
+                {showProblems && problems.spreads ? <ProblemLine message={problems.spreads} /> : null}
                 {showProblems && problemCount > 0 ? (
                   <p className="form-error" role="alert">
                     {t("Còn {n} ô cần điền lại (báo đỏ ở trên).", { n: problemCount })}
