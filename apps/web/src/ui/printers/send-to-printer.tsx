@@ -38,6 +38,7 @@ import { t } from "@quilmora/i18n";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useServices, useSession } from "../app-context";
 import { ErrorNote } from "../error-note";
+import { Spinner } from "../spinner";
 import { usePrintFileExport } from "../export/use-print-file-export";
 import { ComposedEmail } from "./composed-email";
 import { INITIAL_DRAFT, OrderForm, type OrderDraft, type Progress, type StorageConfig } from "./order-form";
@@ -336,20 +337,26 @@ export function SendToPrinter({ album, printOptions, onGoExport }: SendToPrinter
             }
           />
         ) : null}
-        <PrinterList
-          favorites={favorites}
-          ranked={others}
-          total={list?.length ?? 0}
-          province={province}
-          onProvince={chooseProvince}
-          geo={geo}
-          geoState={geoState}
-          onLocate={locate}
-          filter={filter}
-          onFilter={setFilter}
-          selected={selected}
-          onSelect={(id) => choose(id, true)}
-        />
+        {list === null ? (
+          <section className="card">
+            <Spinner label={t("Đang tải…")} />
+          </section>
+        ) : (
+          <PrinterList
+            favorites={favorites}
+            ranked={others}
+            total={list.length}
+            province={province}
+            onProvince={chooseProvince}
+            geo={geo}
+            geoState={geoState}
+            onLocate={locate}
+            filter={filter}
+            onFilter={setFilter}
+            selected={selected}
+            onSelect={(id) => choose(id, true)}
+          />
+        )}
       </div>
       <div className="send-to-printer-detail" ref={detail}>
         {printer ? (
