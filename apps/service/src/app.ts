@@ -18,7 +18,11 @@ import { registerReleaseRoutes } from "./releases/release-routes";
 import { Mailbox } from "./mailbox";
 import { registerMetricRoutes } from "./metrics/routes";
 import { registerNoticeRoutes } from "./notices/routes";
+import type { ObjectSigner } from "./print-files/object-store";
+import { registerPrintFileRoutes } from "./print-files/routes";
+import { registerPrinterRoutes } from "./printers/routes";
 import { SITE_ORIGIN } from "@quilmora/domain";
+import { registerMapPage } from "./site/map-page";
 import { registerSiteRoutes } from "./site/site-routes";
 import { registerVarsheen, type VarsheenConfig } from "./varsheen/register";
 
@@ -40,6 +44,8 @@ export interface AppConfig {
   varsheen?: VarsheenConfig;
   /** The built page, served as the web site. */
   siteDir?: string;
+  /** Signs addresses of the print-file store; without it print-file storage is switched off. */
+  printFileStore?: ObjectSigner;
 }
 
 export const DATABASE_FILE = "service.sqlite";
@@ -81,6 +87,9 @@ export async function buildApp(config: AppConfig): Promise<FastifyInstance> {
   if (config.dev) registerDevRoutes(app, deps);
   if (config.releasesDir !== undefined) registerReleaseRoutes(app, config.releasesDir);
   registerVarsheen(app, deps, key, { ...config.varsheen, dev: config.dev });
+  registerPrinterRoutes(app, deps, { dev: config.dev });
+  registerPrintFileRoutes(app, deps, config.printFileStore);
+  registerMapPage(app);
   if (config.siteDir !== undefined) await registerSiteRoutes(app, config.siteDir);
   return app;
 }

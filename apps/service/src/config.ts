@@ -18,10 +18,12 @@ export interface ServiceOptions {
   partnerPort: number;
   /** The built page served as the web site; by default the page built in this repository, when it is there. */
   siteDir?: string;
+  /** The print-file store's port; 0 takes any free port. */
+  storePort: number;
 }
 
 export const USAGE =
-  "usage: quilmora-service [--port N] [--data DIR] [--dev] [--site-origin URL] [--releases DIR] [--partner-port N] [--site DIR]";
+  "usage: quilmora-service [--port N] [--data DIR] [--dev] [--site-origin URL] [--releases DIR] [--partner-port N] [--site DIR] [--store-port N]";
 
 const portSchema = z
   .string()
@@ -54,6 +56,7 @@ export function parseOptions(args: readonly string[], env: NodeJS.ProcessEnv): P
         releases: { type: "string" },
         "partner-port": { type: "string" },
         site: { type: "string" },
+        "store-port": { type: "string" },
       },
       strict: true,
       allowPositionals: false,
@@ -86,12 +89,19 @@ export function parseOptions(args: readonly string[], env: NodeJS.ProcessEnv): P
   }
   if (values.site !== undefined && values.site.trim() === "")
     return { ok: false, message: "--site must name a folder" };
+  let storePort = 0;
+  if (values["store-port"] !== undefined) {
+    const parsed = portSchema.safeParse(values["store-port"]);
+    if (!parsed.success) return { ok: false, message: "--store-port must be a whole number from 0 to 65535" };
+    storePort = parsed.data;
+  }
   const options: ServiceOptions = {
     port,
     dataDir: values.data ?? defaultDataDir(env),
     dev: values.dev === true,
     siteOrigin,
     partnerPort,
+    storePort,
   };
   if (values.releases !== undefined) options.releasesDir = values.releases;
   if (values.site !== undefined) options.siteDir = values.site;

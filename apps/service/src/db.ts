@@ -119,6 +119,43 @@ const MIGRATIONS: readonly string[] = [
   );
   CREATE INDEX varsheen_states_by_expiry ON varsheen_states (expires_at);
   `,
+  `
+  CREATE TABLE printers (
+    id TEXT PRIMARY KEY,
+    status TEXT NOT NULL,
+    record TEXT NOT NULL,
+    application TEXT,
+    email TEXT NOT NULL DEFAULT '',
+    email_confirmed_at INTEGER,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+  );
+  CREATE INDEX printers_by_status ON printers (status);
+  CREATE INDEX printers_by_email ON printers (email, created_at);
+  CREATE TABLE printer_photos (
+    printer_id TEXT NOT NULL REFERENCES printers (id) ON DELETE CASCADE,
+    n INTEGER NOT NULL,
+    kind TEXT NOT NULL,
+    bytes BLOB NOT NULL,
+    UNIQUE (printer_id, n)
+  );
+  CREATE TABLE printer_confirmations (
+    token_hash BLOB PRIMARY KEY,
+    printer_id TEXT NOT NULL REFERENCES printers (id) ON DELETE CASCADE,
+    expires_at INTEGER NOT NULL
+  );
+  CREATE INDEX printer_confirmations_by_printer ON printer_confirmations (printer_id);
+  CREATE TABLE seeds (
+    name TEXT PRIMARY KEY,
+    at INTEGER NOT NULL
+  );
+  CREATE TABLE print_file_tickets (
+    user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+    at INTEGER NOT NULL
+  );
+  CREATE INDEX print_file_tickets_by_user ON print_file_tickets (user_id, at);
+  CREATE INDEX print_file_tickets_by_age ON print_file_tickets (at);
+  `,
 ];
 
 /** Opens (creating when needed) the database file and brings its schema up to date. */

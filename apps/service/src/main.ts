@@ -4,9 +4,10 @@ import { fileURLToPath } from "node:url";
 import { buildApp } from "./app";
 import { movableClock, systemClock } from "./clock";
 import { parseOptions, USAGE } from "./config";
-import { prepareDataFolder } from "./data-folder";
+import { loadOrCreateKey, prepareDataFolder } from "./data-folder";
 import { buildPartnerApp } from "./partner/partner-app";
 import { PARTNER_DATABASE_FILE, PartnerStore } from "./partner/partner-store";
+import { type ObjectSigner, ObjectStore } from "./print-files/object-store";
 
 const parsed = parseOptions(process.argv.slice(2), process.env);
 if (!parsed.ok) {
@@ -40,6 +41,23 @@ try {
   process.exit(1);
 }
 
+// The print-file store signs with the service's own key (made on first start in the data folder, never built in).
+const printFileStore = new ObjectStore(
+  join(options.dataDir, "print-files"),
+  loadOrCreateKey(options.dataDir),
+  clock.now,
+);
+let printFileSigner: ObjectSigner;
+try {
+  printFileSigner = await printFileStore.listen(options.storePort);
+} catch (error) {
+  process.stderr.write(
+    `quilmora-service: the object store cannot listen on 127.0.0.1:${options.storePort}: ${String(error)}\n`,
+  );
+  await partner.close();
+  process.exit(1);
+}
+
 const app = await buildApp({
   dataDir: options.dataDir,
   dev: options.dev,
@@ -52,6 +70,7 @@ const app = await buildApp({
     ...(options.dev ? { partnerStore } : {}),
     ...(clock.advance === undefined ? {} : { advanceClock: clock.advance }),
   },
+  printFileStore: printFileSigner,
   logger: { level: "warn" },
 });
 try {
@@ -60,16 +79,18 @@ try {
   // Lines that scripts and tests read to learn the ports (useful with --port 0); the partner's comes first, so
   // a reader that waits for the "listening" line has both.
   process.stdout.write(`quilmora-service partner stand-in on ${partnerBase}\n`);
+  process.stdout.write(`quilmora-service object store on ${printFileSigner.base}\n`);
   process.stdout.write(`quilmora-service listening on ${address}${options.dev ? " (dev)" : ""}\n`);
 } catch (error) {
   process.stderr.write(`quilmora-service: cannot listen on 127.0.0.1:${options.port}: ${String(error)}\n`);
   await app.close();
   await partner.close();
+  await printFileStore.close();
   process.exit(1);
 }
 
 for (const signal of ["SIGINT", "SIGTERM"] as const) {
   process.once(signal, () => {
-    void Promise.all([app.close(), partner.close()]).then(() => process.exit(0));
+    void Promise.all([app.close(), partner.close(), printFileStore.close()]).then(() => process.exit(0));
   });
 }

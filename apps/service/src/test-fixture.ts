@@ -38,6 +38,7 @@ export async function startTestService(
     bugReportDailyCap?: number;
     varsheen?: VarsheenConfig;
     logger?: AppConfig["logger"];
+    printFileStore?: AppConfig["printFileStore"];
   } = {},
 ): Promise<TestService> {
   const dataDir = mkdtempSync(join(tmpdir(), "quilmora-service-"));
@@ -51,6 +52,7 @@ export async function startTestService(
       ...(options.bugReportDailyCap === undefined ? {} : { bugReportDailyCap: options.bugReportDailyCap }),
       ...(options.varsheen === undefined ? {} : { varsheen: options.varsheen }),
       ...(options.logger === undefined ? {} : { logger: options.logger }),
+      ...(options.printFileStore === undefined ? {} : { printFileStore: options.printFileStore }),
     });
   let app = await build();
 

@@ -109,3 +109,9 @@ export * from "./varsheen/varsheen-sync";
 export type * from "./varsheen-proof/varsheen-proof-ports";
 export * from "./varsheen-proof/save-varsheen-proof";
 export * from "./varsheen-proof/check-varsheen-proof";
+
+export type * from "./printers/printer-ports";
+export * from "./printers/printer-readers";
+export * from "./printers/load-printers";
+export * from "./printers/printer-local";
+export * from "./printers/upload-print-files";

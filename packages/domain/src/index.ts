@@ -107,3 +107,14 @@ export * from "./varsheen/couple-names";
 export * from "./varsheen-link/varsheen-link";
 export * from "./selection-list/selection-list";
 export * from "./varsheen-proof/varsheen-proof";
+
+export * from "./yearbook/class-table";
+export * from "./yearbook/member-photos";
+export * from "./yearbook/yearbook-pages";
+
+export * from "./printers/printer-types";
+export * from "./printers/printer-ranking";
+export * from "./printers/printer-favorites";
+export * from "./printers/printer-contact";
+export * from "./printers/print-order-email";
+export * from "./printers/printer-signup";

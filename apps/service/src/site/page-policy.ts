@@ -1,4 +1,5 @@
 import { createHash } from "node:crypto";
+import { MAP_PAGE_PATH } from "./map-page";
 
 const POLICY_HEAD = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 // The desktop shell's policy, with the loopback addresses a partner's desktop agent serves photos from (the page
@@ -24,4 +25,15 @@ export function pageSecurityPolicy(html: string): string {
     hashes += ` 'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
   }
   return `${POLICY_HEAD}${hashes}${POLICY_TAIL}`;
+}
+
+const LOOPBACK_HOST = /^(?:127\.0\.0\.1|localhost|\[::1\])(?::[0-9]{1,5})?$/i;
+
+/**
+ * The frames a page of the site may hold: the site's own map page and nothing else. A source with a path names
+ * that one address, so it is written with the host the page was loaded from (a loopback name, which the request
+ * guard has checked); any other host frames nothing.
+ */
+export function frameSource(host: string): string {
+  return LOOPBACK_HOST.test(host) ? `frame-src http://${host.toLowerCase()}${MAP_PAGE_PATH}` : "frame-src 'none'";
 }

@@ -5,6 +5,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { installFailureReplies } from "../http/replies";
 import { installRequestGuard } from "../http/request-guard";
+import { registerMapPage } from "./map-page";
 import { registerSiteRoutes } from "./site-routes";
 
 // The inline script's text with its line end as CRLF: the hash is taken over "var a=1;\n".
@@ -25,6 +26,7 @@ beforeAll(async () => {
   installFailureReplies(app);
   installRequestGuard(app, "https://quilmora.com");
   await registerSiteRoutes(app, root);
+  registerMapPage(app);
   app.get("/api/known", async () => ({ ok: true }));
 });
 afterAll(async () => {
@@ -78,5 +80,34 @@ describe("the web site", () => {
       headers: { "sec-fetch-site": "cross-site", "sec-fetch-mode": "cors", origin: "https://evil.example" },
     });
     expect(read.statusCode).toBe(403);
+  });
+
+  it("lets a page frame the site's own map page and nothing else", async () => {
+    for (const [host, source] of [
+      ["127.0.0.1:47870", "frame-src http://127.0.0.1:47870/ban-do/nhung"],
+      ["LOCALHOST:5173", "frame-src http://localhost:5173/ban-do/nhung"],
+      ["[::1]:47870", "frame-src http://[::1]:47870/ban-do/nhung"],
+    ]) {
+      const reply = await app.inject({ url: "/nha-in/dang-ky", headers: { host } });
+      expect(String(reply.headers["content-security-policy"]).split("; ")).toContain(source);
+    }
+  });
+
+  it("draws the map page's marker from the query's numbers alone", async () => {
+    const reply = await app.inject({
+      url: "/ban-do/nhung?bbox=106.6595,10.7715,106.6675,10.7775&layer=mapnik&marker=10.7745,106.6635",
+      headers: { "sec-fetch-mode": "navigate", "sec-fetch-dest": "iframe" },
+    });
+    expect(reply.statusCode).toBe(200);
+    expect(reply.headers["content-security-policy"]).toMatch(/^default-src 'none';.*frame-ancestors 'self'/);
+    expect(reply.body).toContain('style="left:50.00%;top:50.00%"');
+    expect(reply.body).toContain("10.77450, 106.66350");
+    expect(reply.body).not.toMatch(/<script|https?:\/\//);
+
+    for (const query of ["marker=95,106", "marker=10.7,106.6<script>", "marker=a,b", ""]) {
+      const page = await app.inject({ url: `/ban-do/nhung?${query}` });
+      expect([query, page.statusCode, page.body.includes('class="pin"')]).toEqual([query, 200, false]);
+      expect(page.body).not.toContain("<script");
+    }
   });
 });

@@ -1,9 +1,9 @@
 import fastifyStatic from "@fastify/static";
-import type { FastifyInstance, FastifyReply } from "fastify";
+import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
 import { readdirSync, readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { fail } from "../http/replies";
-import { pageSecurityPolicy } from "./page-policy";
+import { frameSource, pageSecurityPolicy } from "./page-policy";
 
 const INDEX = "/index.html";
 
@@ -48,13 +48,13 @@ export async function registerSiteRoutes(app: FastifyInstance, siteDir: string):
 
   await app.register(fastifyStatic, { root, serve: false, cacheControl: false, etag: true, lastModified: false });
 
-  const sendPage = (reply: FastifyReply, file: string) => {
+  const sendPage = (request: FastifyRequest, reply: FastifyReply, file: string) => {
     const page = pages.get(file);
     if (page === undefined) return fail(reply, 404, "not_found");
     return reply
       .header("content-type", "text/html; charset=utf-8")
       .header("cache-control", "no-cache")
-      .header("content-security-policy", page.policy)
+      .header("content-security-policy", `${page.policy}; ${frameSource(request.host)}`)
       .header("x-content-type-options", "nosniff")
       .header("referrer-policy", "same-origin")
       .send(page.html);
@@ -64,7 +64,7 @@ export async function registerSiteRoutes(app: FastifyInstance, siteDir: string):
     const path = decodedPath(request.url);
     if (path === undefined) return fail(reply, 400, "bad_request");
     if (path.startsWith("/api/") || path === "/api") return fail(reply, 404, "not_found");
-    if (pages.has(path)) return sendPage(reply, path);
+    if (pages.has(path)) return sendPage(request, reply, path);
     if (files.has(path)) {
       reply
         .header("cache-control", siteCacheControl(path))
@@ -74,6 +74,6 @@ export async function registerSiteRoutes(app: FastifyInstance, siteDir: string):
     }
     // A missing file (a name with an extension) is a 404; any other path is one of the page's own.
     if (/\.[A-Za-z0-9]{1,12}$/.test(path)) return fail(reply, 404, "not_found");
-    return sendPage(reply, INDEX);
+    return sendPage(request, reply, INDEX);
   });
 }

@@ -28,6 +28,7 @@ const HomePage = lazy(() => import("../ui/pages/home-page"));
 const PhotosPage = lazy(() => import("../ui/pages/photos-page"));
 const EditorPage = lazy(() => import("../ui/editor/editor-route"));
 const ExportPage = lazy(() => import("../ui/export/export-page"));
+const PrinterSignupPage = lazy(() => import("../ui/printers/printer-signup-page"));
 
 function Later({ screen }: { screen: UnavailableScreen }) {
   return <UnavailablePage screen={screen} />;
@@ -124,7 +125,7 @@ export function App() {
                 }
               />
               <Route path="/ngung-nhan-thu" element={<Later screen="unsubscribe" />} />
-              <Route path="/nha-in/dang-ky" element={<Later screen="printer-signup" />} />
+              <Route path="/nha-in/dang-ky" element={<PrinterSignupPage />} />
               <Route path="/quan-tri/*" element={<Later screen="admin" />} />
               <Route path="*" element={<NotFoundPage />} />
             </Routes>

@@ -50,6 +50,7 @@ import { qrMatrix } from "../infrastructure/qr-matrix";
 import { createBrandServices } from "../infrastructure/brand/brand-services";
 import { reviewImageUrl } from "../infrastructure/brand/review-image";
 import { CanvasPromoComposer } from "../infrastructure/promo/canvas-promo-composer";
+import { readTableFile } from "../infrastructure/yearbook/read-table-file";
 import { PersonalAssetImages } from "@quilmora/renderer";
 import { DesktopLocalFonts } from "../infrastructure/desktop/desktop-local-fonts";
 import { WebLocalFonts } from "../infrastructure/local-fonts";
@@ -61,6 +62,11 @@ import { reviewImageBlob } from "../infrastructure/varsheen/review-image-blob";
 import { createVarsheenAgent } from "../infrastructure/varsheen/varsheen-agent";
 import { LocalAutoBackupPrefs } from "../infrastructure/data-safety/local-auto-backup-prefs";
 import { AUTO_BACKUP_FOLDER, DesktopFolderTarget } from "../infrastructure/desktop/folder-target";
+import { HttpPrinterDirectory } from "../infrastructure/printers/http-printer-directory";
+import { LocalPrinterMemoStore, LocalProfileStore } from "../infrastructure/printers/local-printer-stores";
+import { createPrintFileExport } from "../infrastructure/printers/print-file-export";
+import { shrinkPhoto } from "../infrastructure/printers/shrink-photo";
+import { XhrUploader } from "../infrastructure/printers/xhr-uploader";
 import { createExportServices } from "./export-services";
 import { lazyPsdReader } from "./psd-services";
 import type { Services } from "./services";
@@ -141,11 +147,13 @@ export function createServices(): Services {
     desktop,
   });
 
+  const exportServices = createExportServices({ images: photos.images, urls: libraryUrls, desktop, safe });
+
   return {
     ...createBugReportServices(appInfo),
     ...photos,
     importPhoto: watchImport(photos.importPhoto, safeMode),
-    ...createExportServices({ images: photos.images, urls: libraryUrls, desktop, safe }),
+    ...exportServices,
     safeMode,
     screenCapture: new DomScreenCapturer(),
     auth,
@@ -204,5 +212,12 @@ export function createServices(): Services {
     varsheenDownloader: new FetchVarsheenDownloader(),
     varsheenAgent: createVarsheenAgent(desktop),
     reviewImageBlob,
+    readTableFile,
+    printers: new HttpPrinterDirectory(),
+    printerMemos: new LocalPrinterMemoStore(),
+    profiles: new LocalProfileStore(),
+    uploader: new XhrUploader(),
+    shrinkPhoto: (file) => shrinkPhoto(file),
+    printFileExport: createPrintFileExport({ exportDeps: exportServices.exportDeps, appWindow }),
   };
 }

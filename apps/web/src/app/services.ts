@@ -24,6 +24,11 @@ import type {
   VarsheenAgent,
   VarsheenDownloader,
   VarsheenGateway,
+  FileUploader,
+  PrinterDirectory,
+  PrinterMemoStore,
+  PrintFileExport,
+  ProfileStore,
 } from "@quilmora/application";
 import type { InviteTarget, QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
@@ -114,4 +119,18 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly varsheenAgent: VarsheenAgent;
   /** A rendered spread as a review JPEG file (partner proofs). */
   readonly reviewImageBlob: (raster: Raster) => Promise<Blob>;
+  /** Rows of cells of a class-list file (XLSX, CSV, TSV or TXT); fails with a message shown as it is. */
+  readonly readTableFile: (file: File) => Promise<string[][]>;
+  /** The maker's directory of print labs, lab sign-up and print-file tickets. */
+  readonly printers: PrinterDirectory;
+  /** Favourite labs and last orders, per account on this machine. */
+  readonly printerMemos: PrinterMemoStore;
+  /** The photographer's details for order e-mails, per account on this machine. */
+  readonly profiles: ProfileStore;
+  /** Puts a print file straight to the object store's pre-signed address. */
+  readonly uploader: FileUploader;
+  /** A sign-up photo as a JPEG of at most 1,600 px on its long side, in base64. */
+  readonly shrinkPhoto: (file: Blob) => Promise<string>;
+  /** The print export kept in memory for uploading; marks the window as exporting while it runs. */
+  readonly printFileExport: PrintFileExport;
 }

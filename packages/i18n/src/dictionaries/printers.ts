@@ -193,6 +193,42 @@ const dictionary: Dictionary = {
     "I agree to show these details and photos publicly on Quilmora.",
   "Đồng ý nhận email đặt in do photographer gửi qua Quilmora.":
     "I agree to receive print order emails from photographers via Quilmora.",
+  "Mở Gmail để gửi": "Open Gmail to send",
+  "Mở ứng dụng email": "Open email app",
+  "Sửa lại": "Edit",
+  'Ứng dụng email trên máy có thể cắt bớt thư dài. Nếu thư bị thiếu, bấm "Chép nội dung thư" rồi dán vào thư mới.':
+    'Desktop email apps may cut long emails. If something is missing, press "Copy email body" and paste it into a new email.',
+  "Lưu làm nhà in quen": "Save as usual printer",
+  "Nhà in quen": "Usual printer",
+  'Lần sau mở "Gửi nhà in" sẽ chọn sẵn nhà in này':
+    'Next time you open "Send to printer", this printer is already selected',
+  'Đã lưu. Chọn ở "Đem đi in", mục Quy cách xưởng in.': 'Saved. Pick it under "Print", Print lab spec.',
+  "Số cuốn": "Copies",
+  "Cần nhận trước ngày": "Needed by",
+  Giấy: "Paper",
+  "File gửi in": "Print files",
+  "Địa chỉ nhận hàng": "Delivery address",
+  "Ghi chú cho nhà in": "Note for the print shop",
+  "Chọn file đã có trên máy": "Choose a file already on this computer",
+  'Sẽ xuất: {spec}. Muốn khác thì đổi ở mục "Đem đi in".': "Will export: {spec}. Change it under “Take to print”.",
+  "Đang xuất bản in: {done} / {total} tấm": "Exporting: sheet {done} of {total}",
+  'Kho lưu tạm đang tắt nên Quilmora chưa đính kèm file hộ được. Xuất bản in ở mục "Đem đi in", tải lên Google Drive (mở quyền "Bất kỳ ai có đường liên kết"), rồi dán link vào ô dưới.':
+    "Temporary storage is off, so Quilmora cannot attach the files for you. Export under “Take to print”, upload to Google Drive (set it to “Anyone with the link”), then paste the link below.",
+  "{kind} {dpi} DPI, {space}": "{kind} {dpi} DPI, {space}",
+  "Gửi hồ sơ": "Submit",
+  "Xưởng đã có trên Quilmora? Muốn sửa hoặc gỡ, bạn gửi email tới {email} kèm tên xưởng.":
+    "Already listed on Quilmora? To change or remove your listing, email {email} with your shop's name.",
+  "Năm bắt đầu hoạt động": "Year founded",
+  "Lấy vị trí hiện tại (khi đang ở xưởng)": "Use current location (while at the shop)",
+  "Loại giấy": "Papers",
+  "Định dạng file": "File formats",
+  "Nhận file qua": "Receives files via",
+  "Album mở phẳng (lay-flat)": "Lay-flat album",
+  "Album ép gỗ, ép laminate": "Flush-mount (laminated) album",
+  "Photobook bìa cứng, bìa mềm": "Hardcover or softcover photobook",
+  "Album tờ rời": "Loose-page album",
+  "In ảnh lẻ, ảnh khổ lớn": "Prints and large prints",
+  "Canvas, ảnh khung, ảnh gỗ": "Canvas, framed and wood prints",
 };
 
 export default dictionary;

@@ -3,6 +3,8 @@ import type { Dictionary } from "./dictionary";
 /** Yearbook class lists and the yearbook panel. */
 const dictionary: Dictionary = {
   "Kỷ yếu: danh sách lớp": "Yearbook: class list",
+  'Trong Excel, chọn các cột Họ tên, Chức vụ, Câu nói (có thể cả cột Ảnh ghi tên file ảnh thẻ), chép rồi dán vào đây. Ảnh thẻ đặt tên theo họ tên (ví dụ "Nguyen Thu Lan.jpg") để máy tự ghép.':
+    'In Excel, select the Name, Role and Quote columns (and a Photo column with portrait file names if you have one), copy and paste here. Name portrait files after each student (for example "Nguyen Thu Lan.jpg") so they match automatically.',
   "Danh sách lớp": "Class list",
   "Dán danh sách từ Excel…": "Paste the list from Excel…",
   "Đọc danh sách": "Read list",
@@ -18,6 +20,8 @@ const dictionary: Dictionary = {
   "Đã thêm {n} mặt chân dung vào cuối album. Hoàn tác được trong trình sửa.":
     "Added {n} portrait spreads at the end of the album. You can undo in the editor.",
   "Bạn nào cũng xuất hiện ít nhất {n} lần.": "Every student appears at least {n} times.",
+  '{k} bạn xuất hiện chưa đủ {n} lần: {list}. Thêm ảnh có tên file bắt đầu bằng họ tên của bạn đó (ví dụ "Nguyen Thu Lan 2.jpg") rồi đưa vào trang.':
+    '{k} students appear fewer than {n} times: {list}. Add photos whose file names start with that student\'s name (for example "Nguyen Thu Lan 2.jpg") and place them on pages.',
   "{name} ({c} lần)": "{name} ({c} times)",
   "Không đọc được tên nào. Bảng cần có cột Họ tên (hoặc cột đầu là họ tên).":
     "No names found. The table needs a Name column (or names in the first column).",

@@ -42,6 +42,7 @@ import {
   exportInitialFromSettings,
   formatLabel,
   goalFromQuery,
+  printOptionsOf,
   type ExportGoal,
   type ExportInitial,
   type ExportSettings,
@@ -59,6 +60,7 @@ import { VarsheenProofPanel } from "../varsheen/proof-panel";
 import type { PrintSettings } from "./print-settings";
 import { BleedCheck, PrintSummary, ResolutionSelect } from "./print-sheet-panels";
 import { usePrintCheck } from "./use-print-check";
+import { SendToPrinter } from "../printers/send-to-printer";
 
 const PREVIEW_WIDTH = 1100;
 /** Places the check card lists before "Còn {n} mặt khác.". */
@@ -158,14 +160,6 @@ function SocialSettingsColumn({
       </fieldset>
       <p className="muted">{t("Ảnh xuất ra không kèm vị trí GPS hay thông tin máy ảnh, và dùng hệ màu sRGB.")}</p>
     </>
-  );
-}
-
-function NotInThisBuild() {
-  return (
-    <div className="card empty-card" data-screen="export-goal">
-      <p className="muted">{t("Màn hình này chưa có trong bản dựng này.")}</p>
-    </div>
   );
 }
 
@@ -280,7 +274,7 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
     return (
       <main className="export-page">
         {header}
-        <NotInThisBuild />
+        <SendToPrinter album={album} printOptions={printOptionsOf(settings)} onGoExport={() => chooseGoal("print")} />
       </main>
     );
   }

@@ -37,6 +37,7 @@ import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { usePhotoAnalysis } from "../photos/use-photo-analysis";
 import { usePhotoImport } from "../photos/use-photo-import";
 import { useSmartLayoutChoice } from "../photos/use-smart-layout-choice";
+import { YearbookPanel } from "../photos/yearbook-panel";
 import {
   fillMessage,
   holdsContent,
@@ -418,6 +419,7 @@ export default function PhotosPage() {
                 {t("Bỏ qua, tôi tự xếp")}
               </Link>
             </section>
+            <YearbookPanel key={album.id} album={album} mutate={mutate} />
           </aside>
         </div>
       </main>
