@@ -107,3 +107,5 @@ export * from "./varsheen/couple-names";
 export * from "./varsheen-link/varsheen-link";
 export * from "./selection-list/selection-list";
 export * from "./varsheen-proof/varsheen-proof";
+
+export * from "./community/author-profile";
