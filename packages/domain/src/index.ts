@@ -109,3 +109,7 @@ export * from "./selection-list/selection-list";
 export * from "./varsheen-proof/varsheen-proof";
 
 export * from "./community/author-profile";
+
+export * from "./community/community-types";
+export * from "./community/share-rules";
+export * from "./community/layout-geometry";
