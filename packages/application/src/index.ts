@@ -109,3 +109,7 @@ export * from "./varsheen/varsheen-sync";
 export type * from "./varsheen-proof/varsheen-proof-ports";
 export * from "./varsheen-proof/save-varsheen-proof";
 export * from "./varsheen-proof/check-varsheen-proof";
+
+export type * from "./community/community-gateway";
+export * from "./community/community-readers";
+export * from "./community/community-use-cases";
