@@ -7,8 +7,8 @@ import {
   cleanUrl,
   slugify,
   validateAuthorProfile,
-  type AuthorProfileInput,
 } from "./author-profile";
+import type { AuthorProfileInput } from "./community-types";
 
 describe("slugify", () => {
   it.each([

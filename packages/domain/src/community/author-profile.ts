@@ -1,17 +1,7 @@
 // Author profiles of people who share layouts: the slug of the public author page, the links a profile may carry
 // and the checks of the profile form.
+import { AUTHOR_NAME_MAX, AUTHOR_NAME_MIN, AUTHOR_URL_MAX, type AuthorProfileInput } from "./community-types";
 
-/** What the user fills in; links are empty when not given. */
-export interface AuthorProfileInput {
-  readonly displayName: string;
-  readonly website: string;
-  readonly facebook: string;
-  readonly public: boolean;
-}
-
-export const AUTHOR_NAME_MIN = 2;
-export const AUTHOR_NAME_MAX = 60;
-export const AUTHOR_URL_MAX = 200;
 const AUTHOR_SLUG_MAX = 40;
 
 export const AUTHOR_NAME_LENGTH_MESSAGE = "Tên hiển thị từ 2 đến 60 ký tự.";
