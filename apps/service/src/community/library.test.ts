@@ -236,3 +236,19 @@ describe("previews", () => {
     expect(preview.rawPayload.equals(webp(1200, 600))).toBe(true);
   });
 });
+
+describe("the review stand-in", () => {
+  it("exists only in development and refuses what it cannot act on", async () => {
+    service = await startTestService({ dev: true });
+    const [lan] = (await agedAccounts(service, "lan@x.vn")) as [string];
+    const id = await shared(service, lan);
+    const url = "/api/dev/community/review";
+    expect((await service.post(url, { id: "khong-co", action: "approve" })).statusCode).toBe(404);
+    expect((await service.post(url, { id, action: "remove" })).statusCode).toBe(400);
+    expect((await service.post(url, { id, action: "approve" })).json()).toEqual({ ok: true });
+    await service.close();
+
+    service = await startTestService();
+    expect((await service.post(url, { id, action: "approve" })).statusCode).toBe(404);
+  });
+});
