@@ -61,6 +61,9 @@ import { reviewImageBlob } from "../infrastructure/varsheen/review-image-blob";
 import { createVarsheenAgent } from "../infrastructure/varsheen/varsheen-agent";
 import { LocalAutoBackupPrefs } from "../infrastructure/data-safety/local-auto-backup-prefs";
 import { AUTO_BACKUP_FOLDER, DesktopFolderTarget } from "../infrastructure/desktop/folder-target";
+import { LocalCommunityMemory } from "../infrastructure/community/community-memory-local";
+import { HttpCommunityGateway } from "../infrastructure/community/http-community-gateway";
+import { pagePreviewRenderer } from "../infrastructure/community/render-layout-preview";
 import { createExportServices } from "./export-services";
 import { lazyPsdReader } from "./psd-services";
 import type { Services } from "./services";
@@ -204,5 +207,8 @@ export function createServices(): Services {
     varsheenDownloader: new FetchVarsheenDownloader(),
     varsheenAgent: createVarsheenAgent(desktop),
     reviewImageBlob,
+    community: new HttpCommunityGateway(),
+    renderLayoutPreview: pagePreviewRenderer(photos.images, photos.ensureFonts),
+    communityMemory: new LocalCommunityMemory(),
   };
 }

@@ -1,5 +1,7 @@
 import type {
   AutoBackupPrefsStore,
+  CommunityGateway,
+  PreviewRenderer,
   AutoBackupTarget,
   AppUpdateService,
   AppInviteService,
@@ -27,6 +29,7 @@ import type {
 } from "@quilmora/application";
 import type { InviteTarget, QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
+import type { CommunityMemory } from "../infrastructure/community/community-memory-local";
 import type { SafeMode } from "../infrastructure/crash/safe-mode";
 import type { BrandServices } from "../infrastructure/brand/brand-services";
 import type { ExportServices } from "./export-services";
@@ -114,4 +117,10 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly varsheenAgent: VarsheenAgent;
   /** A rendered spread as a review JPEG file (partner proofs). */
   readonly reviewImageBlob: (raster: Raster) => Promise<Blob>;
+  /** The community library of shared layouts on the maker's web service. */
+  readonly community: CommunityGateway;
+  /** A layout's image for sharing, as base64, once its fonts are in. */
+  readonly renderLayoutPreview: PreviewRenderer;
+  /** Acknowledged rejections and the sharing invitation's switch on this computer. */
+  readonly communityMemory: CommunityMemory;
 }

@@ -1,3 +1,4 @@
+import type { PreviewRenderer } from "@quilmora/application";
 import { instantiateLayout, layoutForAspect, type LayoutTemplate, type Spread } from "@quilmora/domain";
 import {
   canvasSize,
@@ -8,6 +9,7 @@ import {
   type RenderResources,
   type SpreadRenderOptions,
 } from "@quilmora/renderer";
+import { fontsOfElements } from "@quilmora/library";
 
 /** Images as the renderer reads them, and word of late arrivals (textures, typography art). */
 export type PreviewResources = RenderResources & { onChange(listener: () => void): () => void };
@@ -134,4 +136,15 @@ export async function renderLayoutPreview(
   await settle(resources, timers);
   draw();
   return encodePreview(canvas);
+}
+
+/** The renderer the screens use: the layout's fonts are loaded first, since a canvas does not wait for them. */
+export function pagePreviewRenderer(
+  resources: PreviewResources,
+  ensureFonts: (families: readonly string[]) => Promise<void>,
+): PreviewRenderer {
+  return async (layout, pageAspect) => {
+    await ensureFonts(fontsOfElements(layout.elements)).catch(() => undefined);
+    return renderLayoutPreview(resources, layout, pageAspect);
+  };
 }
