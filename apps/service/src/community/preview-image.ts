@@ -21,7 +21,9 @@ export function readPreview(base64: unknown): PreviewImage | null {
   if (bytes.length > SHARE_PREVIEW_MAX_BYTES) return null;
   let size: ReturnType<typeof imageSize>;
   try {
-    size = imageSize(bytes);
+    // A copy of its own: the reader views the bytes' whole backing store, and a short Buffer shares Node's pool,
+    // so a truncated header would be read on into unrelated memory instead of failing.
+    size = imageSize(new Uint8Array(bytes));
   } catch {
     return null;
   }

@@ -93,7 +93,18 @@ describe("what a share must be", () => {
       400,
       "bad_preview",
     ],
-    ["a preview only named WebP", shareBody({ preview: base64(Buffer.from("RIFF....WEBPVP8X")) }), 400, "bad_preview"],
+    [
+      "a GIF preview",
+      shareBody({ preview: base64(Buffer.from("GIF89a\x01\x00\x01\x00\x00\x00\x00", "latin1")) }),
+      400,
+      "bad_preview",
+    ],
+    [
+      "a WebP cut short in its header",
+      shareBody({ preview: base64(webp(900, 900).subarray(0, 24)) }),
+      400,
+      "bad_preview",
+    ],
     [
       "a preview as a data address",
       shareBody({ preview: `data:image/webp;base64,${base64(webp(900, 900))}` }),
