@@ -109,4 +109,31 @@ describe("the community pieces in the layouts tab", () => {
     expect(harness.host.querySelector(".share-badge")?.textContent).toBe("Chưa được duyệt");
     expect(harness.host.querySelector(".rejected-notice")).toBeNull();
   });
+
+  it("invites to share the unshared own layouts only in My layouts, until turned off", async () => {
+    const memory = memoryCommunity();
+    const custom = [
+      own("mine-a", "Cưới xanh"),
+      own("mine-b", "Cưới đỏ"),
+      own("cd0123", "Từ kho"),
+      own("mine-c", "Đã gửi"),
+    ];
+    const community = fakeCommunity({ mine: vi.fn(async () => ({ items: [submission("s", "mine-c")] })) });
+    await open(fixtureAlbum(), services(community, memory, custom), "Mẫu của tôi");
+    const hint = () => harness.host.querySelector(".share-hint");
+    expect(hint()?.textContent).toContain("Bạn có 2 mẫu chưa chia sẻ lên Kho cộng đồng.");
+
+    await harness.act(() => hint()!.querySelector("button")!.click());
+    const rows = [...document.body.querySelectorAll(".share-row-name")].map((row) => row.textContent);
+    expect(rows).toEqual(["Cưới xanh", "Cưới đỏ"]);
+    await harness.act(() =>
+      [...document.body.querySelectorAll<HTMLButtonElement>(".share-dialog button")]
+        .find((b) => b.textContent === "Huỷ")!
+        .click(),
+    );
+
+    await harness.act(() => hint()!.querySelector<HTMLButtonElement>('[aria-label="Tắt gợi ý chia sẻ"]')!.click());
+    expect(hint()).toBeNull();
+    expect(memory.hintOff).toBe(true);
+  });
 });
