@@ -90,6 +90,19 @@ describe("the community library browser", () => {
     expect(toasts).toEqual(['Đã thêm "Hoa cúc" vào Mẫu của tôi', 'Đã thêm "Hoa cúc" vào Mẫu của tôi']);
   });
 
+  it("says nothing was added when the host could not keep the layout", async () => {
+    const library = LAYOUTS.find((layout) => layout.kind === "page" && !layout.grid)!;
+    const community = fakeCommunity({
+      list: vi.fn(async () => ({ items: [entry("x1", { name: "Hoa cúc" })], next: null })),
+      get: vi.fn(async () => library as unknown),
+    });
+    const toasts: string[] = [];
+    const props = { photos: null, kindOk: () => true, onUse: () => false, toast: (m: string) => void toasts.push(m) };
+    shown = await mount(<CommunityLayouts {...props} />, { community, id: () => "0000000000000001" });
+    await press(shown.button("Dùng mẫu Hoa cúc, 3 ảnh, của Ẩn danh"));
+    expect(toasts).toEqual([]);
+  });
+
   it("shows a failed first page with a retry that loads it again", async () => {
     const list = vi
       .fn()

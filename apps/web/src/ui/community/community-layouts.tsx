@@ -39,8 +39,11 @@ export interface CommunityLayoutsProps {
   readonly photos: number | null;
   /** Whether a layout of that kind can be used in this album. */
   readonly kindOk: (kind: Kind) => boolean;
-  /** The layout taken into "My layouts"; the editor stores and applies it. */
-  readonly onUse: (layout: LayoutTemplate) => void;
+  /**
+   * The layout taken into "My layouts"; the editor stores and applies it, or answers false when it could not keep
+   * it (and says why itself).
+   */
+  readonly onUse: (layout: LayoutTemplate) => boolean | void;
   readonly toast: (message: string) => void;
 }
 
@@ -122,8 +125,7 @@ export function CommunityLayouts({ photos, kindOk, onUse, toast }: CommunityLayo
     setError(null);
     try {
       const layout = await downloadCommunityLayout(community, entry, `cd${newId()}`);
-      onUse(layout);
-      toast(t('Đã thêm "{name}" vào Mẫu của tôi', { name: layout.name }));
+      if (onUse(layout) !== false) toast(t('Đã thêm "{name}" vào Mẫu của tôi', { name: layout.name }));
     } catch (failure) {
       setError({ error: toAppError(failure, "QMR-705"), retry: null });
     } finally {

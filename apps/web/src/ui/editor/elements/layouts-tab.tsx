@@ -176,10 +176,11 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
     const note = layoutLimitNote(prefs, "save", layout.id);
     if (note) {
       notify(t(note));
-      return;
+      return false;
     }
     changePrefs((now) => addCustomLayout(now, layout));
     onApply(layout);
+    return true;
   };
   const onPage = (layout: LayoutTemplate, page: "left" | "right") => {
     editor.current.setSide(page);
