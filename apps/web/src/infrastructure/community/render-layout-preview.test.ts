@@ -37,6 +37,8 @@ describe("the shared layout's preview image", () => {
     ["a one-page layout on a square page", "page", 1, { width: 900, height: 900 }],
     ["a one-page layout on a landscape page", "page", 1.5, { width: 900, height: 600 }],
     ["a two-page layout on a square page", "spread", 1, { width: 1200, height: 600 }],
+    ["a one-page layout on a 2:3 portrait page, kept within 1,200 px", "page", 2 / 3, { width: 800, height: 1200 }],
+    ["a two-page layout on a narrow page, kept within 1,200 px", "spread", 0.4, { width: 960, height: 1200 }],
   ] as const)("is sized for %s", (_case, kind, aspect, size) => {
     const { spread, options } = previewOf(ofKind(kind), aspect);
     expect(canvasSize(options)).toEqual(size);

@@ -1,5 +1,11 @@
 import type { PreviewRenderer } from "@quilmora/application";
-import { instantiateLayout, layoutForAspect, type LayoutTemplate, type Spread } from "@quilmora/domain";
+import {
+  instantiateLayout,
+  layoutForAspect,
+  SHARE_PREVIEW_MAX_PX,
+  type LayoutTemplate,
+  type Spread,
+} from "@quilmora/domain";
 import {
   canvasSize,
   ctx2d,
@@ -35,11 +41,15 @@ export function previewOf(
   let next = 0;
   const pane = instantiateLayout(fitted, two ? "full" : "left", [], () => `share${(next += 1)}`);
   const pageWidth = two ? SPREAD_PAGE_PX : PAGE_PREVIEW_PX;
+  // The service takes no image with a side over 1,200 px: a tall page (a portrait album, a narrow spread) is
+  // drawn smaller as a whole, so its longer side is the 1,200.
+  const height = pageWidth / pageAspect;
+  const scale = Math.min(1, SHARE_PREVIEW_MAX_PX / Math.max(two ? pageWidth * 2 : pageWidth, height));
   return {
     spread: { id: "share", panes: [pane] },
     options: {
-      spreadWidthPx: pageWidth * 2,
-      spreadHeightPx: pageWidth / pageAspect,
+      spreadWidthPx: pageWidth * 2 * scale,
+      spreadHeightPx: height * scale,
       bleedPx: 0,
       part: two ? "spread" : "left",
       placeholders: true,
