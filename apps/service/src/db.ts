@@ -155,6 +155,60 @@ const MIGRATIONS: readonly string[] = [
   );
   CREATE INDEX print_file_tickets_by_user ON print_file_tickets (user_id, at);
   CREATE INDEX print_file_tickets_by_age ON print_file_tickets (at);
+  CREATE TABLE community_layouts (
+    id TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+    client_ref TEXT NOT NULL,
+    name TEXT NOT NULL,
+    group_name TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    photo_count INTEGER NOT NULL,
+    aspect REAL NOT NULL,
+    author TEXT NOT NULL,
+    anonymous INTEGER NOT NULL,
+    layout TEXT NOT NULL,
+    geometry_key TEXT NOT NULL,
+    preview BLOB NOT NULL,
+    preview_type TEXT NOT NULL,
+    status TEXT NOT NULL DEFAULT 'pending',
+    reason TEXT NOT NULL DEFAULT '',
+    near_dup TEXT,
+    own_work_at INTEGER NOT NULL,
+    created_at INTEGER NOT NULL,
+    reviewed_at INTEGER,
+    uses INTEGER NOT NULL DEFAULT 0
+  );
+  CREATE INDEX community_layouts_by_user ON community_layouts (user_id, created_at);
+  CREATE INDEX community_layouts_by_status ON community_layouts (status, created_at);
+  CREATE INDEX community_layouts_by_key ON community_layouts (geometry_key);
+  CREATE TABLE community_uses (
+    layout_id TEXT NOT NULL REFERENCES community_layouts (id) ON DELETE CASCADE,
+    user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+    at INTEGER NOT NULL,
+    PRIMARY KEY (layout_id, user_id)
+  ) WITHOUT ROWID;
+  CREATE TABLE community_reports (
+    layout_id TEXT NOT NULL REFERENCES community_layouts (id) ON DELETE CASCADE,
+    user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+    category TEXT NOT NULL,
+    note TEXT NOT NULL,
+    at INTEGER NOT NULL,
+    PRIMARY KEY (layout_id, user_id)
+  ) WITHOUT ROWID;
+  CREATE TABLE community_share_attempts (
+    user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+    at INTEGER NOT NULL
+  );
+  CREATE INDEX community_share_attempts_by_user ON community_share_attempts (user_id, at);
+  CREATE TABLE author_profiles (
+    user_id TEXT PRIMARY KEY REFERENCES users (id) ON DELETE CASCADE,
+    display_name TEXT NOT NULL,
+    website TEXT NOT NULL,
+    facebook TEXT NOT NULL,
+    public INTEGER NOT NULL,
+    slug TEXT NOT NULL UNIQUE,
+    updated_at INTEGER NOT NULL
+  );
   `,
 ];
 

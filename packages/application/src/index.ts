@@ -115,3 +115,6 @@ export * from "./printers/printer-readers";
 export * from "./printers/load-printers";
 export * from "./printers/printer-local";
 export * from "./printers/upload-print-files";
+export type * from "./community/community-gateway";
+export * from "./community/community-readers";
+export * from "./community/community-use-cases";

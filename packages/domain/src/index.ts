@@ -118,3 +118,8 @@ export * from "./printers/printer-favorites";
 export * from "./printers/printer-contact";
 export * from "./printers/print-order-email";
 export * from "./printers/printer-signup";
+export * from "./community/author-profile";
+
+export * from "./community/community-types";
+export * from "./community/share-rules";
+export * from "./community/layout-geometry";

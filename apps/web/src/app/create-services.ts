@@ -67,6 +67,9 @@ import { LocalPrinterMemoStore, LocalProfileStore } from "../infrastructure/prin
 import { createPrintFileExport } from "../infrastructure/printers/print-file-export";
 import { shrinkPhoto } from "../infrastructure/printers/shrink-photo";
 import { XhrUploader } from "../infrastructure/printers/xhr-uploader";
+import { LocalCommunityMemory } from "../infrastructure/community/community-memory-local";
+import { HttpCommunityGateway } from "../infrastructure/community/http-community-gateway";
+import { pagePreviewRenderer } from "../infrastructure/community/render-layout-preview";
 import { createExportServices } from "./export-services";
 import { lazyPsdReader } from "./psd-services";
 import type { Services } from "./services";
@@ -219,5 +222,8 @@ export function createServices(): Services {
     uploader: new XhrUploader(),
     shrinkPhoto: (file) => shrinkPhoto(file),
     printFileExport: createPrintFileExport({ exportDeps: exportServices.exportDeps, appWindow }),
+    community: new HttpCommunityGateway(),
+    renderLayoutPreview: pagePreviewRenderer(photos.images, photos.ensureFonts),
+    communityMemory: new LocalCommunityMemory(),
   };
 }

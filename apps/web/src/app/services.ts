@@ -1,5 +1,7 @@
 import type {
   AutoBackupPrefsStore,
+  CommunityGateway,
+  PreviewRenderer,
   AutoBackupTarget,
   AppUpdateService,
   AppInviteService,
@@ -32,6 +34,7 @@ import type {
 } from "@quilmora/application";
 import type { InviteTarget, QrMatrix } from "@quilmora/domain";
 import type { PersonalAssetImages } from "@quilmora/renderer";
+import type { CommunityMemory } from "../infrastructure/community/community-memory-local";
 import type { SafeMode } from "../infrastructure/crash/safe-mode";
 import type { BrandServices } from "../infrastructure/brand/brand-services";
 import type { ExportServices } from "./export-services";
@@ -133,4 +136,10 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly shrinkPhoto: (file: Blob) => Promise<string>;
   /** The print export kept in memory for uploading; marks the window as exporting while it runs. */
   readonly printFileExport: PrintFileExport;
+  /** The community library of shared layouts on the maker's web service. */
+  readonly community: CommunityGateway;
+  /** A layout's image for sharing, as base64, once its fonts are in. */
+  readonly renderLayoutPreview: PreviewRenderer;
+  /** Acknowledged rejections and the sharing invitation's switch on this computer. */
+  readonly communityMemory: CommunityMemory;
 }

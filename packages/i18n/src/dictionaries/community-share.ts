@@ -70,6 +70,18 @@ const dictionary: Dictionary = {
   "Hồ sơ tác giả": "Author profile",
   "Tuỳ chọn. Bật công khai để tên studio và link của bạn hiện trên các mẫu đã duyệt.":
     "Optional. Make it public to show your studio name and links on your approved templates.",
+  'Bạn chưa chia sẻ mẫu nào. Bấm chuột phải vào một mẫu trong "Mẫu của tôi" rồi chọn chia sẻ.':
+    'You have not shared any templates yet. Right-click a template in "My templates" and choose Share.',
+  "Đã lên kho": "Published",
+  "Chưa được duyệt": "Not approved",
+  "Đã gỡ": "Removed",
+  'Giống {pct}% mẫu có sẵn của Quilmora "{name}".': '{pct}% similar to the built-in Quilmora template "{name}".',
+  'Giống {pct}% mẫu "{name}" đã có trong kho cộng đồng.':
+    '{pct}% similar to the template "{name}" already in the community library.',
+  "Bạn có {n} mẫu chưa chia sẻ lên Kho cộng đồng.": "You have {n} layouts not shared with the Community library yet.",
+  "Tên hiện trên mẫu": "Name shown on the layout",
+  "Gửi chờ duyệt": "Submit for review",
+  "Trùng.": "Duplicate.",
 };
 
 export default dictionary;

@@ -29,6 +29,10 @@ const dictionary: Dictionary = {
   "Bạn đã báo cáo mẫu này rồi.": "You already reported this layout.",
   "Cần đăng nhập để báo cáo mẫu.": "Sign in to report a template.",
   "Chưa gửi được báo cáo.": "Could not send the report.",
+  "Dùng nhiều": "Popular",
+  'Chưa có mẫu nào hợp bộ lọc. Bạn có mẫu đẹp? Bấm chuột phải vào mẫu trong "Mẫu của tôi" rồi chọn Chia sẻ lên kho cộng đồng.':
+    'No layouts match these filters. Have a good one? Right-click a layout in "My layouts" and choose Share to the community library.',
+  'Báo cáo mẫu "{name}"': 'Report template "{name}"',
 };
 
 export default dictionary;

@@ -31,6 +31,8 @@ const dictionary: Dictionary = {
   "Đang lưu…": "Saving…",
   "Đã lưu hồ sơ tác giả.": "Author profile saved.",
   "Xem trang tác giả của bạn": "View your author page",
+  "Tên hiển thị": "Display name",
+  "Lưu hồ sơ": "Save profile",
 };
 
 export default dictionary;

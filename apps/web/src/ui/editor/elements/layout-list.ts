@@ -12,6 +12,8 @@ import {
 export const FAV = "__yeu-thich";
 /** The user's own layouts' set. */
 export const MY_LAYOUTS = MY_LAYOUTS_CATEGORY;
+/** The community library: its browser replaces the list. */
+export const COMMUNITY = "__cong-dong";
 /** Photo count chips; 5 means five or more. */
 export const COUNTS: readonly number[] = Object.freeze([1, 2, 3, 4, 5]);
 const MANY = 5;
@@ -66,7 +68,7 @@ export function offeredCategories(usable: readonly LayoutTemplate[]): string[] {
 
 /** The set that applies: a remembered category no longer offered counts as all. */
 export function shownSet(set: LayoutSet, offered: readonly string[]): LayoutSet {
-  if (set === null || set === FAV || set === MY_LAYOUTS) return set;
+  if (set === null || set === FAV || set === MY_LAYOUTS || set === COMMUNITY) return set;
   return offered.includes(set) ? set : null;
 }
 

@@ -3,6 +3,7 @@ import type { Album, LayoutPrefs, Pane } from "@quilmora/domain";
 import { LAYOUTS } from "@quilmora/library";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { album as fixtureAlbum, pane, spread } from "../../../../../../packages/domain/src/testing/album-fixture";
+import { fakeCommunity, memoryCommunity } from "../../community/fakes.testing";
 import { recordingMetrics } from "../../notices/fakes.testing";
 import { PanelHarness } from "./panel-harness.testing";
 
@@ -39,6 +40,8 @@ function layoutServices() {
       })(),
       clock: { now: () => 1234 },
       layoutPrefs: { read: () => null, write: (_owner: string, prefs: LayoutPrefs) => void written.push(prefs) },
+      community: fakeCommunity(),
+      communityMemory: memoryCommunity(),
     },
   };
 }

@@ -1,4 +1,5 @@
 import {
+  addCustomLayout,
   applyLayout,
   isFrequent,
   layoutLimitNote,
@@ -6,6 +7,7 @@ import {
   removeCustomLayout,
   renameCustomLayout,
   toggleFavorite,
+  type CommunityStatus,
   type LayoutTemplate,
   type PaneSide,
 } from "@quilmora/domain";
@@ -20,10 +22,24 @@ import { SEPARATOR, type MenuEntry } from "../../menu/menu-model";
 import { NameDialog } from "../../name-dialog";
 import { PsdImport } from "../psd/psd-import";
 import { useLayoutPrefs } from "../../use-layout-prefs";
+import { CommunityLayouts } from "../../community/community-layouts";
+import { useLayoutSharing } from "../../community/layout-sharing";
+import { RejectedNotice } from "../../community/rejected-notice";
+import { ShareBadge } from "../../community/share-badge";
+import { ShareHint } from "../../community/share-hint";
 import type { BrowserTabProps } from "./browser-props";
 import type { BrowserView } from "./elements-panel";
 import { LayoutPreview } from "./layout-preview";
-import { COUNTS, FAV, MY_LAYOUTS, offeredCategories, shownLayouts, shownSet, usableLayouts } from "./layout-list";
+import {
+  COMMUNITY,
+  COUNTS,
+  FAV,
+  MY_LAYOUTS,
+  offeredCategories,
+  shownLayouts,
+  shownSet,
+  usableLayouts,
+} from "./layout-list";
 import { SideChoice } from "./side-choice";
 
 /** CSS width of one page in a layout cell: one-page cells are 110 px wide, two-page cells 220 px. */
@@ -44,6 +60,8 @@ interface CellProps {
   readonly own: boolean;
   readonly favorite: boolean;
   readonly frequent: boolean;
+  /** Of the layout's newest submission to the community library. */
+  readonly shareStatus: CommunityStatus | undefined;
   readonly view: BrowserView;
   readonly onApply: (layout: LayoutTemplate) => void;
   readonly onFavorite: (layout: LayoutTemplate) => void;
@@ -55,6 +73,7 @@ const LayoutCell = memo(function LayoutCell({
   own,
   favorite,
   frequent,
+  shareStatus,
   view,
   onApply,
   onFavorite,
@@ -80,6 +99,7 @@ const LayoutCell = memo(function LayoutCell({
         <span className="layout-count">{n}</span>
         {frequent && !favorite && <span className="layout-mark">{t("Hay dùng")}</span>}
         {own && <span className="layout-name">{layout.name}</span>}
+        {own && <ShareBadge status={shareStatus} />}
       </button>
       <button
         type="button"
@@ -106,6 +126,8 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
   const [renaming, setRenaming] = useState<LayoutTemplate | null>(null);
   const [deleting, setDeleting] = useState<LayoutTemplate | null>(null);
   const { editor, spec, twoPage, side } = view;
+  const notify = (message: string) => editor.current.notify(message);
+  const sharing = useLayoutSharing(prefs.custom, spec.pageWidthMm / spec.pageHeightMm, notify);
 
   const usable = useMemo(
     () => usableLayouts(prefs.custom, layoutsForInterface(lang), spec),
@@ -149,6 +171,17 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
     if (note) editor.current.notify(t(note));
     else changePrefs((now) => toggleFavorite(now, layout.id));
   };
+  // A layout taken from the community becomes one of the user's own and is applied as a click would.
+  const onUseCommunity = (layout: LayoutTemplate) => {
+    const note = layoutLimitNote(prefs, "save", layout.id);
+    if (note) {
+      notify(t(note));
+      return false;
+    }
+    changePrefs((now) => addCustomLayout(now, layout));
+    onApply(layout);
+    return true;
+  };
   const onPage = (layout: LayoutTemplate, page: "left" | "right") => {
     editor.current.setSide(page);
     applyAt(layout, page);
@@ -171,6 +204,7 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
     if (isOwn)
       entries.push(
         SEPARATOR,
+        { label: t("Chia sẻ lên kho cộng đồng"), onSelect: () => sharing.shareOne(layout) },
         { label: t("Đổi tên mẫu"), onSelect: () => setRenaming(layout) },
         { label: t("Xoá mẫu này"), danger: true, onSelect: () => setDeleting(layout) },
       );
@@ -186,6 +220,7 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
           own={own.has(layout.id)}
           favorite={favorites.has(layout.id)}
           frequent={isFrequent(prefs, layout.id)}
+          shareStatus={sharing.shared.byRef.get(layout.id)?.status}
           view={view}
           onApply={onApply}
           onFavorite={onFavorite}
@@ -208,6 +243,7 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
         <option value={ALL_SETS}>{t("Mọi bộ mẫu")}</option>
         <option value={FAV}>{t("Yêu thích ({n})", { n: favoriteCount })}</option>
         <option value={MY_LAYOUTS}>{t("Mẫu của tôi ({n})", { n: ownCount })}</option>
+        <option value={COMMUNITY}>{t("Kho cộng đồng")}</option>
         {offered.map((category) => (
           <option key={category} value={category}>
             {libraryName(category)}
@@ -236,8 +272,39 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
           </button>
         ))}
       </div>
-      {set === MY_LAYOUTS && <PsdImport view={view} />}
-      {empty ? (
+      <RejectedNotice shared={sharing.shared} />
+      <ShareHint
+        shared={sharing.shared}
+        unsharedCount={sharing.unshared.length}
+        showInvite={set === MY_LAYOUTS}
+        onShare={() => sharing.shareMany(sharing.unshared)}
+      />
+      {set === MY_LAYOUTS && (
+        <>
+          <PsdImport view={view} onShare={sharing.shareSaved} />
+          <div className="share-actions">
+            <button
+              type="button"
+              className="btn btn-sm"
+              disabled={sharing.unshared.length === 0}
+              onClick={() => sharing.shareMany(sharing.unshared)}
+            >
+              {t("Chia sẻ nhiều mẫu")}
+            </button>
+            <button type="button" className="btn btn-sm" onClick={sharing.openBoard}>
+              {t("Mẫu tôi đã chia sẻ")}
+            </button>
+          </div>
+        </>
+      )}
+      {set === COMMUNITY ? (
+        <CommunityLayouts
+          photos={browse.photoCount}
+          kindOk={(kind) => kind === "page" || spec.binding === "flat"}
+          onUse={onUseCommunity}
+          toast={notify}
+        />
+      ) : empty ? (
         <p className="browser-hint">
           {set === FAV
             ? t("Chưa có mẫu yêu thích. Bấm ngôi sao trên mẫu để giữ lại mẫu hay dùng.")
@@ -283,6 +350,7 @@ export function LayoutsTab({ view, browse, change }: BrowserTabProps) {
           onCancel={() => setDeleting(null)}
         />
       )}
+      {sharing.dialogs}
       {menu}
     </div>
   );
