@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import type { LayoutTemplate, ShareResult } from "@quilmora/domain";
+import { EMPTY_PROFILE, type LayoutTemplate, type ShareResult } from "@quilmora/domain";
 import { LAYOUTS } from "@quilmora/library";
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -84,6 +84,30 @@ describe("the share dialog", () => {
       "Tên của bạn",
       "Ngày đáng nhớ",
     ]);
+  });
+
+  it.each([
+    [{ studio: " Studio Ánh Dương ", name: "Lan" }, "Studio Ánh Dương"],
+    [{ studio: "", name: "Nguyễn Lan" }, "Nguyễn Lan"],
+    [null, ""],
+  ])("starts the author from the profile kept on this computer (%o)", async (profile, author) => {
+    const profiles = {
+      read: (account: string) => (account === "me" && profile ? { ...EMPTY_PROFILE, ...profile } : null),
+      write: () => undefined,
+    };
+    shown = await mount(
+      <ShareLayoutDialog
+        template={template("mine-4", "Cưới")}
+        pageAspect={1.5}
+        onClose={() => undefined}
+        onShared={() => undefined}
+      />,
+      { community: fakeCommunity(), renderLayoutPreview: preview, profiles },
+    );
+    await settle();
+    expect(document.body.querySelector<HTMLInputElement>('input[placeholder="Ví dụ: tên studio của bạn"]')!.value).toBe(
+      author,
+    );
   });
 
   it("shows no text group for a layout without texts", async () => {

@@ -17,11 +17,12 @@ import {
 } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useEffect, useId, useMemo, useState } from "react";
-import { useServices } from "../app-context";
+import { useServices, useSession } from "../app-context";
 import { ErrorNote } from "../error-note";
 import { Modal } from "../modal";
 import { FontNote, ShareFailure, type ShareRefusal } from "./share-failure";
 import { useShareFonts } from "./use-share-fonts";
+import { profileAuthor } from "./profile-author";
 import "./community.css";
 
 /** The preview follows the form this long after the last change. */
@@ -44,13 +45,14 @@ export const previewSrc = (base64: string) =>
 
 /** Shares one of the user's layouts: photos never leave, texts become the sample texts chosen here. */
 export function ShareLayoutDialog({ template, pageAspect, onClose, onShared }: ShareLayoutDialogProps) {
-  const { community, renderLayoutPreview } = useServices();
+  const { community, renderLayoutPreview, profiles } = useServices();
+  const { user } = useSession();
   const heading = useId();
   const ids = useId();
   const fonts = useShareFonts(template);
   const [name, setName] = useState(template.name);
   const [group, setGroup] = useState<string>(DEFAULT_GROUP);
-  const [author, setAuthor] = useState("");
+  const [author, setAuthor] = useState(() => profileAuthor(profiles, user?.id));
   const [anonymous, setAnonymous] = useState(false);
   const [ownWork, setOwnWork] = useState(false);
   const [letUse, setLetUse] = useState(false);

@@ -9,10 +9,11 @@ import {
 import { t } from "@quilmora/i18n";
 import { fontsOutsideLibrary } from "@quilmora/library";
 import { useId, useMemo, useState } from "react";
-import { useServices } from "../app-context";
+import { useServices, useSession } from "../app-context";
 import { Modal } from "../modal";
 import { DEFAULT_GROUP } from "./share-layout-dialog";
 import { shareFailureText } from "./share-failure";
+import { profileAuthor } from "./profile-author";
 import "./community.css";
 
 export interface ShareManyDialogProps {
@@ -44,7 +45,8 @@ export function outcomeText(outcome: ShareManyOutcome): string {
  * runs, so another run sends only what was not sent yet.
  */
 export function ShareManyDialog({ templates, pageAspect, onClose, onDone }: ShareManyDialogProps) {
-  const { community, renderLayoutPreview } = useServices();
+  const { community, renderLayoutPreview, profiles } = useServices();
+  const { user } = useSession();
   const heading = useId();
   const ids = useId();
   const rows = useMemo(
@@ -60,7 +62,7 @@ export function ShareManyDialog({ templates, pageAspect, onClose, onDone }: Shar
   );
   const [outcomes, setOutcomes] = useState<ReadonlyMap<string, ShareManyOutcome>>(new Map());
   const [group, setGroup] = useState<string>(DEFAULT_GROUP);
-  const [author, setAuthor] = useState("");
+  const [author, setAuthor] = useState(() => profileAuthor(profiles, user?.id));
   const [anonymous, setAnonymous] = useState(false);
   const [ownWork, setOwnWork] = useState(false);
   const [letUse, setLetUse] = useState(false);
