@@ -3,14 +3,12 @@ import { useServices, useSession } from "../app-context";
 import { AppHeader } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
 
-export type UnavailableScreen = "unsubscribe" | "printer-signup" | "admin";
+export type UnavailableScreen = "unsubscribe" | "admin";
 
 function screenTitle(screen: UnavailableScreen): string {
   switch (screen) {
     case "unsubscribe":
       return t("Ngừng nhận thư");
-    case "printer-signup":
-      return t("Đăng ký nhà in");
     case "admin":
       return t("Quản trị");
     default: {
