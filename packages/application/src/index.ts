@@ -118,3 +118,4 @@ export * from "./printers/upload-print-files";
 export type * from "./community/community-gateway";
 export * from "./community/community-readers";
 export * from "./community/community-use-cases";
+export type * from "./admin/admin-gateway";

@@ -123,3 +123,6 @@ export * from "./community/author-profile";
 export * from "./community/community-types";
 export * from "./community/share-rules";
 export * from "./community/layout-geometry";
+
+export * from "./admin/admin-records";
+export * from "./admin/admin-reasons";
