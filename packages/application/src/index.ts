@@ -119,3 +119,4 @@ export type * from "./community/community-gateway";
 export * from "./community/community-readers";
 export * from "./community/community-use-cases";
 export type * from "./admin/admin-gateway";
+export * from "./admin/admin-readers";

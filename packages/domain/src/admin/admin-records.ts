@@ -137,10 +137,11 @@ export const ADMIN_PRINTER_STATUSES = [
   "hidden",
 ] as const satisfies readonly PrinterStatus[];
 
-const profileText = text(5000).nullable().optional();
-const profileNumber = z.number().finite().nullable().optional();
+// Null, missing and malformed fields all read as absent, so one odd field never hides a whole lab.
+const profileText = text(5000).optional().catch(undefined);
+const profileNumber = z.number().finite().optional().catch(undefined);
 
-/** The lab's directory profile as the console reads it; fields a record lacks read as absent. */
+/** The lab's directory profile as the console reads it. */
 export const adminPrinterProfileSchema = z.looseObject({
   province: profileText,
   address: profileText,
@@ -151,18 +152,19 @@ export const adminPrinterProfileSchema = z.looseObject({
   website: profileText,
   facebook: profileText,
   hours: profileText,
-  products: z.array(z.string().max(64)).max(20).optional(),
+  /** Product ids; an id this console does not know is shown as it is. */
+  products: z.array(z.string().max(64)).max(20).optional().catch(undefined),
   sizes: profileText,
-  fileFormats: z.array(z.string().max(16)).max(10).optional(),
+  fileFormats: z.array(z.string().max(16)).max(10).optional().catch(undefined),
   fileSpec: profileText,
   bleedMm: profileNumber,
   turnaroundDays: profileNumber,
-  shipsNationwide: z.boolean().optional(),
-  acceptsOnline: z.boolean().optional(),
+  shipsNationwide: z.boolean().optional().catch(undefined),
+  acceptsOnline: z.boolean().optional().catch(undefined),
   priceNote: profileText,
   sourceUrl: profileText,
   /** The lab's own sign-up form, for self-registered labs. */
-  application: printerApplicationSchema.partial().nullable().optional(),
+  application: printerApplicationSchema.partial().optional().catch(undefined),
 });
 export type AdminPrinterProfile = z.infer<typeof adminPrinterProfileSchema>;
 
