@@ -1,6 +1,7 @@
 import fastifyCookie from "@fastify/cookie";
 import Fastify, { type FastifyInstance, type FastifyServerOptions } from "fastify";
 import { join } from "node:path";
+import { registerAdminRoutes } from "./admin/register";
 import type { AuthDeps } from "./auth/auth-deps";
 import { registerAuthRoutes } from "./auth/routes";
 import { registerBugReportRoutes } from "./bug-reports/routes";
@@ -96,6 +97,7 @@ export async function buildApp(config: AppConfig): Promise<FastifyInstance> {
   registerPrinterRoutes(app, deps, { dev: config.dev });
   registerPrintFileRoutes(app, deps, config.printFileStore);
   registerMapPage(app);
+  await registerAdminRoutes(app, deps, key, community);
   if (config.siteDir !== undefined) await registerSiteRoutes(app, config.siteDir);
   return app;
 }

@@ -210,6 +210,53 @@ const MIGRATIONS: readonly string[] = [
     updated_at INTEGER NOT NULL
   );
   `,
+  `
+  CREATE TABLE admins (
+    email TEXT PRIMARY KEY,
+    role TEXT NOT NULL,
+    status TEXT NOT NULL,
+    totp_sealed BLOB,
+    totp_pending BLOB,
+    totp_last_step INTEGER NOT NULL DEFAULT 0,
+    totp_fails INTEGER NOT NULL DEFAULT 0,
+    locked_until INTEGER NOT NULL DEFAULT 0,
+    invited_by TEXT,
+    created_at INTEGER NOT NULL
+  );
+  CREATE TABLE admin_sessions (
+    token_hash BLOB PRIMARY KEY,
+    email TEXT NOT NULL REFERENCES admins (email) ON DELETE CASCADE,
+    signed_in INTEGER NOT NULL DEFAULT 0,
+    totp_at INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL
+  );
+  CREATE INDEX admin_sessions_by_email ON admin_sessions (email);
+  CREATE TABLE audit_log (
+    id INTEGER PRIMARY KEY,
+    at INTEGER NOT NULL,
+    actor TEXT NOT NULL,
+    action TEXT NOT NULL,
+    target TEXT NOT NULL,
+    reason TEXT NOT NULL,
+    data TEXT NOT NULL
+  );
+  CREATE INDEX audit_log_by_target ON audit_log (target, id);
+  CREATE TRIGGER audit_log_no_update BEFORE UPDATE ON audit_log
+    BEGIN SELECT RAISE(ABORT, 'audit_log is append-only'); END;
+  CREATE TRIGGER audit_log_no_delete BEFORE DELETE ON audit_log
+    BEGIN SELECT RAISE(ABORT, 'audit_log is append-only'); END;
+  CREATE TABLE user_notes (
+    user_id TEXT PRIMARY KEY REFERENCES users (id) ON DELETE CASCADE,
+    note TEXT NOT NULL
+  );
+  CREATE INDEX users_by_age ON users (created_at);
+  CREATE INDEX users_locked ON users (created_at) WHERE locked_at IS NOT NULL;
+  ALTER TABLE printers ADD COLUMN admin_note TEXT NOT NULL DEFAULT '';
+  ALTER TABLE community_layouts ADD COLUMN reviewed_by TEXT;
+  ALTER TABLE community_layouts ADD COLUMN removal_category TEXT;
+  ALTER TABLE notices ADD COLUMN retracted_at INTEGER;
+  `,
 ];
 
 /** Opens (creating when needed) the database file and brings its schema up to date. */
