@@ -29,6 +29,7 @@ const PhotosPage = lazy(() => import("../ui/pages/photos-page"));
 const EditorPage = lazy(() => import("../ui/editor/editor-route"));
 const ExportPage = lazy(() => import("../ui/export/export-page"));
 const PrinterSignupPage = lazy(() => import("../ui/printers/printer-signup-page"));
+const AdminApp = lazy(() => import("../ui/admin/admin-app"));
 
 function Later({ screen }: { screen: UnavailableScreen }) {
   return <UnavailablePage screen={screen} />;
@@ -126,7 +127,7 @@ export function App() {
               />
               <Route path="/ngung-nhan-thu" element={<Later screen="unsubscribe" />} />
               <Route path="/nha-in/dang-ky" element={<PrinterSignupPage />} />
-              <Route path="/quan-tri/*" element={<Later screen="admin" />} />
+              <Route path="/quan-tri/*" element={<AdminApp />} />
               <Route path="*" element={<NotFoundPage />} />
             </Routes>
           </Suspense>

@@ -70,6 +70,8 @@ import { XhrUploader } from "../infrastructure/printers/xhr-uploader";
 import { LocalCommunityMemory } from "../infrastructure/community/community-memory-local";
 import { HttpCommunityGateway } from "../infrastructure/community/http-community-gateway";
 import { pagePreviewRenderer } from "../infrastructure/community/render-layout-preview";
+import { HttpAdminGateway } from "../infrastructure/admin/http-admin-gateway";
+import { qrDataUrl } from "../infrastructure/admin/qr-data-url";
 import { createExportServices } from "./export-services";
 import { lazyPsdReader } from "./psd-services";
 import type { Services } from "./services";
@@ -225,5 +227,7 @@ export function createServices(): Services {
     community: new HttpCommunityGateway(),
     renderLayoutPreview: pagePreviewRenderer(photos.images, photos.ensureFonts),
     communityMemory: new LocalCommunityMemory(),
+    admin: new HttpAdminGateway(),
+    qrDataUrl,
   };
 }

@@ -1,4 +1,5 @@
 import type {
+  AdminGateway,
   AutoBackupPrefsStore,
   CommunityGateway,
   PreviewRenderer,
@@ -142,4 +143,8 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly renderLayoutPreview: PreviewRenderer;
   /** Acknowledged rejections and the sharing invitation's switch on this computer. */
   readonly communityMemory: CommunityMemory;
+  /** The administration console's API; inside the shell the proxy refuses it, so reads are empty and actions fail. */
+  readonly admin: AdminGateway;
+  /** A QR code as a PNG data address, drawn here so the text is never sent anywhere. */
+  readonly qrDataUrl: (text: string) => Promise<string>;
 }

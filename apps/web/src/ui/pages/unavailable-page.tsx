@@ -3,14 +3,12 @@ import { useServices, useSession } from "../app-context";
 import { AppHeader } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
 
-export type UnavailableScreen = "unsubscribe" | "admin";
+export type UnavailableScreen = "unsubscribe";
 
 function screenTitle(screen: UnavailableScreen): string {
   switch (screen) {
     case "unsubscribe":
       return t("Ngừng nhận thư");
-    case "admin":
-      return t("Quản trị");
     default: {
       const unknown: never = screen;
       return unknown;
