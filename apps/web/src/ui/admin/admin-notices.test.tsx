@@ -48,9 +48,9 @@ describe("notice audience", () => {
     const gateway = await mountNotices({
       countNoticeAudience: vi.fn(
         (audience: NoticeAudience) =>
-          new Promise((resolve) => {
+          new Promise<{ ok: true; count: number }>((resolve) => {
             asked.push(audience);
-            answers.push((count) => resolve({ ok: true as const, count }));
+            answers.push((count) => resolve({ ok: true, count }));
           }),
       ),
     });
