@@ -95,7 +95,13 @@ export default function AdminUsersPage() {
                       onClick={() => open(row.id)}
                     >
                       <td>
-                        <Link to={`/quan-tri/nguoi-dung/${encodeURIComponent(row.id)}`}>{row.email}</Link>
+                        <Link
+                          to={`/quan-tri/nguoi-dung/${encodeURIComponent(row.id)}`}
+                          // The row opens the same pane; one history entry is enough.
+                          onClick={(event) => event.stopPropagation()}
+                        >
+                          {row.email}
+                        </Link>
                         {row.disabled ? <span className="admin-mark admin-mark-bad">Khoá</span> : null}
                       </td>
                       <td>{fmtDate(row.createdAt)}</td>
