@@ -54,6 +54,7 @@ import smartLayout from "./smart-layout";
 import coverTemplates from "./cover-templates";
 import commandSearch from "./command-search";
 import printCheck from "./print-check";
+import adminReview from "./admin-review";
 
 /** The English dictionaries in merge order: for a text held by two modules, the later one wins. */
 export const DICTIONARY_MODULES: readonly (readonly [name: string, dictionary: Dictionary])[] = [
@@ -111,6 +112,7 @@ export const DICTIONARY_MODULES: readonly (readonly [name: string, dictionary: D
   ["smart-layout", smartLayout],
   ["cover-templates", coverTemplates],
   ["command-search", commandSearch],
+  ["admin-review", adminReview],
   ["print-check", printCheck],
 ];
 
