@@ -41,7 +41,7 @@ export function BugCase({ idText }: { readonly idText: string }) {
     <section className="admin-screen admin-bug-case">
       <div>
         <button type="button" className="btn btn-link" onClick={() => void navigate("/quan-tri/bao-loi")}>
-          ← Danh sách báo lỗi
+          Danh sách báo lỗi
         </button>
       </div>
       {detail === undefined ? (
