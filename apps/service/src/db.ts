@@ -250,8 +250,8 @@ const MIGRATIONS: readonly string[] = [
     user_id TEXT PRIMARY KEY REFERENCES users (id) ON DELETE CASCADE,
     note TEXT NOT NULL
   );
-  CREATE INDEX users_by_age ON users (created_at);
-  CREATE INDEX users_locked ON users (created_at) WHERE locked_at IS NOT NULL;
+  CREATE INDEX users_by_age ON users (created_at, id);
+  CREATE INDEX users_locked ON users (created_at, id) WHERE locked_at IS NOT NULL;
   ALTER TABLE printers ADD COLUMN admin_note TEXT NOT NULL DEFAULT '';
   ALTER TABLE community_layouts ADD COLUMN reviewed_by TEXT;
   ALTER TABLE community_layouts ADD COLUMN removal_category TEXT;
