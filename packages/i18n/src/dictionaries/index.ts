@@ -55,6 +55,7 @@ import coverTemplates from "./cover-templates";
 import commandSearch from "./command-search";
 import printCheck from "./print-check";
 import adminReview from "./admin-review";
+import adminConsole from "./admin-console";
 
 /** The English dictionaries in merge order: for a text held by two modules, the later one wins. */
 export const DICTIONARY_MODULES: readonly (readonly [name: string, dictionary: Dictionary])[] = [
@@ -113,6 +114,7 @@ export const DICTIONARY_MODULES: readonly (readonly [name: string, dictionary: D
   ["cover-templates", coverTemplates],
   ["command-search", commandSearch],
   ["admin-review", adminReview],
+  ["admin-console", adminConsole],
   ["print-check", printCheck],
 ];
 
