@@ -261,6 +261,46 @@ TEST(Proxy, MetricsLeaveWithoutTheSignInAndBringNoneBack) {
   }
 }
 
+// The staff console works only on the web site: inside the shell its requests must not reach the service, least
+// of all with the user's stored session.
+TEST(Proxy, ConsoleRequestsNeverLeaveTheShell) {
+  TempFolder home;
+  FakeUpstream upstream([](const SeenRequest& request) {
+    if (request.target == "/api/auth/verify") {
+      return make_upstream_response(200, R"({"ok":true})", {{"Set-Cookie", "qm_session=tok1; Path=/; HttpOnly"}});
+    }
+    return make_upstream_response(200, R"({"ok":true})", {{"Content-Type", "application/json"}});
+  });
+  auto state = proxy_state(home, upstream.base_url());
+  read_body(*std::make_unique<Reply>(forward(*state, "POST", "/api/auth/verify", {}, nullptr, 0)));
+  const auto sent_before = upstream.seen().size();
+
+  struct ConsoleCall {
+    const char* method;
+    const char* target;
+  };
+  for (const auto& call :
+       {ConsoleCall{"GET", "/api/admin/auth/me"}, ConsoleCall{"GET", "/api/admin?x=1"},
+        ConsoleCall{"POST", "/api/admin/users/7/lock"}, ConsoleCall{"POST", "/api/Admin/admins/invite"},
+        ConsoleCall{"GET", "/api/%61dmin/audit?before=9"}, ConsoleCall{"GET", "/api/ADMIN%2Fbugs"}}) {
+    const bool post = std::string_view(call.method) == "POST";
+    auto reply =
+        forward(*state, call.method, call.target, {{"Content-Type", "application/json"}, {"X-Quilmora-Admin", "1"}},
+                post ? std::make_unique<StringReader>(R"({"reason":"abc"})") : nullptr,
+                post ? std::optional<std::uint64_t>(16) : std::nullopt);
+    EXPECT_EQ(reply.status, 404) << call.target;
+    EXPECT_EQ(read_body(reply), R"({"error":"not_found"})") << call.target;
+    EXPECT_EQ(reply.header("Set-Cookie"), std::nullopt) << call.target;
+  }
+  EXPECT_EQ(upstream.seen().size(), sent_before);
+
+  // A neighbour that only begins with the same letters is an ordinary route.
+  auto other = forward(*state, "GET", "/api/administrators-guide");
+  EXPECT_EQ(other.status, 200);
+  read_body(other);
+  EXPECT_EQ(upstream.seen().back().target, "/api/administrators-guide");
+}
+
 TEST(Proxy, RelaysRedirectsNotModifiedAndGzipAsThePageExpects) {
   TempFolder home;
   std::string base;
