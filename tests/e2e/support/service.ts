@@ -13,6 +13,8 @@ const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 export interface RunningService {
   /** "http://127.0.0.1:PORT" */
   readonly base: string;
+  /** The scratch data folder the service runs on, for the service's own command-line tools. */
+  readonly data: string;
   /** The newest sign-in code mailed to the address, from the development mailbox. */
   latestCode(email: string): Promise<string>;
   stop(): Promise<void>;
@@ -46,6 +48,7 @@ export async function startService(options: { args?: string[] } = {}): Promise<R
 
   return {
     base,
+    data,
     async latestCode(email) {
       // The page's request for a code may still be on its way when the test asks: wait for the mail.
       const deadline = Date.now() + MAIL_WAIT_MS;
