@@ -69,6 +69,3 @@ export interface BugReplies {
   readonly canReply: boolean;
   readonly rows: readonly BugReplyRow[];
 }
-
-export type AdminNoticeResult<T extends object = object> =
-  ({ readonly ok: true } & T) | { readonly ok: false; readonly reason: string };

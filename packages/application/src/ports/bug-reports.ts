@@ -1,15 +1,10 @@
-import type { AutoSendEntry, BugStatus } from "@quilmora/domain";
+import type { AutoSendEntry } from "@quilmora/domain";
 import type {
   AutoBugRequest,
-  BugCaseDetail,
   BugEnvironment,
-  BugGroup,
-  BugList,
-  BugListFilter,
   BugReportReceipt,
   BugReportRequest,
   BugShot,
-  BugSource,
 } from "../bug-reports/bug-report-schema";
 import type { ErrorJournal } from "./error-journal";
 
@@ -20,17 +15,6 @@ export interface ScreenCapturer {
 
 export interface BugReportGateway {
   send(request: BugReportRequest): Promise<BugReportReceipt>;
-}
-
-export type AdminBugResult = { ok: true } | { ok: false; reason: string };
-
-export interface AdminBugGateway {
-  listBugs(status: BugStatus | "all", page: number, filter?: BugListFilter): Promise<BugList>;
-  listBugGroups(source: BugSource | "all"): Promise<BugGroup[]>;
-  getBug(id: number): Promise<BugCaseDetail | null>;
-  bugShotUrl(id: number): string;
-  setBugStatus(id: number, status: BugStatus): Promise<AdminBugResult>;
-  setBugNote(id: number, note: string): Promise<AdminBugResult>;
 }
 
 export interface AutoBugGateway {
