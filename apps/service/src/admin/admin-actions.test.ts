@@ -312,6 +312,20 @@ describe("users", () => {
     expect(searched.rows.map((row: { email: string }) => row.email)).toEqual(["binh@example.com"]);
     const detail = (await adminGet(service, `/users/${id}`, owner.cookie)).json();
     expect(detail.audit).toEqual([expect.objectContaining({ action: "user.lock", reason: REASON })]);
+
+    const signIn = async () => {
+      await service.post("/api/auth/request-code", { email: "lan@example.com" });
+      return service.post("/api/auth/verify", { email: "lan@example.com", code: service.lastCode("lan@example.com") });
+    };
+    const refused = await signIn();
+    expect([refused.statusCode, refused.json().reason, refused.headers["set-cookie"]]).toEqual([
+      403,
+      "locked",
+      undefined,
+    ]);
+    await adminPost(service, `/users/${id}/lock`, { locked: false, reason: REASON }, owner.cookie);
+    service.advance(61_000); // past the wait before another code is sent
+    expect((await signIn()).statusCode).toBe(200);
   });
 });
 

@@ -46,7 +46,10 @@ export function registerAuthRoutes(app: FastifyInstance, deps: AuthDeps): void {
     if (code === undefined) return fail(reply, 400, "invalid_code");
     const result = deps.db.transaction(() => {
       const checked = deps.codes.check(email, code, deps.clock());
-      return checked.ok ? { ok: true as const, session: openSession(request, deps, email) } : checked;
+      if (!checked.ok) return checked;
+      // Checked after the code, so that only the address's owner learns that the account is locked.
+      if (deps.users.isLocked(email)) return { ok: false as const, reason: "locked" as const };
+      return { ok: true as const, session: openSession(request, deps, email) };
     })();
     if (result.ok) {
       setSessionCookie(reply, result.session.token);
@@ -59,6 +62,8 @@ export function registerAuthRoutes(app: FastifyInstance, deps: AuthDeps): void {
         return fail(reply, 410, result.reason);
       case "too_many":
         return fail(reply, 429, result.reason);
+      case "locked":
+        return fail(reply, 403, result.reason);
       default: {
         const unhandled: never = result;
         throw new Error(`unhandled outcome ${JSON.stringify(unhandled)}`);

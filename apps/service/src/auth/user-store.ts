@@ -31,6 +31,7 @@ export class UserStore {
   private readonly insert;
   private readonly touch;
   private readonly updateLang;
+  private readonly lockedQuery;
 
   constructor(db: Db) {
     this.byEmailQuery = db.prepare("SELECT id, email, lang, created_at FROM users WHERE email = ?");
@@ -38,6 +39,7 @@ export class UserStore {
     this.insert = db.prepare("INSERT INTO users (id, email, created_at, last_login_at) VALUES (?, ?, ?, ?)");
     this.touch = db.prepare("UPDATE users SET last_login_at = ? WHERE id = ?");
     this.updateLang = db.prepare("UPDATE users SET lang = ? WHERE id = ?");
+    this.lockedQuery = db.prepare("SELECT 1 FROM users WHERE email = ? AND locked_at IS NOT NULL");
   }
 
   byId(id: string): User | undefined {
@@ -61,6 +63,11 @@ export class UserStore {
     const id = randomBytes(8).toString("hex");
     this.insert.run(id, email, now, now);
     return { id, email, createdAt: now };
+  }
+
+  /** A locked account is refused at sign-in; locking also ended its sessions. */
+  isLocked(email: string): boolean {
+    return this.lockedQuery.get(email) !== undefined;
   }
 
   setLanguage(id: string, lang: Language): void {

@@ -9,7 +9,7 @@ export interface User {
 }
 
 export type RequestCodeReason = "invalid_email" | "too_many" | "network";
-export type VerifyCodeReason = "invalid_code" | "expired" | "too_many" | "network";
+export type VerifyCodeReason = "invalid_code" | "expired" | "too_many" | "locked" | "network";
 
 /** A reason the service sends that this page does not know yet is passed on as it came. */
 type OrOther<T extends string> = T | (string & {});

@@ -30,6 +30,8 @@ const dictionary: Dictionary = {
   "Mất kết nối tới máy chủ Quilmora. Kiểm tra mạng rồi thử lại. (Mã lỗi QMR-501)":
     "Lost connection to the Quilmora server. Check your network and try again. (Error code QMR-501)",
   "Mã chưa đúng.": "Wrong code.",
+  "Tài khoản này đang bị khoá. Liên hệ Quilmora nếu bạn cần mở lại.":
+    "This account is locked. Contact Quilmora if you need it reopened.",
   "Đăng nhập Quilmora": "Sign in to Quilmora",
   "Nhập email của bạn. Chúng tôi sẽ gửi một mã 6 số để đăng nhập, không cần mật khẩu.":
     "Enter your email. We’ll send you a 6-digit code to sign in, no password needed.",

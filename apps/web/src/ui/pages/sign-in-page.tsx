@@ -24,6 +24,8 @@ function reasonMessage(reason: string): string {
       return t("Mã chưa đúng.");
     case "expired":
       return t('Mã đã hết hạn hoặc đã dùng. Bấm "Gửi lại mã" để nhận mã mới.');
+    case "locked":
+      return t("Tài khoản này đang bị khoá. Liên hệ Quilmora nếu bạn cần mở lại.");
     default:
       return t("Mất kết nối tới máy chủ Quilmora. Kiểm tra mạng rồi thử lại. (Mã lỗi QMR-501)");
   }
