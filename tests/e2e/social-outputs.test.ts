@@ -378,9 +378,11 @@ describe.skipIf(!process.env.DISPLAY)("an album's social outputs, as a new user 
       const start = performance.now();
       window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true }));
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-      // Finished animations held at their end count as none: only a leaf still turning does.
+      // Only the book's scripted turn counts: not finished animations held at their end, nor CSS transitions of a
+      // leaf settling at its new angle, cut to 0.01 ms by reduced motion yet still read as running on a busy machine.
       const turning = document.getAnimations().filter((a) => {
         const target = (a.effect as KeyframeEffect | null)?.target;
+        if (a instanceof CSSAnimation || a instanceof CSSTransition) return false;
         return a.playState === "running" && target instanceof Element && target.closest(".flip-leaf") !== null;
       });
       return {
