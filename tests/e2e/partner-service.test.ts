@@ -12,7 +12,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { pane, photoEl, spread } from "../../packages/domain/src/testing/album-fixture";
 import { launchChromium } from "./support/browser";
 import { fakeFolderDialog } from "./support/folder-dialog";
-import { writeJpeg } from "./support/generated-jpeg";
+import { jpegSize, writeJpeg } from "./support/generated-jpeg";
 import { startService, type RunningService } from "./support/service";
 import { signIn } from "./support/sign-in";
 import { storedAlbum, putStoredAlbum } from "./support/stored-album";
@@ -28,17 +28,6 @@ const UNPICKED = "IMG_0003.jpg";
 const WAIT = { timeout: 60_000 };
 
 const fileName = (n: number) => `IMG_${String(n).padStart(4, "0")}.jpg`;
-
-/** Pixel width and height from a JPEG's frame header. */
-function jpegSize(bytes: Buffer): { width: number; height: number } {
-  for (let at = 2; at + 9 < bytes.length;) {
-    const marker = bytes[at + 1]!;
-    if (marker >= 0xc0 && marker <= 0xc2)
-      return { height: bytes.readUInt16BE(at + 5), width: bytes.readUInt16BE(at + 7) };
-    at += 2 + bytes.readUInt16BE(at + 2);
-  }
-  throw new Error("no frame header");
-}
 
 describe("partner photo service", () => {
   const keep = process.env.QMR_E2E_KEEP;

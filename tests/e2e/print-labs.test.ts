@@ -11,7 +11,7 @@ import { promisify } from "node:util";
 import type { CDPSession, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "./support/browser";
-import { writeJpeg } from "./support/generated-jpeg";
+import { jpegSize, writeJpeg } from "./support/generated-jpeg";
 import { fillNewAlbum } from "./support/new-album";
 import { startService, type RunningService } from "./support/service";
 import { signIn } from "./support/sign-in";
@@ -42,17 +42,6 @@ interface Mail {
   readonly to: string;
   readonly subject: string;
   readonly body: string;
-}
-
-/** Pixel width and height from a JPEG's frame header. */
-function jpegSize(bytes: Buffer): { width: number; height: number } {
-  for (let at = 2; at + 9 < bytes.length;) {
-    const marker = bytes[at + 1]!;
-    if (marker >= 0xc0 && marker <= 0xc2)
-      return { height: bytes.readUInt16BE(at + 5), width: bytes.readUInt16BE(at + 7) };
-    at += 2 + bytes.readUInt16BE(at + 2);
-  }
-  throw new Error("no frame header");
 }
 
 describe("print labs", () => {
