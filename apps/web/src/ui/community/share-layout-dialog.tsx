@@ -2,7 +2,6 @@ import { AppError, shareLayout } from "@quilmora/application";
 import {
   COMMUNITY_GROUPS,
   PLACEHOLDER_TEXTS,
-  SHARE_AUTHOR_MAX,
   SHARE_AUTHOR_MESSAGE,
   SHARE_GROUP_MESSAGE,
   SHARE_NAME_MESSAGE,
@@ -21,6 +20,7 @@ import { useServices, useSession } from "../app-context";
 import { ErrorNote } from "../error-note";
 import { Modal } from "../modal";
 import { FontNote, ShareFailure, type ShareRefusal } from "./share-failure";
+import { AuthorFields, ConsentChecks, GroupSelect } from "./share-fields";
 import { useShareFonts } from "./use-share-fonts";
 import { profileAuthor } from "./profile-author";
 import "./community.css";
@@ -145,17 +145,12 @@ export function ShareLayoutDialog({ template, pageAspect, onClose, onShared }: S
           onChange={(event) => setName(event.target.value)}
         />
         {errors.name && <p className="field-error">{t(SHARE_NAME_MESSAGE)}</p>}
-        <label className="field-label" htmlFor={`${ids}-group`}>
-          {t("Nhóm")}
-        </label>
-        <select id={`${ids}-group`} value={group} onChange={(event) => setGroup(event.target.value)}>
-          {COMMUNITY_GROUPS.map((value) => (
-            <option key={value} value={value}>
-              {t(value)}
-            </option>
-          ))}
-        </select>
-        {errors.group && <p className="field-error">{t(SHARE_GROUP_MESSAGE)}</p>}
+        <GroupSelect
+          id={`${ids}-group`}
+          value={group}
+          onChange={setGroup}
+          error={errors.group && <p className="field-error">{t(SHARE_GROUP_MESSAGE)}</p>}
+        />
         {texts.length > 0 && (
           <fieldset className="share-texts">
             <legend>{t("Chữ hiện trong mẫu (thay cho chữ thật như tên, ngày cưới của khách)")}</legend>
@@ -171,33 +166,17 @@ export function ShareLayoutDialog({ template, pageAspect, onClose, onShared }: S
             ))}
           </fieldset>
         )}
-        <label className="field-label" htmlFor={`${ids}-author`}>
-          {t("Tên hiện trên mẫu")}
-        </label>
-        <input
+        <AuthorFields
           id={`${ids}-author`}
-          className="input"
-          value={author}
-          maxLength={SHARE_AUTHOR_MAX}
-          disabled={anonymous}
-          placeholder={t("Ví dụ: tên studio của bạn")}
-          onChange={(event) => setAuthor(event.target.value)}
+          author={author}
+          anonymous={anonymous}
+          onAuthor={setAuthor}
+          onAnonymous={setAnonymous}
+          error={errors.author && <p className="field-error">{t(SHARE_AUTHOR_MESSAGE)}</p>}
         />
-        {errors.author && <p className="field-error">{t(SHARE_AUTHOR_MESSAGE)}</p>}
-        <label className="check">
-          <input type="checkbox" checked={anonymous} onChange={(event) => setAnonymous(event.target.checked)} />
-          {t("Ẩn danh")}
-        </label>
         {fonts.length > 0 && <FontNote fonts={fonts} />}
         {errors.aspect && <p className="field-error">{errors.aspect}</p>}
-        <label className="check">
-          <input type="checkbox" checked={ownWork} onChange={(event) => setOwnWork(event.target.checked)} />
-          {t("Mẫu do tôi tự thiết kế, không chép của ai.")}
-        </label>
-        <label className="check">
-          <input type="checkbox" checked={letUse} onChange={(event) => setLetUse(event.target.checked)} />
-          {t("Tôi đồng ý cho mọi người dùng mẫu này, kể cả cho album bán cho khách.")}
-        </label>
+        <ConsentChecks many={false} ownWork={ownWork} letUse={letUse} onOwnWork={setOwnWork} onLetUse={setLetUse} />
       </fieldset>
       {refusal && <ShareFailure result={refusal} />}
       {failure && <ErrorNote error={failure} />}

@@ -1,11 +1,5 @@
 import { shareManyLayouts } from "@quilmora/application";
-import {
-  COMMUNITY_GROUPS,
-  SHARE_AUTHOR_MAX,
-  validateShareMeta,
-  type LayoutTemplate,
-  type ShareManyOutcome,
-} from "@quilmora/domain";
+import { validateShareMeta, type LayoutTemplate, type ShareManyOutcome } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { fontsOutsideLibrary } from "@quilmora/library";
 import { useId, useMemo, useState } from "react";
@@ -13,6 +7,7 @@ import { useServices, useSession } from "../app-context";
 import { Modal } from "../modal";
 import { DEFAULT_GROUP } from "./share-layout-dialog";
 import { shareFailureText } from "./share-failure";
+import { AuthorFields, ConsentChecks, GroupSelect } from "./share-fields";
 import { profileAuthor } from "./profile-author";
 import "./community.css";
 
@@ -146,40 +141,15 @@ export function ShareManyDialog({ templates, pageAspect, onClose, onDone }: Shar
         })}
       </ul>
       <fieldset className="share-fields" disabled={sending}>
-        <label className="field-label" htmlFor={`${ids}-group`}>
-          {t("Nhóm")}
-        </label>
-        <select id={`${ids}-group`} value={group} onChange={(event) => setGroup(event.target.value)}>
-          {COMMUNITY_GROUPS.map((value) => (
-            <option key={value} value={value}>
-              {t(value)}
-            </option>
-          ))}
-        </select>
-        <label className="field-label" htmlFor={`${ids}-author`}>
-          {t("Tên hiện trên mẫu")}
-        </label>
-        <input
+        <GroupSelect id={`${ids}-group`} value={group} onChange={setGroup} />
+        <AuthorFields
           id={`${ids}-author`}
-          className="input"
-          value={author}
-          maxLength={SHARE_AUTHOR_MAX}
-          disabled={anonymous}
-          placeholder={t("Ví dụ: tên studio của bạn")}
-          onChange={(event) => setAuthor(event.target.value)}
+          author={author}
+          anonymous={anonymous}
+          onAuthor={setAuthor}
+          onAnonymous={setAnonymous}
         />
-        <label className="check">
-          <input type="checkbox" checked={anonymous} onChange={(event) => setAnonymous(event.target.checked)} />
-          {t("Ẩn danh")}
-        </label>
-        <label className="check">
-          <input type="checkbox" checked={ownWork} onChange={(event) => setOwnWork(event.target.checked)} />
-          {t("Các mẫu này do tôi tự thiết kế, không chép của ai.")}
-        </label>
-        <label className="check">
-          <input type="checkbox" checked={letUse} onChange={(event) => setLetUse(event.target.checked)} />
-          {t("Tôi đồng ý cho mọi người dùng các mẫu này, kể cả cho album bán cho khách.")}
-        </label>
+        <ConsentChecks many ownWork={ownWork} letUse={letUse} onOwnWork={setOwnWork} onLetUse={setLetUse} />
       </fieldset>
       {ran && (
         <p role="status">
