@@ -10,7 +10,8 @@ import { useAdmin, useAdminGateway } from "./admin-context";
 import { fmtTime } from "./admin-format";
 import { BUG_STATUS_MARKS, BugStatusMark, readFailure } from "./admin-bugs-marks";
 import { bugInfoRows, NOTE_MAX, platformText, REPLY_MAX } from "./admin-bugs-rules";
-import { useLoaded, useObjectUrl } from "./admin-moderation-load";
+import { useObjectUrl } from "./admin-moderation-load";
+import { useAnswer } from "./use-loaded";
 
 const WHOLE_ID = /^[1-9]\d*$/;
 
@@ -29,7 +30,7 @@ export function BugCase({ idText }: { readonly idText: string }) {
   const navigate = useNavigate();
   const id = WHOLE_ID.test(idText) ? Number(idText) : null;
   // An id that is no case number is not asked about.
-  const loaded = useLoaded(
+  const loaded = useAnswer(
     useCallback(() => (id === null ? Promise.resolve(null) : gateway.getBug(id).catch(readFailure)), [gateway, id]),
   );
   // Status and note changes show at once, without reading the case again.
@@ -203,7 +204,7 @@ export function BugReply({ id }: { readonly id: number }) {
   const [sent, setSent] = useState(false);
   const [error, setError] = useState<AppError | null>(null);
 
-  const replies = useLoaded<BugReplies | AppError>(
+  const replies = useAnswer<BugReplies | AppError>(
     useCallback(
       () => gateway.bugReplies(id).catch(readFailure),
       // A new count reads the replies again.

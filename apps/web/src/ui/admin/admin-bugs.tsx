@@ -1,11 +1,12 @@
 import { AppError, type BugCaseSummary, type BugList } from "@quilmora/application";
 import { BUG_STATUSES } from "@quilmora/domain";
 import { useCallback, useState } from "react";
-import { useLoaded } from "./admin-moderation-load";
+import { useAnswer } from "./use-loaded";
 import { useLocation, useNavigate, useSearchParams } from "react-router";
 import { ErrorNote } from "../error-note";
 import { Spinner } from "../spinner";
 import { useAdminGateway } from "./admin-context";
+import { ChipRow } from "./chip-row";
 import { fmtTime } from "./admin-format";
 import { BugCase } from "./admin-bugs-case";
 import { BUG_STATUS_MARKS, BugStatusMark, readFailure } from "./admin-bugs-marks";
@@ -65,19 +66,12 @@ function BugListScreen() {
           </button>
         ))}
       </div>
-      <div className="chip-row" role="group" aria-label="Nguồn">
-        {SOURCE_CHIPS.map(([source, label]) => (
-          <button
-            key={source}
-            type="button"
-            className="chip"
-            aria-pressed={state.source === source}
-            onClick={() => go({ ...state, source, page: 1 })}
-          >
-            {label}
-          </button>
-        ))}
-      </div>
+      <ChipRow
+        label="Nguồn"
+        chips={SOURCE_CHIPS}
+        value={state.source}
+        onPick={(source) => go({ ...state, source, page: 1 })}
+      />
       {state.grouped ? (
         <BugGroups
           source={state.source}
@@ -137,7 +131,7 @@ function BugCases({
   const gateway = useAdminGateway();
   const navigate = useNavigate();
   const { status, page, source, signature } = state;
-  const list = useLoaded(
+  const list = useAnswer(
     useCallback(
       () =>
         gateway.listBugs(status, page, { source, ...(signature !== "" ? { signature } : {}) }).then((answer) => {
@@ -232,7 +226,7 @@ export function BugGroups({
   readonly onOpen: (signature: string) => void;
 }) {
   const gateway = useAdminGateway();
-  const groups = useLoaded(useCallback(() => gateway.listBugGroups(source).catch(readFailure), [gateway, source]));
+  const groups = useAnswer(useCallback(() => gateway.listBugGroups(source).catch(readFailure), [gateway, source]));
 
   if (groups === undefined) return <Spinner label="Đang tải…" />;
   if (groups instanceof AppError) return <ErrorNote error={groups} />;

@@ -1,11 +1,12 @@
 import type { AdminCommunityItem, AdminCommunityStatus, AdminReviewAction } from "@quilmora/domain";
 import { REJECTED_NOTICE } from "@quilmora/domain";
 import { useCallback, useState } from "react";
-import { Spinner } from "../spinner";
+import { ChipRow, LoadedCards } from "./chip-row";
 import { useAdmin, useAdminGateway, type AskOptions } from "./admin-context";
 import { fmtDate } from "./admin-format";
 import { layoutKindText, nearDupText, reportsText } from "./admin-moderation-rules";
-import { useLoaded, useObjectUrl } from "./admin-moderation-load";
+import { useObjectUrl } from "./admin-moderation-load";
+import { useAnswer } from "./use-loaded";
 import "./admin-moderation.css";
 
 const STATUS_CHIPS: readonly (readonly [AdminCommunityStatus, string])[] = [
@@ -71,7 +72,7 @@ export function AdminCommunityPage() {
   const { ask } = useAdmin();
   const [status, setStatus] = useState<AdminCommunityStatus>("pending");
   const [loads, setLoads] = useState(0);
-  const items = useLoaded(
+  const items = useAnswer(
     useCallback(
       () => gateway.community(status).catch(() => null),
       // A new count reads the list again.
@@ -100,32 +101,10 @@ export function AdminCommunityPage() {
       <p className="muted">
         {`Duyệt những mẫu đẹp, cân đối, không chứa thông tin cá nhân. Mẫu bị từ chối sẽ bị xoá khỏi kho, người gửi nhận thông báo: “${REJECTED_NOTICE}” kèm lý do bạn ghi.`}
       </p>
-      <div className="chip-row" role="group" aria-label="Trạng thái">
-        {STATUS_CHIPS.map(([value, label]) => (
-          <button
-            key={value}
-            type="button"
-            className="chip"
-            aria-pressed={status === value}
-            onClick={() => setStatus(value)}
-          >
-            {label}
-          </button>
-        ))}
-      </div>
-      {items === undefined ? (
-        <Spinner label="Đang tải…" />
-      ) : items === null ? (
-        <p className="admin-empty">Không tải được.</p>
-      ) : items.length === 0 ? (
-        <p className="admin-empty">Không có mẫu nào.</p>
-      ) : (
-        <ul className="admin-cards">
-          {items.map((item) => (
-            <CommunityCard key={item.id} item={item} onReview={(row) => review(item, row)} />
-          ))}
-        </ul>
-      )}
+      <ChipRow label="Trạng thái" chips={STATUS_CHIPS} value={status} onPick={setStatus} />
+      <LoadedCards items={items} empty="Không có mẫu nào.">
+        {(item) => <CommunityCard key={item.id} item={item} onReview={(row) => review(item, row)} />}
+      </LoadedCards>
     </section>
   );
 }

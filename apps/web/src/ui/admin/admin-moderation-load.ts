@@ -1,24 +1,6 @@
 import { useEffect, useState } from "react";
 
 /**
- * The answer of `load`, or undefined until the current `load` answers. Callers pass a memoised function and make
- * a new one to read again; an answer to an older function is dropped. `load` must not reject.
- */
-export function useLoaded<T>(load: () => Promise<T>): T | undefined {
-  const [answer, setAnswer] = useState<{ readonly load: () => Promise<T>; readonly value: T } | null>(null);
-  useEffect(() => {
-    let live = true;
-    void load().then((value) => {
-      if (live) setAnswer({ load, value });
-    });
-    return () => {
-      live = false;
-    };
-  }, [load]);
-  return answer?.load === load ? answer.value : undefined;
-}
-
-/**
  * A console image behind a temporary object address: undefined while loading, null when it could not be loaded
  * or `load` is null. The address is released when the image is replaced or the caller goes away, even when it
  * arrives after that.

@@ -6,10 +6,11 @@ import type {
   PrinterStatus,
 } from "@quilmora/domain";
 import { useCallback, useState } from "react";
-import { Spinner } from "../spinner";
+import { ChipRow, LoadedCards } from "./chip-row";
 import { useAdmin, useAdminGateway } from "./admin-context";
 import { fmtDate } from "./admin-format";
-import { useLoaded, useObjectUrl } from "./admin-moderation-load";
+import { useObjectUrl } from "./admin-moderation-load";
+import { useAnswer } from "./use-loaded";
 import { coordsPatch, printerRows, provinceText } from "./admin-moderation-rules";
 import "./admin-moderation.css";
 
@@ -78,7 +79,7 @@ export function AdminPrintersPage() {
   const gateway = useAdminGateway();
   const [status, setStatus] = useState<PrinterStatus | "">("pending");
   const [loads, setLoads] = useState(0);
-  const printers = useLoaded(
+  const printers = useAnswer(
     useCallback(
       () => gateway.printers(status).catch(() => null),
       // A new count reads the list again.
@@ -96,32 +97,10 @@ export function AdminPrintersPage() {
         Hồ sơ tự đăng ký chỉ duyệt được sau khi nhà in đã xác nhận email. Danh sách ban đầu (lấy từ Internet) mang nhãn
         &quot;Chưa xác nhận&quot;: gọi điện xác minh rồi sửa toạ độ, email, hoặc ẩn nếu xưởng xin gỡ.
       </p>
-      <div className="chip-row" role="group" aria-label="Trạng thái">
-        {STATUS_CHIPS.map(([value, label]) => (
-          <button
-            key={label}
-            type="button"
-            className="chip"
-            aria-pressed={status === value}
-            onClick={() => setStatus(value)}
-          >
-            {label}
-          </button>
-        ))}
-      </div>
-      {printers === undefined ? (
-        <Spinner label="Đang tải…" />
-      ) : printers === null ? (
-        <p className="admin-empty">Không tải được.</p>
-      ) : printers.length === 0 ? (
-        <p className="admin-empty">Không có nhà in nào.</p>
-      ) : (
-        <ul className="admin-cards">
-          {printers.map((printer) => (
-            <PrinterCard key={printer.id} printer={printer} onChanged={reload} />
-          ))}
-        </ul>
-      )}
+      <ChipRow label="Trạng thái" chips={STATUS_CHIPS} value={status} onPick={setStatus} />
+      <LoadedCards items={printers} empty="Không có nhà in nào.">
+        {(printer) => <PrinterCard key={printer.id} printer={printer} onChanged={reload} />}
+      </LoadedCards>
     </section>
   );
 }
