@@ -12,6 +12,7 @@ import {
 import { t } from "@quilmora/i18n";
 import { useId, useRef, useState } from "react";
 import { ErrorNote } from "../error-note";
+import { RadioChoice, type RadioOption } from "../radio-choice";
 import type { StudioBrandState } from "./use-studio-brand";
 import "./brand.css";
 
@@ -19,10 +20,7 @@ const NOTES: Readonly<Record<BrandTarget, string>> = {
   review: "Nên chọn dấu mờ để khách khó đem ảnh duyệt đi in nơi khác. Bản in không có logo.",
   social: "Logo hiện trên từng ảnh đăng mạng xã hội. Bản in không có logo.",
 };
-interface Option<T extends string> {
-  readonly value: T;
-  readonly label: string;
-}
+type Option<T extends string> = RadioOption<T>;
 
 const SOURCES: readonly Option<BrandSource>[] = Object.freeze([
   { value: "logo", label: "Logo" },
@@ -85,32 +83,6 @@ function Slider(props: {
   );
 }
 
-function Choice<T extends string>(props: {
-  legend: string;
-  name: string;
-  value: T;
-  /** Labels already translated. */
-  choices: readonly Option<T>[];
-  onChange: (value: T) => void;
-}) {
-  return (
-    <fieldset className="brand-choice">
-      <legend>{props.legend}</legend>
-      {props.choices.map(({ value, label }) => (
-        <label key={value} className="check">
-          <input
-            type="radio"
-            name={props.name}
-            checked={props.value === value}
-            onChange={() => props.onChange(value)}
-          />
-          {label}
-        </label>
-      ))}
-    </fieldset>
-  );
-}
-
 function BrandEditor({ state }: { state: StudioBrandState }) {
   const name = useId();
   const file = useRef<HTMLInputElement>(null);
@@ -121,7 +93,8 @@ function BrandEditor({ state }: { state: StudioBrandState }) {
 
   return (
     <div className="brand-editor">
-      <Choice
+      <RadioChoice
+        className="brand-choice"
         legend={t("Dấu bằng")}
         name={`${name}-source`}
         value={options.source}
@@ -170,14 +143,16 @@ function BrandEditor({ state }: { state: StudioBrandState }) {
               onChange={(event) => state.setOptions({ text: event.target.value })}
             />
           </label>
-          <Choice
+          <RadioChoice
+            className="brand-choice"
             legend={t("Phông chữ")}
             name={`${name}-font`}
             value={options.font}
             choices={shown(FONTS)}
             onChange={(font) => state.setOptions({ font })}
           />
-          <Choice
+          <RadioChoice
+            className="brand-choice"
             legend={t("Màu chữ")}
             name={`${name}-color`}
             value={options.textColor}
@@ -186,7 +161,8 @@ function BrandEditor({ state }: { state: StudioBrandState }) {
           />
         </div>
       ) : null}
-      <Choice
+      <RadioChoice
+        className="brand-choice"
         legend={t("Kiểu dấu")}
         name={`${name}-style`}
         value={options.style}

@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import { useServices } from "../app-context";
 import type { StudioBrandState } from "../brand/use-studio-brand";
 import { ErrorNote } from "../error-note";
+import { RadioChoice } from "../radio-choice";
 
 const FORMATS: readonly { readonly format: VideoFormat; readonly label: string }[] = Object.freeze([
   { format: "vertical", label: "Dọc 9:16 (Reels, TikTok)" },
@@ -118,20 +119,14 @@ export function FlipVideoPanel({ album, brand }: FlipVideoPanelProps) {
   return (
     <section className="flip-video" data-section="flip-video" aria-labelledby="flip-video-title">
       <h3 id="flip-video-title">{t("Video lật trang")}</h3>
-      <fieldset className="flip-video-format" disabled={busy}>
-        {FORMATS.map((option) => (
-          <label key={option.format} className="check">
-            <input
-              type="radio"
-              name="flip-video-format"
-              value={option.format}
-              checked={format === option.format}
-              onChange={() => setFormat(option.format)}
-            />
-            {t(option.label)}
-          </label>
-        ))}
-      </fieldset>
+      <RadioChoice
+        className="flip-video-format"
+        name="flip-video-format"
+        value={format}
+        choices={FORMATS.map((option) => ({ value: option.format, label: t(option.label) }))}
+        onChange={setFormat}
+        disabled={busy}
+      />
       <fieldset className="flip-video-music" disabled={busy}>
         <input
           ref={musicInput}

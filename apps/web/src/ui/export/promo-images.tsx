@@ -6,6 +6,7 @@ import { Link } from "react-router";
 import { useServices } from "../app-context";
 import type { StudioBrandState } from "../brand/use-studio-brand";
 import { ErrorNote } from "../error-note";
+import { RadioChoice } from "../radio-choice";
 import "./promo-images.css";
 
 const TARGETS: readonly { readonly target: SocialTarget; readonly label: string }[] = Object.freeze([
@@ -116,21 +117,15 @@ export function PromoImages({ album, index, brand }: PromoImagesProps) {
         </p>
       )}
       <h3>{t("Ảnh mockup album")}</h3>
-      <fieldset className="promo-scene" disabled={busy}>
-        <legend>{t("Cảnh chụp")}</legend>
-        {SCENES.map((option) => (
-          <label key={option.scene} className="check">
-            <input
-              type="radio"
-              name="promo-scene"
-              value={option.scene}
-              checked={scene === option.scene}
-              onChange={() => setScene(option.scene)}
-            />
-            {t(option.label)}
-          </label>
-        ))}
-      </fieldset>
+      <RadioChoice
+        className="promo-scene"
+        legend={t("Cảnh chụp")}
+        name="promo-scene"
+        value={scene}
+        choices={SCENES.map((option) => ({ value: option.scene, label: t(option.label) }))}
+        onChange={setScene}
+        disabled={busy}
+      />
       <button
         type="button"
         className="btn btn-small"
