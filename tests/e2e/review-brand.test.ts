@@ -14,10 +14,9 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { pane, photoEl, spread } from "../../packages/domain/src/testing/album-fixture";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { writeJpeg } from "./support/generated-jpeg";
-import { fillNewAlbum } from "./support/new-album";
+import { fillNewAlbum, importIntoNewAlbum } from "./support/new-album";
 import { signIn } from "./support/sign-in";
-import { storedAlbum, putStoredAlbum } from "./support/stored-album";
-import { until } from "./support/window-shell";
+import { putStoredAlbum } from "./support/stored-album";
 
 const run = promisify(execFile);
 const NAME = `</script><b>"Hà" & 'Nam'`;
@@ -124,19 +123,7 @@ describe.skipIf(!process.env.DISPLAY)("the client review file, the studio's mark
     await signIn(page, session.service, `${origin}/album`, "duyet@studio.test");
     await page.goto(`${origin}/album/moi`);
     albumId = await fillNewAlbum(page, NAME);
-    const [chooser] = await Promise.all([
-      page.waitForEvent("filechooser"),
-      page.getByRole("button", { name: "Chọn ảnh trên máy" }).click(),
-    ]);
-    await chooser.setFiles(files);
-    await until(
-      async () => ((await storedAlbum<Album>(page, albumId))?.photos.length === 3 ? true : undefined),
-      "the three photos stored",
-      60_000,
-    );
-    // Off the photos page, whose save of its own copy would come after ours.
-    await page.goto(`${origin}/album`);
-    const stored = (await storedAlbum<Album>(page, albumId))!;
+    const stored = await importIntoNewAlbum<Album>(page, albumId, files);
     const photos = ["IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"].map((name) =>
       stored.photos.find((photo) => photo.name === name)!,
     );

@@ -11,10 +11,9 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { pane, photoEl, spread } from "../../packages/domain/src/testing/album-fixture";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { writeJpeg } from "./support/generated-jpeg";
-import { fillNewAlbum } from "./support/new-album";
+import { fillNewAlbum, importIntoNewAlbum } from "./support/new-album";
 import { signIn } from "./support/sign-in";
 import { putStoredAlbum, storedAlbum } from "./support/stored-album";
-import { until } from "./support/window-shell";
 
 const WAIT = { timeout: 60_000 };
 const PUPILS = [
@@ -67,19 +66,7 @@ describe.skipIf(!process.env.DISPLAY)("the yearbook section of the photos page",
     await signIn(page, session.service, `${origin}/album`, "ky-yeu@studio.test");
     await page.goto(`${origin}/album/moi`);
     albumId = await fillNewAlbum(page, "Kỷ yếu 12A1");
-    const [chooser] = await Promise.all([
-      page.waitForEvent("filechooser"),
-      page.getByRole("button", { name: "Chọn ảnh trên máy" }).click(),
-    ]);
-    await chooser.setFiles(files);
-    await until(
-      async () => ((await storedAlbum<Album>(page, albumId))?.photos.length === names.length ? true : undefined),
-      "the photos stored",
-      60_000,
-    );
-    // Off the photos page, whose save of its own copy would come after ours.
-    await page.goto(`${origin}/album`);
-    const stored = (await storedAlbum<Album>(page, albumId))!;
+    const stored = await importIntoNewAlbum<Album>(page, albumId, files);
     const second = stored.photos.find((photo) => photo.name === SECOND_OF_AN)!;
     await putStoredAlbum(page, {
       ...stored,
