@@ -203,7 +203,8 @@ export class WebCodecsFlipWriter implements FlipVideoWriter {
 
   async frame(frame: FlipFrame, rect: VideoRect, t: number): Promise<void> {
     const session = this.current();
-    // The frame drawn last on this canvas must have left the encoder.
+    // The frame drawn last on this canvas must have left the encoder. Each frame comes out once: the encoder drops
+    // frames only in "realtime" latency mode, which this writer does not ask for.
     while (session.output.encoded <= session.frames - FRAME_CANVASES) {
       await new Promise<void>((resolve) => (session.output.wake = resolve));
       if (this.session !== session) return;
