@@ -21,8 +21,13 @@ const AUDIO_CODECS = [
 const AUDIO_BLOCK = 8192;
 /** Two hours of music decode to about 2.8 GB of samples while at most 91.2 s are used: larger files stay out. */
 export const MUSIC_MAX_BYTES = 64 * 1024 * 1024;
-const QUEUE_MAX = 8;
-const QUEUE_WAIT_MS = 4;
+/**
+ * Frames are drawn on these canvases in turn. A VideoFrame shares its canvas's pixels until the canvas is drawn on
+ * again; drawing over pixels the encoder still holds makes the browser copy the whole surface first (tens of
+ * milliseconds at 1080 × 1920, more than the encoding), so a canvas is reused only once its last frame is encoded.
+ * This also bounds the frames waiting in the encoder, and so memory.
+ */
+const FRAME_CANVASES = 4;
 
 const BACKGROUND_FILL = "#1C1A18";
 const BACKGROUND_FILTER = "blur(48px) brightness(0.62) saturate(1.1)";
@@ -31,7 +36,6 @@ const BACKGROUND_SCALE = 1.25;
 type Ctx = OffscreenCanvasRenderingContext2D;
 type AudioTrack = (typeof AUDIO_CODECS)[number];
 
-const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const source = (raster: Raster) => raster as AnyCanvas;
 
 function context(canvas: OffscreenCanvas): Ctx {
@@ -109,9 +113,14 @@ export async function renderMusic(music: Blob, duration: number): Promise<AudioB
   return offline.startRendering();
 }
 
+/** Frames out of the video encoder so far, and whoever waits for the next one. */
+interface Output {
+  encoded: number;
+  wake: (() => void) | null;
+}
+
 interface Session {
-  readonly canvas: OffscreenCanvas;
-  readonly ctx: Ctx;
+  readonly canvases: readonly { readonly canvas: OffscreenCanvas; readonly ctx: Ctx }[];
   readonly background: OffscreenCanvas;
   /** The background with the card's shadow, per rectangle: a blurred shadow is too slow to draw every frame. */
   readonly backdrops: Map<string, OffscreenCanvas>;
@@ -119,6 +128,7 @@ interface Session {
   readonly video: VideoEncoder;
   readonly audio: AudioEncoder | null;
   readonly fps: number;
+  readonly output: Output;
   frames: number;
   failure: unknown;
 }
@@ -148,11 +158,24 @@ export class WebCodecsFlipWriter implements FlipVideoWriter {
       fastStart: "in-memory",
       firstTimestampBehavior: "offset",
     });
-    const canvas = new OffscreenCanvas(width, height);
+    const output: Output = { encoded: 0, wake: null };
+    const wake = () => {
+      const waiting = output.wake;
+      output.wake = null;
+      waiting?.();
+    };
     const keep = (error: unknown) => {
       if (this.session && this.session.failure === null) this.session.failure = error;
+      wake();
     };
-    const video = new VideoEncoder({ output: (chunk, meta) => muxer.addVideoChunk(chunk, meta), error: keep });
+    const video = new VideoEncoder({
+      output: (chunk, meta) => {
+        muxer.addVideoChunk(chunk, meta);
+        output.encoded++;
+        wake();
+      },
+      error: keep,
+    });
     video.configure(videoConfig);
     let audio: AudioEncoder | null = null;
     if (sound) {
@@ -160,14 +183,17 @@ export class WebCodecsFlipWriter implements FlipVideoWriter {
       audio.configure(sound.codec.config);
     }
     this.session = {
-      canvas,
-      ctx: context(canvas),
+      canvases: Array.from({ length: FRAME_CANVASES }, () => {
+        const canvas = new OffscreenCanvas(width, height);
+        return { canvas, ctx: context(canvas) };
+      }),
       background: backgroundOf(source(background), width, height),
       backdrops: new Map(),
       muxer,
       video,
       audio,
       fps,
+      output,
       frames: 0,
       failure: null,
     };
@@ -177,7 +203,15 @@ export class WebCodecsFlipWriter implements FlipVideoWriter {
 
   async frame(frame: FlipFrame, rect: VideoRect, t: number): Promise<void> {
     const session = this.current();
-    const { ctx, canvas, video, fps } = session;
+    // The frame drawn last on this canvas must have left the encoder. Each frame comes out once: the encoder drops
+    // frames only in "realtime" latency mode, which this writer does not ask for.
+    while (session.output.encoded <= session.frames - FRAME_CANVASES) {
+      await new Promise<void>((resolve) => (session.output.wake = resolve));
+      if (this.session !== session) return;
+      if (session.failure !== null) throw session.failure;
+    }
+    const { canvas, ctx } = session.canvases[session.frames % FRAME_CANVASES]!;
+    const { video, fps } = session;
     ctx.drawImage(backdropFor(session, rect), 0, 0);
     if (frame.kind === "still") ctx.drawImage(source(frame.image), rect.x, rect.y, rect.w, rect.h);
     else drawTurn(ctx, frame, rect);
@@ -193,8 +227,6 @@ export class WebCodecsFlipWriter implements FlipVideoWriter {
       videoFrame.close();
     }
     session.frames++;
-    // Frames waiting in the encoder hold their pixels: a short queue keeps memory bounded.
-    while (video.encodeQueueSize > QUEUE_MAX && session.failure === null) await pause(QUEUE_WAIT_MS);
   }
 
   async finish(): Promise<Blob> {
@@ -211,6 +243,7 @@ export class WebCodecsFlipWriter implements FlipVideoWriter {
     const session = this.session;
     this.session = null;
     if (!session) return;
+    session.output.wake?.();
     for (const encoder of [session.video, session.audio]) {
       if (encoder && encoder.state !== "closed") encoder.close();
     }
@@ -266,7 +299,8 @@ function backdropFor(session: Session, rect: VideoRect): OffscreenCanvas {
   const key = `${rect.x} ${rect.y} ${rect.w} ${rect.h}`;
   let backdrop = session.backdrops.get(key);
   if (!backdrop) {
-    backdrop = new OffscreenCanvas(session.canvas.width, session.canvas.height);
+    const { width, height } = session.background;
+    backdrop = new OffscreenCanvas(width, height);
     const ctx = context(backdrop);
     ctx.drawImage(session.background, 0, 0);
     drawSpreadShadow(ctx, rect);
