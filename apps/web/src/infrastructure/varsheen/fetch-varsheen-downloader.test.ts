@@ -43,10 +43,25 @@ describe("photo downloads from the partner's image hosts", () => {
     const { downloader, seen } = downloaderAnswering(() => body(bytes));
     const file = await downloader.download(URL_OK, fileName, { ...notStopped, takenAt: 1234 });
     expect([file.name, file.type, file.size, file.lastModified]).toEqual([name, type, bytes.length, 1234]);
-    expect(seen[0]).toMatchObject({ mode: "cors", credentials: "omit", referrerPolicy: "no-referrer" });
+    expect(seen[0]).toMatchObject({
+      mode: "cors",
+      credentials: "omit",
+      referrerPolicy: "no-referrer",
+      cache: "no-store",
+    });
   });
 
-  it("reports bytes as they arrive with the announced size, and dates a photo without time now", async () => {
+  it.each([
+    ["with an announced size, once whole", { "Content-Length": String(JPEG.length) }, [[13, 13]]],
+    [
+      "without one, as they arrive",
+      {},
+      [
+        [2, null],
+        [13, null],
+      ],
+    ],
+  ])("reports bytes %s, keeps them all, and dates a photo without time now", async (_case, headers, expected) => {
     const progress: [number, number | null][] = [];
     const stream = new ReadableStream<Uint8Array>({
       start(controller) {
@@ -55,18 +70,14 @@ describe("photo downloads from the partner's image hosts", () => {
         controller.close();
       },
     });
-    const { downloader } = downloaderAnswering(() =>
-      Promise.resolve(new Response(stream, { headers: { "Content-Length": String(JPEG.length) } })),
-    );
+    const { downloader } = downloaderAnswering(() => Promise.resolve(new Response(stream, { headers })));
     const file = await downloader.download(URL_OK, "a.jpg", {
       ...notStopped,
       onBytes: (loaded, total) => progress.push([loaded, total]),
     });
-    expect(progress).toEqual([
-      [2, 13],
-      [13, 13],
-    ]);
-    expect(file.lastModified).toBe(42);
+    expect(progress).toEqual(expected);
+    expect([file.type, file.lastModified]).toEqual(["image/jpeg", 42]);
+    expect(new Uint8Array(await file.arrayBuffer())).toEqual(JPEG);
   });
 
   it.each([
@@ -86,6 +97,17 @@ describe("photo downloads from the partner's image hosts", () => {
     [
       "an announced size over the limit",
       () => body(JPEG, { "Content-Length": String(VARSHEEN_DOWNLOAD_MAX + 1) }),
+      "QMR-211",
+      "a.jpg: quá 512 MB",
+    ],
+    [
+      "an encoded body outgrowing its announced size past the limit",
+      () =>
+        Promise.resolve(
+          Object.assign(new Response(JPEG, { headers: { "Content-Length": String(JPEG.length) } }), {
+            blob: () => Promise.resolve({ size: VARSHEEN_DOWNLOAD_MAX + 1 }),
+          }),
+        ),
       "QMR-211",
       "a.jpg: quá 512 MB",
     ],
@@ -135,7 +157,10 @@ describe("photo downloads from the partner's image hosts", () => {
     expect((error as DOMException).name).toBe("AbortError");
   });
 
-  it("passes a stop during the body through as well", async () => {
+  it.each([
+    ["streamed", {}],
+    ["whole", { "Content-Length": "26" }],
+  ])("passes a stop during a %s body through as well", async (_case, headers) => {
     const stop = new AbortController();
     const stream = new ReadableStream<Uint8Array>({
       start(controller) {
@@ -146,7 +171,7 @@ describe("photo downloads from the partner's image hosts", () => {
         return Promise.reject(new DOMException("stopped", "AbortError"));
       },
     });
-    const { downloader } = downloaderAnswering(() => Promise.resolve(new Response(stream)));
+    const { downloader } = downloaderAnswering(() => Promise.resolve(new Response(stream, { headers })));
     const error = await downloader
       .download(URL_OK, "a.jpg", { signal: stop.signal, takenAt: null })
       .catch((e: unknown) => e);

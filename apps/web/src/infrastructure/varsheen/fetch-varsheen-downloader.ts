@@ -56,10 +56,12 @@ export class FetchVarsheenDownloader implements VarsheenDownloader<File> {
     if (varsheenAddressSchema.parse(url) === null) throw new AppError("QMR-211", `${fileName}: địa chỉ không hợp lệ`);
     let response: Response;
     try {
+      // Each photo is read once into the album: keeping a copy in the browser's HTTP cache only doubles the writes.
       response = await this.#fetch()(url, {
         mode: "cors",
         credentials: "omit",
         referrerPolicy: "no-referrer",
+        cache: "no-store",
         ...(signal ? { signal } : {}),
       });
     } catch (error) {
@@ -72,11 +74,14 @@ export class FetchVarsheenDownloader implements VarsheenDownloader<File> {
     }
     const length = Number(response.headers.get("Content-Length"));
     const total = Number.isFinite(length) && length > 0 ? length : null;
-    const chunks = await this.#read(response, fileName, total, options);
-    const type = sniffImageType(firstBytes(chunks, 12));
+    const body = await this.#read(response, fileName, total, options);
+    const head =
+      "whole" in body ? new Uint8Array(await body.whole.slice(0, 12).arrayBuffer()) : firstBytes(body.chunks, 12);
+    const type = sniffImageType(head);
     if (type === null) throw new AppError("QMR-201", `${fileName}: không phải ảnh JPG, PNG hay WebP`);
     const name = /\.[A-Za-z0-9]{2,5}$/.test(fileName) ? fileName : `${fileName}${EXTENSION[type]}`;
-    return new File(chunks as BlobPart[], name, { type, lastModified: options.takenAt ?? this.#now() });
+    const parts = "whole" in body ? [body.whole] : (body.chunks as BlobPart[]);
+    return new File(parts, name, { type, lastModified: options.takenAt ?? this.#now() });
   }
 
   async #read(
@@ -84,7 +89,7 @@ export class FetchVarsheenDownloader implements VarsheenDownloader<File> {
     fileName: string,
     total: number | null,
     options: VarsheenDownloadOptions,
-  ): Promise<Uint8Array[]> {
+  ): Promise<{ readonly whole: Blob } | { readonly chunks: Uint8Array[] }> {
     const tooLarge = () => new AppError("QMR-211", `${fileName}: quá 512 MB`);
     if (total !== null && total > VARSHEEN_DOWNLOAD_MAX) {
       await response.body?.cancel().catch(() => undefined);
@@ -94,11 +99,19 @@ export class FetchVarsheenDownloader implements VarsheenDownloader<File> {
       if (options.signal.aborted || (error instanceof Error && error.name === "AbortError")) throw error;
       throw cannotConnect(fileName, error);
     };
+    if (total !== null) {
+      // A size within the limit: the browser keeps the body as a blob of its own, never copying it through this
+      // page piece by piece (in Chromium that is several times faster). Only an encoded body can outgrow its size.
+      const whole = await response.blob().catch(fail);
+      if (whole.size > VARSHEEN_DOWNLOAD_MAX) throw tooLarge();
+      options.onBytes?.(whole.size, total);
+      return { whole };
+    }
     if (!response.body) {
       const whole = new Uint8Array(await response.arrayBuffer().catch(fail));
       if (whole.length > VARSHEEN_DOWNLOAD_MAX) throw tooLarge();
       options.onBytes?.(whole.length, total);
-      return [whole];
+      return { chunks: [whole] };
     }
     const reader = response.body.getReader();
     const chunks: Uint8Array[] = [];
@@ -114,6 +127,6 @@ export class FetchVarsheenDownloader implements VarsheenDownloader<File> {
       chunks.push(value);
       options.onBytes?.(loaded, total);
     }
-    return chunks;
+    return { chunks };
   }
 }
