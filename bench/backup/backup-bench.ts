@@ -6,8 +6,8 @@ import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync }
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { build } from "esbuild";
-import type { Page } from "playwright-core";
-import { launchChromium } from "../../tests/e2e/support/browser";
+import type { BrowserContext, Page } from "playwright-core";
+import { launchChromiumProfile } from "../../tests/e2e/support/browser";
 import { startShell } from "../../tests/e2e/support/shell";
 import type * as BenchPage from "./bench-page";
 
@@ -92,7 +92,10 @@ const pageScript = (
 ).outputFiles[0]!.text;
 
 const shell = await startShell({ home, env: { QUILMORA_API_BASE: "http://127.0.0.1:9" } });
-const browser = await launchChromium();
+// Profiles on the disk, as a user's: an off-the-record context would keep every stored photo in memory.
+let profiles = 0;
+const profile = () => launchChromiumProfile(path.join(work, `profile-${profiles++}`));
+const browser = await profile();
 let baseline = 0;
 let peak = 0;
 let growth = 0;
@@ -116,8 +119,8 @@ const settle = () => {
   growth = Math.max(growth, peak - baseline);
 };
 try {
-  const open = async () => {
-    const page = await (await browser.newContext()).newPage();
+  const open = async (context: BrowserContext) => {
+    const page = await context.newPage();
     await page.goto(shell.address);
     // Served on the shell's own origin: its policy allows no inline script.
     await page.route(`${shell.origin}/__bench/page.js`, (route) =>
@@ -130,7 +133,7 @@ try {
     return page;
   };
 
-  const page = await open();
+  const page = await open(browser);
   await page.evaluate(`window.album = undefined`);
   await page.evaluate(`B.seed(${PHOTOS}).then((album) => { window.album = album; })`);
 
@@ -164,7 +167,7 @@ try {
 
   /** The backup restored into a new empty profile; `measured` takes its memory. */
   const restore = async (measured: boolean) => {
-    const empty = await open();
+    const empty = await open(await profile());
     await empty.evaluate(() => {
       const input = document.createElement("input");
       input.type = "file";
