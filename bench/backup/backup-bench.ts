@@ -6,8 +6,8 @@ import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync }
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { build } from "esbuild";
-import type { Page } from "playwright-core";
-import { launchChromium } from "../../tests/e2e/support/browser";
+import type { BrowserContext, Page } from "playwright-core";
+import { launchChromiumProfile } from "../../tests/e2e/support/browser";
 import { startShell } from "../../tests/e2e/support/shell";
 import type * as BenchPage from "./bench-page";
 
@@ -92,24 +92,35 @@ const pageScript = (
 ).outputFiles[0]!.text;
 
 const shell = await startShell({ home, env: { QUILMORA_API_BASE: "http://127.0.0.1:9" } });
-const browser = await launchChromium();
+// Profiles on the disk, as a user's: an off-the-record context would keep every stored photo in memory.
+let profiles = 0;
+const profile = () => launchChromiumProfile(path.join(work, `profile-${profiles++}`));
+const browser = await profile();
 let baseline = 0;
 let peak = 0;
 let growth = 0;
-const sampler = setInterval(() => (peak = Math.max(peak, pss(shell.pid))), 50);
-/** Starts a measured step: what the processes hold now is its baseline. */
+// Reading the processes' memory costs the kernel a walk of their page tables: every 50 ms it takes a large share of
+// the one core the benchmark runs on, and the peers' runs block this loop, so only ours would pay for it. Memory is
+// therefore taken in a round of its own, the timed rounds unsampled.
+let sampling = false;
+const sampler = setInterval(() => {
+  if (sampling) peak = Math.max(peak, pss(shell.pid));
+}, 50);
+/** Starts a step whose memory is measured: what the processes hold now is its baseline. */
 const mark = () => {
   baseline = pss(shell.pid);
   peak = baseline;
+  sampling = true;
 };
 /** Ends it: its growth counts towards the figure. */
 const settle = () => {
+  sampling = false;
   peak = Math.max(peak, pss(shell.pid));
   growth = Math.max(growth, peak - baseline);
 };
 try {
-  const open = async () => {
-    const page = await (await browser.newContext()).newPage();
+  const open = async (context: BrowserContext) => {
+    const page = await context.newPage();
     await page.goto(shell.address);
     // Served on the shell's own origin: its policy allows no inline script.
     await page.route(`${shell.origin}/__bench/page.js`, (route) =>
@@ -122,20 +133,20 @@ try {
     return page;
   };
 
-  const page = await open();
+  const page = await open(browser);
   await page.evaluate(`window.album = undefined`);
   await page.evaluate(`B.seed(${PHOTOS}).then((album) => { window.album = album; })`);
 
+  const backUp = async () => {
+    const timed = (await page.evaluate(`B.backup(window.album, "${FOLDER_ID}", "${DIR}")`)) as BenchPage.Timed;
+    return { seconds: timed.seconds, file: path.join(backups, DIR, timed.name) };
+  };
   const ours: number[] = [];
   const peers: number[] = [];
   let file = "";
   for (let round = 0; round < RUNS; round++) {
-    mark();
-    const { seconds: taken, name } = (await page.evaluate(
-      `B.backup(window.album, "${FOLDER_ID}", "${DIR}")`,
-    )) as BenchPage.Timed;
-    settle();
-    file = path.join(backups, DIR, name);
+    const { seconds: taken, file: written } = await backUp();
+    file = written;
     ours.push(statSync(file).size / 1e6 / taken);
     // The peer: the same entries, stored, on the same disk, and made durable as the shell's rename is.
     const extract = path.join(work, "entries");
@@ -150,11 +161,13 @@ try {
   }
   const backupOurs = median(ours);
   const backupPeer = median(peers);
+  mark();
+  await backUp();
+  settle();
 
-  const restoreOurs: number[] = [];
-  const restorePeer: number[] = [];
-  for (let round = 0; round < RUNS; round++) {
-    const empty = await open();
+  /** The backup restored into a new empty profile; `measured` takes its memory. */
+  const restore = async (measured: boolean) => {
+    const empty = await open(await profile());
     await empty.evaluate(() => {
       const input = document.createElement("input");
       input.type = "file";
@@ -162,13 +175,19 @@ try {
       document.body.append(input);
     });
     await empty.setInputFiles("#bench-file", file);
-    mark();
+    if (measured) mark();
     const { seconds: taken } = await inPage(empty, (bench) => bench.restore());
-    settle();
-    restoreOurs.push(statSync(file).size / 1e6 / taken);
-    restorePeer.push(statSync(file).size / 1e6 / seconds("unzip", ["-tq", file]));
+    if (measured) settle();
     await empty.context().close();
+    return taken;
+  };
+  const restoreOurs: number[] = [];
+  const restorePeer: number[] = [];
+  for (let round = 0; round < RUNS; round++) {
+    restoreOurs.push(statSync(file).size / 1e6 / (await restore(false)));
+    restorePeer.push(statSync(file).size / 1e6 / seconds("unzip", ["-tq", file]));
   }
+  await restore(true);
 
   const mb = (value: number) => `${value.toFixed(1).padStart(6)} MB/s`;
   const size = (statSync(file).size / 1e6).toFixed(1);

@@ -68,7 +68,8 @@ export async function seed(count: number): Promise<Album> {
       bytes: 9_000_000 + index,
       type: "image/jpeg",
     };
-    await store.restore(stored, { 512: await preview(index, 512, 341), 1600: await preview(index, 1600, 1067) });
+    const previews = { 512: await preview(index, 512, 341), 1600: await preview(index, 1600, 1067) };
+    await store.restoreAll([{ photo: stored, previews }]);
     photos.push({ id, width: 6000, height: 4000, takenAt: stored.takenAt, name: stored.name });
   }
   return {

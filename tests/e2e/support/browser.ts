@@ -1,18 +1,24 @@
-import { chromium, type Browser } from "playwright-core";
+import { chromium, type Browser, type BrowserContext } from "playwright-core";
 
-// Debian's Chromium, headless, with nothing that reaches out to the network on its own.
+const executablePath = () => process.env.QUILMORA_CHROMIUM ?? "/usr/bin/chromium";
+
+// Headless, with nothing that reaches out to the network on its own.
+const ARGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+// Debian's Chromium. Its new contexts are off the record: their storage stays in memory.
 export async function launchChromium(): Promise<Browser> {
-  return chromium.launch({
-    executablePath: process.env.QUILMORA_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
+  return chromium.launch({ executablePath: executablePath(), headless: true, args: ARGS });
+}
+
+/** The same Chromium with a profile of its own in `dir`, kept on the disk as a user's is. */
+export async function launchChromiumProfile(dir: string): Promise<BrowserContext> {
+  return chromium.launchPersistentContext(dir, { executablePath: executablePath(), headless: true, args: ARGS });
 }

@@ -33,6 +33,8 @@ export interface IdbWrite {
 /** One transaction per call: read-only for reads, read-write for writes. */
 export interface IdbAccess {
   get(store: MainStore, key: IDBValidKey): Promise<unknown>;
+  /** The values at each key, in their order, from one transaction. */
+  getMany(store: MainStore, keys: readonly IDBValidKey[]): Promise<unknown[]>;
   put(store: MainStore, value: unknown, key?: IDBValidKey): Promise<void>;
   /** Every write or none: one transaction, and so one commit, for them all. */
   putAll(writes: readonly IdbWrite[]): Promise<void>;
@@ -63,6 +65,12 @@ export function createIdbAccess(open: DbOpener): IdbAccess {
     async get(store, key) {
       const tx = await transaction(store, "readonly");
       return idbRequest(tx.objectStore(store).get(key));
+    },
+    async getMany(store, keys) {
+      if (keys.length === 0) return [];
+      const tx = await transaction(store, "readonly");
+      const objects = tx.objectStore(store);
+      return Promise.all(keys.map((key) => idbRequest(objects.get(key))));
     },
     async put(store, value, key) {
       const tx = await transaction(store, "readwrite");

@@ -23,7 +23,7 @@ const files: BackupFiles = {
 
 const deps: AutoBackupDeps = {
   files,
-  photos: { stored: async () => null, preview: async () => null, restore: async () => false },
+  photos: { stored: async () => null, preview: async () => null, restoreAll: async (items) => items.map(() => false) },
 };
 
 /** A folder in memory; `failWrites` names albums whose writes fail. */

@@ -21,7 +21,7 @@ import type { AlbumRepository } from "../ports/album-repository";
 import type { Clock } from "../ports/clock";
 import type { FileData } from "../ports/file-data";
 import type { IdGenerator } from "../ports/id-generator";
-import { LEVELS, PHOTO_TYPES, type PreviewLevel, type StoredPhoto } from "../ports/photo-store";
+import { LEVELS, PHOTO_TYPES, type PreviewLevel, type RestoredPhoto, type StoredPhoto } from "../ports/photo-store";
 import { albumSchema } from "../schemas/album-schema";
 import { checkSchema, issuePath } from "../schemas/check-schema";
 import {
@@ -197,6 +197,10 @@ export async function writeBackup(
   }
 }
 
+/** Photos written in one commit at most: enough to share its cost, few enough that memory stays flat. */
+const RESTORE_BATCH_PHOTOS = 16;
+const RESTORE_BATCH_BYTES = 16 * 1024 * 1024;
+
 const damaged = (detail: string, cause?: unknown) => new AppError("QMR-105", detail, { cause });
 
 function readManifest(text: string): Manifest {
@@ -241,7 +245,8 @@ const cutName = (name: string): string => {
 /**
  * Restores a backup as a new album of the current owner; never replaces an album. The package, the manifest, the
  * album and the presence of every entry are checked before anything is written; each preview is CRC-checked as it
- * is read. A failure midway creates no album; photos written before it stay, shared by id for the next try.
+ * is read. A failure midway creates no album: the photos before a damaged one are written, those of batches
+ * committed before a failed write stay, shared by id for the next try.
  */
 export async function restoreAlbumBackup(
   data: FileData,
@@ -278,7 +283,7 @@ export async function restoreAlbumBackup(
 
   const total = manifest.photos.length;
   let photosAdded = 0;
-  // The next photo's previews are read and checked while this one is written; a damaged one still fails only
+  // The next photo's previews are read and checked while this one is gathered; a damaged one still fails only
   // when its turn comes, after every photo before it was written.
   const readPreviews = (photo: StoredPhoto): Promise<[FileData, FileData]> => {
     const read = Promise.all([
@@ -287,6 +292,29 @@ export async function restoreAlbumBackup(
     ]);
     read.catch(() => undefined);
     return read;
+  };
+  // Photos are written a batch to a commit, each commit's fixed cost shared; one batch is written while the next
+  // is read.
+  let batch: RestoredPhoto[] = [];
+  let batchBytes = 0;
+  let writing: Promise<void> = Promise.resolve();
+  const write = async (items: readonly RestoredPhoto[]) => {
+    let written: readonly boolean[];
+    try {
+      written = await deps.photos.restoreAll(items);
+    } catch (error) {
+      throw toAppError(error, "QMR-204", items[0]!.photo.name);
+    }
+    photosAdded += written.filter(Boolean).length;
+  };
+  const flush = async () => {
+    const items = batch;
+    batch = [];
+    batchBytes = 0;
+    await writing;
+    if (items.length === 0) return;
+    writing = write(items);
+    writing.catch(() => undefined);
   };
   let ahead = manifest.photos[0] && readPreviews(manifest.photos[0]);
   for (const [index, photo] of manifest.photos.entries()) {
@@ -299,14 +327,16 @@ export async function restoreAlbumBackup(
     try {
       [small, large] = await current;
     } catch (error) {
+      await flush();
+      await writing;
       throw damaged(`ảnh ${photo.name}: ${reasonOf(error)}`, error);
     }
-    try {
-      if (await deps.photos.restore(photo, { 512: small, 1600: large })) photosAdded++;
-    } catch (error) {
-      throw toAppError(error, "QMR-204", photo.name);
-    }
+    batch.push({ photo, previews: { 512: small, 1600: large } });
+    batchBytes += small.size + large.size;
+    if (batch.length >= RESTORE_BATCH_PHOTOS || batchBytes >= RESTORE_BATCH_BYTES) await flush();
   }
+  await flush();
+  await writing;
   const assetsAdded = await restoreBackupAssets(assets, (name) => archive.data(name), deps.assets);
 
   // Any owner's album counts: a restore must never overwrite a record, whoever it belongs to.

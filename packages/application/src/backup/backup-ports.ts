@@ -4,7 +4,7 @@ import type { Clock } from "../ports/clock";
 import type { FileBundle, FileSaver } from "../ports/export";
 import type { FileData } from "../ports/file-data";
 import type { IdGenerator } from "../ports/id-generator";
-import type { PreviewLevel, PreviewPair, StoredPhoto } from "../ports/photo-store";
+import type { PreviewLevel, RestoredPhoto, StoredPhoto } from "../ports/photo-store";
 import type { Album } from "@quilmora/domain";
 
 /** An opened backup package; every read fails when its entry is missing or damaged. */
@@ -31,8 +31,8 @@ export interface BackupFiles {
 export interface PhotoBackupStore {
   stored(photoId: string): Promise<StoredPhoto | null>;
   preview(photoId: string, level: PreviewLevel): Promise<FileData | null>;
-  /** True when written, false when the photo was already there. */
-  restore(photo: StoredPhoto, previews: PreviewPair): Promise<boolean>;
+  /** Writes the photos in one commit, all or none; for each, true when written, false when it was already there. */
+  restoreAll(photos: readonly RestoredPhoto[]): Promise<boolean[]>;
 }
 
 export interface BackupDeps {

@@ -21,6 +21,12 @@ export interface StoredPhoto extends Pick<
 
 export type PreviewPair = Readonly<Record<PreviewLevel, Blob>>;
 
+/** A photo from a backup with its previews. */
+export interface RestoredPhoto {
+  readonly photo: StoredPhoto;
+  readonly previews: PreviewPair;
+}
+
 /**
  * The user's photos on this machine, keyed by content id. A photo is present exactly when its metadata is: the
  * images are written first, so an interrupted write leaves no half photo.
@@ -36,8 +42,11 @@ export interface PhotoStore {
   /** Whether a copy of the original is stored; a link does not count. */
   hasStoredOriginal(photoId: string): Promise<boolean>;
   stored(photoId: string): Promise<StoredPhoto | null>;
-  /** Writes a photo from a backup; false when it was already there. */
-  restore(photo: StoredPhoto, previews: PreviewPair): Promise<boolean>;
+  /**
+   * Writes photos from a backup in one commit, all or none; for each, false when it was already there. The caller
+   * bounds the list: every preview in it is held until the commit.
+   */
+  restoreAll(photos: readonly RestoredPhoto[]): Promise<boolean[]>;
   analysisOf(photoId: string): Promise<PhotoAnalysis | undefined>;
   /** Replaces the stored analysis; nothing when the photo is absent. */
   saveAnalysis(photoId: string, analysis: PhotoAnalysis): Promise<void>;

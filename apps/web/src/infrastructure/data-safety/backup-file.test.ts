@@ -8,6 +8,7 @@ import {
   type PersonalAsset,
   type PhotoBackupStore,
   type PreviewPair,
+  type RestoredPhoto,
   type StoredPhoto,
 } from "@quilmora/application";
 import { ZipWriter, readZipDirectory, zipEntryDataOffset } from "@quilmora/codecs";
@@ -82,10 +83,12 @@ class MemoryPhotos implements PhotoBackupStore {
   async preview(id: string, level: 512 | 1600) {
     return this.records.get(id)?.previews[level] ?? null;
   }
-  async restore(photo: StoredPhoto, previews: PreviewPair) {
-    if (this.records.has(photo.id)) return false;
-    this.records.set(photo.id, { photo, previews });
-    return true;
+  async restoreAll(items: readonly RestoredPhoto[]) {
+    return items.map(({ photo, previews }) => {
+      if (this.records.has(photo.id)) return false;
+      this.records.set(photo.id, { photo, previews });
+      return true;
+    });
   }
 }
 
@@ -359,6 +362,34 @@ describe("album backup files", () => {
     expect(target.albums.records.size).toBe(0);
     expect([...target.photos.records.keys()]).toEqual(["p_0", "p_1", "p_2", "p_3"]);
     expect(await restore(file, target)).toMatchObject({ photosAdded: 2 });
+  });
+
+  it("writes photos a batch to a commit: a failed commit keeps the batches before it, no album, and the next restore completes", async () => {
+    const source = album(40);
+    const { file } = await backUp(source);
+    const target = emptyMachine();
+    const batches: string[][] = [];
+    const write = target.photos.restoreAll.bind(target.photos);
+    target.photos.restoreAll = async (items) => {
+      batches.push(items.map(({ photo }) => photo.id));
+      if (items.some(({ photo }) => photo.id === "p_30")) throw new DOMException("disk full", "QuotaExceededError");
+      return write(items);
+    };
+    const failure = restore(file, target);
+    await expect(failure).rejects.toMatchObject({ code: "QMR-204" });
+    await expect(failure).rejects.toThrow(/disk full/);
+    expect(target.albums.records.size).toBe(0);
+    // In file order, several photos to a commit, and nothing written after the failed one.
+    expect(batches.flat()).toEqual(source.photos.map(({ id }) => id).slice(0, batches.flat().length));
+    expect(batches.length).toBeGreaterThan(1);
+    expect(batches.length).toBeLessThan(30);
+    expect(batches.at(-1)).toContain("p_30");
+    expect([...target.photos.records.keys()]).toEqual(batches.slice(0, -1).flat());
+
+    target.photos.restoreAll = write;
+    const again = await restore(file, target);
+    expect(again.photosAdded).toBe(40 - batches.slice(0, -1).flat().length);
+    expect(target.photos.records.size).toBe(40);
   });
 
   it("gives the whole album or QMR-105/106 for any flipped or cut backup, never half an album", async () => {

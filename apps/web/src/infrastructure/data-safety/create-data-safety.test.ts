@@ -16,7 +16,7 @@ const stored: StoredPhoto = {
 const photos: DataSafetyPhotos = {
   stored: async (id) => (id === "p_a" ? stored : null),
   blob: async () => null,
-  restore: async () => true,
+  restoreAll: async (items) => items.map(() => true),
 };
 
 const unused = new IdbAlbumSnapshots(async () => Promise.reject(new Error("not used")));

@@ -19,7 +19,7 @@ import { randomId, systemClock } from "../system";
 import { BlobBackupFiles } from "./blob-backup-files";
 import { IdbAlbumSnapshots } from "./idb-album-snapshots";
 
-export type DataSafetyPhotos = Pick<PhotoStore, "stored" | "blob" | "restore">;
+export type DataSafetyPhotos = Pick<PhotoStore, "stored" | "blob" | "restoreAll">;
 
 export interface RelinkSources {
   link(photoId: string, source: unknown, file: File): Promise<void>;
@@ -108,9 +108,9 @@ export function createDataSafety(
       photos: {
         stored: async (id) => photos.stored(id),
         preview: (id, level) => photos.blob(id, level),
-        restore: async (photo, previews) => {
-          const written = await photos.restore(photo, previews);
-          cache.forget(photo.id);
+        restoreAll: async (items) => {
+          const written = await photos.restoreAll(items);
+          for (const { photo } of items) cache.forget(photo.id);
           return written;
         },
       },

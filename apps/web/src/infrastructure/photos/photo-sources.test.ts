@@ -29,6 +29,7 @@ function memoryDb(): IdbAccess {
   const keyOf = (value: unknown, key?: IDBValidKey) => String(key ?? (value as { photoId: string }).photoId);
   return {
     get: async (_store, key) => rows.get(String(key)),
+    getMany: async (_store, keys) => keys.map((key) => rows.get(String(key))),
     put: async (_store, value, key) => void rows.set(keyOf(value, key), value),
     putAll: async (writes) => writes.forEach(({ value, key }) => rows.set(keyOf(value, key), value)),
     delete: async (_store, key) => void rows.delete(String(key)),

@@ -118,29 +118,70 @@ describe("IdbPhotoStore", () => {
     expect(work.calls).toBe(0);
   });
 
-  it("restores a photo once, with the current owner, and keeps the existing previews the second time", async () => {
+  it("restores each photo once, with the current owner, and keeps the existing previews on a repeat", async () => {
     const { store, setOwner } = setup();
     setOwner("user-2");
-    const photo: StoredPhoto = {
-      id: "p_r",
+    const photo = (id: string): StoredPhoto => ({
+      id,
       width: 10,
       height: 20,
       takenAt: 5,
-      name: "r.jpg",
+      name: `${id}.jpg`,
       bytes: 9,
       type: "image/png",
-    };
-    expect(await store.restore(photo, { 512: new Blob(["s"]), 1600: new Blob(["l"]) })).toBe(true);
-    expect(await store.restore(photo, { 512: new Blob(["other"]), 1600: new Blob(["other"]) })).toBe(false);
-    expect(await (await store.blob("p_r", 512))!.text()).toBe("s");
-    expect(await store.stored("p_r")).toEqual(photo);
+    });
+    const previews = (text: string) => ({ 512: new Blob([text]), 1600: new Blob([`${text}-large`]) });
+    expect(
+      await store.restoreAll([
+        { photo: photo("p_r"), previews: previews("r") },
+        { photo: photo("p_s"), previews: previews("s") },
+        { photo: photo("p_r"), previews: previews("twice") },
+      ]),
+    ).toEqual([true, true, false]);
+    expect(
+      await store.restoreAll([
+        { photo: photo("p_r"), previews: previews("other") },
+        { photo: photo("p_t"), previews: previews("t") },
+      ]),
+    ).toEqual([false, true]);
+    expect(await (await store.blob("p_r", 512))!.text()).toBe("r");
+    expect(await (await store.blob("p_s", 1600))!.text()).toBe("s-large");
+    expect(await store.stored("p_r")).toEqual(photo("p_r"));
+    expect(await store.stored("p_t")).toEqual(photo("p_t"));
+  });
+
+  it("writes a restored list all or none: one photo the database refuses leaves every other one out too", async () => {
+    const { store } = setup();
+    const photo = (id: string): StoredPhoto => ({
+      id,
+      width: 1,
+      height: 1,
+      takenAt: 5,
+      name: id,
+      bytes: 3,
+      type: "image/jpeg",
+    });
+    const good = { 512: new Blob(["s"]), 1600: new Blob(["l"]) };
+    // A function cannot be cloned into the database: the put throws as a write that fails would.
+    const refused = { 512: new Blob(["s"]), 1600: (() => undefined) as unknown as Blob };
+    await expect(
+      store.restoreAll([
+        { photo: photo("p_kept"), previews: good },
+        { photo: photo("p_refused"), previews: refused },
+      ]),
+    ).rejects.toMatchObject({ name: "DataCloneError" });
+    expect(await store.stored("p_kept")).toBeNull();
+    expect(await store.blob("p_kept", 512)).toBeNull();
+    expect(await store.restoreAll([{ photo: photo("p_kept"), previews: good }])).toEqual([true]);
   });
 
   it("lets the first import of a restored photo's original replace what the backup claimed, once", async () => {
     const { store, work } = setup();
     const id = `p_${"real".padEnd(24, "0")}`;
     const claimed: StoredPhoto = { id, width: 1, height: 1, takenAt: 5, name: "x.jpg", bytes: 3, type: "image/png" };
-    await store.restore(claimed, { 512: new Blob(["another picture"]), 1600: new Blob(["another picture"]) });
+    await store.restoreAll([
+      { photo: claimed, previews: { 512: new Blob(["another picture"]), 1600: new Blob(["another picture"]) } },
+    ]);
     const ref = await store.import(photoFile("real", "IMG_1.jpg"));
     expect(ref).toMatchObject({ id, width: 6000, height: 4000, name: "IMG_1.jpg" });
     expect(await (await store.blob(id, 1600))!.text()).toBe("real-1600");

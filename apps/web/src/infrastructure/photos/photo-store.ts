@@ -9,7 +9,7 @@ import {
   type Level,
   type PhotoStore,
   type PhotoType,
-  type PreviewPair,
+  type RestoredPhoto,
   type StoredPhoto,
 } from "@quilmora/application";
 import type { PhotoAnalysis, PhotoRef } from "@quilmora/domain";
@@ -177,20 +177,37 @@ export class IdbPhotoStore implements PhotoStore {
     return photo;
   }
 
-  async restore(photo: StoredPhoto, previews: PreviewPair): Promise<boolean> {
+  async restoreAll(photos: readonly RestoredPhoto[]): Promise<boolean[]> {
     await (this.#persistence ??= askPersistence(this.#storage));
-    if (await this.#meta(photo.id)) return false;
-    const meta: PhotoMeta = { ...photo, ownerId: ownerKey(this.#owner()), restored: true };
-    // Previews and record in one commit: a photo is never stored without its previews.
-    await this.#db.putAll([
-      ...LEVELS.map((level) => ({
-        store: "photoBlobs" as const,
-        value: previews[level],
-        key: blobKey(photo.id, level),
-      })),
-      { store: "photoMeta", value: meta },
-    ]);
-    return true;
+    const found = await this.#db.getMany(
+      "photoMeta",
+      photos.map(({ photo }) => photo.id),
+    );
+    const ownerId = ownerKey(this.#owner());
+    // A photo listed twice is written once.
+    const seen = new Set<string>();
+    const written = photos.map(({ photo }, index) => {
+      const fresh = !metaSchema.safeParse(found[index]).success && !seen.has(photo.id);
+      seen.add(photo.id);
+      return fresh;
+    });
+    // Previews and records in one commit: a photo is never stored without its previews, and each commit's fixed
+    // cost is shared by the whole list.
+    await this.#db.putAll(
+      photos.flatMap(({ photo, previews }, index) => {
+        if (!written[index]) return [];
+        const meta: PhotoMeta = { ...photo, ownerId, restored: true };
+        return [
+          ...LEVELS.map((level) => ({
+            store: "photoBlobs" as const,
+            value: previews[level],
+            key: blobKey(photo.id, level),
+          })),
+          { store: "photoMeta" as const, value: meta },
+        ];
+      }),
+    );
+    return written;
   }
 
   async analysisOf(photoId: string): Promise<PhotoAnalysis | undefined> {
