@@ -56,6 +56,7 @@ describe("ShellDecoder", () => {
 
   it.each<[string, StubRoute, string]>([
     ["a body 4 bytes short", pixels(4000, 3000, 47_999_996), "sai số byte"],
+    ["a body 4 bytes long", pixels(4000, 3000, 48_000_004), "sai số byte"],
     ["no X-Height", { body: new Uint8Array(4), headers: { "X-Width": "1" } }, "thiếu cỡ ảnh"],
     ["a fractional width", { body: new Uint8Array(8), headers: { "X-Width": "1.5", "X-Height": "1" } }, "thiếu cỡ ảnh"],
     ["a file the shell does not decode", { status: 415, json: { error: "unsupported" } }, "vỏ trả 415"],
@@ -70,6 +71,18 @@ describe("ShellDecoder", () => {
     },
     LARGE_REPLY_MS,
   );
+
+  it("puts a body arriving in pieces together in order", async () => {
+    const pieces = [new Uint8Array([1, 2, 3]), new Uint8Array([4, 5]), new Uint8Array([6, 7, 8])];
+    const body = new ReadableStream<Uint8Array>({
+      start(controller) {
+        for (const piece of pieces) controller.enqueue(piece);
+        controller.close();
+      },
+    });
+    const { decode } = decoder({ body, headers: { "X-Width": "2", "X-Height": "1" } });
+    expect((await decode.decode(request))?.data).toEqual(new Uint8Array([1, 2, 3, 4, 5, 6, 7, 8]));
+  });
 
   it("asks nothing while switched off, and stays on when storage cannot be read", async () => {
     const off = decoder(pixels(1, 1), { "qmr.nativeDecode": "0" });
