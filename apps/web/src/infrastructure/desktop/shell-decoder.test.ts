@@ -1,7 +1,7 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { LocalKeyValue } from "../key-value";
 import type { WorkerLike } from "../workers/watched-worker-pool";
-import { ShellDecoder, workerBitmaps, type BitmapTask } from "./shell-decoder";
+import { BITMAP_IDLE_MS, ShellDecoder, workerBitmaps, type BitmapTask } from "./shell-decoder";
 import { memoryStorage, OFFLINE, stubShell, type StubRoute } from "./testing/stub-shell";
 
 const request = {
@@ -122,8 +122,8 @@ describe("ShellDecoder", () => {
 });
 
 describe("workerBitmaps", () => {
-  /** A worker that answers every job with `reply` (given the job number). */
-  function fakeWorker(reply: (job: number) => unknown): () => WorkerLike {
+  /** A worker that answers every job with `reply` (given the job number); `ended` counts terminations. */
+  function fakeWorker(reply: (job: number) => unknown, ended = { count: 0 }): () => WorkerLike {
     return () => {
       const worker: WorkerLike = {
         onmessage: null,
@@ -133,7 +133,7 @@ describe("workerBitmaps", () => {
           const { job } = data as { job: number };
           queueMicrotask(() => worker.onmessage?.({ data: reply(job) }));
         },
-        terminate: () => undefined,
+        terminate: () => void ended.count++,
       };
       return worker;
     };
@@ -153,6 +153,24 @@ describe("workerBitmaps", () => {
     expect(await workerBitmaps(never, reason)(task)).toBe("sai số byte");
     const garbled = fakeWorker((job) => ({ job, ok: true, value: { pixels: 1 } }));
     await expect(workerBitmaps(never, garbled)(task)).rejects.toThrow();
+  });
+
+  it("lets its workers go soon after the originals stop coming, and the pixels they left behind with them", async () => {
+    vi.useFakeTimers();
+    try {
+      const ended = { count: 0 };
+      const make = workerBitmaps(
+        () => () => Promise.reject(new Error("no main-thread fetch")),
+        fakeWorker((job) => ({ job, ok: true, value: { reason: "vỏ trả 415" } }), ended),
+      );
+      await make(task);
+      await vi.advanceTimersByTimeAsync(BITMAP_IDLE_MS - 1);
+      expect(ended.count).toBe(0);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(ended.count).toBe(1);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("does the job on the main thread when the worker cannot read it", async () => {
