@@ -1,7 +1,7 @@
 import { WorkerJobError } from "@quilmora/application";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { WorkerLike } from "../workers/watched-worker-pool";
-import { workerBandBodies, type BandBodyTask } from "./band-bodies";
+import { BAND_BODY_IDLE_MS, workerBandBodies, type BandBodyTask } from "./band-bodies";
 import { DesktopError, type DesktopCall } from "./desktop-call";
 
 const PATH = "/__desktop/export/band?job=j&seq=1&rows=8&y=0&slot=0&len=4";
@@ -9,7 +9,9 @@ const PATH = "/__desktop/export/band?job=j&seq=1&rows=8&y=0&slot=0&len=4";
 /** A worker answering each job with `reply` (given the task it received); it records what was transferred. */
 function fakeWorker(reply: (task: BandBodyTask) => unknown) {
   const transferred: Transferable[][] = [];
+  const terminated: boolean[] = [];
   const create = (): WorkerLike => {
+    const at = terminated.push(false) - 1;
     const worker: WorkerLike = {
       onmessage: null,
       onerror: null,
@@ -22,11 +24,13 @@ function fakeWorker(reply: (task: BandBodyTask) => unknown) {
           worker.onmessage?.({ data: answer === "lost" ? { lost: true } : { job, ok: true, value: answer } }),
         );
       },
-      terminate: () => undefined,
+      terminate: () => {
+        terminated[at] = true;
+      },
     };
     return worker;
   };
-  return { create, transferred };
+  return { create, transferred, terminated };
 }
 
 const noCall: DesktopCall = () => Promise.reject(new Error("the worker sends the band"));
@@ -70,6 +74,24 @@ describe("workerBandBodies", () => {
     const error = await failure(workerBandBodies(noCall, fakeWorker(() => "lost").create)(PATH, new Uint8Array(4)));
     expect(error).toBeInstanceOf(WorkerJobError);
     expect(error).toMatchObject({ code: "QMR-407", inputLost: true });
+  });
+
+  it("lets its workers go soon after the bands stop, so that the browser frees the sent bands", async () => {
+    vi.useFakeTimers();
+    try {
+      const worker = fakeWorker(() => ({ status: 200, text: '{"bytes":7}' }));
+      const send = workerBandBodies(noCall, worker.create);
+      await send(PATH, new Uint8Array(4));
+      await vi.advanceTimersByTimeAsync(BAND_BODY_IDLE_MS - 1);
+      expect(worker.terminated).toEqual([false]);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(worker.terminated).toEqual([true]);
+      // The next sheet's bands get a fresh worker.
+      expect(await send(PATH, new Uint8Array(4))).toEqual({ bytes: 7 });
+      expect(worker.terminated).toEqual([true, false]);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("sends the band as a blob body from the main thread where there are no workers", async () => {

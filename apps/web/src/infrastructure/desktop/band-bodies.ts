@@ -22,6 +22,13 @@ export interface BandBodyTask {
 /** As many as the shell ever has slots, so that every band in flight has its own. */
 const BAND_BODY_WORKERS = 6;
 
+/**
+ * A band body is a blob whose bytes the browser process keeps until the worker's heap collects the blob, and a
+ * heap this small is rarely collected: workers kept for the usual minute held some 400 MB of sent bands. They go
+ * once the bands stop coming, between sheets, and their heaps with them.
+ */
+export const BAND_BODY_IDLE_MS = 2_000;
+
 /** The shell answers once the band is compressed: a minute, and ten seconds more per million pixels. */
 export function bandBodyTimeoutMs(task: BandBodyTask): number {
   return 60_000 + (10_000 * task.length) / 4 / 1_000_000;
@@ -50,6 +57,7 @@ export function workerBandBodies(
     create,
     message: (job, task) => ({ data: { job, task }, transfer: [task.buffer] }),
     timeoutMs: bandBodyTimeoutMs,
+    idleMs: BAND_BODY_IDLE_MS,
     local: (task) =>
       call(task.path, { method: "POST", body: new Blob([new Uint8Array(task.buffer, task.offset, task.length)]) }),
     // The band went to the worker with its memory: it cannot be sent again.

@@ -1,7 +1,7 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { LocalKeyValue } from "../key-value";
 import type { WorkerLike } from "../workers/watched-worker-pool";
-import { ShellDecoder, workerBitmaps, type BitmapTask } from "./shell-decoder";
+import { BITMAP_IDLE_MS, ShellDecoder, workerBitmaps, type BitmapTask } from "./shell-decoder";
 import { memoryStorage, OFFLINE, stubShell, type StubRoute } from "./testing/stub-shell";
 
 const request = {
@@ -56,6 +56,7 @@ describe("ShellDecoder", () => {
 
   it.each<[string, StubRoute, string]>([
     ["a body 4 bytes short", pixels(4000, 3000, 47_999_996), "sai số byte"],
+    ["a body 4 bytes long", pixels(4000, 3000, 48_000_004), "sai số byte"],
     ["no X-Height", { body: new Uint8Array(4), headers: { "X-Width": "1" } }, "thiếu cỡ ảnh"],
     ["a fractional width", { body: new Uint8Array(8), headers: { "X-Width": "1.5", "X-Height": "1" } }, "thiếu cỡ ảnh"],
     ["a file the shell does not decode", { status: 415, json: { error: "unsupported" } }, "vỏ trả 415"],
@@ -70,6 +71,18 @@ describe("ShellDecoder", () => {
     },
     LARGE_REPLY_MS,
   );
+
+  it("puts a body arriving in pieces together in order", async () => {
+    const pieces = [new Uint8Array([1, 2, 3]), new Uint8Array([4, 5]), new Uint8Array([6, 7, 8])];
+    const body = new ReadableStream<Uint8Array>({
+      start(controller) {
+        for (const piece of pieces) controller.enqueue(piece);
+        controller.close();
+      },
+    });
+    const { decode } = decoder({ body, headers: { "X-Width": "2", "X-Height": "1" } });
+    expect((await decode.decode(request))?.data).toEqual(new Uint8Array([1, 2, 3, 4, 5, 6, 7, 8]));
+  });
 
   it("asks nothing while switched off, and stays on when storage cannot be read", async () => {
     const off = decoder(pixels(1, 1), { "qmr.nativeDecode": "0" });
@@ -109,8 +122,8 @@ describe("ShellDecoder", () => {
 });
 
 describe("workerBitmaps", () => {
-  /** A worker that answers every job with `reply` (given the job number). */
-  function fakeWorker(reply: (job: number) => unknown): () => WorkerLike {
+  /** A worker that answers every job with `reply` (given the job number); `ended` counts terminations. */
+  function fakeWorker(reply: (job: number) => unknown, ended = { count: 0 }): () => WorkerLike {
     return () => {
       const worker: WorkerLike = {
         onmessage: null,
@@ -120,7 +133,7 @@ describe("workerBitmaps", () => {
           const { job } = data as { job: number };
           queueMicrotask(() => worker.onmessage?.({ data: reply(job) }));
         },
-        terminate: () => undefined,
+        terminate: () => void ended.count++,
       };
       return worker;
     };
@@ -140,6 +153,24 @@ describe("workerBitmaps", () => {
     expect(await workerBitmaps(never, reason)(task)).toBe("sai số byte");
     const garbled = fakeWorker((job) => ({ job, ok: true, value: { pixels: 1 } }));
     await expect(workerBitmaps(never, garbled)(task)).rejects.toThrow();
+  });
+
+  it("lets its workers go soon after the originals stop coming, and the pixels they left behind with them", async () => {
+    vi.useFakeTimers();
+    try {
+      const ended = { count: 0 };
+      const make = workerBitmaps(
+        () => () => Promise.reject(new Error("no main-thread fetch")),
+        fakeWorker((job) => ({ job, ok: true, value: { reason: "vỏ trả 415" } }), ended),
+      );
+      await make(task);
+      await vi.advanceTimersByTimeAsync(BITMAP_IDLE_MS - 1);
+      expect(ended.count).toBe(0);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(ended.count).toBe(1);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("does the job on the main thread when the worker cannot read it", async () => {

@@ -15,6 +15,11 @@ export const FALLBACK_COUNTER = "số lần quay về WebView: ";
 export const BITMAP_TIMEOUT_MS = 300_000;
 /** Lanes of an export rarely exceed this: one worker each, each receiving one original at a time. */
 const BITMAP_WORKERS = 3;
+/**
+ * Each original leaves its pixels, tens of megabytes, behind in the worker until its heap is collected: workers go
+ * once a sheet's originals are made, while its bands are drawn, and their heaps with them.
+ */
+export const BITMAP_IDLE_MS = 2_000;
 
 /** One original's decoded pixels to fetch and make into a bitmap. */
 export interface BitmapTask {
@@ -64,6 +69,7 @@ export function workerBitmaps(
     create,
     message: (job, task) => ({ data: { job, task } }),
     timeoutMs: () => BITMAP_TIMEOUT_MS,
+    idleMs: BITMAP_IDLE_MS,
     local,
     recover: (task) => local(task),
     result: (value) => {

@@ -37,7 +37,7 @@ interface Task {
 }
 
 /** The import pool's policy: the file's time limit, one retry, then QMR-203. */
-function pool(size = 2, create?: () => WorkerLike | null) {
+function pool(size = 2, create?: () => WorkerLike | null, idleMs?: number) {
   const workers: FakeWorker[] = [];
   const local = vi.fn(async (task: Task) => `local ${task.name}`);
   const config: WorkerPoolConfig<Task, string> = {
@@ -60,6 +60,7 @@ function pool(size = 2, create?: () => WorkerLike | null) {
       if (typeof value !== "string") throw new Error("not a name");
       return value;
     },
+    ...(idleMs === undefined ? {} : { idleMs }),
   };
   return { pool: new WatchedWorkerPool(config), workers, local };
 }
@@ -187,11 +188,14 @@ describe("WatchedWorkerPool", () => {
     expect(workers[0]!.terminated).toBe(false);
   });
 
-  it("retires idle workers after a minute and spawns afresh for later work", async () => {
-    const { pool: p, workers } = pool(2);
+  it.each([
+    ["after a minute", undefined, 60_000],
+    ["after the pool's own idle time", 2_000, 2_000],
+  ])("retires idle workers %s and spawns afresh for later work", async (_, idleMs, expected) => {
+    const { pool: p, workers } = pool(2, undefined, idleMs);
     track(p.run(photo("a")));
     workers[0]!.answer("a");
-    await vi.advanceTimersByTimeAsync(59_999);
+    await vi.advanceTimersByTimeAsync(expected - 1);
     expect(p.alive).toBe(1);
     await vi.advanceTimersByTimeAsync(1);
     expect(p.alive).toBe(0);

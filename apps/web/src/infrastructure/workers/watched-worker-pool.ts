@@ -54,6 +54,8 @@ export interface WorkerPoolConfig<T, R> {
   recover(task: T, failure: WorkerFailure): typeof RETRY | R | Promise<R>;
   /** Checks a worker's value before it answers the job; a throw rejects the job. */
   result(value: unknown): R;
+  /** How long a worker stays alive without a job; `IDLE_WORKER_MS` unless given. */
+  readonly idleMs?: number;
 }
 
 interface Queued<T, R> {
@@ -117,7 +119,7 @@ export class WatchedWorkerPool<T, R> {
       slot.idleTimer = setTimeout(() => {
         slot.idleTimer = null;
         if (slot.job === null) this.#retire(slot);
-      }, IDLE_WORKER_MS);
+      }, this.#config.idleMs ?? IDLE_WORKER_MS);
     }
   }
 
