@@ -64,8 +64,8 @@ function canvasOf(size: Size): [OffscreenCanvas, OffscreenCanvasRenderingContext
 }
 
 /**
- * The JPEG at the 1600 level, drawn to its exact size. The decoder scales by eighths; drawing a frame honours its
- * rotation and flip, so the canvas has the displayed orientation.
+ * The JPEG at the 1600 level, drawn to its exact size. The decoder scales by eighths; the frame's bitmap keeps its
+ * rotation and flip when drawn, so the canvas has the displayed orientation.
  */
 async function jpegPreview(data: Uint8Array, stored: Size, swap: boolean, target: Size): Promise<OffscreenCanvas> {
   const [canvas, ctx] = canvasOf(target);
@@ -94,10 +94,18 @@ async function jpegPreview(data: Uint8Array, stored: Size, swap: boolean, target
   });
   try {
     const { image } = await decoder.decode({ frameIndex: 0 });
+    // Drawn through a bitmap: a frame drawn straight onto a canvas leaves Chromium a converted copy of it in its
+    // discardable image cache (some 9 MB a photo, kept up to 512 MiB, freed only under memory pressure).
+    let bitmap: ImageBitmap;
     try {
-      ctx.drawImage(image, 0, 0, target.width, target.height);
+      bitmap = await createImageBitmap(image);
     } finally {
       image.close();
+    }
+    try {
+      ctx.drawImage(bitmap, 0, 0, target.width, target.height);
+    } finally {
+      bitmap.close();
     }
   } finally {
     decoder.close();
