@@ -307,6 +307,24 @@ export async function ensureTwice(families: string[]) {
   return document.querySelectorAll("link[data-qmr-font]").length;
 }
 
+/**
+ * What requireFonts says once the fonts were waited for and each style sheet was then parsed again, which gives the
+ * page fresh faces that have not loaded yet.
+ */
+export async function fontRefusalAfterSheetsReparsed(): Promise<string> {
+  await renderer.ensureFonts(fontsOfSpreads([SPREAD_A]));
+  const links = [...document.querySelectorAll<HTMLLinkElement>("link[data-qmr-font]")];
+  await Promise.all(
+    links.map((link) => {
+      const copy = link.cloneNode() as HTMLLinkElement;
+      const loaded = new Promise((resolve) => (copy.onload = resolve));
+      link.replaceWith(copy);
+      return loaded;
+    }),
+  );
+  return fontRefusal();
+}
+
 /** What requireFonts says about the fixture spreads; "" when it lets them print. */
 export async function fontRefusal(): Promise<string> {
   try {

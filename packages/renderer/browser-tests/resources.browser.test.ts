@@ -79,6 +79,15 @@ describe("fonts", () => {
     expect(await page.evaluate(() => window.R.fontRefusal())).toBe("");
   });
 
+  it("loads again the faces a style sheet parsed anew after the wait brings, rather than refusing", async () => {
+    const fresh = await openPage(browser);
+    try {
+      expect(await fresh.evaluate(() => window.R.fontRefusalAfterSheetsReparsed())).toBe("");
+    } finally {
+      await fresh.context().close();
+    }
+  });
+
   it("refuses to print with QMR-405 naming the faces that did not load", async () => {
     const offline = await openPage(browser, { fontsOffline: true });
     try {

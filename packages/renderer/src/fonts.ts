@@ -92,6 +92,8 @@ export function fontUsesOf(spreads: readonly Spread[]): FontUse[] {
   return [...uses.values()];
 }
 
+const fontOf = ({ family, weight, italic }: FontUse) => `${italic ? "italic " : ""}${weight} 32px "${family}"`;
+
 const unquote = (family: string) => family.replace(/^["']|["']$/g, "");
 
 function weightCovers(range: string, weight: number): boolean {
@@ -108,8 +110,9 @@ function weightCovers(range: string, weight: number): boolean {
 export function missingFonts(uses: readonly FontUse[]): string[] {
   const loaded = [...(document.fonts as unknown as Iterable<FontFace>)].filter((face) => face.status === "loaded");
   return uses
-    .filter(({ family, weight, italic }) => {
-      const font = `${italic ? "italic " : ""}${weight} 32px "${family}"`;
+    .filter((use) => {
+      const { family, weight, italic } = use;
+      const font = fontOf(use);
       const hasFace = loaded.some(
         (face) =>
           unquote(face.family) === family && (face.style === "italic") === italic && weightCovers(face.weight, weight),
@@ -123,6 +126,10 @@ export function missingFonts(uses: readonly FontUse[]): string[] {
 export async function requireFonts(spreads: readonly Spread[]): Promise<void> {
   const uses = fontUsesOf(spreads);
   await ensureFonts([...new Set(uses.map((use) => use.family))]);
+  // A style sheet parsed again after its family was waited for (the page's own style sheets arriving later can
+  // cause it) brings fresh faces that have not loaded, and a canvas would draw those with a fallback: the faces in
+  // use are loaded once more right before the check, which costs nothing when they already are.
+  await Promise.all(uses.map((use) => document.fonts.load(fontOf(use), FONT_SAMPLE).catch(() => [])));
   const missing = missingFonts(uses);
   if (missing.length > 0) throw new AppError("QMR-405", `thiếu phông chữ: ${missing.join(", ")}`);
 }
