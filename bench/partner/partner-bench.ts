@@ -8,8 +8,8 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import type { VarsheenPhoto } from "@quilmora/domain";
 import { build } from "esbuild";
-import type { Page } from "playwright-core";
-import { launchChromium } from "../../tests/e2e/support/browser";
+import type { BrowserContext, Page } from "playwright-core";
+import { launchChromiumProfile } from "../../tests/e2e/support/browser";
 import { startService } from "../../tests/e2e/support/service";
 import { startShell } from "../../tests/e2e/support/shell";
 import type * as BenchPage from "./bench-page";
@@ -134,7 +134,7 @@ const pageScript = (
 
 const service = await startService();
 let shell: Awaited<ReturnType<typeof startShell>> | undefined;
-let browser: Awaited<ReturnType<typeof launchChromium>> | undefined;
+let browser: BrowserContext | undefined;
 try {
   const login = await fetch(`${service.base}/api/dev/login`, {
     method: "POST",
@@ -176,7 +176,8 @@ try {
 
   mkdirSync(path.join(work, "home"), { recursive: true });
   shell = await startShell({ home: path.join(work, "home"), env: { QUILMORA_API_BASE: service.base } });
-  browser = await launchChromium();
+  // A profile on the disk, as the shell's window has: off the record, Chromium keeps the page's stores in memory.
+  browser = await launchChromiumProfile(path.join(work, "profile"));
   const page = await browser.newPage();
   // The shell's window gets the machine's figures from its start script; this page is opened from outside it.
   const machine = { cores: availableParallelism(), memoryGb: Math.round((totalmem() / 2 ** 30) * 10) / 10 };
@@ -213,6 +214,12 @@ try {
   );
   await page.addScriptTag({ url: "/__bench/page.js" });
   await page.unrouteAll();
+  // The timed rounds' files are garbage the page has not collected yet; collected now, their memory is not counted
+  // as the baseline, which would hide the import's own growth behind its release.
+  const devtools = await browser.newCDPSession(page);
+  await devtools.send("HeapProfiler.collectGarbage");
+  await devtools.detach();
+  await new Promise((settled) => setTimeout(settled, 2000));
   const shellPid = shell.pid;
   const browserBase = browserPss();
   const shellBase = pssOf(tree(shellPid));
