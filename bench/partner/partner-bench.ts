@@ -13,6 +13,7 @@ import { launchChromiumProfile } from "../../tests/e2e/support/browser";
 import { startService } from "../../tests/e2e/support/service";
 import { startShell } from "../../tests/e2e/support/shell";
 import type * as BenchPage from "./bench-page";
+import { openPipePage, type PipePage } from "./pipe-page";
 
 const PHOTOS = Math.max(1, Number(process.env.BENCH_PARTNER_PHOTOS ?? 60));
 const RUNS = Math.max(1, Number(process.env.BENCH_PARTNER_RUNS ?? 3));
@@ -94,17 +95,6 @@ function pssOf(pids: readonly number[]): number {
   return total;
 }
 
-const commOf = (pid: number) => {
-  try {
-    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-  } catch {
-    return "";
-  }
-};
-
-/** The browser this driver started: its processes, not the service's. */
-const browserPss = () => pssOf(tree(process.pid).filter((pid) => pid !== process.pid && /^chrom/.test(commOf(pid))));
-
 for (const tool of ["curl", "cjpeg"]) {
   try {
     execFileSync("which", [tool], { stdio: "ignore" });
@@ -135,6 +125,7 @@ const pageScript = (
 const service = await startService();
 let shell: Awaited<ReturnType<typeof startShell>> | undefined;
 let browser: BrowserContext | undefined;
+let importer: PipePage | undefined;
 try {
   const login = await fetch(`${service.base}/api/dev/login`, {
     method: "POST",
@@ -207,20 +198,20 @@ try {
     if (curl.status !== 0) throw new Error(`curl failed: ${curl.stderr.toString()}`);
   }
 
-  // The import, from a settled page: what the browser and the shell hold now is the baseline.
-  await page.reload();
-  await page.route(`${shell.origin}/__bench/page.js`, (route) =>
-    route.fulfill({ body: pageScript, contentType: "text/javascript" }),
+  await browser.close();
+  browser = undefined;
+
+  // The import, in a fresh page of a browser driven as the shell drives its window; what it and the shell hold once
+  // the page has loaded is the baseline.
+  importer = await openPipePage(
+    path.join(work, "profile-import"),
+    shell.address,
+    `window.quilmoraMachine = ${JSON.stringify(machine)};`,
   );
-  await page.addScriptTag({ url: "/__bench/page.js" });
-  await page.unrouteAll();
-  // The timed rounds' files are garbage the page has not collected yet; collected now, their memory is not counted
-  // as the baseline, which would hide the import's own growth behind its release.
-  const devtools = await browser.newCDPSession(page);
-  await devtools.send("HeapProfiler.collectGarbage");
-  await devtools.detach();
-  await new Promise((settled) => setTimeout(settled, 2000));
+  await importer.evaluate(pageScript);
+  await new Promise((settled) => setTimeout(settled, 1000));
   const shellPid = shell.pid;
+  const browserPss = () => pssOf(tree(importer!.pid));
   const browserBase = browserPss();
   const shellBase = pssOf(tree(shellPid));
   let browserPeak = browserBase;
@@ -231,10 +222,9 @@ try {
   }, 50);
   let imported: BenchPage.Imported;
   try {
-    imported = await inPage(page, (bench, arg) => bench.importAll(arg.listing, arg.script), {
-      listing,
-      script: `/assets/${photoWorker}`,
-    });
+    imported = await importer.evaluate<BenchPage.Imported>(
+      `B.importAll(${JSON.stringify(listing)}, ${JSON.stringify(`/assets/${photoWorker}`)})`,
+    );
   } finally {
     clearInterval(sampler);
   }
@@ -255,6 +245,7 @@ try {
   );
 } finally {
   await browser?.close();
+  await importer?.close();
   const code = await shell?.stop();
   if (code !== undefined && code !== 0) console.error(shell?.output());
   await service.stop();
