@@ -64,6 +64,21 @@ export async function openPipePage(profile: string, address: string, startScript
       toBrowser.write(`${JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) })}\0`);
     });
 
+  try {
+    return await attach(child, send, events, address, startScript);
+  } catch (error) {
+    child.kill();
+    throw error;
+  }
+}
+
+async function attach(
+  child: ChildProcess,
+  send: (method: string, params?: object, sessionId?: string) => Promise<Record<string, unknown>>,
+  events: ((reply: Reply) => void)[],
+  address: string,
+  startScript: string,
+): Promise<PipePage> {
   let targetId: string | undefined;
   for (let tries = 0; tries < 100 && !targetId; tries++) {
     const { targetInfos } = (await send("Target.getTargets")) as { targetInfos: { type: string; targetId: string }[] };
