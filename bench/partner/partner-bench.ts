@@ -8,11 +8,12 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import type { VarsheenPhoto } from "@quilmora/domain";
 import { build } from "esbuild";
-import type { Page } from "playwright-core";
-import { launchChromium } from "../../tests/e2e/support/browser";
+import type { BrowserContext, Page } from "playwright-core";
+import { launchChromiumProfile } from "../../tests/e2e/support/browser";
 import { startService } from "../../tests/e2e/support/service";
 import { startShell } from "../../tests/e2e/support/shell";
 import type * as BenchPage from "./bench-page";
+import { openPipePage, type PipePage } from "./pipe-page";
 
 const PHOTOS = Math.max(1, Number(process.env.BENCH_PARTNER_PHOTOS ?? 60));
 const RUNS = Math.max(1, Number(process.env.BENCH_PARTNER_RUNS ?? 3));
@@ -94,17 +95,6 @@ function pssOf(pids: readonly number[]): number {
   return total;
 }
 
-const commOf = (pid: number) => {
-  try {
-    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-  } catch {
-    return "";
-  }
-};
-
-/** The browser this driver started: its processes, not the service's. */
-const browserPss = () => pssOf(tree(process.pid).filter((pid) => pid !== process.pid && /^chrom/.test(commOf(pid))));
-
 for (const tool of ["curl", "cjpeg"]) {
   try {
     execFileSync("which", [tool], { stdio: "ignore" });
@@ -134,7 +124,8 @@ const pageScript = (
 
 const service = await startService();
 let shell: Awaited<ReturnType<typeof startShell>> | undefined;
-let browser: Awaited<ReturnType<typeof launchChromium>> | undefined;
+let browser: BrowserContext | undefined;
+let importer: PipePage | undefined;
 try {
   const login = await fetch(`${service.base}/api/dev/login`, {
     method: "POST",
@@ -176,7 +167,8 @@ try {
 
   mkdirSync(path.join(work, "home"), { recursive: true });
   shell = await startShell({ home: path.join(work, "home"), env: { QUILMORA_API_BASE: service.base } });
-  browser = await launchChromium();
+  // A profile on the disk, as the shell's window has: off the record, Chromium keeps the page's stores in memory.
+  browser = await launchChromiumProfile(path.join(work, "profile"));
   const page = await browser.newPage();
   // The shell's window gets the machine's figures from its start script; this page is opened from outside it.
   const machine = { cores: availableParallelism(), memoryGb: Math.round((totalmem() / 2 ** 30) * 10) / 10 };
@@ -206,14 +198,20 @@ try {
     if (curl.status !== 0) throw new Error(`curl failed: ${curl.stderr.toString()}`);
   }
 
-  // The import, from a settled page: what the browser and the shell hold now is the baseline.
-  await page.reload();
-  await page.route(`${shell.origin}/__bench/page.js`, (route) =>
-    route.fulfill({ body: pageScript, contentType: "text/javascript" }),
+  await browser.close();
+  browser = undefined;
+
+  // The import, in a fresh page of a browser driven as the shell drives its window; what it and the shell hold once
+  // the page has loaded is the baseline.
+  importer = await openPipePage(
+    path.join(work, "profile-import"),
+    shell.address,
+    `window.quilmoraMachine = ${JSON.stringify(machine)};`,
   );
-  await page.addScriptTag({ url: "/__bench/page.js" });
-  await page.unrouteAll();
+  await importer.evaluate(pageScript);
+  await new Promise((settled) => setTimeout(settled, 1000));
   const shellPid = shell.pid;
+  const browserPss = () => pssOf(tree(importer!.pid));
   const browserBase = browserPss();
   const shellBase = pssOf(tree(shellPid));
   let browserPeak = browserBase;
@@ -224,10 +222,9 @@ try {
   }, 50);
   let imported: BenchPage.Imported;
   try {
-    imported = await inPage(page, (bench, arg) => bench.importAll(arg.listing, arg.script), {
-      listing,
-      script: `/assets/${photoWorker}`,
-    });
+    imported = await importer.evaluate<BenchPage.Imported>(
+      `B.importAll(${JSON.stringify(listing)}, ${JSON.stringify(`/assets/${photoWorker}`)})`,
+    );
   } finally {
     clearInterval(sampler);
   }
@@ -248,6 +245,7 @@ try {
   );
 } finally {
   await browser?.close();
+  await importer?.close();
   const code = await shell?.stop();
   if (code !== undefined && code !== 0) console.error(shell?.output());
   await service.stop();

@@ -1,9 +1,13 @@
-// The photo worker: {job, file} in, {job, ok, value | error} out; a message it cannot read answers {lost: true}.
+// The photo worker: {job, file} or {job, name, type, bytes} in, {job, ok, value | error} out; a message it cannot
+// read answers {lost: true}.
 import { z } from "zod";
-import { processPhotoFile } from "./photos/process-photo";
+import { processPhotoBytes, processPhotoFile } from "./photos/process-photo";
 import { errorText, workerScope } from "./workers/worker-scope";
 
-const jobSchema = z.object({ job: z.number(), file: z.instanceof(Blob) });
+const jobSchema = z.union([
+  z.object({ job: z.number(), file: z.instanceof(Blob) }),
+  z.object({ job: z.number(), name: z.string(), type: z.string(), bytes: z.instanceof(ArrayBuffer) }),
+]);
 const scope = workerScope();
 
 scope.onmessage = async (event) => {
@@ -12,9 +16,11 @@ scope.onmessage = async (event) => {
     scope.postMessage({ lost: true });
     return;
   }
-  const { job, file } = parsed.data;
+  const { job } = parsed.data;
   try {
-    scope.postMessage({ job, ok: true, value: await processPhotoFile(file) });
+    const value =
+      "file" in parsed.data ? await processPhotoFile(parsed.data.file) : await processPhotoBytes(parsed.data);
+    scope.postMessage({ job, ok: true, value });
   } catch (error) {
     scope.postMessage({ job, ok: false, error: errorText(error) });
   }

@@ -12,16 +12,18 @@ const processed = (extra: Partial<Record<keyof ProcessedPhoto, unknown>> = {}) =
   ...extra,
 });
 
-/** Workers that answer every job with the given reply, or crash when it is "crash". */
+/** Workers that answer every job with the given reply, or crash when it is "crash"; `sent` keeps each message. */
 function answering(reply: (job: number) => unknown) {
   let made = 0;
+  const sent: { data: Record<string, unknown>; transfer: Transferable[] }[] = [];
   const create = (): WorkerLike => {
     made++;
     const worker: WorkerLike = {
       onmessage: null,
       onerror: null,
       onmessageerror: null,
-      postMessage(data) {
+      postMessage(data, transfer) {
+        sent.push({ data: data as Record<string, unknown>, transfer });
         const { job } = data as { job: number };
         queueMicrotask(() => {
           const answer = reply(job);
@@ -33,7 +35,7 @@ function answering(reply: (job: number) => unknown) {
     };
     return worker;
   };
-  return { create, made: () => made };
+  return { create, made: () => made, sent };
 }
 
 const file = new File(["x"], "IMG_0001.jpg", { type: "image/jpeg" });
@@ -57,6 +59,14 @@ describe("PhotoWorkerPool", () => {
       detail: "IMG_0001.jpg, crash: worker ran out of memory",
     });
     expect(workers.made()).toBe(2);
+    // The first attempt hands over the file's bytes and keeps no file in the worker; the retry sends the file.
+    const [first, retry] = workers.sent;
+    expect(first!.data).toMatchObject({ name: "IMG_0001.jpg", type: "image/jpeg" });
+    expect(first!.data).not.toHaveProperty("file");
+    expect(first!.transfer).toEqual([first!.data.bytes]);
+    expect(new TextDecoder().decode(first!.data.bytes as ArrayBuffer)).toBe("x");
+    expect(retry!.data.file).toBe(file);
+    expect(retry!.transfer).toEqual([]);
   });
 
   it("turns a worker's refusal that carries an error code back into that application error", async () => {

@@ -4,7 +4,7 @@ import { PHOTO_COLORS } from "@quilmora/domain";
 import { z } from "zod";
 import { importWorkers, machine, photoTimeoutMs } from "../workers/machine-profile";
 import { RETRY, WatchedWorkerPool, wrapWorker, type WorkerLike } from "../workers/watched-worker-pool";
-import { processPhotoFile, type ProcessedPhoto } from "./process-photo";
+import { processPhotoBytes, processPhotoFile, type ProcessedPhoto } from "./process-photo";
 
 /** A photo that failed in a worker is tried once more on a fresh one. */
 export const PHOTO_RETRIES = 1;
@@ -45,20 +45,40 @@ export interface PhotoWorkerPoolOptions {
   readonly local?: (file: Blob) => Promise<ProcessedPhoto>;
 }
 
+/** A photo for the workers: its bytes, read once, go to the first attempt; a retry sends the file itself. */
+interface PhotoJob {
+  readonly file: Blob;
+  bytes: ArrayBuffer | null;
+}
+
 export class PhotoWorkerPool {
   readonly size: number;
-  readonly #pool: WatchedWorkerPool<Blob, ProcessedPhoto>;
+  readonly #pool: WatchedWorkerPool<PhotoJob, ProcessedPhoto>;
 
   constructor(options: PhotoWorkerPoolOptions = {}) {
     this.size = options.size ?? importWorkers(machine());
-    this.#pool = new WatchedWorkerPool<Blob, ProcessedPhoto>({
+    const local = options.local;
+    this.#pool = new WatchedWorkerPool<PhotoJob, ProcessedPhoto>({
       size: this.size,
       create: options.create ?? photoWorker,
-      // The file is copied, never transferred, so a retry can send it again.
-      message: (job, file) => ({ data: { job, file } }),
-      timeoutMs: (file) => photoTimeoutMs(file.size),
-      local: options.local ?? processPhotoFile,
-      recover: (file, failure) => {
+      // The bytes are handed over rather than the file: a worker holding the file keeps the browser holding all
+      // of it until that worker's next full collection, which a run of imports may never reach, so a downloaded
+      // photo (kept in memory, not on the disk) would stay there long after its import.
+      message: (job, photo) => {
+        const bytes = photo.bytes;
+        photo.bytes = null;
+        if (!bytes) return { data: { job, file: photo.file } };
+        return { data: { job, name: nameOf(photo.file), type: photo.file.type, bytes }, transfer: [bytes] };
+      },
+      timeoutMs: (photo) => photoTimeoutMs(photo.file.size),
+      // Without workers the bytes already read are worked on here.
+      local: (photo) => {
+        const bytes = photo.bytes;
+        photo.bytes = null;
+        if (local || !bytes) return (local ?? processPhotoFile)(photo.file);
+        return processPhotoBytes({ name: nameOf(photo.file), type: photo.file.type, bytes }, photo.file);
+      },
+      recover: ({ file }, failure) => {
         if (failure.attempts < PHOTO_RETRIES) return RETRY;
         throw new WorkerJobError(
           "QMR-203",
@@ -73,7 +93,7 @@ export class PhotoWorkerPool {
 
   async process(file: Blob): Promise<ProcessedPhoto> {
     try {
-      return await this.#pool.run(file);
+      return await this.#pool.run({ file, bytes: await file.arrayBuffer() });
     } catch (error) {
       throw reviveError(error);
     }

@@ -143,9 +143,26 @@ function releaseCanvas(canvas: OffscreenCanvas | undefined): void {
   if (canvas) canvas.width = canvas.height = 0;
 }
 
+/** A photo's bytes, already read, with what its file said of them. */
+export interface PhotoBytes {
+  readonly name: string;
+  readonly type: string;
+  readonly bytes: ArrayBuffer;
+}
+
 export async function processPhotoFile(file: Blob): Promise<ProcessedPhoto> {
   const name = file instanceof File ? file.name : "";
-  const bytes = new Uint8Array(await file.arrayBuffer());
+  return processPhotoBytes({ name, type: file.type, bytes: await file.arrayBuffer() }, file);
+}
+
+/**
+ * A JPEG is worked on from its bytes alone; other formats and untagged Adobe RGB are decoded from a file of them,
+ * the one given or one made here.
+ */
+export async function processPhotoBytes(photo: PhotoBytes, given?: Blob): Promise<ProcessedPhoto> {
+  const { name } = photo;
+  const bytes = new Uint8Array(photo.bytes);
+  const fileOf = () => given ?? new Blob([bytes], { type: photo.type });
   const head = bytes.subarray(0, HEAD_BYTES);
   const [id, exif] = await Promise.all([photoIdOfBytes(bytes), Promise.resolve(readExifBytes(head))]);
   const header = readImageHeader(bytes);
@@ -169,10 +186,10 @@ export async function processPhotoFile(file: Blob): Promise<ProcessedPhoto> {
   try {
     if (jpeg) {
       // Untagged Adobe RGB decodes with its profile spliced in, so the previews are not washed out.
-      const data = color === "adobe-rgb" ? new Uint8Array(await withAdobeProfile(file, head).arrayBuffer()) : bytes;
+      const data = color === "adobe-rgb" ? new Uint8Array(await withAdobeProfile(fileOf(), head).arrayBuffer()) : bytes;
       big = await jpegPreview(data, header, swap, large);
     } else {
-      big = await otherPreview(file, large);
+      big = await otherPreview(fileOf(), large);
     }
     little = shrink(big, small);
     const [thumb1600, thumb512] = await Promise.all([encode(big), encode(little)]);
