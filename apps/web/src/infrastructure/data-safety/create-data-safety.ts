@@ -19,7 +19,7 @@ import { randomId, systemClock } from "../system";
 import { BlobBackupFiles } from "./blob-backup-files";
 import { IdbAlbumSnapshots } from "./idb-album-snapshots";
 
-export type DataSafetyPhotos = Pick<PhotoStore, "stored" | "blob" | "restoreAll">;
+export type DataSafetyPhotos = Pick<PhotoStore, "stored" | "blob" | "restoreAll" | "previewChecksums">;
 
 export interface RelinkSources {
   link(photoId: string, source: unknown, file: File): Promise<void>;
@@ -108,6 +108,7 @@ export function createDataSafety(
       photos: {
         stored: async (id) => photos.stored(id),
         preview: (id, level) => photos.blob(id, level),
+        checksums: async (id) => (await photos.previewChecksums?.(id)) ?? null,
         restoreAll: async (items) => {
           const written = await photos.restoreAll(items);
           for (const { photo } of items) cache.forget(photo.id);
