@@ -28,6 +28,7 @@ import {
   type PreviewLevel,
   type RestoredPhoto,
   type StoredPhoto,
+  type StoredPhotoFiles,
 } from "../ports/photo-store";
 import { albumSchema } from "../schemas/album-schema";
 import { checkSchema, issuePath } from "../schemas/check-schema";
@@ -38,7 +39,14 @@ import {
   reasonOf,
   restoreBackupAssets,
 } from "./backup-assets";
-import type { ArchiveReader, BackupDeps, BackupProgress, RestoreDeps, RestoreResult } from "./backup-ports";
+import type {
+  ArchiveReader,
+  BackupDeps,
+  BackupProgress,
+  PhotoBackupStore,
+  RestoreDeps,
+  RestoreResult,
+} from "./backup-ports";
 
 export const BACKUP_TYPE = "quilmora-sao-luu";
 /** The newest version written and read; version 2 added personal images. */
@@ -136,6 +144,19 @@ async function inOrder<T, R>(items: readonly T[], limit: number, each: (item: T)
   return results;
 }
 
+/** Each photo's record, previews and kept checksums: in one pass when the store can, else a few at a time. */
+function lookUpPhotos(store: PhotoBackupStore, ids: readonly string[]): Promise<(StoredPhotoFiles | null)[]> {
+  if (store.files) return store.files(ids);
+  return inOrder(ids, BACKUP_LOOKUPS, async (id) => {
+    const photo = await store.stored(id);
+    if (!photo) return null;
+    const small = await store.preview(id, 512);
+    const large = small && (await store.preview(id, 1600));
+    const checksums = large ? ((await store.checksums?.(id)) ?? null) : null;
+    return { photo, previews: { 512: small, 1600: large }, checksums };
+  });
+}
+
 /**
  * Writes and saves the backup; gives the file name. Photos whose previews this machine lacks are left out (the
  * album keeps their slots) and passed by name to `onLeftOut` before saving, so the user learns which ones.
@@ -172,15 +193,13 @@ export async function writeBackup(
     const photos: { record: StoredPhoto; previews: readonly BackupPreview[] }[] = [];
     const leftOut: string[] = [];
     const ids = backupPhotoIds(album);
-    const found = await inOrder(ids, BACKUP_LOOKUPS, async (id) => {
-      const record = await deps.photos.stored(id);
-      const small = record && (await deps.photos.preview(id, 512));
-      const large = small && (await deps.photos.preview(id, 1600));
-      const sums = large ? ((await deps.photos.checksums?.(id)) ?? null) : null;
-      return { record, small, large, sums };
-    });
-    for (const [index, { record, small, large, sums }] of found.entries()) {
+    const found = await lookUpPhotos(deps.photos, ids);
+    for (const [index, files] of found.entries()) {
       const id = ids[index]!;
+      const record = files?.photo;
+      const small = files?.previews[512];
+      const large = files?.previews[1600];
+      const sums = files?.checksums;
       if (record && small && large) {
         photos.push({ record, previews: [withChecksum(small, sums?.[512]), withChecksum(large, sums?.[1600])] });
       } else {

@@ -4,7 +4,13 @@ import type { Clock } from "../ports/clock";
 import type { FileBundle, FileSaver } from "../ports/export";
 import type { FileData } from "../ports/file-data";
 import type { IdGenerator } from "../ports/id-generator";
-import type { PreviewChecksums, PreviewLevel, RestoredPhoto, StoredPhoto } from "../ports/photo-store";
+import type {
+  PreviewChecksums,
+  PreviewLevel,
+  RestoredPhoto,
+  StoredPhoto,
+  StoredPhotoFiles,
+} from "../ports/photo-store";
 import type { Album } from "@quilmora/domain";
 
 /** An opened backup package; every read fails when its entry is missing or damaged. */
@@ -37,6 +43,8 @@ export interface PhotoBackupStore {
   preview(photoId: string, level: PreviewLevel): Promise<FileData | null>;
   /** The checksums kept beside the previews; without them, the previews are read for theirs. */
   checksums?(photoId: string): Promise<PreviewChecksums | null>;
+  /** All of the above for many photos in one pass, in the ids' order; without it, photos are looked up one by one. */
+  files?(photoIds: readonly string[]): Promise<(StoredPhotoFiles | null)[]>;
   /** Writes the photos in one commit, all or none; for each, true when written, false when it was already there. */
   restoreAll(photos: readonly RestoredPhoto[]): Promise<boolean[]>;
 }

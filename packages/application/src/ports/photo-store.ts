@@ -30,6 +30,13 @@ export interface PreviewChecksum {
 /** Kept beside the previews as they are written, so a backup need not read them twice. */
 export type PreviewChecksums = Readonly<Record<PreviewLevel, PreviewChecksum>>;
 
+/** A stored photo with the previews and checksums kept for it; a preview the store lacks is null. */
+export interface StoredPhotoFiles {
+  readonly photo: StoredPhoto;
+  readonly previews: Readonly<Record<PreviewLevel, Blob | null>>;
+  readonly checksums: PreviewChecksums | null;
+}
+
 /** A photo from a backup with its previews, and their checksums when the backup's directory gave them. */
 export interface RestoredPhoto {
   readonly photo: StoredPhoto;
@@ -65,6 +72,8 @@ export interface PhotoStore {
   blob(photoId: string, level: Level): Promise<Blob | null>;
   /** The previews' checksums kept when they were written; none for photos stored before they were kept. */
   previewChecksums?(photoId: string): Promise<PreviewChecksums | null>;
+  /** Many photos with their previews at once, in the ids' order; null for a photo not stored. */
+  storedFiles?(photoIds: readonly string[]): Promise<(StoredPhotoFiles | null)[]>;
 }
 
 /** A file the store refuses by its kind; its message is meant for the user. */

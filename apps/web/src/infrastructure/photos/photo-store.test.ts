@@ -208,6 +208,18 @@ describe("IdbPhotoStore", () => {
     expect(await store.previewChecksums(id)).toEqual({ 1600: { crc: 1600, bytes: 8 }, 512: { crc: 512, bytes: 7 } });
     expect(await store.stored(id)).not.toHaveProperty("previewChecksums");
 
+    await store.restoreAll([
+      { photo: { ...claimed, id: "p_other" }, previews: { 512: new Blob(["c"]), 1600: new Blob(["d"]) } },
+    ]);
+    await db.delete("photoBlobs", "p_other|1600");
+    const [mine, other, none] = await store.storedFiles([id, "p_other", "p_none"]);
+    expect(mine).toMatchObject({ photo: { id, name: "sum.jpg", bytes: 3 }, checksums: { 512: { crc: 512 } } });
+    expect(mine!.photo).not.toHaveProperty("previewChecksums");
+    expect(await mine!.previews[1600]!.text()).toBe("sum-1600");
+    expect(other).toMatchObject({ photo: { id: "p_other" }, previews: { 1600: null }, checksums: null });
+    expect(await other!.previews[512]!.text()).toBe("c");
+    expect(none).toBeNull();
+
     // A damaged checksum costs a read at the next backup, never the photo.
     const meta = (await db.get("photoMeta", id)) as object;
     await db.put("photoMeta", { ...meta, previewChecksums: { 512: { crc: -1 } } });

@@ -12,6 +12,7 @@ import {
   type PreviewChecksums,
   type RestoredPhoto,
   type StoredPhoto,
+  type StoredPhotoFiles,
 } from "@quilmora/application";
 import type { PhotoAnalysis, PhotoRef } from "@quilmora/domain";
 import { z } from "zod";
@@ -83,6 +84,12 @@ function refOf(meta: PhotoMeta): PhotoRef {
     ...(meta.color ? { color: meta.color } : {}),
     ...(meta.analysis ? { analysis: meta.analysis } : {}),
   };
+}
+
+/** What a backup lists of a photo: the store's own marks stay out. */
+function recordOf(meta: PhotoMeta): StoredPhoto {
+  const { ownerId: _owner, restored: _restored, previewChecksums: _checksums, ...photo } = meta;
+  return photo;
 }
 
 async function askPersistence(storage: PersistentStorage | undefined): Promise<void> {
@@ -179,8 +186,28 @@ export class IdbPhotoStore implements PhotoStore {
   async stored(photoId: string): Promise<StoredPhoto | null> {
     const meta = await this.#meta(photoId);
     if (!meta) return null;
-    const { ownerId: _owner, restored: _restored, previewChecksums: _checksums, ...photo } = meta;
-    return photo;
+    return recordOf(meta);
+  }
+
+  async storedFiles(photoIds: readonly string[]): Promise<(StoredPhotoFiles | null)[]> {
+    const metas = await this.#db.getMany("photoMeta", photoIds);
+    const blobs = await this.#db.getMany(
+      "photoBlobs",
+      photoIds.flatMap((id) => LEVELS.map((level) => blobKey(id, level))),
+    );
+    const blobAt = (index: number) => {
+      const blob = blobs[index];
+      return blob instanceof Blob ? blob : null;
+    };
+    return metas.map((raw, index) => {
+      const parsed = metaSchema.safeParse(raw);
+      if (!parsed.success) return null;
+      return {
+        photo: recordOf(parsed.data as PhotoMeta),
+        previews: { 512: blobAt(index * 2), 1600: blobAt(index * 2 + 1) },
+        checksums: parsed.data.previewChecksums ?? null,
+      };
+    });
   }
 
   async previewChecksums(photoId: string): Promise<PreviewChecksums | null> {
