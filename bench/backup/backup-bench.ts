@@ -13,6 +13,8 @@ import type * as BenchPage from "./bench-page";
 
 const PHOTOS = Math.max(1, Number(process.env.BENCH_BACKUP_PHOTOS ?? 300));
 const RUNS = Math.max(1, Number(process.env.BENCH_BACKUP_RUNS ?? 3));
+/** Photos stored as before checksums were kept beside their previews: the backup reads them for theirs. */
+const OLD_RECORDS = process.env.BENCH_BACKUP_OLD_RECORDS === "1";
 const FOLDER_ID = "0123456789abcdef01234567";
 const DIR = "Album-do-sao-luu_bencha";
 const work = path.resolve(process.argv[2] ?? "build/bench/backup");
@@ -135,7 +137,7 @@ try {
 
   const page = await open(browser);
   await page.evaluate(`window.album = undefined`);
-  await page.evaluate(`B.seed(${PHOTOS}).then((album) => { window.album = album; })`);
+  await page.evaluate(`B.seed(${PHOTOS}, ${OLD_RECORDS}).then((album) => { window.album = album; })`);
 
   const backUp = async () => {
     const timed = (await page.evaluate(`B.backup(window.album, "${FOLDER_ID}", "${DIR}")`)) as BenchPage.Timed;

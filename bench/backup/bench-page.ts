@@ -6,8 +6,10 @@ import {
   restoreAlbumBackup,
   type AutoBackupDeps,
   type BackupDeps,
+  type PreviewChecksum,
   type StoredPhoto,
 } from "@quilmora/application";
+import { crc32 } from "@quilmora/codecs";
 import type { Album, PhotoRef } from "@quilmora/domain";
 import { IdbAlbumRepository } from "../../apps/web/src/infrastructure/album-repo";
 import { createDataSafety } from "../../apps/web/src/infrastructure/data-safety/create-data-safety";
@@ -49,8 +51,12 @@ async function preview(index: number, width: number, height: number): Promise<Bl
   return canvas.convertToBlob({ type: "image/jpeg", quality: 0.85 });
 }
 
+async function checksumOf(blob: Blob): Promise<PreviewChecksum> {
+  return { crc: crc32(new Uint8Array(await blob.arrayBuffer())), bytes: blob.size };
+}
+
 /** Stores `count` photos with both previews and gives the album that holds them. */
-export async function seed(count: number): Promise<Album> {
+export async function seed(count: number, oldRecords = false): Promise<Album> {
   const store = new IdbPhotoStore(
     () => OWNER,
     async () => null,
@@ -69,7 +75,12 @@ export async function seed(count: number): Promise<Album> {
       type: "image/jpeg",
     };
     const previews = { 512: await preview(index, 512, 341), 1600: await preview(index, 1600, 1067) };
-    await store.restoreAll([{ photo: stored, previews }]);
+    // Stored as an import or a restore stores them, with their checksums; BENCH_BACKUP_OLD_RECORDS leaves them
+    // out, as records stored before checksums were kept have none.
+    const checksums = oldRecords
+      ? undefined
+      : { 512: await checksumOf(previews[512]), 1600: await checksumOf(previews[1600]) };
+    await store.restoreAll([{ photo: stored, previews, ...(checksums ? { checksums } : {}) }]);
     photos.push({ id, width: 6000, height: 4000, takenAt: stored.takenAt, name: stored.name });
   }
   return {

@@ -21,7 +21,15 @@ import type { AlbumRepository } from "../ports/album-repository";
 import type { Clock } from "../ports/clock";
 import type { FileData } from "../ports/file-data";
 import type { IdGenerator } from "../ports/id-generator";
-import { LEVELS, PHOTO_TYPES, type PreviewLevel, type RestoredPhoto, type StoredPhoto } from "../ports/photo-store";
+import {
+  LEVELS,
+  PHOTO_TYPES,
+  type PreviewChecksum,
+  type PreviewLevel,
+  type RestoredPhoto,
+  type StoredPhoto,
+  type StoredPhotoFiles,
+} from "../ports/photo-store";
 import { albumSchema } from "../schemas/album-schema";
 import { checkSchema, issuePath } from "../schemas/check-schema";
 import {
@@ -31,7 +39,14 @@ import {
   reasonOf,
   restoreBackupAssets,
 } from "./backup-assets";
-import type { BackupDeps, BackupProgress, RestoreDeps, RestoreResult } from "./backup-ports";
+import type {
+  ArchiveReader,
+  BackupDeps,
+  BackupProgress,
+  PhotoBackupStore,
+  RestoreDeps,
+  RestoreResult,
+} from "./backup-ports";
 
 export const BACKUP_TYPE = "quilmora-sao-luu";
 /** The newest version written and read; version 2 added personal images. */
@@ -103,6 +118,15 @@ export function backupPhotoIds(album: Album): string[] {
   return [...ids];
 }
 
+interface BackupPreview {
+  readonly data: FileData;
+  readonly crc?: number;
+}
+
+/** A kept checksum counts only for bytes of the length it was taken over; otherwise the preview is read for it. */
+const withChecksum = (data: FileData, sum: PreviewChecksum | undefined): BackupPreview =>
+  sum && sum.bytes === data.size ? { data, crc: sum.crc } : { data };
+
 /** Photo lookups in flight at once: each is a round trip to the store, so a few overlap its waits. */
 const BACKUP_LOOKUPS = 8;
 
@@ -118,6 +142,19 @@ async function inOrder<T, R>(items: readonly T[], limit: number, each: (item: T)
   };
   await Promise.all(Array.from({ length: Math.min(limit, items.length) }, run));
   return results;
+}
+
+/** Each photo's record, previews and kept checksums: in one pass when the store can, else a few at a time. */
+function lookUpPhotos(store: PhotoBackupStore, ids: readonly string[]): Promise<(StoredPhotoFiles | null)[]> {
+  if (store.files) return store.files(ids);
+  return inOrder(ids, BACKUP_LOOKUPS, async (id) => {
+    const photo = await store.stored(id);
+    if (!photo) return null;
+    const small = await store.preview(id, 512);
+    const large = small && (await store.preview(id, 1600));
+    const checksums = large ? ((await store.checksums?.(id)) ?? null) : null;
+    return { photo, previews: { 512: small, 1600: large }, checksums };
+  });
 }
 
 /**
@@ -153,19 +190,21 @@ export async function writeBackup(
   const bundle = deps.files.bundle();
   try {
     await bundle.add(MIMETYPE, deps.files.textData(BACKUP_MIME, "text/plain"));
-    const photos: { record: StoredPhoto; previews: [FileData, FileData] }[] = [];
+    const photos: { record: StoredPhoto; previews: readonly BackupPreview[] }[] = [];
     const leftOut: string[] = [];
     const ids = backupPhotoIds(album);
-    const found = await inOrder(ids, BACKUP_LOOKUPS, async (id) => {
-      const record = await deps.photos.stored(id);
-      const small = record && (await deps.photos.preview(id, 512));
-      const large = small && (await deps.photos.preview(id, 1600));
-      return { record, small, large };
-    });
-    for (const [index, { record, small, large }] of found.entries()) {
+    const found = await lookUpPhotos(deps.photos, ids);
+    for (const [index, files] of found.entries()) {
       const id = ids[index]!;
-      if (record && small && large) photos.push({ record, previews: [small, large] });
-      else leftOut.push(album.photos.find((photo) => photo.id === id)?.name ?? record?.name ?? id);
+      const record = files?.photo;
+      const small = files?.previews[512];
+      const large = files?.previews[1600];
+      const sums = files?.checksums;
+      if (record && small && large) {
+        photos.push({ record, previews: [withChecksum(small, sums?.[512]), withChecksum(large, sums?.[1600])] });
+      } else {
+        leftOut.push(album.photos.find((photo) => photo.id === id)?.name ?? record?.name ?? id);
+      }
     }
     const createdAt = clock.now();
     const assets = backupAssetEntries(await collectBackupAssets(album, deps.assets));
@@ -181,8 +220,10 @@ export async function writeBackup(
     await bundle.add(MANIFEST, deps.files.textData(JSON.stringify(manifest), "application/json"));
     for (const [index, photo] of photos.entries()) {
       onProgress?.({ done: index, total: photos.length });
-      await bundle.add(previewEntryName(photo.record.id, 512), photo.previews[0]);
-      await bundle.add(previewEntryName(photo.record.id, 1600), photo.previews[1]);
+      for (const [k, level] of LEVELS.entries()) {
+        const preview = photo.previews[k]!;
+        await bundle.add(previewEntryName(photo.record.id, level), preview.data, preview.crc);
+      }
     }
     for (const entry of assets.entries) await bundle.add(entry.name, entry.data);
     const data = await bundle.finish();
@@ -235,6 +276,19 @@ function readAlbum(raw: unknown): Album {
     throw new AppError("QMR-106", `dữ liệu album phiên bản ${version}`);
   }
   throw damaged(`album: ${describeIssue(checked.issues[0])}`);
+}
+
+/** The directory's checksums of a photo's previews, which their reads were checked against. */
+function checksumsOf(
+  archive: ArchiveReader,
+  photoId: string,
+  small: FileData,
+  large: FileData,
+): Pick<RestoredPhoto, "checksums"> {
+  const crc512 = archive.crc(previewEntryName(photoId, 512));
+  const crc1600 = archive.crc(previewEntryName(photoId, 1600));
+  if (crc512 === undefined || crc1600 === undefined) return {};
+  return { checksums: { 512: { crc: crc512, bytes: small.size }, 1600: { crc: crc1600, bytes: large.size } } };
 }
 
 const cutName = (name: string): string => {
@@ -331,7 +385,7 @@ export async function restoreAlbumBackup(
       await writing;
       throw damaged(`ảnh ${photo.name}: ${reasonOf(error)}`, error);
     }
-    batch.push({ photo, previews: { 512: small, 1600: large } });
+    batch.push({ photo, previews: { 512: small, 1600: large }, ...checksumsOf(archive, photo.id, small, large) });
     batchBytes += small.size + large.size;
     if (batch.length >= RESTORE_BATCH_PHOTOS || batchBytes >= RESTORE_BATCH_BYTES) await flush();
   }

@@ -4,7 +4,13 @@ import type { Clock } from "../ports/clock";
 import type { FileBundle, FileSaver } from "../ports/export";
 import type { FileData } from "../ports/file-data";
 import type { IdGenerator } from "../ports/id-generator";
-import type { PreviewLevel, RestoredPhoto, StoredPhoto } from "../ports/photo-store";
+import type {
+  PreviewChecksums,
+  PreviewLevel,
+  RestoredPhoto,
+  StoredPhoto,
+  StoredPhotoFiles,
+} from "../ports/photo-store";
 import type { Album } from "@quilmora/domain";
 
 /** An opened backup package; every read fails when its entry is missing or damaged. */
@@ -14,10 +20,14 @@ export interface ArchiveReader {
   data(name: string): Promise<FileData>;
   /** The entry as strict UTF-8. */
   text(name: string): Promise<string>;
+  /** The CRC-32 the directory gives for the entry, which `data` checks its bytes against. */
+  crc(name: string): number | undefined;
 }
 
 /** A stored ZIP package built in the page. */
 export interface BackupBundle extends FileBundle {
+  /** An entry whose CRC-32 is known already: its bytes are not read for it. */
+  add(name: string, data: FileData, crc?: number): Promise<void>;
   finish(): Promise<FileData>;
 }
 
@@ -31,6 +41,10 @@ export interface BackupFiles {
 export interface PhotoBackupStore {
   stored(photoId: string): Promise<StoredPhoto | null>;
   preview(photoId: string, level: PreviewLevel): Promise<FileData | null>;
+  /** The checksums kept beside the previews; without them, the previews are read for theirs. */
+  checksums?(photoId: string): Promise<PreviewChecksums | null>;
+  /** All of the above for many photos in one pass, in the ids' order; without it, photos are looked up one by one. */
+  files?(photoIds: readonly string[]): Promise<(StoredPhotoFiles | null)[]>;
   /** Writes the photos in one commit, all or none; for each, true when written, false when it was already there. */
   restoreAll(photos: readonly RestoredPhoto[]): Promise<boolean[]>;
 }

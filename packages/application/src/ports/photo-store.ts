@@ -21,10 +21,27 @@ export interface StoredPhoto extends Pick<
 
 export type PreviewPair = Readonly<Record<PreviewLevel, Blob>>;
 
-/** A photo from a backup with its previews. */
+/** A preview's CRC-32 and the length it was taken over. */
+export interface PreviewChecksum {
+  readonly crc: number;
+  readonly bytes: number;
+}
+
+/** Kept beside the previews as they are written, so a backup need not read them twice. */
+export type PreviewChecksums = Readonly<Record<PreviewLevel, PreviewChecksum>>;
+
+/** A stored photo with the previews and checksums kept for it; a preview the store lacks is null. */
+export interface StoredPhotoFiles {
+  readonly photo: StoredPhoto;
+  readonly previews: Readonly<Record<PreviewLevel, Blob | null>>;
+  readonly checksums: PreviewChecksums | null;
+}
+
+/** A photo from a backup with its previews, and their checksums when the backup's directory gave them. */
 export interface RestoredPhoto {
   readonly photo: StoredPhoto;
   readonly previews: PreviewPair;
+  readonly checksums?: PreviewChecksums;
 }
 
 /**
@@ -53,6 +70,10 @@ export interface PhotoStore {
   remove(photoId: string): Promise<void>;
   /** The image at that level; for the original, the stored copy or else the linked file. */
   blob(photoId: string, level: Level): Promise<Blob | null>;
+  /** The previews' checksums kept when they were written; none for photos stored before they were kept. */
+  previewChecksums?(photoId: string): Promise<PreviewChecksums | null>;
+  /** Many photos with their previews at once, in the ids' order; null for a photo not stored. */
+  storedFiles?(photoIds: readonly string[]): Promise<(StoredPhotoFiles | null)[]>;
 }
 
 /** A file the store refuses by its kind; its message is meant for the user. */

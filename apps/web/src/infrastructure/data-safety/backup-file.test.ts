@@ -7,11 +7,12 @@ import {
   type AssetBackupStore,
   type PersonalAsset,
   type PhotoBackupStore,
+  type PreviewChecksums,
   type PreviewPair,
   type RestoredPhoto,
   type StoredPhoto,
 } from "@quilmora/application";
-import { ZipWriter, readZipDirectory, zipEntryDataOffset } from "@quilmora/codecs";
+import { ZipWriter, crc32, readZipDirectory, zipEntryDataOffset } from "@quilmora/codecs";
 import type { Album, Element } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
 import { BlobBackupFiles } from "./blob-backup-files";
@@ -75,7 +76,7 @@ function album(photoCount: number, withAsset = false): Album {
 }
 
 class MemoryPhotos implements PhotoBackupStore {
-  readonly records = new Map<string, { photo: StoredPhoto; previews: PreviewPair }>();
+  readonly records = new Map<string, { photo: StoredPhoto; previews: PreviewPair; checksums?: PreviewChecksums }>();
 
   async stored(id: string) {
     return this.records.get(id)?.photo ?? null;
@@ -83,10 +84,13 @@ class MemoryPhotos implements PhotoBackupStore {
   async preview(id: string, level: 512 | 1600) {
     return this.records.get(id)?.previews[level] ?? null;
   }
+  async checksums(id: string) {
+    return this.records.get(id)?.checksums ?? null;
+  }
   async restoreAll(items: readonly RestoredPhoto[]) {
-    return items.map(({ photo, previews }) => {
+    return items.map(({ photo, previews, checksums }) => {
       if (this.records.has(photo.id)) return false;
-      this.records.set(photo.id, { photo, previews });
+      this.records.set(photo.id, { photo, previews, ...(checksums ? { checksums } : {}) });
       return true;
     });
   }
@@ -198,11 +202,13 @@ async function codeOf(work: Promise<unknown>): Promise<string> {
   }
 }
 
+const blobSource = (file: Blob) => ({
+  size: file.size,
+  read: async (at: number, length: number) => new Uint8Array(await file.slice(at, at + length).arrayBuffer()),
+});
+
 async function entryOffset(file: Blob, name: string): Promise<number> {
-  const source = {
-    size: file.size,
-    read: async (at: number, length: number) => new Uint8Array(await file.slice(at, at + length).arrayBuffer()),
-  };
+  const source = blobSource(file);
   const entry = (await readZipDirectory(source)).find((item) => item.name === name);
   if (!entry) throw new Error(`no ${name}`);
   return zipEntryDataOffset(source, entry);
@@ -260,6 +266,32 @@ describe("album backup files", () => {
         expect(restored.type).toBe("image/jpeg");
       }
     }
+  });
+
+  it("keeps the checksums a restore read, and writes kept ones unread unless their length no longer fits", async () => {
+    const source = album(3);
+    const target = emptyMachine();
+    await restore((await backUp(source)).file, target);
+    const crcOf = async (blob: Blob) => crc32(new Uint8Array(await blob.arrayBuffer()));
+    for (const { previews, checksums } of target.photos.records.values()) {
+      for (const level of [512, 1600] as const) {
+        expect(checksums?.[level]).toEqual({ crc: await crcOf(previews[level]), bytes: previews[level].size });
+      }
+    }
+
+    // A kept checksum is taken as it is; one over another length is not, and the preview is read for its own.
+    const p0 = target.photos.records.get("p_0")!;
+    const p1 = target.photos.records.get("p_1")!;
+    target.photos.records.set("p_0", {
+      ...p0,
+      checksums: { ...p0.checksums!, 512: { crc: 1234, bytes: p0.previews[512].size } },
+    });
+    target.photos.records.set("p_1", { ...p1, checksums: { ...p1.checksums!, 512: { crc: 1234, bytes: 1 } } });
+    const { file } = await backUp(source, target);
+    const crcs = new Map((await readZipDirectory(blobSource(file))).map((entry) => [entry.name, entry.crc]));
+    expect(crcs.get("anh/p_0-512.jpg")).toBe(1234);
+    expect(crcs.get("anh/p_1-512.jpg")).toBe(await crcOf(p1.previews[512]));
+    expect(crcs.get("anh/p_2-1600.jpg")).toBe(await crcOf(target.photos.records.get("p_2")!.previews[1600]));
   });
 
   it("carries personal images as version 2 and restores them", async () => {

@@ -71,6 +71,10 @@ class BlobArchive implements ArchiveReader {
     return this.#file.slice(start, start + bytes.length, typeOf(name));
   }
 
+  crc(name: string): number | undefined {
+    return this.#entries.get(name)?.crc;
+  }
+
   async text(name: string): Promise<string> {
     return new TextDecoder("utf-8", { fatal: true }).decode((await this.#checked(name)).bytes);
   }

@@ -19,7 +19,7 @@ import { randomId, systemClock } from "../system";
 import { BlobBackupFiles } from "./blob-backup-files";
 import { IdbAlbumSnapshots } from "./idb-album-snapshots";
 
-export type DataSafetyPhotos = Pick<PhotoStore, "stored" | "blob" | "restoreAll">;
+export type DataSafetyPhotos = Pick<PhotoStore, "stored" | "blob" | "restoreAll" | "previewChecksums" | "storedFiles">;
 
 export interface RelinkSources {
   link(photoId: string, source: unknown, file: File): Promise<void>;
@@ -57,6 +57,7 @@ export function createDataSafety(
 ): DataSafety {
   const snapshots = options.snapshots ?? new IdbAlbumSnapshots();
   const snapshotDeps = { id: randomId, clock: systemClock };
+  const storedFiles = photos.storedFiles?.bind(photos);
 
   /** The store's record; photos a backup left out are known only by their name in the album. */
   async function info(id: string, name: string | undefined): Promise<PhotoFileInfo | null> {
@@ -108,6 +109,8 @@ export function createDataSafety(
       photos: {
         stored: async (id) => photos.stored(id),
         preview: (id, level) => photos.blob(id, level),
+        checksums: async (id) => (await photos.previewChecksums?.(id)) ?? null,
+        ...(storedFiles ? { files: storedFiles } : {}),
         restoreAll: async (items) => {
           const written = await photos.restoreAll(items);
           for (const { photo } of items) cache.forget(photo.id);

@@ -104,7 +104,7 @@ export class BlobZipBundle implements FileBundle {
   private parts: BlobPart[] = [];
   private readonly writer: ZipWriter;
   private readonly checksums: (blobs: readonly Blob[]) => Promise<number[]>;
-  private pending: { name: string; blob: Blob }[] = [];
+  private pending: { name: string; blob: Blob; crc: number | undefined }[] = [];
   private pendingBytes = 0;
   /** The last run placed, or failed; runs are placed one after another. */
   private placed: Promise<void> = Promise.resolve();
@@ -114,10 +114,11 @@ export class BlobZipBundle implements FileBundle {
     this.checksums = options.checksums ?? eachBlobCrc32;
   }
 
-  async add(name: string, data: ExportData): Promise<void> {
+  /** `crc`, when the caller knows it, spares the entry's read. */
+  async add(name: string, data: ExportData, crc?: number): Promise<void> {
     const blob = inPage(data);
-    this.pending.push({ name, blob });
-    this.pendingBytes += blob.size;
+    this.pending.push({ name, blob, crc });
+    if (crc === undefined) this.pendingBytes += blob.size;
     if (this.pending.length >= CRC_BATCH_ENTRIES || this.pendingBytes >= CRC_BATCH_BYTES) {
       // One run is read while the next gathers: wait for the one before before starting another.
       const before = this.placed;
@@ -132,12 +133,14 @@ export class BlobZipBundle implements FileBundle {
     this.pendingBytes = 0;
     if (run.length === 0) return;
     const parts = this.parts;
-    const sums = this.checksums(run.map((entry) => entry.blob));
+    const unknown = run.filter((entry) => entry.crc === undefined).map((entry) => entry.blob);
+    const sums = unknown.length > 0 ? this.checksums(unknown) : Promise.resolve([]);
     sums.catch(() => undefined);
     const placed = this.placed.then(async () => {
-      const crcs = await sums;
-      for (const [k, { name, blob }] of run.entries()) {
-        parts.push(blobPart(this.writer.addFile(name, blob.size, crcs[k]!)), blob);
+      const read = await sums;
+      let next = 0;
+      for (const { name, blob, crc } of run) {
+        parts.push(blobPart(this.writer.addFile(name, blob.size, crc ?? read[next++]!)), blob);
       }
     });
     // Awaited later, by a later `add` or by `finish`; never left to fail unheard meanwhile.

@@ -20,6 +20,7 @@ const processor = (): PhotoProcessor & { calls: number } => ({
       ...(text.startsWith("exif") ? { takenAt: 1_600_000_000_000 } : {}),
       color: "srgb",
       thumbs: { 1600: new Blob([`${text}-1600`]), 512: new Blob([`${text}-512`]) },
+      thumbChecksums: { 1600: { crc: 1600, bytes: text.length + 5 }, 512: { crc: 512, bytes: text.length + 4 } },
       analysis: { v: 2, hash: "0123456789abcdef", sharp: 4.5, palette: ["#AABBCC"] },
     };
     return processed;
@@ -46,7 +47,7 @@ function setup(options: { linked?: (id: string) => Promise<Blob | null>; failOn?
   const work = processor();
   let owner = "";
   const store = new IdbPhotoStore(() => owner, options.linked, { db, processor: work, storage, now: () => 42 });
-  return { store, writes, work, storage, setOwner: (id: string) => (owner = id) };
+  return { store, db: real, writes, work, storage, setOwner: (id: string) => (owner = id) };
 }
 
 describe("IdbPhotoStore", () => {
@@ -190,6 +191,40 @@ describe("IdbPhotoStore", () => {
     await store.import(photoFile("real", "copy.jpg"));
     expect((await store.stored(id))?.name).toBe("IMG_1.jpg");
     expect(work.calls).toBe(2);
+  });
+
+  it("keeps the previews' checksums beside them, never in the stored record; the original's replace a backup's", async () => {
+    const { store, db } = setup();
+    const id = `p_${"sum".padEnd(24, "0")}`;
+    const claimed: StoredPhoto = { id, width: 1, height: 1, takenAt: 5, name: "x.jpg", bytes: 3, type: "image/png" };
+    const fromBackup = { 512: { crc: 7, bytes: 1 }, 1600: { crc: 8, bytes: 1 } };
+    await store.restoreAll([
+      { photo: claimed, previews: { 512: new Blob(["a"]), 1600: new Blob(["b"]) }, checksums: fromBackup },
+    ]);
+    expect(await store.previewChecksums(id)).toEqual(fromBackup);
+    // The record is what a backup lists: it must stay as backups wrote it before checksums were kept.
+    expect(await store.stored(id)).toEqual(claimed);
+    await store.import(photoFile("sum"));
+    expect(await store.previewChecksums(id)).toEqual({ 1600: { crc: 1600, bytes: 8 }, 512: { crc: 512, bytes: 7 } });
+    expect(await store.stored(id)).not.toHaveProperty("previewChecksums");
+
+    await store.restoreAll([
+      { photo: { ...claimed, id: "p_other" }, previews: { 512: new Blob(["c"]), 1600: new Blob(["d"]) } },
+    ]);
+    await db.delete("photoBlobs", "p_other|1600");
+    const [mine, other, none] = await store.storedFiles([id, "p_other", "p_none"]);
+    expect(mine).toMatchObject({ photo: { id, name: "sum.jpg", bytes: 3 }, checksums: { 512: { crc: 512 } } });
+    expect(mine!.photo).not.toHaveProperty("previewChecksums");
+    expect(await mine!.previews[1600]!.text()).toBe("sum-1600");
+    expect(other).toMatchObject({ photo: { id: "p_other" }, previews: { 1600: null }, checksums: null });
+    expect(await other!.previews[512]!.text()).toBe("c");
+    expect(none).toBeNull();
+
+    // A damaged checksum costs a read at the next backup, never the photo.
+    const meta = (await db.get("photoMeta", id)) as object;
+    await db.put("photoMeta", { ...meta, previewChecksums: { 512: { crc: -1 } } });
+    expect(await store.previewChecksums(id)).toBeNull();
+    expect(await store.stored(id)).toMatchObject({ id, name: "sum.jpg" });
   });
 
   it("gives the stored original, else the linked one, else nothing", async () => {

@@ -9,14 +9,16 @@ import {
   type Level,
   type PhotoStore,
   type PhotoType,
+  type PreviewChecksums,
   type RestoredPhoto,
   type StoredPhoto,
+  type StoredPhotoFiles,
 } from "@quilmora/application";
 import type { PhotoAnalysis, PhotoRef } from "@quilmora/domain";
 import { z } from "zod";
 import { createIdbAccess, openDb, type IdbAccess } from "../idb";
 import { ownerKey } from "../key-value";
-import { PhotoWorkerPool } from "./photo-worker-pool";
+import { PhotoWorkerPool, previewChecksumsSchema } from "./photo-worker-pool";
 import type { ProcessedPhoto } from "./process-photo";
 
 const metaSchema = photoSchema
@@ -26,12 +28,16 @@ const metaSchema = photoSchema
     bytes: z.number().int().nonnegative(),
     type: z.enum(PHOTO_TYPES),
     restored: z.literal(true).optional(),
+    // A damaged checksum costs only a read of the previews at the next backup, never the photo.
+    previewChecksums: previewChecksumsSchema.optional().catch(() => undefined),
   });
 
 interface PhotoMeta extends StoredPhoto {
   readonly ownerId: string;
   /** Written from a backup: its previews and sizes are the backup's word until the original is imported. */
   readonly restored?: true;
+  /** Taken as the previews were written; photos stored before they were kept have none. */
+  readonly previewChecksums?: PreviewChecksums;
 }
 
 /** What imports need of the import pool. */
@@ -78,6 +84,12 @@ function refOf(meta: PhotoMeta): PhotoRef {
     ...(meta.color ? { color: meta.color } : {}),
     ...(meta.analysis ? { analysis: meta.analysis } : {}),
   };
+}
+
+/** What a backup lists of a photo: the store's own marks stay out. */
+function recordOf(meta: PhotoMeta): StoredPhoto {
+  const { ownerId: _owner, restored: _restored, previewChecksums: _checksums, ...photo } = meta;
+  return photo;
 }
 
 async function askPersistence(storage: PersistentStorage | undefined): Promise<void> {
@@ -151,6 +163,7 @@ export class IdbPhotoStore implements PhotoStore {
       ownerId: ownerKey(this.#owner()),
       bytes: file.size,
       type: file.type,
+      ...(processed.thumbChecksums ? { previewChecksums: processed.thumbChecksums } : {}),
     };
     await this.#db.put("photoMeta", meta);
     return refOf(meta);
@@ -173,8 +186,32 @@ export class IdbPhotoStore implements PhotoStore {
   async stored(photoId: string): Promise<StoredPhoto | null> {
     const meta = await this.#meta(photoId);
     if (!meta) return null;
-    const { ownerId: _owner, restored: _restored, ...photo } = meta;
-    return photo;
+    return recordOf(meta);
+  }
+
+  async storedFiles(photoIds: readonly string[]): Promise<(StoredPhotoFiles | null)[]> {
+    const metas = await this.#db.getMany("photoMeta", photoIds);
+    const blobs = await this.#db.getMany(
+      "photoBlobs",
+      photoIds.flatMap((id) => LEVELS.map((level) => blobKey(id, level))),
+    );
+    const blobAt = (index: number) => {
+      const blob = blobs[index];
+      return blob instanceof Blob ? blob : null;
+    };
+    return metas.map((raw, index) => {
+      const parsed = metaSchema.safeParse(raw);
+      if (!parsed.success) return null;
+      return {
+        photo: recordOf(parsed.data as PhotoMeta),
+        previews: { 512: blobAt(index * 2), 1600: blobAt(index * 2 + 1) },
+        checksums: parsed.data.previewChecksums ?? null,
+      };
+    });
+  }
+
+  async previewChecksums(photoId: string): Promise<PreviewChecksums | null> {
+    return (await this.#meta(photoId))?.previewChecksums ?? null;
   }
 
   async restoreAll(photos: readonly RestoredPhoto[]): Promise<boolean[]> {
@@ -194,9 +231,14 @@ export class IdbPhotoStore implements PhotoStore {
     // Previews and records in one commit: a photo is never stored without its previews, and each commit's fixed
     // cost is shared by the whole list.
     await this.#db.putAll(
-      photos.flatMap(({ photo, previews }, index) => {
+      photos.flatMap(({ photo, previews, checksums }, index) => {
         if (!written[index]) return [];
-        const meta: PhotoMeta = { ...photo, ownerId, restored: true };
+        const meta: PhotoMeta = {
+          ...photo,
+          ownerId,
+          restored: true,
+          ...(checksums ? { previewChecksums: checksums } : {}),
+        };
         return [
           ...LEVELS.map((level) => ({
             store: "photoBlobs" as const,

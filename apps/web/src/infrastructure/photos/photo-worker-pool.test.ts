@@ -41,11 +41,17 @@ function answering(reply: (job: number) => unknown) {
 const file = new File(["x"], "IMG_0001.jpg", { type: "image/jpeg" });
 
 describe("PhotoWorkerPool", () => {
-  it("gives a worker's checked result and refuses one of the wrong shape", async () => {
-    const good = answering((job) => ({ job, ok: true, value: processed({ takenAt: 5 }) }));
-    expect(await new PhotoWorkerPool({ size: 2, create: good.create }).process(file)).toMatchObject({ takenAt: 5 });
-    const odd = answering((job) => ({ job, ok: true, value: processed({ id: "p_short" }) }));
-    await expect(new PhotoWorkerPool({ size: 1, create: odd.create }).process(file)).rejects.toThrow();
+  it("gives a worker's checked result, previews' checksums included, and refuses one of the wrong shape", async () => {
+    const sums = { 512: { crc: 0xffffffff, bytes: 1 }, 1600: { crc: 0, bytes: 1 } };
+    const good = answering((job) => ({ job, ok: true, value: processed({ takenAt: 5, thumbChecksums: sums }) }));
+    expect(await new PhotoWorkerPool({ size: 2, create: good.create }).process(file)).toMatchObject({
+      takenAt: 5,
+      thumbChecksums: sums,
+    });
+    for (const value of [processed({ id: "p_short" }), processed({ thumbChecksums: { 512: { crc: -1, bytes: 1 } } })]) {
+      const odd = answering((job) => ({ job, ok: true, value }));
+      await expect(new PhotoWorkerPool({ size: 1, create: odd.create }).process(file)).rejects.toThrow();
+    }
   });
 
   it("retries a crashed photo once on a fresh worker, then fails with QMR-203 naming the file", async () => {

@@ -9,6 +9,9 @@ import { processPhotoBytes, processPhotoFile, type ProcessedPhoto } from "./proc
 /** A photo that failed in a worker is tried once more on a fresh one. */
 export const PHOTO_RETRIES = 1;
 
+const previewChecksumSchema = z.object({ crc: z.int().min(0).max(0xffffffff), bytes: z.int().min(0) });
+export const previewChecksumsSchema = z.object({ 512: previewChecksumSchema, 1600: previewChecksumSchema });
+
 const processedSchema = z.object({
   id: z.string().regex(/^p_[0-9a-f]{24}$/),
   width: z.int().positive(),
@@ -16,6 +19,7 @@ const processedSchema = z.object({
   takenAt: z.number().finite().optional(),
   color: z.enum(PHOTO_COLORS).optional(),
   thumbs: z.object({ 1600: z.instanceof(Blob), 512: z.instanceof(Blob) }),
+  thumbChecksums: previewChecksumsSchema.optional(),
   analysis: photoAnalysisSchema.optional(),
 });
 

@@ -1,7 +1,8 @@
 // One photo's import work: id, true size, capture time, colour space, the 1600 and 512 previews and the quick
 // look. A JPEG is never decoded at full size: its size comes from the frame header and it is decoded at the
 // eighth-scale just above the preview. Runs in the photo worker, or on the main thread without workers.
-import { AppError } from "@quilmora/application";
+import { AppError, type PreviewChecksum, type PreviewChecksums } from "@quilmora/application";
+import { crc32 } from "@quilmora/codecs";
 import type { PhotoAnalysis, PhotoColor } from "@quilmora/domain";
 import { HEAD_BYTES, detectPhotoColor, readExifBytes, withAdobeProfile } from "@quilmora/renderer";
 import { MAX_MEGAPIXELS, readImageHeader, type ImageHeader } from "./image-header";
@@ -22,6 +23,8 @@ export interface ProcessedPhoto {
   readonly takenAt?: number;
   readonly color?: PhotoColor;
   readonly thumbs: { readonly 1600: Blob; readonly 512: Blob };
+  /** The previews' CRC-32s, kept beside them so a backup need not read them for these. */
+  readonly thumbChecksums?: PreviewChecksums;
   /** The quick look; faces are never searched here. */
   readonly analysis?: PhotoAnalysis;
 }
@@ -138,6 +141,11 @@ function shrink(source: OffscreenCanvas, target: Size): OffscreenCanvas {
 /** Drawn 1:1 onto a canvas of exactly its own size, so the encoder never scales. */
 const encode = (canvas: OffscreenCanvas) => canvas.convertToBlob({ type: "image/jpeg", quality: PREVIEW_QUALITY });
 
+async function checksumOf(preview: Blob): Promise<PreviewChecksum> {
+  const bytes = new Uint8Array(await preview.arrayBuffer());
+  return { crc: crc32(bytes), bytes: bytes.length };
+}
+
 function releaseCanvas(canvas: OffscreenCanvas | undefined): void {
   // Shrinking the canvas gives its pixels back at once instead of at the next collection.
   if (canvas) canvas.width = canvas.height = 0;
@@ -193,6 +201,7 @@ export async function processPhotoBytes(photo: PhotoBytes, given?: Blob): Promis
     }
     little = shrink(big, small);
     const [thumb1600, thumb512] = await Promise.all([encode(big), encode(little)]);
+    const [sum1600, sum512] = await Promise.all([checksumOf(thumb1600), checksumOf(thumb512)]);
     let analysis: PhotoAnalysis | null = null;
     try {
       analysis = lookAt(little);
@@ -206,6 +215,7 @@ export async function processPhotoBytes(photo: PhotoBytes, given?: Blob): Promis
       ...(exif.takenAt !== null ? { takenAt: exif.takenAt } : {}),
       ...(color ? { color } : {}),
       thumbs: { 1600: thumb1600, 512: thumb512 },
+      thumbChecksums: { 1600: sum1600, 512: sum512 },
       ...(analysis ? { analysis } : {}),
     };
   } finally {
