@@ -4,8 +4,8 @@
 // ImageMagick's convert making each sheet from the same photos and rectangles (decoded at a reduced size where it
 // can, covered, composited on white, quality 100 with 4:4:4, 300 dpi), one process a sheet. Figures: sheets a
 // minute and the ratio (ours over the peer's; goal at least 1.5); the peak proportional memory (PSS) of the shell
-// and of Chromium over their idle figure, sampled every 100 ms in a second, untimed export of the album, and how
-// far the last ten sheets' peak lies above the first ten's.
+// and of Chromium over their idle figure, sampled every 100 ms in an untimed export of the album before the timed
+// one, and how far the last ten sheets' peak lies above the first ten's.
 import { execFile, execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
@@ -341,16 +341,10 @@ async function main(): Promise<void> {
       if (!result.shellSheets) throw new Error("the sheets did not go through the shell");
       if (sheetsWritten() !== SPREADS) throw new Error(`${sheetsWritten()} sheets written of ${SPREADS}`);
     };
-    // The page's timing probe: where the page's side of the run went.
-    await page.evaluate(() => localStorage.setItem("qmr.debugExport", "1"));
-    const start = process.hrtime.bigint();
-    await exportAll();
-    const oursSeconds = Number(process.hrtime.bigint() - start) / 1e9;
-    const timing = await page.evaluate(() => (window as { qmrExportTiming?: unknown }).qmrExportTiming ?? {});
-
     // Reading a process's PSS costs the kernel a walk of its page tables, in the reader's time: every 100 ms over
     // Chromium's processes it took about half of one of the two cores the benchmark runs on, and only while ours
-    // ran. Memory is therefore taken in an export of its own, untimed, against the idle figure from before both.
+    // ran. Memory is therefore taken in a first export of its own, untimed, as from a fresh start; the timed export
+    // follows it.
     const samples: Sample[] = [];
     const sampler = setInterval(() => {
       samples.push({
@@ -364,6 +358,13 @@ async function main(): Promise<void> {
     } finally {
       clearInterval(sampler);
     }
+
+    // The page's timing probe: where the page's side of the run went.
+    await page.evaluate(() => localStorage.setItem("qmr.debugExport", "1"));
+    const start = process.hrtime.bigint();
+    await exportAll();
+    const oursSeconds = Number(process.hrtime.bigint() - start) / 1e9;
+    const timing = await page.evaluate(() => (window as { qmrExportTiming?: unknown }).qmrExportTiming ?? {});
 
     const peerOut = path.join(folder, "peer");
     await rm(peerOut, { recursive: true, force: true });
