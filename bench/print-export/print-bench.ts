@@ -4,8 +4,8 @@
 // ImageMagick's convert making each sheet from the same photos and rectangles (decoded at a reduced size where it
 // can, covered, composited on white, quality 100 with 4:4:4, 300 dpi), one process a sheet. Figures: sheets a
 // minute and the ratio (ours over the peer's; goal at least 1.5); the peak proportional memory (PSS) of the shell
-// and of Chromium over their idle figure, sampled every 100 ms, and how far the last ten sheets' peak lies above
-// the first ten's.
+// and of Chromium over their idle figure, sampled every 100 ms in an untimed export of the album before the timed
+// one, and how far the last ten sheets' peak lies above the first ten's.
 import { execFile, execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
@@ -328,6 +328,23 @@ async function main(): Promise<void> {
       const sub = readdirSync(out).find((name) => name.endsWith("_ban-in"));
       return sub ? readdirSync(path.join(out, sub)).filter((name) => name.endsWith(".jpg")).length : 0;
     };
+    const exportAll = async () => {
+      await rm(out, { recursive: true, force: true });
+      await mkdir(out, { recursive: true });
+      const result = (await page.evaluate(() =>
+        (window as unknown as { qmrPrint: { run(a: unknown): Promise<unknown> } }).qmrPrint.run({
+          options: { format: { kind: "jpg" }, dpi: 300, withBleed: true, colorSpace: "srgb" },
+          nativeExport: "1",
+        }),
+      )) as { error?: unknown; shellSheets?: number };
+      if (result.error) throw new Error(`the export failed: ${JSON.stringify(result.error)}`);
+      if (!result.shellSheets) throw new Error("the sheets did not go through the shell");
+      if (sheetsWritten() !== SPREADS) throw new Error(`${sheetsWritten()} sheets written of ${SPREADS}`);
+    };
+    // Reading a process's PSS costs the kernel a walk of its page tables, in the reader's time: every 100 ms over
+    // Chromium's processes it took about half of one of the two cores the benchmark runs on, and only while ours
+    // ran. Memory is therefore taken in a first export of its own, untimed, as from a fresh start; the timed export
+    // follows it.
     const samples: Sample[] = [];
     const sampler = setInterval(() => {
       samples.push({
@@ -336,21 +353,18 @@ async function main(): Promise<void> {
         sheets: sheetsWritten(),
       });
     }, 100);
+    try {
+      await exportAll();
+    } finally {
+      clearInterval(sampler);
+    }
+
     // The page's timing probe: where the page's side of the run went.
     await page.evaluate(() => localStorage.setItem("qmr.debugExport", "1"));
     const start = process.hrtime.bigint();
-    const result = (await page.evaluate(() =>
-      (window as unknown as { qmrPrint: { run(a: unknown): Promise<unknown> } }).qmrPrint.run({
-        options: { format: { kind: "jpg" }, dpi: 300, withBleed: true, colorSpace: "srgb" },
-        nativeExport: "1",
-      }),
-    )) as { error?: unknown; shellSheets?: number };
+    await exportAll();
     const oursSeconds = Number(process.hrtime.bigint() - start) / 1e9;
-    clearInterval(sampler);
     const timing = await page.evaluate(() => (window as { qmrExportTiming?: unknown }).qmrExportTiming ?? {});
-    if (result.error) throw new Error(`the export failed: ${JSON.stringify(result.error)}`);
-    if (!result.shellSheets) throw new Error("the sheets did not go through the shell");
-    if (sheetsWritten() !== SPREADS) throw new Error(`${sheetsWritten()} sheets written of ${SPREADS}`);
 
     const peerOut = path.join(folder, "peer");
     await rm(peerOut, { recursive: true, force: true });

@@ -81,10 +81,22 @@ int decode(const std::string& file, const std::string& w, const std::string& h, 
   DecodedPreviewServices services{[&](std::string_view) { return OriginalRef{file, size}; }, make_gate(), nullptr};
   const long rss_before = status_kib("VmRSS:");
   const auto start = std::chrono::steady_clock::now();
-  const auto reply = serve_decoded_preview("id=" + id_of(1) + "&w=" + w + "&h=" + h + "&space=" + space, services);
+  auto reply = serve_decoded_preview("id=" + id_of(1) + "&w=" + w + "&h=" + h + "&space=" + space, services);
+  // A streamed answer counts once its last byte is read, as a whole one once it is made.
+  std::size_t bytes = 0;
+  if (const auto* whole = std::get_if<std::string>(&reply.body)) {
+    bytes = whole->size();
+  } else if (auto& stream = std::get<server::StreamBody>(reply.body); stream.reader) {
+    std::vector<std::byte> piece(256 * 1024);
+    for (;;) {
+      const auto got = stream.reader->read(piece);
+      if (!got || *got == 0) break;
+      bytes += *got;
+    }
+  }
   const double elapsed = ms_since(start);
   std::printf("ms=%.2f rss_before_kib=%ld hwm_after_kib=%ld status=%d bytes=%zu\n", elapsed, rss_before,
-              status_kib("VmHWM:"), reply.status, std::get<std::string>(reply.body).size());
+              status_kib("VmHWM:"), reply.status, bytes);
   return reply.status == 200 ? 0 : 1;
 }
 

@@ -1,7 +1,9 @@
 #include "photos/decoded_route.hpp"
 
 #include <gtest/gtest.h>
+#include <oneapi/tbb/global_control.h>
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <thread>
@@ -20,6 +22,13 @@ namespace {
 
 using namespace testing_support;
 constexpr std::uint64_t kMiB = 1024 * 1024;
+
+#if defined(__SANITIZE_THREAD__)
+// oneTBB is not built for ThreadSanitizer, which cannot see the hand-offs between the compute pool's threads: under
+// it the pool's work runs on the thread that asks for it, and what is checked is the route's own hand-off of rows
+// between the thread that renders them and the one that sends them.
+const tbb::global_control decoded_route_serial_pool(tbb::global_control::max_allowed_parallelism, 1);
+#endif
 
 // Quarters of a 64 x 48 upright picture: red, green / blue, white.
 void paint_quarters(std::uint32_t x, std::uint32_t y, std::uint8_t* px) {
@@ -93,7 +102,26 @@ class DecodedRouteTest : public ::testing::Test {
     return id;
   }
 
-  server::Reply get(const std::string& query) { return serve_decoded_preview(query, services_); }
+  // A streamed answer is read to its end here, its reader kept with the reply as the server keeps it while sending.
+  server::Reply get(const std::string& query) {
+    auto reply = serve_decoded_preview(query, services_);
+    if (auto* stream = std::get_if<server::StreamBody>(&reply.body)) {
+      std::shared_ptr<server::ByteReader> reader = std::move(stream->reader);
+      const auto length = stream->length;
+      std::string bytes;
+      std::array<std::byte, 64 * 1024> piece;
+      for (;;) {
+        const auto got = reader->read(piece);
+        EXPECT_TRUE(static_cast<bool>(got));
+        if (!got || *got == 0) break;
+        bytes.append(reinterpret_cast<const char*>(piece.data()), *got);
+      }
+      EXPECT_EQ(std::optional<std::uint64_t>(bytes.size()), length);
+      reply.body = std::move(bytes);
+      reply.hold = std::move(reader);
+    }
+    return reply;
+  }
 
   static const std::string& body(const server::Reply& reply) { return std::get<std::string>(reply.body); }
 
@@ -170,6 +198,36 @@ TEST_F(DecodedRouteTest, AnswersExactlyTheAskedRgbaPixels) {
   EXPECT_EQ(budget_->in_flight(), 0u);
   EXPECT_EQ(get("w=81&h=60&id=" + id).status, 400);
   EXPECT_EQ(get("w=80&h=61&id=" + id).status, 400);
+}
+
+TEST_F(DecodedRouteTest, RowsSentAsRenderedMatchTheWholeAnswer) {
+  const auto jpeg = cjpeg(draw_image(1536, 1024, 3, [](std::uint32_t x, std::uint32_t y, std::uint8_t* px) {
+    px[0] = static_cast<std::uint8_t>(x);
+    px[1] = static_cast<std::uint8_t>(y);
+    px[2] = static_cast<std::uint8_t>(x ^ y);
+  }));
+  const auto id = add(jpeg);
+  // Decoded at its size (rows finished in any order), and resized (rows finished in order).
+  for (const auto& [w, h] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1536, 1024}, {1000, 667}}) {
+    const auto query = "w=" + std::to_string(w) + "&h=" + std::to_string(h) + "&id=" + id;
+    auto job = PreviewJob::plan(byte_span(jpeg), PreviewRequest{w, h});
+    ASSERT_TRUE(static_cast<bool>(job));
+    const auto whole = job->render();
+    ASSERT_TRUE(static_cast<bool>(whole));
+    const auto reply = get(query);
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_TRUE(body(reply) == *whole) << w << "x" << h;
+  }
+  // An answer dropped after its first piece stops its render, and gives back its memory and its file.
+  for (int k = 0; k < 3; ++k) {
+    auto reply = serve_decoded_preview("w=1000&h=667&id=" + id, services_);
+    ASSERT_EQ(reply.status, 200);
+    if (auto* stream = std::get_if<server::StreamBody>(&reply.body)) {
+      std::array<std::byte, 4096> piece;
+      EXPECT_TRUE(static_cast<bool>(stream->reader->read(piece)));
+    }
+  }
+  EXPECT_EQ(budget_->in_flight(), 0u);
 }
 
 TEST_F(DecodedRouteTest, EveryOrientationLandsUpright) {

@@ -1,8 +1,17 @@
 #include "photos/decoded_route.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
+
+#include "common/thread_name.hpp"
 
 #include "photos/decode/markers.hpp"
 #include "photos/decode/preview.hpp"
@@ -33,6 +42,80 @@ struct SourceBytes {
   BudgetPermit permit;
 };
 
+// One decode's answer, shared by the thread that renders it and the reader that sends it.
+struct DecodedRender {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string answer;            // written by the render; its first `ready` bytes are final
+  std::size_t ready = 0;         // under `mutex`
+  bool finished = false;         // under `mutex`
+  std::optional<Error> failure;  // under `mutex`
+  std::atomic<bool> unwanted{false};
+  // The render thread's alone once it runs: the file's bytes, the decode, and the reservation of the decode, then
+  // of the answer until it has been sent.
+  SourceBytes source;
+  std::optional<PreviewJob> job;
+  BudgetPermit working;
+  std::size_t row_bytes = 0;
+};
+
+void render_decoded(DecodedRender& render) {
+  set_current_thread_name("qmr-decode");
+  auto rendered = render.job->render_into(
+      {reinterpret_cast<std::uint8_t*>(render.answer.data()), render.answer.size()}, [&](std::uint32_t rows) {
+        if (render.unwanted) return false;
+        {
+          std::lock_guard lock(render.mutex);
+          render.ready = std::max(render.ready, std::size_t{rows} * render.row_bytes);
+        }
+        render.changed.notify_all();
+        return true;
+      });
+  render.job.reset();
+  render.source = SourceBytes{};
+  // The answer stays counted until it has been sent: up to a gigabyte each, answers in flight add up.
+  if (rendered) render.working.keep_only(render.answer.size());
+  {
+    std::lock_guard lock(render.mutex);
+    if (!rendered) render.failure = rendered.error();
+    render.finished = true;
+  }
+  render.changed.notify_all();
+}
+
+// Sends the answer's rows as they are finished, so that they travel to the page while the rows below them are
+// still decoded and resized. The last byte waits for the render's end, so a failure found then still cuts the
+// answer short. Dropping the reader stops the render and waits for its thread.
+class DecodedStreamReader final : public server::ByteReader {
+ public:
+  DecodedStreamReader(std::shared_ptr<DecodedRender> render, std::jthread thread)
+      : render_(std::move(render)), thread_(std::move(thread)) {}
+  ~DecodedStreamReader() override { render_->unwanted = true; }  // the thread is joined next
+  DecodedStreamReader(const DecodedStreamReader&) = delete;
+  DecodedStreamReader& operator=(const DecodedStreamReader&) = delete;
+
+  Result<std::size_t> read(std::span<std::byte> out) override {
+    const std::size_t total = render_->answer.size();
+    std::size_t available = 0;
+    {
+      std::unique_lock lock(render_->mutex);
+      const auto sendable = [&] { return render_->finished ? total : std::min(render_->ready, total - 1); };
+      render_->changed.wait(lock, [&] { return render_->finished || sendable() > sent_; });
+      if (render_->failure) return *render_->failure;
+      available = sendable();
+    }
+    const std::size_t count = std::min(out.size(), available - sent_);
+    std::memcpy(out.data(), render_->answer.data() + sent_, count);
+    sent_ += count;
+    return count;
+  }
+
+ private:
+  std::shared_ptr<DecodedRender> render_;
+  std::jthread thread_;
+  std::size_t sent_ = 0;
+};
+
 }  // namespace
 
 server::Reply serve_decoded_preview(std::string_view query, const DecodedPreviewServices& services) {
@@ -50,7 +133,8 @@ server::Reply serve_decoded_preview(std::string_view query, const DecodedPreview
   // An answer this large would not fit the page's memory either way; the page then decodes the photo itself.
   if (std::uint64_t{*width} * *height > kMaxAnswerPixels) return server::reply_error(415, "unsupported");
 
-  SourceBytes source;
+  auto render = std::make_shared<DecodedRender>();
+  SourceBytes& source = render->source;
   if (auto taken = services.prefetch ? take_prefetched(*services.prefetch, id) : std::nullopt) {
     source.bytes = std::move(taken->bytes);
     source.lease = std::move(taken->lease);
@@ -76,20 +160,43 @@ server::Reply serve_decoded_preview(std::string_view query, const DecodedPreview
   // reservation joins this one, so that a request never waits for the bytes it holds itself.
   const std::uint64_t own = source.permit.bytes();
   source.permit.release();
-  auto working = acquire_read_budget(budget, own + job->working_bytes());
-  auto pixels = job->render();
-  source = SourceBytes{};
-  if (!pixels) return failure(pixels.error());
-  // The answer stays counted until it has been sent: up to a gigabyte each, answers in flight add up.
-  working.keep_only(pixels->size());
-  auto reply = server::build_response(200,
-                                      {{"Content-Type", "application/octet-stream"},
-                                       {"Cache-Control", "no-store"},
-                                       {"X-Width", std::to_string(*width)},
-                                       {"X-Height", std::to_string(*height)}},
-                                      std::move(*pixels));
-  reply.hold = std::make_shared<BudgetPermit>(std::move(working));
-  return reply;
+  render->working = acquire_read_budget(budget, own + job->working_bytes());
+  render->job.emplace(std::move(*job));
+  render->row_bytes = std::size_t{*width} * 4;
+  try {
+    render->answer.assign(std::size_t{*width} * *height * 4, '\xFF');
+  } catch (const std::bad_alloc&) {
+    return server::reply_error(415, "unsupported");
+  }
+
+  std::jthread thread;
+  try {
+    thread = std::jthread([render] { render_decoded(*render); });
+  } catch (const std::system_error&) {
+    render_decoded(*render);  // no thread to be had: rendered here, and sent whole
+  }
+  bool finished = false;
+  {
+    // Sending starts with the first finished rows; a decode that fails before them is refused as before.
+    std::unique_lock lock(render->mutex);
+    render->changed.wait(lock, [&] { return render->finished || render->ready > 0; });
+    finished = render->finished;
+  }
+  std::vector<server::HeaderPair> headers{{"Content-Type", "application/octet-stream"},
+                                          {"Cache-Control", "no-store"},
+                                          {"X-Width", std::to_string(*width)},
+                                          {"X-Height", std::to_string(*height)}};
+  if (finished) {
+    if (thread.joinable()) thread.join();
+    if (render->failure) return failure(*render->failure);
+    // Small answers and turned photos are whole by now.
+    auto reply = server::build_response(200, std::move(headers), std::move(render->answer));
+    reply.hold = std::shared_ptr<BudgetPermit>(render, &render->working);
+    return reply;
+  }
+  const auto length = render->answer.size();
+  return server::reply_stream(200, std::move(headers), std::make_unique<DecodedStreamReader>(render, std::move(thread)),
+                              length);
 }
 
 }  // namespace quilmora::photos

@@ -1,7 +1,8 @@
 #pragma once
 
 // GET "/__desktop/photos/decoded": an original decoded, resized, colour-converted and turned upright, as raw RGBA.
-// Any answer but 200 tells the page to decode the photo itself.
+// Any answer but 200, or one cut short, tells the page to decode the photo itself. Large answers are sent as their
+// rows are finished, from another thread.
 
 #include <memory>
 #include <string_view>

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -39,6 +40,7 @@ Status decode_through(JpegDecoder& decoder, SinkOrder order, const RowSink& sink
   for (std::size_t i = 0; i < tokens; ++i) free_buffers.push_back(i);
   std::uint32_t next_row = 0;
   std::optional<Error> failure;
+  std::atomic<bool> sink_failed{false};
 
   struct Batch {
     std::size_t buffer = 0;
@@ -50,7 +52,8 @@ Status decode_through(JpegDecoder& decoder, SinkOrder order, const RowSink& sink
     free_buffers.push_back(buffer);
   };
   const auto decode_batch = [&](tbb::flow_control& flow) -> Batch {
-    if (next_row >= height) {
+    // Rows the sink no longer takes are not decoded either.
+    if (next_row >= height || sink_failed) {
       flow.stop();
       return {};
     }
@@ -72,7 +75,6 @@ Status decode_through(JpegDecoder& decoder, SinkOrder order, const RowSink& sink
     next_row += *rows;
     return batch;
   };
-  std::atomic<bool> sink_failed{false};
   const auto take = [&](const Batch& batch) {
     if (!sink_failed && !sink(buffers[batch.buffer].data(), batch.y, batch.count)) sink_failed = true;
     give_back(batch.buffer);
@@ -148,13 +150,33 @@ Result<PreviewJob> PreviewJob::plan(std::span<const std::uint8_t> jpeg, const Pr
 }
 
 Result<std::string> PreviewJob::render() {
+  std::string answer;
+  try {
+    answer.assign(std::size_t{target_width_} * target_height_ * 4, '\xFF');
+  } catch (const std::bad_alloc&) {
+    return make_error("unsupported", "out of memory");
+  }
+  auto rendered =
+      render_into({reinterpret_cast<std::uint8_t*>(answer.data()), answer.size()}, [](std::uint32_t) { return true; });
+  if (!rendered) return rendered.error();
+  return answer;
+}
+
+Status PreviewJob::render_into(std::span<std::uint8_t> out, const RowsReady& ready) {
   if (!decoder_) return make_error("unsupported", "rendered already");
+  if (out.size() != std::size_t{target_width_} * target_height_ * 4) return make_error("unsupported", "answer size");
   try {
     if (auto started = decoder_->start(eighths_); !started) return started.error();
     if (decoder_->channels() != channels_) return make_error("unsupported", "channel count");
-    std::string answer(std::size_t{target_width_} * target_height_ * 4, '\xFF');
-    auto* rgba = reinterpret_cast<std::uint8_t*>(answer.data());
+    auto* rgba = out.data();
     const std::size_t stride = std::size_t{target_width_} * static_cast<std::size_t>(channels_);
+    // Orientations 1 and 2 keep each row in its place; the others finish rows in another order.
+    const bool in_order = orientation_ <= 2;
+    std::atomic<bool> stopped{false};
+    const auto tell = [&](std::uint32_t rows) {
+      if (!stopped && !ready(rows)) stopped = true;
+      return !stopped;
+    };
     // Colour and orientation of finished rows, a strip at a time: no whole RGB image is ever held.
     const auto finish_rows = [&](std::uint8_t* rows, std::uint32_t y, std::uint32_t count) {
       if (channels_ == 3) convert_color_run(transform_, {rows, stride * count});
@@ -164,17 +186,41 @@ Result<std::string> PreviewJob::render() {
 
     Status decoded = ok_status();
     if (decoder_->output_width() == target_width_ && decoder_->output_height() == target_height_) {
-      decoded = decode_through(*decoder_, SinkOrder::AnyOrder, finish_rows);
+      // Batches finish in any order: the rows final from the top are those of the batches done without a gap.
+      std::mutex done_mutex;
+      std::map<std::uint32_t, std::uint32_t> done_apart;  // first row -> count, below a gap
+      std::uint32_t done_rows = 0;
+      decoded =
+          decode_through(*decoder_, SinkOrder::AnyOrder, [&](std::uint8_t* rows, std::uint32_t y, std::uint32_t count) {
+            finish_rows(rows, y, count);
+            if (!in_order) return true;
+            std::uint32_t reached = 0;
+            try {
+              std::lock_guard lock(done_mutex);
+              done_apart.emplace(y, count);
+              for (auto next = done_apart.begin(); next != done_apart.end() && next->first == done_rows;
+                   next = done_apart.erase(next)) {
+                done_rows += next->second;
+              }
+              reached = done_rows;
+            } catch (const std::bad_alloc&) {
+              return false;  // never thrown across the pool's threads
+            }
+            return tell(reached);
+          });
     } else {
       RowResizer resizer(decoder_->output_width(), decoder_->output_height(), target_width_, target_height_, channels_);
       decoded =
           decode_through(*decoder_, SinkOrder::InOrder, [&](std::uint8_t* rows, std::uint32_t y, std::uint32_t count) {
-            return resizer.push_rows(rows, y, count, finish_rows);
+            if (!resizer.push_rows(rows, y, count, finish_rows)) return false;
+            return !in_order || tell(resizer.rows_out());
           });
     }
     decoder_.reset();
+    if (stopped) return make_error("stopped", "the answer is no longer wanted");
     if (!decoded) return decoded.error();
-    return answer;
+    tell(orientation_ >= 5 ? target_width_ : target_height_);
+    return ok_status();
   } catch (const std::bad_alloc&) {
     return make_error("unsupported", "out of memory");
   }

@@ -4,6 +4,7 @@
 // canvas's colour space and turned upright, as RGBA. Knows nothing of HTTP or of where the bytes came from.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -39,6 +40,13 @@ class PreviewJob {
 
   // The RGBA answer, width x height x 4 bytes. Error "unsupported" when decoding fails or memory runs out.
   Result<std::string> render();
+
+  // Told that upright rows [0, rows) of the answer are final; false stops the render.
+  using RowsReady = std::function<bool(std::uint32_t rows)>;
+  // Renders into `rgba` (width x height x 4 bytes, alpha already 255), telling `ready` as finished rows reach down
+  // from the top: strip by strip where the orientation keeps the rows' order, else once at the end. Errors as
+  // `render`'s, and "stopped" when `ready` stopped it.
+  Status render_into(std::span<std::uint8_t> rgba, const RowsReady& ready);
 
  private:
   PreviewJob() = default;

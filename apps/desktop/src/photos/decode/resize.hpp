@@ -35,6 +35,8 @@ class RowResizer {
   // Takes the next source rows [y, y + count), in order and from one caller at a time, and hands on every output
   // row they complete. Works on the compute pool. False when memory for a strip ran out.
   bool push_rows(const std::uint8_t* rows, std::uint32_t y, std::uint32_t count, const ResizedRows& done);
+  // Output rows handed on so far: all of [0, rows_out()).
+  std::uint32_t rows_out() const { return rows_out_; }
 
  private:
   std::uint32_t source_width_, source_height_, target_width_, target_height_;
