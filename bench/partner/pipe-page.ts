@@ -3,18 +3,7 @@
 // shell) for as long as the page lives.
 import { spawn, type ChildProcess } from "node:child_process";
 import type { Readable, Writable } from "node:stream";
-
-const ARGS = [
-  "--headless",
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-  "--remote-debugging-pipe",
-];
+import { CHROMIUM_ARGS, chromiumPath } from "../../tests/e2e/support/browser";
 
 interface Reply {
   readonly id?: number;
@@ -34,8 +23,8 @@ export interface PipePage {
 /** Chromium with its profile in `profile`, its one page at `address` once loaded, `startScript` run before any. */
 export async function openPipePage(profile: string, address: string, startScript: string): Promise<PipePage> {
   const child: ChildProcess = spawn(
-    process.env.QUILMORA_CHROMIUM ?? "/usr/bin/chromium",
-    [...ARGS, `--user-data-dir=${profile}`, "about:blank"],
+    chromiumPath(),
+    ["--headless", ...CHROMIUM_ARGS, "--remote-debugging-pipe", `--user-data-dir=${profile}`, "about:blank"],
     { stdio: ["ignore", "ignore", "ignore", "pipe", "pipe"] },
   );
   const toBrowser = child.stdio[3] as Writable;

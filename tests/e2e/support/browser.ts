@@ -1,9 +1,9 @@
 import { chromium, type Browser, type BrowserContext } from "playwright-core";
 
-const executablePath = () => process.env.QUILMORA_CHROMIUM ?? "/usr/bin/chromium";
+export const chromiumPath = () => process.env.QUILMORA_CHROMIUM ?? "/usr/bin/chromium";
 
-// Headless, with nothing that reaches out to the network on its own.
-const ARGS = [
+/** Nothing that reaches out to the network on its own; headless is asked for apart. */
+export const CHROMIUM_ARGS = [
   "--no-sandbox",
   "--disable-gpu",
   "--disable-quic",
@@ -15,10 +15,10 @@ const ARGS = [
 
 // Debian's Chromium. Its new contexts are off the record: their storage stays in memory.
 export async function launchChromium(): Promise<Browser> {
-  return chromium.launch({ executablePath: executablePath(), headless: true, args: ARGS });
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: CHROMIUM_ARGS });
 }
 
 /** The same Chromium with a profile of its own in `dir`, kept on the disk as a user's is. */
 export async function launchChromiumProfile(dir: string): Promise<BrowserContext> {
-  return chromium.launchPersistentContext(dir, { executablePath: executablePath(), headless: true, args: ARGS });
+  return chromium.launchPersistentContext(dir, { executablePath: chromiumPath(), headless: true, args: CHROMIUM_ARGS });
 }
