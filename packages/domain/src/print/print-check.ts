@@ -157,12 +157,26 @@ function textVariables(text: string, album: Album, collect: Set<string>): string
   return left ? left.token : null;
 }
 
+/** The sample texts normalized once for a whole check, rather than again for every text of the album. */
+interface NormalizedSamples {
+  readonly exact: ReadonlySet<string>;
+  readonly contains: readonly string[];
+}
+
+function normalizeSamples(samples: SampleTexts): NormalizedSamples {
+  return {
+    exact: new Set(samples.exact.map(normalizeSampleText)),
+    contains: samples.contains.map(normalizeSampleText),
+  };
+}
+
 function elementFindings(
   element: Element,
   pane: Pane,
   spec: AlbumSpec,
   album: Album,
   input: PrintCheckInput,
+  samples: NormalizedSamples,
   isCover: boolean,
   out: PlaceItems,
 ): void {
@@ -185,9 +199,7 @@ function elementFindings(
     const left = textVariables(element.text, album, out.unfilled);
     if (left) out.add(finding("PF-113", { text: shortenText(left) }));
     const normalized = normalizeSampleText(element.text);
-    const sample =
-      input.samples.exact.some((sentence) => normalizeSampleText(sentence) === normalized) ||
-      input.samples.contains.some((word) => containsWord(normalized, normalizeSampleText(word)));
+    const sample = samples.exact.has(normalized) || samples.contains.some((word) => containsWord(normalized, word));
     if (sample) out.add(finding("PF-114", { text: shortenText(element.text) }));
   } else if (element.type === "design") {
     const left = Object.values(element.fields).map((value) => textVariables(value, album, out.unfilled));
@@ -210,6 +222,7 @@ function placeItems(
   spec: AlbumSpec,
   album: Album,
   input: PrintCheckInput,
+  samples: NormalizedSamples,
   run: PreflightRun,
   place: PrintCheckPlace,
 ): PrintCheckItem[] {
@@ -217,7 +230,7 @@ function placeItems(
   for (const issue of preflightSpread(spread, index, spec, run)) out.add(issue);
   const isCover = place?.kind === "cover";
   for (const pane of spread.panes) {
-    for (const element of pane.elements) elementFindings(element, pane, spec, album, input, isCover, out);
+    for (const element of pane.elements) elementFindings(element, pane, spec, album, input, samples, isCover, out);
   }
   if (out.unfilled.size > 0) {
     const keys = [...out.unfilled];
@@ -245,14 +258,15 @@ export function printCheck(album: Album, input: PrintCheckInput): PrintCheckRepo
   items.push(...book.items);
 
   const run = preflightRun(album, input.personal);
+  const samples = normalizeSamples(input.samples);
   const cover = input.cover?.spreads[0];
   if (input.cover && cover) {
     const spec = { ...input.cover.spec, binding: "flat" as const };
-    items.push(...placeItems(cover, 0, spec, album, input, run, { kind: "cover" }));
+    items.push(...placeItems(cover, 0, spec, album, input, samples, run, { kind: "cover" }));
   }
   album.spreads.forEach((spread, index) => {
     const place = { kind: "spread", index } as const;
-    items.push(...placeItems(spread, index, album.spec, album, input, run, place));
+    items.push(...placeItems(spread, index, album.spec, album, input, samples, run, place));
   });
 
   const grade: PrintCheckGrade = items.some((item) => item.level === "error")
