@@ -1,6 +1,6 @@
 import type { User } from "@quilmora/application";
 import { setLang as setInterfaceLang, isLang, type Lang } from "@quilmora/i18n";
-import { Fragment, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { Fragment, startTransition, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { ServicesCtx, SessionCtx, type SessionState, type Theme } from "../ui/app-context";
 import { useSettingsOf } from "../ui/use-settings";
 import { applyDocumentSettings } from "./document-settings";
@@ -70,8 +70,12 @@ export function AppProviders({ services, children }: { services: Services; child
     void (async () => {
       const found = await askFirst();
       if (!alive) return;
-      answer(found);
-      setLoading(false);
+      // As a transition, the waiting screen stays until the guarded page's code has loaded: shown instead, the
+      // loading fallback would hold the page back for React's minimum fallback time even once its code is there.
+      startTransition(() => {
+        answer(found);
+        setLoading(false);
+      });
     })();
     return () => {
       alive = false;

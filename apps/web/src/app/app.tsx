@@ -1,5 +1,5 @@
 import { t } from "@quilmora/i18n";
-import { lazy, Suspense, useEffect, type ReactNode } from "react";
+import { lazy, Suspense, useEffect, type ComponentType, type ReactNode } from "react";
 import { BrowserRouter, Navigate, Route, Routes, useLocation } from "react-router";
 import { useServices, useSession } from "../ui/app-context";
 import { CloseGuard } from "../ui/close-guard";
@@ -21,13 +21,21 @@ import { SpinnerPage } from "../ui/spinner";
 import { UpdateCorner } from "../ui/update-corner";
 import { signInPath } from "./return-path";
 
+/** A signed-in screen, loaded when first shown; `preload` fetches its code ahead, while the session is checked. */
+function guarded(load: () => Promise<{ default: ComponentType }>) {
+  return Object.assign(lazy(load), {
+    // A failed load is the screen's own to report, when it is shown.
+    preload: () => void load().catch(() => undefined),
+  });
+}
+
 /** Screens loaded when first shown. */
 const UnavailablePage = lazy(() => import("../ui/pages/unavailable-page"));
-const NewAlbumPage = lazy(() => import("../ui/pages/new-album-page"));
-const HomePage = lazy(() => import("../ui/pages/home-page"));
-const PhotosPage = lazy(() => import("../ui/pages/photos-page"));
-const EditorPage = lazy(() => import("../ui/editor/editor-route"));
-const ExportPage = lazy(() => import("../ui/export/export-page"));
+const NewAlbumPage = guarded(() => import("../ui/pages/new-album-page"));
+const HomePage = guarded(() => import("../ui/pages/home-page"));
+const PhotosPage = guarded(() => import("../ui/pages/photos-page"));
+const EditorPage = guarded(() => import("../ui/editor/editor-route"));
+const ExportPage = guarded(() => import("../ui/export/export-page"));
 const PrinterSignupPage = lazy(() => import("../ui/printers/printer-signup-page"));
 const AdminApp = lazy(() => import("../ui/admin/admin-app"));
 
@@ -37,11 +45,15 @@ function Later({ screen }: { screen: UnavailableScreen }) {
 
 /**
  * Signed-out visitors go to the sign-in page, which brings them back to this path afterwards. When the service
- * gave no answer in time, they stay here with a note and a retry.
+ * gave no answer in time, they stay here with a note and a retry. `preload` starts loading the screen's code
+ * while the session is checked, so that the two waits overlap.
  */
-export function RequireAuth({ children }: { children: ReactNode }) {
+export function RequireAuth({ children, preload }: { children: ReactNode; preload?: () => void }) {
   const { user, loading, offline } = useSession();
   const { pathname } = useLocation();
+  useEffect(() => {
+    if (loading) preload?.();
+  }, [loading, preload]);
   if (loading) return <SpinnerPage label={t("Đang kiểm tra đăng nhập…")} />;
   if (!user && offline) return <SessionOffline />;
   if (!user) return <Navigate to={signInPath(pathname)} replace />;
@@ -78,7 +90,7 @@ export function App() {
               <Route
                 path="/album"
                 element={
-                  <RequireAuth>
+                  <RequireAuth preload={HomePage.preload}>
                     <HomePage />
                   </RequireAuth>
                 }
@@ -86,7 +98,7 @@ export function App() {
               <Route
                 path="/album/moi"
                 element={
-                  <RequireAuth>
+                  <RequireAuth preload={NewAlbumPage.preload}>
                     <NewAlbumPage />
                   </RequireAuth>
                 }
@@ -94,7 +106,7 @@ export function App() {
               <Route
                 path="/album/:albumId/anh"
                 element={
-                  <RequireAuth>
+                  <RequireAuth preload={PhotosPage.preload}>
                     <PhotosPage />
                   </RequireAuth>
                 }
@@ -102,7 +114,7 @@ export function App() {
               <Route
                 path="/album/:albumId/xuat"
                 element={
-                  <RequireAuth>
+                  <RequireAuth preload={ExportPage.preload}>
                     <ExportPage />
                   </RequireAuth>
                 }
@@ -110,7 +122,7 @@ export function App() {
               <Route
                 path="/album/:albumId"
                 element={
-                  <RequireAuth>
+                  <RequireAuth preload={EditorPage.preload}>
                     <EditorPage />
                   </RequireAuth>
                 }
@@ -118,7 +130,7 @@ export function App() {
               <Route
                 path="/cai-dat"
                 element={
-                  <RequireAuth>
+                  <RequireAuth preload={HomePage.preload}>
                     <SettingsAddress>
                       <HomePage />
                     </SettingsAddress>

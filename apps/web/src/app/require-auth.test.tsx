@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { SettingsService } from "@quilmora/application";
-import { act } from "react";
+import { act, lazy, Suspense, type ReactNode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -50,7 +50,7 @@ function SignInProbe() {
   return <p id="signin">{search}</p>;
 }
 
-function mount() {
+function mount(screen: ReactNode = <Screen />, preload?: () => void) {
   const services = {
     auth: new HttpAuthGateway(createHttpJson({ fetch: answer })),
     settings: new SettingsService({ load: () => null, save: () => undefined }),
@@ -68,9 +68,9 @@ function mount() {
             <Route
               path="/album/:albumId"
               element={
-                <RequireAuth>
-                  <Screen />
-                </RequireAuth>
+                <Suspense fallback={<p>Đang tải…</p>}>
+                  <RequireAuth {...(preload ? { preload } : {})}>{screen}</RequireAuth>
+                </Suspense>
               }
             />
             <Route path="/dang-nhap" element={<SignInProbe />} />
@@ -133,6 +133,22 @@ describe("RequireAuth under AppProviders", () => {
     mount();
     await pass(0);
     expect($("#signin")?.textContent).toBe("?tiep=%2Falbum%2Fabc");
+  });
+
+  it("loads the screen's code while the session is checked and keeps the waiting screen until it is in", async () => {
+    let loaded: (module: { default: typeof Screen }) => void = () => undefined;
+    const code = new Promise<{ default: typeof Screen }>((resolve) => (loaded = resolve));
+    const load = vi.fn(() => code);
+    const Later = lazy(load);
+    service = "signed-in";
+    mount(<Later />, () => void load());
+    expect(load).toHaveBeenCalledOnce();
+    await pass(0);
+    expect(text()).toContain("Đang kiểm tra đăng nhập…");
+    expect(text()).not.toContain("Đang tải…");
+    await act(async () => loaded({ default: Screen }));
+    await pass(0);
+    expect($("#screen")).not.toBeNull();
   });
 
   it("sends the visitor to sign in once a retry hears that nobody is signed in", async () => {
