@@ -27,7 +27,7 @@ window.__qmrBridge = {
   photos: createNativePhotos(),
   decoder: new ShellDecoder({ count: (name) => fallbacks.push(name) }),
   fallbacks,
-  originals: new DesktopOriginals({ hasStoredOriginal: async () => false, forgetImages: () => {} }),
+  originals: new DesktopOriginals({ hasStoredOriginals: async (ids) => ids.map(() => false), forgetImages: () => {} }),
 };
 `;
 

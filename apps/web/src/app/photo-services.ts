@@ -112,8 +112,9 @@ export function createPhotoServices({ owner, safe = false, assets }: PhotoWiring
   async function check(photoIds: readonly string[]): Promise<OriginalsStatus> {
     let needPermission = 0;
     const missing: string[] = [];
-    for (const id of photoIds) {
-      if (await store.hasStoredOriginal(id)) continue;
+    const stored = await store.hasStoredOriginals(photoIds);
+    for (const [index, id] of photoIds.entries()) {
+      if (stored[index]) continue;
       const state = await sources.state(id);
       if (state === "needs-permission") needPermission++;
       if (state !== "ok") missing.push(id);
@@ -150,7 +151,7 @@ export function createDesktopPhotoServices({ owner, safe = false, assets }: Phot
   const images = new ImageCache({ photos: store, urls: libraryUrls, weak: machine().low });
   if (!safe) images.nativeDecoder = new ShellDecoder({ count: (name) => addTiming(name, 1) });
   const originals = new DesktopOriginals({
-    hasStoredOriginal: (id) => store.hasStoredOriginal(id),
+    hasStoredOriginals: (ids) => store.hasStoredOriginals(ids),
     forgetImages: (id) => images.forget(id),
   });
   const watch = new DesktopPhotoWatch();

@@ -58,6 +58,8 @@ export interface PhotoStore {
   saveOriginal(photoId: string, file: Blob): Promise<void>;
   /** Whether a copy of the original is stored; a link does not count. */
   hasStoredOriginal(photoId: string): Promise<boolean>;
+  /** `hasStoredOriginal` for each photo, in their order, from one read. */
+  hasStoredOriginals(photoIds: readonly string[]): Promise<boolean[]>;
   stored(photoId: string): Promise<StoredPhoto | null>;
   /**
    * Writes photos from a backup in one commit, all or none; for each, false when it was already there. The caller

@@ -14,7 +14,7 @@ function originals(routes: Record<string, StubRoute>, stored: Record<string, str
   const kv = new LocalKeyValue(() => memoryStorage(stored));
   const forgotten: string[] = [];
   const desktop = new DesktopOriginals({
-    hasStoredOriginal: async (photoId) => local.includes(photoId),
+    hasStoredOriginals: async (photoIds) => photoIds.map((photoId) => local.includes(photoId)),
     forgetImages: (photoId) => void forgotten.push(photoId),
     photos: createNativePhotos(shell.call),
     folders: createNativeFolders(shell.call),
@@ -38,6 +38,23 @@ describe("DesktopOriginals.check", () => {
     );
     expect(await desktop.check([A, B, C, D])).toEqual({ needPermission: 0, missing: [C, D] });
     expect(shell.seen[0]?.json).toEqual({ ids: [B, C, D] });
+  });
+
+  it("gives checks of the same photos at once one question to the shell, and asks again once it is answered", async () => {
+    const { shell, desktop } = originals({
+      "photos/status": { json: { ok: [A], missing: [B], changed: [], unknown: [] } },
+    });
+    const [first, second, other] = await Promise.all([
+      desktop.check([A, B]),
+      desktop.check([A, B]),
+      desktop.check([A]),
+    ]);
+    expect(first).toEqual({ needPermission: 0, missing: [B] });
+    expect(second).toBe(first);
+    expect(other).toEqual({ needPermission: 0, missing: [] });
+    expect(shell.seen.map((request) => request.json)).toEqual([{ ids: [A, B] }, { ids: [A] }]);
+    await desktop.check([A, B]);
+    expect(shell.seen).toHaveLength(3);
   });
 });
 

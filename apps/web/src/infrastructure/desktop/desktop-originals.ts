@@ -20,8 +20,8 @@ export interface RelinkResult {
 }
 
 export interface DesktopOriginalsDeps {
-  /** Whether the page's own database holds the photo's original (photos imported before the shell kept them). */
-  readonly hasStoredOriginal: (photoId: string) => Promise<boolean>;
+  /** Whether the page's own database holds each photo's original (photos imported before the shell kept them). */
+  readonly hasStoredOriginals: (photoIds: readonly string[]) => Promise<boolean[]>;
   /** Drops the photo's decoded images, so the next use reads the relinked original. */
   readonly forgetImages: (photoId: string) => void;
   readonly photos?: NativePhotos;
@@ -31,23 +31,36 @@ export interface DesktopOriginalsDeps {
 
 /** The originals check and relink of data safety, inside the shell: the shell reads files by path, nothing to grant. */
 export class DesktopOriginals {
-  readonly #hasStoredOriginal: DesktopOriginalsDeps["hasStoredOriginal"];
+  readonly #hasStoredOriginals: DesktopOriginalsDeps["hasStoredOriginals"];
   readonly #forgetImages: DesktopOriginalsDeps["forgetImages"];
   readonly #photos: NativePhotos;
   readonly #folders: NativeFolders;
   readonly #roles: FolderRoles;
+  readonly #checking = new Map<string, Promise<OriginalsStatus>>();
 
   constructor(deps: DesktopOriginalsDeps) {
-    this.#hasStoredOriginal = deps.hasStoredOriginal;
+    this.#hasStoredOriginals = deps.hasStoredOriginals;
     this.#forgetImages = deps.forgetImages;
     this.#photos = deps.photos ?? nativePhotos;
     this.#folders = deps.folders ?? nativeFolders;
     this.#roles = deps.roles ?? new FolderRoles();
   }
 
-  /** The photos whose original the shell reports missing, changed or unknown; the page's own copies need no asking. */
-  async check(ids: readonly string[]): Promise<OriginalsStatus> {
-    const stored = await Promise.all(ids.map((id) => this.#hasStoredOriginal(id)));
+  /**
+   * The photos whose original the shell reports missing, changed or unknown; the page's own copies need no asking.
+   * Screens that open together ask about the same photos at once: they share one answer.
+   */
+  check(ids: readonly string[]): Promise<OriginalsStatus> {
+    const key = ids.join("\n");
+    const running = this.#checking.get(key);
+    if (running) return running;
+    const checking = this.#check(ids).finally(() => this.#checking.delete(key));
+    this.#checking.set(key, checking);
+    return checking;
+  }
+
+  async #check(ids: readonly string[]): Promise<OriginalsStatus> {
+    const stored = await this.#hasStoredOriginals(ids);
     const asked = ids.filter((_, index) => !stored[index]);
     if (asked.length === 0) return { needPermission: 0, missing: [] };
     const reply = await this.#photos.status(asked);

@@ -94,6 +94,8 @@ describe("IdbPhotoStore", () => {
     expect(await store.import(photoFile("same", "third.jpg"))).toEqual(first);
     expect(writes).toEqual([`photoBlobs ${first.id}|orig`]);
     expect(await store.hasStoredOriginal(first.id)).toBe(true);
+    const linked = await store.importLinked(photoFile("linked"));
+    expect(await store.hasStoredOriginals([linked.id, first.id, "p_absent"])).toEqual([false, true, false]);
     writes.length = 0;
     await store.import(photoFile("same", "fourth.jpg"));
     expect(writes).toEqual([]);

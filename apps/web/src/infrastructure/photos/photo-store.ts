@@ -183,6 +183,14 @@ export class IdbPhotoStore implements PhotoStore {
     return (await this.#db.get("photoBlobs", blobKey(photoId, "orig"))) instanceof Blob;
   }
 
+  async hasStoredOriginals(photoIds: readonly string[]): Promise<boolean[]> {
+    const blobs = await this.#db.getMany(
+      "photoBlobs",
+      photoIds.map((id) => blobKey(id, "orig")),
+    );
+    return blobs.map((blob) => blob instanceof Blob);
+  }
+
   async stored(photoId: string): Promise<StoredPhoto | null> {
     const meta = await this.#meta(photoId);
     if (!meta) return null;
