@@ -24,20 +24,20 @@ function originals(routes: Record<string, StubRoute>, stored: Record<string, str
 }
 
 describe("DesktopOriginals.check", () => {
-  it("asks nothing when every original is in the page's database", async () => {
-    const { shell, desktop } = originals({}, {}, [A, B]);
-    expect(await desktop.check([A, B])).toEqual({ needPermission: 0, missing: [] });
-    expect(shell.seen).toEqual([]);
-  });
-
-  it("asks about the others and reports missing, changed and unknown ones in the order given", async () => {
+  it("reports missing, changed and unknown originals in the order given, unless the page keeps a copy", async () => {
     const { shell, desktop } = originals(
-      { "photos/status": { json: { ok: [B], missing: [D], changed: [X], unknown: [C] } } },
+      { "photos/status": { json: { ok: [B], missing: [D], changed: [X], unknown: [A, C] } } },
       {},
       [A],
     );
     expect(await desktop.check([A, B, C, D])).toEqual({ needPermission: 0, missing: [C, D] });
-    expect(shell.seen[0]?.json).toEqual({ ids: [B, C, D] });
+    expect(shell.seen[0]?.json).toEqual({ ids: [A, B, C, D] });
+  });
+
+  it("asks nothing about no photos", async () => {
+    const { shell, desktop } = originals({});
+    expect(await desktop.check([])).toEqual({ needPermission: 0, missing: [] });
+    expect(shell.seen).toEqual([]);
   });
 
   it("gives checks of the same photos at once one question to the shell, and asks again once it is answered", async () => {

@@ -47,8 +47,8 @@ export class DesktopOriginals {
   }
 
   /**
-   * The photos whose original the shell reports missing, changed or unknown; the page's own copies need no asking.
-   * Screens that open together ask about the same photos at once: they share one answer.
+   * The photos whose original the shell reports missing, changed or unknown, unless the page keeps a copy of its
+   * own. Screens that open together ask about the same photos at once: they share one answer.
    */
   check(ids: readonly string[]): Promise<OriginalsStatus> {
     const key = ids.join("\n");
@@ -60,12 +60,11 @@ export class DesktopOriginals {
   }
 
   async #check(ids: readonly string[]): Promise<OriginalsStatus> {
-    const stored = await this.#hasStoredOriginals(ids);
-    const asked = ids.filter((_, index) => !stored[index]);
-    if (asked.length === 0) return { needPermission: 0, missing: [] };
-    const reply = await this.#photos.status(asked);
+    if (ids.length === 0) return { needPermission: 0, missing: [] };
+    // The page's copies and the shell's ledger are asked at once: one round trip of waiting instead of two.
+    const [stored, reply] = await Promise.all([this.#hasStoredOriginals(ids), this.#photos.status(ids)]);
     const lost = new Set([...reply.missing, ...reply.changed, ...reply.unknown]);
-    return { needPermission: 0, missing: asked.filter((id) => lost.has(id)) };
+    return { needPermission: 0, missing: ids.filter((id, index) => !stored[index] && lost.has(id)) };
   }
 
   async regrant(): Promise<void> {}
