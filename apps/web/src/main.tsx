@@ -5,6 +5,7 @@ import { AppProviders } from "./app/app-providers";
 import { App } from "./app/app";
 import { createServices } from "./app/create-services";
 import { prepareServices } from "./app/prepare-services";
+import { openDb } from "./infrastructure/idb";
 import { noteStartPath } from "./ui/pages/reopen-album";
 import "./ui/styles/base.css";
 import "./ui/styles/components.css";
@@ -24,6 +25,9 @@ import "./ui/styles/app-invite.css";
 import "./ui/styles/notices.css";
 
 async function start(): Promise<void> {
+  // The page's database opens while the page starts and the session is checked: a signed-in screen reads it
+  // first. A failed open is tried again by the screen that needs it.
+  openDb().catch(() => undefined);
   try {
     await prepareServices();
   } catch {
