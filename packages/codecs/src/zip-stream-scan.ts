@@ -16,7 +16,10 @@ export type ZipMemberScan =
   | { readonly ok: true; readonly dataStart: number; readonly crc: number }
   | { readonly ok: false; readonly error: Error };
 
-/** The archive's bytes from some offset on, a chunk at a time; undefined once they end. */
+/**
+ * The archive's bytes from some offset on, a chunk at a time; undefined once they end. A chunk is read only until
+ * the next is asked for, so a source may read each into the buffer of the one before.
+ */
 export type ChunkSource = () => Promise<Uint8Array | undefined>;
 
 /** A forward-only position over a chunk source. */

@@ -7,6 +7,7 @@ import {
   crc32,
   readZipDirectory,
   zipEntryDataOffset,
+  type ChunkSource,
   type RandomAccess,
   type ZipEntry,
 } from "@quilmora/codecs";
@@ -55,12 +56,32 @@ export function blobAccess(blob: Blob, windowBytes = READ_AHEAD_BYTES): RandomAc
   };
 }
 
-/** The file's bytes from `start` on, a chunk at a time as the browser reads them. */
-function fileChunks(blob: Blob, start: number): () => Promise<Uint8Array | undefined> {
-  const reader = blob.slice(start).stream().getReader();
+/** What one read of the file's stream asks for. */
+const CHUNK_BYTES = 1024 * 1024;
+
+/**
+ * The file's bytes from `start` on, a chunk at a time, each read into the buffer the one before it was read into:
+ * a fresh buffer for every chunk, as a plain reader hands out, cost the page three times the read itself.
+ */
+function fileChunks(blob: Blob, start: number): ChunkSource {
+  const stream = blob.slice(start).stream();
+  let byob: ReadableStreamBYOBReader;
+  try {
+    byob = stream.getReader({ mode: "byob" });
+  } catch {
+    // A platform whose file streams are not byte streams.
+    const reader = stream.getReader();
+    return async () => {
+      const { done, value } = await reader.read();
+      return done ? undefined : value;
+    };
+  }
+  let buffer = new ArrayBuffer(CHUNK_BYTES);
   return async () => {
-    const { done, value } = await reader.read();
-    return done ? undefined : value;
+    const { done, value } = await byob.read(new Uint8Array(buffer));
+    if (done || !value) return undefined;
+    buffer = value.buffer;
+    return value;
   };
 }
 
