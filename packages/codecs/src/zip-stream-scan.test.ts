@@ -56,8 +56,9 @@ describe("ZipStreamScan", () => {
 
   it("reports a damaged header and a flipped data byte for their members alone", async () => {
     const { bytes, entries } = await setUp((bytes, entries) => {
-      bytes[entries[1]!.localOffset] ^= 0xff;
-      bytes[entries[3]!.localOffset + 30 + entries[3]!.name.length + 5] ^= 0x01;
+      const flip = (at: number, bit: number) => (bytes[at] = bytes[at]! ^ bit);
+      flip(entries[1]!.localOffset, 0xff);
+      flip(entries[3]!.localOffset + 30 + entries[3]!.name.length + 5, 0x01);
     });
     const scan = new ZipStreamScan(chunks(bytes, 0, 50), 0, bytes.length, entries);
     const results = [];
