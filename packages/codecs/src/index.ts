@@ -13,3 +13,4 @@ export * from "./pdf-writer";
 export * from "./crc32";
 export * from "./zip-writer";
 export * from "./zip-reader";
+export * from "./zip-stream-scan";

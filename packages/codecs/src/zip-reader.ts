@@ -192,16 +192,30 @@ function latin1Text(bytes: Uint8Array): string {
 /** Where a stored member's data begins; the caller reads `size` bytes from there. */
 export async function zipEntryDataOffset(source: RandomAccess, entry: ZipEntry): Promise<number> {
   checkSource(source);
+  checkStoredEntry(entry);
+  return zipEntryDataStart(entry, await readChecked(source, entry.localOffset, LOCAL_HEADER_BYTES), source.size);
+}
+
+export const LOCAL_HEADER_BYTES = 30;
+
+/** Refuses an entry this reader cannot hand out as its bytes: damaged numbers or compressed data. */
+export function checkStoredEntry(entry: ZipEntry): void {
   // An entry not read by readZipDirectory (kept, or made by the caller) may carry numbers no directory holds.
   const numbers = [entry.method, entry.compressedSize, entry.size, entry.localOffset];
   if (!numbers.every((v) => Number.isSafeInteger(v) && v >= 0)) throw new ZipFormatError(ZIP_MESSAGES.directoryDamaged);
-  const quoted = `"${entry.name}"`;
   if (entry.method !== 0 || entry.compressedSize !== entry.size) {
-    throw new ZipFormatError(`${quoted} bị nén, chỉ đọc được file lưu nguyên`);
+    throw new ZipFormatError(`"${entry.name}" bị nén, chỉ đọc được file lưu nguyên`);
   }
-  const header = viewOf(await readChecked(source, entry.localOffset, 30));
-  if (header.getUint32(0, true) !== LOCAL_HEADER) throw new ZipFormatError(`phần đầu của ${quoted} hỏng`);
-  const dataStart = entry.localOffset + 30 + header.getUint16(26, true) + header.getUint16(28, true);
-  if (dataStart + entry.compressedSize > source.size) throw new ZipFormatError(`${quoted} bị cắt cụt`);
+}
+
+/** The data start a stored entry's local header gives, within an archive of `archiveSize` bytes. */
+export function zipEntryDataStart(entry: ZipEntry, localHeader: Uint8Array, archiveSize: number): number {
+  const quoted = `"${entry.name}"`;
+  const header = viewOf(localHeader);
+  if (localHeader.length < LOCAL_HEADER_BYTES || header.getUint32(0, true) !== LOCAL_HEADER) {
+    throw new ZipFormatError(`phần đầu của ${quoted} hỏng`);
+  }
+  const dataStart = entry.localOffset + LOCAL_HEADER_BYTES + header.getUint16(26, true) + header.getUint16(28, true);
+  if (dataStart + entry.compressedSize > archiveSize) throw new ZipFormatError(`${quoted} bị cắt cụt`);
   return dataStart;
 }

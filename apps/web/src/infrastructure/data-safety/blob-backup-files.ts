@@ -1,7 +1,16 @@
-// Backup packages as blobs: written with the export's stored ZIP bundle, read by random access over the file so a
-// backup of several hundred MB never sits in memory whole; each entry is CRC-checked as it is read.
+// Backup packages as blobs: written with the export's stored ZIP bundle, read without holding a backup of several
+// hundred MB in memory; each entry is CRC-checked as it is read. Entries asked for in file order, as a restore asks
+// for its previews, are checked in one sequential pass over the file; the others by random access.
 import type { ArchiveReader, BackupBundle, BackupFiles } from "@quilmora/application";
-import { crc32, readZipDirectory, zipEntryDataOffset, type RandomAccess, type ZipEntry } from "@quilmora/codecs";
+import {
+  ZipStreamScan,
+  crc32,
+  readZipDirectory,
+  zipEntryDataOffset,
+  type ChunkSource,
+  type RandomAccess,
+  type ZipEntry,
+} from "@quilmora/codecs";
 import { BlobZipBundle } from "../export/file-output";
 
 export const NOT_A_FILE_MESSAGE = "không phải file";
@@ -47,10 +56,43 @@ export function blobAccess(blob: Blob, windowBytes = READ_AHEAD_BYTES): RandomAc
   };
 }
 
+/** What one read of the file's stream asks for. */
+const CHUNK_BYTES = 1024 * 1024;
+
+/**
+ * The file's bytes from `start` on, a chunk at a time, each read into the buffer the one before it was read into:
+ * a fresh buffer for every chunk, as a plain reader hands out, cost the page three times the read itself.
+ */
+function fileChunks(blob: Blob, start: number): ChunkSource {
+  const stream = blob.slice(start).stream();
+  let byob: ReadableStreamBYOBReader;
+  try {
+    byob = stream.getReader({ mode: "byob" });
+  } catch {
+    // A platform whose file streams are not byte streams.
+    const reader = stream.getReader();
+    return async () => {
+      const { done, value } = await reader.read();
+      return done ? undefined : value;
+    };
+  }
+  let buffer = new ArrayBuffer(CHUNK_BYTES);
+  return async () => {
+    const { done, value } = await byob.read(new Uint8Array(buffer));
+    if (done || !value) return undefined;
+    buffer = value.buffer;
+    return value;
+  };
+}
+
+const damagedEntry = (name: string) => new Error(`${name} bị hỏng (sai CRC)`);
+
 class BlobArchive implements ArchiveReader {
   readonly #file: Blob;
   readonly #source: RandomAccess;
   readonly #entries: ReadonlyMap<string, ZipEntry>;
+  /** Started by the first entry's data asked for, from that entry on. */
+  #scan: ZipStreamScan | null = null;
 
   constructor(file: Blob, source: RandomAccess, entries: ReadonlyMap<string, ZipEntry>) {
     this.#file = file;
@@ -67,8 +109,9 @@ class BlobArchive implements ArchiveReader {
    * where a copy would hold every restored preview in the browser's memory until it is collected.
    */
   async data(name: string): Promise<Blob> {
-    const { start, bytes } = await this.#checked(name);
-    return this.#file.slice(start, start + bytes.length, typeOf(name));
+    const entry = this.#entry(name);
+    const start = (await this.#scanned(entry)) ?? (await this.#checked(entry)).start;
+    return this.#file.slice(start, start + entry.size, typeOf(name));
   }
 
   crc(name: string): number | undefined {
@@ -76,15 +119,34 @@ class BlobArchive implements ArchiveReader {
   }
 
   async text(name: string): Promise<string> {
-    return new TextDecoder("utf-8", { fatal: true }).decode((await this.#checked(name)).bytes);
+    return new TextDecoder("utf-8", { fatal: true }).decode((await this.#checked(this.#entry(name))).bytes);
   }
 
-  async #checked(name: string): Promise<{ start: number; bytes: Uint8Array }> {
+  #entry(name: string): ZipEntry {
     const entry = this.#entries.get(name);
     if (!entry) throw new Error(`thiếu ${name}`);
+    return entry;
+  }
+
+  /** The entry's data start from the sequential pass, or undefined when the pass has gone beyond it. */
+  async #scanned(entry: ZipEntry): Promise<number | undefined> {
+    this.#scan ??= new ZipStreamScan(
+      fileChunks(this.#file, entry.localOffset),
+      entry.localOffset,
+      this.#file.size,
+      this.#entries.values(),
+    );
+    const found = await this.#scan.scan(entry);
+    if (!found) return undefined;
+    if (!found.ok) throw found.error;
+    if (found.crc !== entry.crc) throw damagedEntry(entry.name);
+    return found.dataStart;
+  }
+
+  async #checked(entry: ZipEntry): Promise<{ start: number; bytes: Uint8Array }> {
     const start = await zipEntryDataOffset(this.#source, entry);
     const bytes = await this.#source.read(start, entry.size);
-    if (bytes.length !== entry.size || crc32(bytes) !== entry.crc) throw new Error(`${name} bị hỏng (sai CRC)`);
+    if (bytes.length !== entry.size || crc32(bytes) !== entry.crc) throw damagedEntry(entry.name);
     return { start, bytes };
   }
 }
