@@ -422,6 +422,118 @@ TEST_F(DecodedRouteTest, TakesReadAheadBytesOnce) {
   services_.prefetch.reset();
 }
 
+// The rectangle of an RGBA answer `width` pixels wide.
+std::string rgba_rect(const std::string& rgba, std::uint32_t width, const PixelRect& rect) {
+  std::string out;
+  for (std::uint32_t y = rect.y; y < rect.y + rect.height; ++y)
+    out.append(rgba, (std::size_t{y} * width + rect.x) * 4, std::size_t{rect.width} * 4);
+  return out;
+}
+
+TEST(PreviewCrop, EveryPartIsExactlyThatPartOfTheWholeAnswer) {
+  const auto picture = draw_image(1200, 800, 3, [](std::uint32_t x, std::uint32_t y, std::uint8_t* px) {
+    px[0] = static_cast<std::uint8_t>(x * 7 + y);
+    px[1] = static_cast<std::uint8_t>(y * 5 + (x >> 3));
+    px[2] = static_cast<std::uint8_t>((x ^ y) * 3);
+  });
+  const auto plain = cjpeg(picture);
+  const auto progressive = cjpeg(picture, "-progressive -quality 90");
+  const auto unsubsampled = cjpeg(picture, "-sample 1x1 -quality 90");
+  struct Case {
+    std::string name;
+    const std::string* jpeg;
+    int orientation;
+    std::uint32_t w, h;  // upright
+  };
+  // Decoded at its size, at half size with nothing resized, resized across and down, and turned.
+  for (const auto& c : std::vector<Case>{{"whole size", &plain, 1, 1200, 800},
+                                         {"half by the decoder", &plain, 1, 600, 400},
+                                         {"resized", &plain, 1, 997, 665},
+                                         {"enlarged", &plain, 1, 1500, 1000},
+                                         {"progressive, resized", &progressive, 1, 997, 665},
+                                         {"4:4:4, mirrored", &unsubsampled, 2, 1200, 800},
+                                         {"turned a half", &plain, 3, 997, 665},
+                                         {"turned right", &plain, 6, 665, 997},
+                                         {"turned right, whole size", &plain, 6, 800, 1200},
+                                         {"transposed", &progressive, 5, 400, 600},
+                                         {"turned left", &plain, 8, 665, 997}}) {
+    const auto bytes = c.orientation == 1 ? *c.jpeg : splice(*c.jpeg, {orientation_segment(c.orientation)});
+    auto whole_job = PreviewJob::plan(byte_span(bytes), PreviewRequest{c.w, c.h});
+    ASSERT_TRUE(whole_job) << c.name;
+    const auto whole = whole_job->render();
+    ASSERT_TRUE(whole) << c.name;
+    // Inside, at each corner and edge (off-by-one at the far edges), one pixel, and a single row and column.
+    for (const auto& rect : std::vector<PixelRect>{{c.w / 7, c.h / 9, c.w / 3, c.h / 4},
+                                                   {0, 0, 50, 40},
+                                                   {c.w - 33, c.h - 21, 33, 21},
+                                                   {0, c.h - 1, c.w, 1},
+                                                   {c.w - 1, 0, 1, c.h},
+                                                   {c.w - 1, c.h - 1, 1, 1},
+                                                   {17, 0, c.w - 40, c.h},
+                                                   {0, 29, c.w, c.h - 58}}) {
+      const auto where = c.name + " at " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
+                         std::to_string(rect.width) + "x" + std::to_string(rect.height);
+      auto job =
+          PreviewJob::plan(byte_span(bytes), PreviewRequest{c.w, c.h, DecodeSpace::Srgb, DecodeSpace::Srgb, rect});
+      ASSERT_TRUE(job) << where;
+      EXPECT_EQ(job->answer_width(), rect.width);
+      EXPECT_EQ(job->answer_height(), rect.height);
+      const auto part = job->render();
+      ASSERT_TRUE(part) << where;
+      ASSERT_EQ(part->size(), std::size_t{rect.width} * rect.height * 4) << where;
+      EXPECT_TRUE(*part == rgba_rect(*whole, c.w, rect)) << where;
+    }
+  }
+}
+
+TEST(PreviewCrop, RectanglesReachingOutsideAreRefused) {
+  const auto jpeg = cjpeg(draw_image(64, 48, 3, paint_quarters));
+  for (const auto& rect : std::vector<PixelRect>{
+           {0, 0, 65, 48}, {0, 0, 64, 49}, {1, 0, 64, 48}, {0, 1, 64, 48}, {64, 0, 1, 1}, {0, 0, 0, 5}, {3, 3, 5, 0}}) {
+    const auto job =
+        PreviewJob::plan(byte_span(jpeg), PreviewRequest{64, 48, DecodeSpace::Srgb, DecodeSpace::Srgb, rect});
+    ASSERT_FALSE(job) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    EXPECT_EQ(job.error().code, "bad_request");
+  }
+  // Turned photos are cropped in upright pixels: 48 x 64 upright fits, the stored 64 x 48 does not.
+  const auto turned = splice(jpeg, {orientation_segment(6)});
+  EXPECT_TRUE(PreviewJob::plan(byte_span(turned), PreviewRequest{48, 64, {}, {}, PixelRect{0, 60, 48, 4}}));
+  EXPECT_FALSE(PreviewJob::plan(byte_span(turned), PreviewRequest{48, 64, {}, {}, PixelRect{0, 0, 64, 48}}));
+}
+
+TEST_F(DecodedRouteTest, CropParametersComeTogetherAndSizeTheAnswer) {
+  const auto id = add(cjpeg(draw_image(64, 48, 3, paint_quarters)));
+  struct Case {
+    std::string crop;
+    std::uint16_t status;
+  };
+  for (const auto& c : std::vector<Case>{{"&cx=0&cy=0&cw=64&ch=48", 200},
+                                         {"&cx=63&cy=47&cw=1&ch=1", 200},
+                                         {"&cx=40&cy=20&cw=24&ch=28", 200},
+                                         {"&cx=40&cy=20&cw=25&ch=28", 400},
+                                         {"&cx=0&cy=0&cw=64&ch=49", 400},
+                                         {"&cx=0&cy=0&cw=0&ch=48", 400},
+                                         {"&cx=-1&cy=0&cw=8&ch=8", 400},
+                                         {"&cx=65536&cy=0&cw=8&ch=8", 400},
+                                         {"&cx=1a&cy=0&cw=8&ch=8", 400},
+                                         {"&cx=&cy=0&cw=8&ch=8", 400},
+                                         {"&cx=0&cy=0&cw=8", 400},
+                                         {"&cw=8&ch=8", 400},
+                                         {"&cx=0", 400}}) {
+    const auto reply = get("w=64&h=48&id=" + id + c.crop);
+    EXPECT_EQ(reply.status, c.status) << c.crop << " " << body(reply);
+  }
+  {
+    const auto whole = get("w=64&h=48&id=" + id);
+    const auto part = get("w=64&h=48&cx=40&cy=20&cw=24&ch=28&id=" + id);
+    ASSERT_EQ(part.status, 200);
+    EXPECT_EQ(part.header("X-Width"), "24");
+    EXPECT_EQ(part.header("X-Height"), "28");
+    EXPECT_TRUE(body(part) == rgba_rect(body(whole), 64, PixelRect{40, 20, 24, 28}));
+  }
+  EXPECT_EQ(budget_->in_flight(), 0u);
+}
+
 TEST(PreviewPlan, EnlargesAtMostTwofoldAndPicksTheSmallestScale) {
   // 4000 x 3000 of one colour: cheap to make, and the plan reads only the header.
   const auto jpeg = cjpeg(draw_image(

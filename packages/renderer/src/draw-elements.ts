@@ -49,6 +49,19 @@ export function photoLook(el: PhotoElement, paneW: number): Look {
   };
 }
 
+/** Border widths of a photo frame: the picture sits `side` in from the edges and `bottom` up from the bottom. */
+function photoBorder(el: PhotoElement, paneW: number) {
+  const side = el.polaroid ? paneW * 0.011 : (el.border / 100) * paneW;
+  return { side, bottom: el.polaroid ? paneW * 0.042 : side };
+}
+
+/** The size of the picture inside a photo frame of `box`'s size, borders taken off. */
+export function photoPictureSize(el: PhotoElement, box: Box, paneW: number): { w: number; h: number } {
+  const { side, bottom } = photoBorder(el, paneW);
+  if (!(side > 0 || bottom > 0)) return { w: box.w, h: box.h };
+  return { w: Math.max(1, box.w - 2 * side), h: Math.max(1, box.h - side - bottom) };
+}
+
 export function drawPhoto(
   ctx: Ctx,
   el: PhotoElement,
@@ -60,24 +73,20 @@ export function drawPhoto(
   const zoom = Math.max(1, el.crop.zoom);
   const image = el.photoId ? resources.photo(el.photoId, Math.max(box.w, box.h) * zoom) : null;
   if (!image && !placeholders) return;
-  const side = el.polaroid ? paneW * 0.011 : (el.border / 100) * paneW;
-  const bottom = el.polaroid ? paneW * 0.042 : side;
+  const { side, bottom } = photoBorder(el, paneW);
   begin(ctx, box, el.rotation, el.opacity);
-  let w = box.w;
-  let h = box.h;
+  const { w, h } = photoPictureSize(el, box, paneW);
   if (side > 0 || bottom > 0) {
     if (el.shadow) frameShadow(ctx, paneW);
-    shapePath(ctx, el.shape, w, h);
+    shapePath(ctx, el.shape, box.w, box.h);
     ctx.fillStyle = el.polaroid ? "#FBFAF6" : "#FFFFFF";
     ctx.fill();
     clearShadow(ctx);
     // Like a border-box border with a thicker bottom: the picture sits higher in the frame.
     ctx.translate(0, (side - bottom) / 2);
-    w = Math.max(1, w - 2 * side);
-    h = Math.max(1, h - side - bottom);
   } else if (el.shadow) {
     frameShadow(ctx, paneW);
-    shapePath(ctx, el.shape, w, h);
+    shapePath(ctx, el.shape, box.w, box.h);
     ctx.fillStyle = "#FFFFFF";
     ctx.fill();
     clearShadow(ctx);

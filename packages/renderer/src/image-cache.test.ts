@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { rowsPerBand } from "./band-raster";
-import { chooseLevel, ImageCache, originalSize, type StoredLevel } from "./image-cache";
+import { chooseLevel, ImageCache, originalSize, type NativeDecodeRequest, type StoredLevel } from "./image-cache";
 
 interface FakeBitmap {
   width: number;
@@ -149,6 +149,36 @@ describe("ImageCache", () => {
     expect(result?.bitmap).toMatchObject({ width: 3900, height: 2600 });
     cache.nativeDecoder = { decode: () => Promise.reject(new Error("offline")) };
     expect((await cache.original("a", 3900, 6000, 4000, true))?.bitmap).toMatchObject({ width: 3900 });
+  });
+
+  it("asks the shell's decoder for the visible part with a margin, and knows where an answer lies", async () => {
+    const { cache } = setup({ "a|orig": [6000, 4000] });
+    const requests: NativeDecodeRequest[] = [];
+    const answer = (width: number, height: number) => ({ width, height, close() {} }) as unknown as ImageBitmap;
+    // A shell that knows no crop answers the whole image.
+    const whole = answer(3900, 2600);
+    let reply = whole;
+    cache.nativeDecoder = {
+      decode: async () => null,
+      decodeBitmap: async (request) => {
+        requests.push(request);
+        return reply;
+      },
+    };
+    // The middle third of a 3900 × 2600 decode; the margin stops at the image's edges.
+    const visible = { left: 1 / 3, top: 0, right: 2 / 3, bottom: 1 };
+    const part = await cache.original("a", 3900, 6000, 4000, true, { visible });
+    expect(requests[0]?.crop).toEqual({ x: 1298, y: 0, width: 1304, height: 2600 });
+    reply = answer(1304, 2600);
+    expect((await cache.original("a", 3900, 6000, 4000, true, { visible }))?.part).toEqual({
+      x: 1298,
+      y: 0,
+      whole: { width: 3900, height: 2600 },
+    });
+    expect(part).toEqual({ bitmap: whole, owned: true });
+    // A part that is all of the image asks for no crop.
+    await cache.original("a", 3900, 6000, 4000, true, { visible: { left: 0.0001, top: 0, right: 1, bottom: 0.9999 } });
+    expect(requests.at(-1)).not.toHaveProperty("crop");
   });
 
   it("takes a bitmap the shell's decoder made itself, and its own decoding when there is none", async () => {

@@ -4,7 +4,7 @@ import { designById, recolorPattern } from "@quilmora/library";
 import type { DesignDef, PatternTint } from "@quilmora/domain";
 import { colorReadyBlob } from "./color-pipeline";
 import type { PersonalAssetImages } from "./personal-asset-images";
-import type { CanvasColorSpace, RenderResources, Source } from "./types";
+import type { CanvasColorSpace, FractionRect, RenderResources, Source } from "./types";
 
 /** Preview levels stored at import (pixels along the long side). */
 export const LEVELS = [512, 1600] as const;
@@ -31,6 +31,16 @@ export interface NativeDecodeRequest {
   readonly space: CanvasColorSpace;
   /** Assumed when the file carries no profile. */
   readonly untagged: "srgb" | "adobe-rgb";
+  /** Only this rectangle of the width × height image, when given. */
+  readonly crop?: PixelCrop;
+}
+
+/** Whole pixels of an image: columns [x, x + width), rows [y, y + height). */
+export interface PixelCrop {
+  readonly x: number;
+  readonly y: number;
+  readonly width: number;
+  readonly height: number;
 }
 
 export interface NativePixels {
@@ -47,7 +57,10 @@ export interface NativeDecoder {
   decodeBitmap?(request: NativeDecodeRequest): Promise<ImageBitmap | null>;
 }
 
-export type DecodeHint = Pick<NativeDecodeRequest, "space" | "untagged">;
+export interface DecodeHint extends Pick<NativeDecodeRequest, "space" | "untagged"> {
+  /** The part of the photo that will be drawn; the rest need not be decoded. */
+  readonly visible?: FractionRect;
+}
 
 export interface OwnedBitmap {
   readonly bitmap: ImageBitmap;
@@ -55,6 +68,8 @@ export interface OwnedBitmap {
   readonly owned: boolean;
   /** The original was asked for but could not be read: this is the 1600 preview, too soft for print. */
   readonly fromPreview?: true;
+  /** The bitmap is only this part of the whole image, which is `whole` in size. */
+  readonly part?: { readonly x: number; readonly y: number; readonly whole: { width: number; height: number } };
 }
 
 /** Where the library's images live, by asset id. */
@@ -80,6 +95,23 @@ export interface ImageCacheOptions {
 /** The first level sharp enough for the need, else the largest. */
 export function chooseLevel(neededPx: number): PreviewLevel {
   return LEVELS.find((level) => level >= neededPx * 0.85) ?? LEVELS[LEVELS.length - 1]!;
+}
+
+/**
+ * Pixels kept around the visible part: drawing resamples from the neighbours of each pixel (two for the smoothest
+ * filters), and the part's placement may round differently from the whole's by a fraction of a pixel.
+ */
+export const CROP_MARGIN_PX = 2;
+
+/** The whole pixels of a width × height image that cover `visible` and the margin; null when that is the whole. */
+export function visibleCrop(visible: FractionRect, width: number, height: number): PixelCrop | null {
+  const x0 = Math.max(0, Math.floor(visible.left * width) - CROP_MARGIN_PX);
+  const y0 = Math.max(0, Math.floor(visible.top * height) - CROP_MARGIN_PX);
+  const x1 = Math.min(width, Math.ceil(visible.right * width) + CROP_MARGIN_PX);
+  const y1 = Math.min(height, Math.ceil(visible.bottom * height) + CROP_MARGIN_PX);
+  if (!(x1 > x0 && y1 > y0)) return null;
+  if (x0 === 0 && y0 === 0 && x1 === width && y1 === height) return null;
+  return { x: x0, y: y0, width: x1 - x0, height: y1 - y0 };
 }
 
 /** Size an original is decoded at for a need: whole when the need is close to it, else scaled down. */
@@ -329,10 +361,23 @@ export class ImageCache implements RenderResources {
     const size = originalSize(neededPx, width, height);
     const space = hint?.space ?? "srgb";
     const native = this.nativeDecoder;
-    const request = { id: photoId, width: size.width, height: size.height, space, untagged: hint?.untagged ?? "srgb" };
+    const crop = hint?.visible ? visibleCrop(hint.visible, size.width, size.height) : null;
+    const request: NativeDecodeRequest = {
+      id: photoId,
+      width: size.width,
+      height: size.height,
+      space,
+      untagged: hint?.untagged ?? "srgb",
+      ...(crop ? { crop } : {}),
+    };
+    // A decoder that answers the whole image instead of the part is taken at its word.
+    const placed = (image: { width: number; height: number }) =>
+      crop && image.width === crop.width && image.height === crop.height
+        ? { part: { x: crop.x, y: crop.y, whole: { width: size.width, height: size.height } } }
+        : {};
     if (native?.decodeBitmap) {
       const bitmap = await native.decodeBitmap(request).catch(() => null);
-      if (bitmap) return { bitmap, owned: true };
+      if (bitmap) return { bitmap, owned: true, ...placed(bitmap) };
     } else if (native) {
       const pixels = await native.decode(request).catch(() => null);
       if (pixels) {
@@ -343,7 +388,7 @@ export class ImageCache implements RenderResources {
             pixels.data.byteLength,
           );
           const image = new ImageData(data, pixels.width, pixels.height, { colorSpace: space });
-          return { bitmap: await this.decode(image), owned: true };
+          return { bitmap: await this.decode(image), owned: true, ...placed(pixels) };
         } catch {
           this.options.onNativeFallback?.();
         }

@@ -2,7 +2,7 @@
 // arithmetic as the CSS filter functions.
 import { ctx2d, makeCanvas, settingsOf, supportsFilter } from "./canvas";
 import { drawCover } from "./shapes";
-import type { Ctx, Source } from "./types";
+import type { AnyCanvas, Ctx, PhotoSource } from "./types";
 
 export interface ColorLook {
   readonly grayscale: boolean;
@@ -142,10 +142,10 @@ function drawWarmth(ctx: Ctx, tint: Tint, w: number, h: number): void {
   ctx.restore();
 }
 
-type CoverArgs = readonly [image: Source, w: number, h: number, fx: number, fy: number, zoom: number, q: number];
+type CoverArgs = readonly [image: PhotoSource, w: number, h: number, fx: number, fy: number, zoom: number, q: number];
 
 /** The cover fit drawn small and stretched back: a cheap blur without canvas filters. */
-function blurredCover(ctx: Ctx, args: CoverArgs, blurPx: number): Source {
+function blurredCover(ctx: Ctx, args: CoverArgs, blurPx: number): AnyCanvas {
   const [, w, h] = args;
   const kb = Math.max(2, Math.round(blurPx / 1.5));
   const small = makeCanvas(Math.max(1, w / kb), Math.max(1, h / kb));
@@ -158,7 +158,7 @@ function blurredCover(ctx: Ctx, args: CoverArgs, blurPx: number): Source {
 
 export function drawCoverWithLook(
   ctx: Ctx,
-  image: Source,
+  image: PhotoSource,
   w: number,
   h: number,
   focusX: number,

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { BoxElement, Element, Pane, PhotoElement, Spread } from "@quilmora/domain";
-import { assetNeeds, canvasSize, photoNeeds, renderSpread } from "./render-spread";
+import { CROP_MARGIN_PX, visibleCrop } from "./image-cache";
+import { assetNeeds, canvasSize, photoNeeds, photoParts, renderSpread, WHOLE_PHOTO } from "./render-spread";
 import { apply, recordingContext, type Call } from "./testing/recording-context";
 import type { RenderResources, SpreadRenderOptions } from "./types";
 
@@ -199,5 +200,116 @@ describe("photoNeeds", () => {
   it("gives personal images the long side of their frames", () => {
     const asset = { ...base, id: "x", type: "asset", assetId: "logo", x: 0, y: 0, w: 10, h: 30 } as unknown as Element;
     expect(assetNeeds({ id: "s", panes: [pane("left", [asset])] }, 1000, 500).get("logo")).toBe(150);
+  });
+});
+
+describe("photoParts", () => {
+  const WHOLE = { width: 600, height: 400 };
+  const photoSize = () => ({ width: 6000, height: 4000 });
+
+  /** Canvas point of image pixel (u, v) under a drawImage call. */
+  function canvasPoint(call: Call, u: number, v: number): [number, number] {
+    const [image, x, y, w, h] = call.args as [{ width: number; height: number }, number, number, number, number];
+    return apply(call.matrix, x + (u / image.width) * w, y + (v / image.height) * h);
+  }
+
+  /** Image pixel under canvas point (x, y) for a drawImage call. */
+  function imagePoint(call: Call, x: number, y: number): [number, number] {
+    const [a, b, c, d, e, f] = call.matrix;
+    const det = a * d - b * c;
+    const lx = (d * (x - e) - c * (y - f)) / det;
+    const ly = (a * (y - f) - b * (x - e)) / det;
+    const [image, dx, dy, dw, dh] = call.args as [{ width: number; height: number }, number, number, number, number];
+    return [((lx - dx) / dw) * image.width, ((ly - dy) / dh) * image.height];
+  }
+
+  function drawnWith(spread: Spread, photo: RenderResources["photo"]) {
+    const { calls } = draw(spread, options(), { ...none, photo });
+    const at = calls.findIndex((call) => call.op === "drawImage");
+    const picture = calls
+      .slice(0, at)
+      .filter((call) => call.op === "rect")
+      .at(-1)!;
+    return { image: calls[at]!, picture };
+  }
+
+  // Each frame shows less than the whole photo; the part drawn must land where the whole image's pixels did and
+  // cover the frame's picture.
+  it.each([
+    ["a portrait frame", {}, [10, 10, 20, 60]],
+    ["zoomed towards a corner", { crop: { x: 0, y: 100, zoom: 2 } }, [30, 20, 40, 40]],
+    ["turned a quarter", { rotate90: 1, crop: { x: 30, y: 70, zoom: 1.5 } }, [30, 20, 40, 40]],
+    ["turned a half and mirrored", { rotate90: 2, flipX: true, crop: { x: 80, y: 20, zoom: 1.3 } }, [5, 5, 30, 40]],
+    ["turned three quarters in a polaroid", { rotate90: 3, polaroid: true }, [50, 10, 20, 50]],
+    [
+      "in a tilted frame with a border",
+      { rotation: 12, border: 2, crop: { x: 70, y: 40, zoom: 1.4 } },
+      [40, 20, 30, 30],
+    ],
+    ["grown into the bleed at a corner", { crop: { x: 10, y: 90, zoom: 1.2 } }, [0, 0, 30, 100]],
+  ] as const)("%s", (_case, extra, [x, y, w, h]) => {
+    const spread = { id: "s", panes: [pane("full", [photoEl("p", "a", x, y, w, h, extra as Partial<PhotoElement>)])] };
+    const visible = photoParts(spread, photoSize, options()).get("a");
+    if (!visible || visible === WHOLE_PHOTO) throw new Error("a part was expected");
+    const crop = visibleCrop(visible, WHOLE.width, WHOLE.height);
+    if (!crop) throw new Error("a crop was expected");
+
+    const whole = drawnWith(spread, () => WHOLE as unknown as ImageBitmap);
+    const part = drawnWith(spread, () => ({
+      image: { width: crop.width, height: crop.height } as unknown as ImageBitmap,
+      x: crop.x,
+      y: crop.y,
+      ...WHOLE,
+    }));
+    for (const [u, v] of [
+      [0, 0],
+      [crop.width, crop.height],
+      [crop.width, 0],
+    ]) {
+      const [px, py] = canvasPoint(part.image, u!, v!);
+      const [wx, wy] = canvasPoint(whole.image, crop.x + u!, crop.y + v!);
+      expect(px).toBeCloseTo(wx, 6);
+      expect(py).toBeCloseTo(wy, 6);
+    }
+
+    const [rx, ry, rw, rh] = part.picture.args as number[];
+    const corners = [
+      [rx!, ry!],
+      [rx! + rw!, ry!],
+      [rx!, ry! + rh!],
+      [rx! + rw!, ry! + rh!],
+    ].map(([cx, cy]) => imagePoint(whole.image, ...apply(part.picture.matrix, cx!, cy!)));
+    const us = corners.map(([u]) => u);
+    const vs = corners.map(([, v]) => v);
+    // Covered, with no more than the margin and a rounding pixel around it.
+    expect(Math.min(...us)).toBeGreaterThanOrEqual(crop.x - 1e-6);
+    expect(Math.max(...us)).toBeLessThanOrEqual(crop.x + crop.width + 1e-6);
+    expect(Math.min(...vs)).toBeGreaterThanOrEqual(crop.y - 1e-6);
+    expect(Math.max(...vs)).toBeLessThanOrEqual(crop.y + crop.height + 1e-6);
+    expect(crop.width).toBeLessThanOrEqual(Math.max(...us) - Math.min(...us) + 2 * CROP_MARGIN_PX + 2);
+    expect(crop.height).toBeLessThanOrEqual(Math.max(...vs) - Math.min(...vs) + 2 * CROP_MARGIN_PX + 2);
+  });
+
+  it("joins the parts of a photo framed twice, and keeps photos whole that a blur or lettering draws", () => {
+    const text = { ...base, id: "t", type: "text", x: 0, y: 0, w: 100, h: 10, maskPhotoId: "b" } as unknown as Element;
+    const spread = {
+      id: "s",
+      panes: [
+        pane("full", [
+          photoEl("p", "a", 10, 10, 10, 40, { crop: { x: 0, y: 50, zoom: 1 } }),
+          photoEl("q", "a", 60, 10, 10, 40, { crop: { x: 100, y: 50, zoom: 1 } }),
+          photoEl("r", "b", 30, 10, 10, 40),
+          photoEl("s", "c", 30, 60, 10, 40, { blur: 1 }),
+          photoEl("u", "d", 70, 60, 10, 40),
+          text,
+        ]),
+      ],
+    };
+    const parts = photoParts(spread, (id) => (id === "d" ? undefined : photoSize()), options());
+    const joined = parts.get("a");
+    if (!joined || joined === WHOLE_PHOTO) throw new Error("a part was expected");
+    expect(joined.left).toBeCloseTo(0, 9);
+    expect(joined.right).toBeCloseTo(1, 9);
+    expect([parts.get("b"), parts.get("c"), parts.get("d")]).toEqual([WHOLE_PHOTO, WHOLE_PHOTO, WHOLE_PHOTO]);
   });
 });

@@ -2,10 +2,10 @@
 import { fillElementVars, type Background, type Element, type Pane, type Spread } from "@quilmora/domain";
 import { drawAsset } from "./draw-asset";
 import { drawDesign } from "./draw-design";
-import { drawBox, drawDecor, drawPhoto, drawQr, drawTypo } from "./draw-elements";
+import { drawBox, drawDecor, drawPhoto, drawQr, drawTypo, photoLook, photoPictureSize } from "./draw-elements";
 import { angleGradient, drawText } from "./draw-text";
-import { drawCover } from "./shapes";
-import type { Box, Ctx, PhotoSize, RenderPart, RenderResources, SpreadRenderOptions } from "./types";
+import { coverVisible, drawCover } from "./shapes";
+import type { Box, Ctx, FractionRect, PhotoSize, RenderPart, RenderResources, SpreadRenderOptions } from "./types";
 
 /** Shown under a texture until it loads, and where it never does. */
 export const TEXTURE_GROUND = "#F4F2EE";
@@ -238,4 +238,65 @@ export function assetNeeds(spread: Spread, W: number, H: number, part: RenderPar
     if (el.type === "asset") keepMax(needs, el.assetId, Math.ceil(Math.max(r.w, r.h)));
   }
   return needs;
+}
+
+/** A photo drawn whole: in a lettering mask, or blurred, where pixels outside the frame still count. */
+export const WHOLE_PHOTO = "whole";
+
+function union(a: FractionRect, b: FractionRect): FractionRect {
+  return {
+    left: Math.min(a.left, b.left),
+    top: Math.min(a.top, b.top),
+    right: Math.max(a.right, b.right),
+    bottom: Math.max(a.bottom, b.bottom),
+  };
+}
+
+/**
+ * The part of each photo that the sheet shows, in fractions of the upright photo, found the way `renderSpread`
+ * places the frames (bleed included): exports decode no more of a photo than this. Photos whose size is unknown,
+ * or that are drawn whole, are marked so.
+ */
+export function photoParts(
+  spread: Spread,
+  size: PhotoSize,
+  options: Pick<SpreadRenderOptions, "spreadWidthPx" | "spreadHeightPx" | "bleedPx" | "part">,
+): Map<string, FractionRect | typeof WHOLE_PHOTO> {
+  const parts = new Map<string, FractionRect | typeof WHOLE_PHOTO>();
+  const W = options.spreadWidthPx;
+  const H = options.spreadHeightPx;
+  for (const pane of spread.panes) {
+    if (options.part === "left" && pane.side === "right") continue;
+    if (options.part === "right" && pane.side === "left") continue;
+    const box = paneBox(pane, W, H);
+    const edges = outerEdges(pane, options.part);
+    for (const element of pane.elements) {
+      if (element.type === "text" && element.maskPhotoId) parts.set(element.maskPhotoId, WHOLE_PHOTO);
+      if (element.type !== "photo" || !element.photoId) continue;
+      const id = element.photoId;
+      const oriented = size(id);
+      const known = parts.get(id);
+      if (known === WHOLE_PHOTO) continue;
+      if (!oriented || !(oriented.width > 0 && oriented.height > 0) || photoLook(element, box.w).blurPx > 0) {
+        parts.set(id, WHOLE_PHOTO);
+        continue;
+      }
+      const frame = bleedBox(element, elementBox(element, box), box, edges, options.bleedPx);
+      const { w, h } = photoPictureSize(element, frame, box.w);
+      const focusX = element.flipX ? 100 - element.crop.x : element.crop.x;
+      const zoom = Math.max(1, element.crop.zoom);
+      const seen = coverVisible(
+        oriented.width,
+        oriented.height,
+        w,
+        h,
+        focusX,
+        element.crop.y,
+        zoom,
+        element.rotate90 ?? 0,
+      );
+      parts.set(id, known ? union(known, seen) : seen);
+    }
+  }
+  return parts;
 }

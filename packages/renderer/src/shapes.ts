@@ -1,6 +1,6 @@
 // Frame outlines, the cover fit of photos and the editing placeholder; all centred on the current origin.
 import type { FrameShape } from "@quilmora/domain";
-import type { Box, Ctx, Source } from "./types";
+import type { Box, Ctx, FractionRect, PhotoSource } from "./types";
 
 export const DEG = Math.PI / 180;
 
@@ -75,9 +75,11 @@ export function coverPlacement(
   return { q, s, x: -w / 2 + ((w - dw) * focusX) / 100, y: -h / 2 + ((h - dh) * focusY) / 100, w: dw, h: dh };
 }
 
+const isPart = (image: PhotoSource) => "image" in image;
+
 export function drawCover(
   ctx: Ctx,
-  image: Source,
+  source: PhotoSource,
   w: number,
   h: number,
   focusX: number,
@@ -85,19 +87,58 @@ export function drawCover(
   zoom: number,
   quarter = 0,
 ): void {
-  const iw = image.width;
-  const ih = image.height;
+  const iw = source.width;
+  const ih = source.height;
   if (!(iw > 0 && ih > 0)) return;
   const fit = coverPlacement(iw, ih, w, h, focusX, focusY, zoom, quarter);
+  // A part is drawn where its pixels lie in the whole image's placement.
+  const [image, px, py] = isPart(source) ? [source.image, source.x, source.y] : [source, 0, 0];
+  const pw = image.width * fit.s;
+  const ph = image.height * fit.s;
   if (fit.q === 0) {
-    ctx.drawImage(image, fit.x, fit.y, fit.w, fit.h);
+    ctx.drawImage(image, fit.x + px * fit.s, fit.y + py * fit.s, pw, ph);
     return;
   }
   ctx.save();
   ctx.translate(fit.x + fit.w / 2, fit.y + fit.h / 2);
   ctx.rotate((fit.q * Math.PI) / 2);
-  ctx.drawImage(image, (-iw * fit.s) / 2, (-ih * fit.s) / 2, iw * fit.s, ih * fit.s);
+  ctx.drawImage(image, (-iw * fit.s) / 2 + px * fit.s, (-ih * fit.s) / 2 + py * fit.s, pw, ph);
   ctx.restore();
+}
+
+const clamp01 = (v: number) => Math.min(1, Math.max(0, v));
+
+/**
+ * The part of an image that a cover fit shows in a w × h frame, in fractions of the unturned image; mirroring
+ * does not change it, the frame being centred on the origin.
+ */
+export function coverVisible(
+  iw: number,
+  ih: number,
+  w: number,
+  h: number,
+  focusX: number,
+  focusY: number,
+  zoom: number,
+  quarter = 0,
+): FractionRect {
+  const fit = coverPlacement(iw, ih, w, h, focusX, focusY, zoom, quarter);
+  // In fractions of the drawn (turned) rectangle.
+  const a0 = clamp01((-w / 2 - fit.x) / fit.w);
+  const a1 = clamp01((w / 2 - fit.x) / fit.w);
+  const b0 = clamp01((-h / 2 - fit.y) / fit.h);
+  const b1 = clamp01((h / 2 - fit.y) / fit.h);
+  // A quarter turn clockwise takes the image's (u, v) to (1 - v, u) of the turned rectangle.
+  switch (fit.q) {
+    case 1:
+      return { left: b0, right: b1, top: 1 - a1, bottom: 1 - a0 };
+    case 2:
+      return { left: 1 - a1, right: 1 - a0, top: 1 - b1, bottom: 1 - b0 };
+    case 3:
+      return { left: 1 - b1, right: 1 - b0, top: a0, bottom: a1 };
+    default:
+      return { left: a0, right: a1, top: b0, bottom: b1 };
+  }
 }
 
 /** Fills the current outline grey and draws a small picture icon in it (editing only). */

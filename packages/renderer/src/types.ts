@@ -8,6 +8,29 @@ export type Source = ImageBitmap | HTMLImageElement | HTMLCanvasElement | Offscr
 
 export type AnyCanvas = HTMLCanvasElement | OffscreenCanvas;
 
+/**
+ * The part of a larger image that was all that had to be decoded: `image` holds the pixels of the whole
+ * `width` × `height` image from (`x`, `y`), and is drawn where they would lie in it.
+ */
+export interface SourcePart {
+  readonly image: Source;
+  readonly x: number;
+  readonly y: number;
+  readonly width: number;
+  readonly height: number;
+}
+
+/** A photo as drawn: the whole image or a part of it. */
+export type PhotoSource = Source | SourcePart;
+
+/** A rectangle in fractions (0-1) of an image's width and height. */
+export interface FractionRect {
+  readonly left: number;
+  readonly top: number;
+  readonly right: number;
+  readonly bottom: number;
+}
+
 /** Canvas pixels. */
 export interface Box {
   readonly x: number;
@@ -47,7 +70,7 @@ export interface SpreadRenderOptions {
  */
 export interface RenderResources {
   /** Good for `neededPx` along the frame's long side. */
-  photo(photoId: string, neededPx: number): Source | null;
+  photo(photoId: string, neededPx: number): PhotoSource | null;
   /** With a tint, the vector pattern recoloured in its two colours. */
   texture(assetId: string, tint?: PatternTint): Source | null;
   decor(assetId: string): Source | null;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -29,6 +30,29 @@ std::optional<DecodeSpace> space_param(std::string_view query, std::string_view 
   if (!value || *value == "srgb") return DecodeSpace::Srgb;
   if (*value == second) return second_space;
   return std::nullopt;
+}
+
+// A whole number 0..65535, or nothing when missing or malformed.
+std::optional<std::uint32_t> decoded_offset_param(std::string_view query, std::string_view name) {
+  const auto value = server::query_param(query, name);
+  if (!value || value->empty() || value->size() > 5) return std::nullopt;
+  std::uint32_t number = 0;
+  const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), number);
+  if (error != std::errc{} || end != value->data() + value->size() || number > 65535) return std::nullopt;
+  return number;
+}
+
+// The part of the upright image asked for: all of cx, cy, cw and ch, or none of them for the whole image.
+std::optional<std::optional<PixelRect>> decoded_crop_param(std::string_view query) {
+  const bool any = server::query_param(query, "cx") || server::query_param(query, "cy") ||
+                   server::query_param(query, "cw") || server::query_param(query, "ch");
+  if (!any) return std::optional<PixelRect>{};
+  const auto x = decoded_offset_param(query, "cx");
+  const auto y = decoded_offset_param(query, "cy");
+  const auto w = server::query_dimension(query, "cw");
+  const auto h = server::query_dimension(query, "ch");
+  if (!x || !y || !w || !h) return std::nullopt;
+  return std::optional<PixelRect>{PixelRect{*x, *y, *w, *h}};
 }
 
 server::Reply failure(const Error& error) {
@@ -125,13 +149,17 @@ server::Reply serve_decoded_preview(std::string_view query, const DecodedPreview
   const auto space = space_param(query, "space", "display-p3", DecodeSpace::DisplayP3);
   const auto untagged = space_param(query, "untagged", "adobe-rgb", DecodeSpace::AdobeRgb);
   if (!space || !untagged) return server::reply_error(400, "bad_request");
+  const auto crop = decoded_crop_param(query);
+  if (!crop) return server::reply_error(400, "bad_request");
   if (!is_photo_id(server::query_param(query, "id").value_or(""))) return server::reply_error(400, "bad_request");
   const std::string id = *server::query_param(query, "id");
 
   const auto original = services.find_original(id);
   if (!original) return server::reply_error(404, "missing");
   // An answer this large would not fit the page's memory either way; the page then decodes the photo itself.
-  if (std::uint64_t{*width} * *height > kMaxAnswerPixels) return server::reply_error(415, "unsupported");
+  const std::uint64_t answer_pixels =
+      *crop ? std::uint64_t{(*crop)->width} * (*crop)->height : std::uint64_t{*width} * *height;
+  if (answer_pixels > kMaxAnswerPixels) return server::reply_error(415, "unsupported");
 
   auto render = std::make_shared<DecodedRender>();
   SourceBytes& source = render->source;
@@ -154,7 +182,8 @@ server::Reply serve_decoded_preview(std::string_view query, const DecodedPreview
   const auto& budget = services.gate->budget();
   JpegDecodeOptions options;
   options.max_memory = std::clamp<std::uint64_t>(budget->limit(), 256 * kMiB, 1024 * kMiB);
-  auto job = PreviewJob::plan(byte_span(source.bytes), PreviewRequest{*width, *height, *space, *untagged}, options);
+  auto job =
+      PreviewJob::plan(byte_span(source.bytes), PreviewRequest{*width, *height, *space, *untagged, *crop}, options);
   if (!job) return failure(job.error());
   // Large decodes wait for room like large reads, instead of all taking their memory at once. The file's own
   // reservation joins this one, so that a request never waits for the bytes it holds itself.
@@ -162,9 +191,11 @@ server::Reply serve_decoded_preview(std::string_view query, const DecodedPreview
   source.permit.release();
   render->working = acquire_read_budget(budget, own + job->working_bytes());
   render->job.emplace(std::move(*job));
-  render->row_bytes = std::size_t{*width} * 4;
+  const std::uint32_t answer_width = render->job->answer_width();
+  const std::uint32_t answer_height = render->job->answer_height();
+  render->row_bytes = std::size_t{answer_width} * 4;
   try {
-    render->answer.assign(std::size_t{*width} * *height * 4, '\xFF');
+    render->answer.assign(std::size_t{answer_width} * answer_height * 4, '\xFF');
   } catch (const std::bad_alloc&) {
     return server::reply_error(415, "unsupported");
   }
@@ -184,8 +215,8 @@ server::Reply serve_decoded_preview(std::string_view query, const DecodedPreview
   }
   std::vector<server::HeaderPair> headers{{"Content-Type", "application/octet-stream"},
                                           {"Cache-Control", "no-store"},
-                                          {"X-Width", std::to_string(*width)},
-                                          {"X-Height", std::to_string(*height)}};
+                                          {"X-Width", std::to_string(answer_width)},
+                                          {"X-Height", std::to_string(answer_height)}};
   if (finished) {
     if (thread.joinable()) thread.join();
     if (render->failure) return failure(*render->failure);

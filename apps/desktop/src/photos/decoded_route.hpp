@@ -1,6 +1,8 @@
 #pragma once
 
 // GET "/__desktop/photos/decoded": an original decoded, resized, colour-converted and turned upright, as raw RGBA.
+// With cx, cy, cw and ch, only that rectangle of the upright w x h image is answered (X-Width and X-Height give its
+// size), so that what a frame never shows is neither sent nor, where the decoder can skip it, decoded.
 // Any answer but 200, or one cut short, tells the page to decode the photo itself. Large answers are sent as their
 // rows are finished, from another thread.
 

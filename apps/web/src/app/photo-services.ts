@@ -9,7 +9,7 @@ import {
   type PickedPhoto,
 } from "@quilmora/application";
 import type { PhotoRef } from "@quilmora/domain";
-import { ensureFonts, ImageCache, type RenderResources } from "@quilmora/renderer";
+import { ensureFonts, ImageCache } from "@quilmora/renderer";
 import { createDataSafety } from "../infrastructure/data-safety/create-data-safety";
 import { WorkerPhotoAnalyzer } from "../infrastructure/analysis/worker-photo-analyzer";
 import { libraryUrls } from "../infrastructure/library-urls";
@@ -39,7 +39,7 @@ import { machine } from "../infrastructure/workers/machine-profile";
 import type { ExportImages } from "../infrastructure/export/export-adapters";
 
 /** Decoded images for the views: answers at once with what it holds and reports when something better loaded. */
-export type PageImages = RenderResources & ExportImages & { onChange(listener: () => void): () => void };
+export type PageImages = ExportImages & { onChange(listener: () => void): () => void };
 
 /** The members of `Services` that the photo import and analysis subsystem provides. */
 export interface PhotoServices {

@@ -137,6 +137,29 @@ std::uint32_t JpegDecoder::output_width() const { return state_->info.output_wid
 std::uint32_t JpegDecoder::output_height() const { return state_->info.output_height; }
 int JpegDecoder::channels() const { return state_->channels; }
 
+Result<std::uint32_t> JpegDecoder::crop_columns(std::uint32_t first, std::uint32_t width) {
+  State& s = *state_;
+  if (!s.started || s.info.output_scanline != 0) return make_error("unsupported", "crop after the first row");
+  if (width == 0 || std::uint64_t{first} + width > s.info.output_width) return make_error("bad_request", "crop");
+  if (first == 0 && width == s.info.output_width) return first;
+  JDIMENSION x = first;
+  JDIMENSION w = width;
+  const bool cropped = QMR_JPEG_GUARDED(s, { jpeg_crop_scanline(&s.info, &x, &w); });
+  if (!cropped) return make_error("unsupported", "cannot crop");
+  return static_cast<std::uint32_t>(x);
+}
+
+Status JpegDecoder::skip_rows(std::uint32_t count) {
+  State& s = *state_;
+  if (!s.started) return make_error("unsupported", "not started");
+  std::uint32_t skipped = 0;
+  const bool done = QMR_JPEG_GUARDED(s, { skipped = jpeg_skip_scanlines(&s.info, count); });
+  if (!done || skipped != count) return make_error("unsupported", "cannot skip rows");
+  return ok_status();
+}
+
+std::uint32_t JpegDecoder::next_row() const { return state_->info.output_scanline; }
+
 Result<std::uint32_t> JpegDecoder::read_rows(std::uint8_t* out, std::uint32_t max_rows) {
   State& s = *state_;
   if (!s.started) return make_error("unsupported", "not started");

@@ -55,6 +55,14 @@ class JpegDecoder {
   std::uint32_t output_height() const;
   int channels() const;
 
+  // After `start`, before any row: only columns [first, first + width) are wanted. The decoder widens them to its
+  // block edges; the columns rows then hold are given back (output_width() of them from the first).
+  Result<std::uint32_t> crop_columns(std::uint32_t first, std::uint32_t width);
+  // Passes over the next `count` rows without making their pixels.
+  Status skip_rows(std::uint32_t count);
+  // The next row read_rows gives.
+  std::uint32_t next_row() const;
+
   // Decodes the next rows into `out` (rows of output_width x channels bytes, back to back), at most `max_rows`.
   // Gives the number of rows, 0 after the last.
   Result<std::uint32_t> read_rows(std::uint8_t* out, std::uint32_t max_rows);

@@ -111,22 +111,54 @@ FilterBank mitchell_filter_bank(std::uint32_t source_size, std::uint32_t target_
 
 RowResizer::RowResizer(std::uint32_t source_width, std::uint32_t source_height, std::uint32_t target_width,
                        std::uint32_t target_height, int channels)
+    : RowResizer(source_width, source_height, target_width, target_height, channels,
+                 PixelRect{0, 0, target_width, target_height}) {}
+
+RowResizer::RowResizer(std::uint32_t source_width, std::uint32_t source_height, std::uint32_t target_width,
+                       std::uint32_t target_height, int channels, PixelRect window)
     : source_width_(source_width),
       source_height_(source_height),
       target_width_(target_width),
       target_height_(target_height),
-      channels_(channels) {
+      channels_(channels),
+      window_(window),
+      input_width_(source_width) {
   // An axis that keeps its size is copied, not filtered: the Mitchell filter would soften it.
-  if (source_width != target_width) across_ = mitchell_filter_bank(source_width, target_width);
-  if (source_height != target_height) down_ = mitchell_filter_bank(source_height, target_height);
+  needed_ = window;
+  if (source_width != target_width) {
+    const FilterBank whole = mitchell_filter_bank(source_width, target_width);
+    const std::uint32_t first = whole.first[window.x];
+    const std::uint32_t last = whole.first[window.x + window.width - 1] + whole.taps;
+    needed_.x = first;
+    needed_.width = last - first;
+    across_.taps = whole.taps;
+    across_.first.resize(window.width);
+    across_.weights.assign(whole.weights.begin() + std::ptrdiff_t{window.x} * whole.taps,
+                           whole.weights.begin() + std::ptrdiff_t{window.x + window.width} * whole.taps);
+    for (std::uint32_t x = 0; x < window.width; ++x) across_.first[x] = whole.first[window.x + x] - first;
+  }
+  if (source_height != target_height) {
+    down_ = mitchell_filter_bank(source_height, target_height);
+    needed_.y = down_.first[window.y];
+    needed_.height = down_.first[window.y + window.height - 1] + down_.taps - needed_.y;
+  }
+  rows_out_ = window.y;
   // The rows under output rows still to come span at most their taps and one strip of new rows.
   ring_rows_ = std::max<std::uint32_t>(down_.taps, 1) + 2 * kResizeStripRows;
-  ring_.resize(std::size_t{target_width} * ring_rows_ * static_cast<std::size_t>(channels));
+  ring_.resize(std::size_t{window.width} * ring_rows_ * static_cast<std::size_t>(channels));
+}
+
+void RowResizer::set_input_columns(std::uint32_t first_column, std::uint32_t width) {
+  input_first_ = first_column;
+  input_width_ = width;
 }
 
 bool RowResizer::push_rows(const std::uint8_t* rows, std::uint32_t y, std::uint32_t count, const ResizedRows& done) {
-  const std::size_t in_stride = std::size_t{source_width_} * static_cast<std::size_t>(channels_);
-  const std::size_t stride = std::size_t{target_width_} * static_cast<std::size_t>(channels_);
+  const auto c = static_cast<std::size_t>(channels_);
+  const std::size_t in_stride = std::size_t{input_width_} * c;
+  const std::size_t skip = std::size_t{needed_.x - input_first_} * c;
+  const std::size_t stride = std::size_t{window_.width} * c;
+  const std::uint32_t end_out = window_.y + window_.height;
   const std::uint32_t taps = std::max<std::uint32_t>(down_.taps, 1);
   const auto ring_row = [&](std::uint32_t row) { return ring_.data() + std::size_t{row % ring_rows_} * stride; };
   const auto first_under = [&](std::uint32_t out) { return down_.taps == 0 ? out : down_.first[out]; };
@@ -139,16 +171,16 @@ bool RowResizer::push_rows(const std::uint8_t* rows, std::uint32_t y, std::uint3
     compute_arena().execute([&] {
       tbb::parallel_for(std::uint32_t{0}, n, [&](std::uint32_t i) {
         if (across_.taps == 0) {
-          std::memcpy(ring_row(first + i), source + i * in_stride, stride);
+          std::memcpy(ring_row(first + i), source + i * in_stride + skip, stride);
         } else {
-          filter_row_across(source + i * in_stride, ring_row(first + i), across_, target_width_, channels_);
+          filter_row_across(source + i * in_stride + skip, ring_row(first + i), across_, window_.width, channels_);
         }
       });
     });
     const std::uint32_t rows_in = first + n;
 
     std::uint32_t ready = rows_out_;
-    while (ready < target_height_ && first_under(ready) + taps <= rows_in) ++ready;
+    while (ready < end_out && first_under(ready) + taps <= rows_in) ++ready;
     const std::uint32_t from = rows_out_;
     const std::uint32_t strips = (ready - from + kResizeStripRows - 1) / kResizeStripRows;
     std::atomic<bool> out_of_memory{false};

@@ -111,12 +111,15 @@ describe("ShellDecoder", () => {
       },
     });
     expect(await decode.decodeBitmap(request)).toBe(bitmap);
-    expect(await decode.decodeBitmap(request)).toBeNull();
+    expect(await decode.decodeBitmap({ ...request, crop: { x: 0, y: 12, width: 300, height: 2988 } })).toBeNull();
     expect(await decode.decodeBitmap(request)).toBeNull();
     expect(asked[0]).toEqual({
       path: `/__desktop/photos/decoded?id=${request.id}&w=4000&h=3000&space=display-p3&untagged=adobe-rgb`,
       space: "display-p3",
     });
+    expect(asked[1]?.path).toBe(
+      `/__desktop/photos/decoded?id=${request.id}&w=4000&h=3000&space=display-p3&untagged=adobe-rgb&cx=0&cy=12&cw=300&ch=2988`,
+    );
     expect(counted).toEqual(["số lần quay về WebView: vỏ trả 415", "số lần quay về WebView: lỗi luồng nền"]);
   });
 });

@@ -82,7 +82,8 @@ export function workerBitmaps(
 
 /**
  * Print-size pixels of an original from the shell, which reads the file, decodes the JPEG already scaled down,
- * converts its colours to the canvas's space and applies the orientation. Null whenever the pixels cannot be used:
+ * converts its colours to the canvas's space and applies the orientation; only the asked part of it, when a crop
+ * is given. Null whenever the pixels cannot be used:
  * the image cache then decodes the original in the page. It never fails.
  */
 export class ShellDecoder implements NativeDecoder {
@@ -123,12 +124,21 @@ export class ShellDecoder implements NativeDecoder {
   }
 
   #path(request: NativeDecodeRequest): string {
+    const crop = request.crop;
     return desktopRoute("/__desktop/photos/decoded", [
       ["id", request.id],
       ["w", request.width],
       ["h", request.height],
       ["space", request.space],
       ["untagged", request.untagged],
+      ...(crop
+        ? ([
+            ["cx", crop.x],
+            ["cy", crop.y],
+            ["cw", crop.width],
+            ["ch", crop.height],
+          ] as const)
+        : []),
     ]);
   }
 }

@@ -19,15 +19,19 @@ import {
   createPrintCanvas,
   ctx2d,
   photoNeeds,
+  photoParts,
   printCanvasSpace,
   renderSpread,
   requireFonts,
+  type DecodeHint,
   type ImageCache,
   type LibraryUrls,
   type OwnedBitmap,
+  type PhotoSource,
   type RenderPart,
   type RenderResources,
   type SpreadRenderOptions,
+  WHOLE_PHOTO,
 } from "@quilmora/renderer";
 import { drawWatermark } from "../brand/watermark";
 import { bandPixels, decodeParallel, prefetchSheets } from "../workers/machine-profile";
@@ -74,6 +78,11 @@ export function sheetPixels(
 /** A sheet's decoded photos; owned bitmaps are closed when the sheet is done. */
 type Loaded = Map<string, OwnedBitmap>;
 
+/** The bitmap as the renderer draws it: a part where only the frame's part of the photo was decoded. */
+function drawn({ bitmap, part }: OwnedBitmap): PhotoSource {
+  return part ? { image: bitmap, x: part.x, y: part.y, ...part.whole } : bitmap;
+}
+
 function release(loaded: Loaded): void {
   for (const { bitmap, owned } of loaded.values()) if (owned) bitmap.close();
   loaded.clear();
@@ -91,9 +100,9 @@ const profileFigures: MachineFigures = {
   bandPixels: () => bandPixels(),
 };
 
-/** What the rasterizer uses of the image cache. */
-export type ExportImages = RenderResources &
-  Pick<ImageCache, "original" | "preloadAssets" | "preloadTinted" | "personal">;
+/** What the rasterizer uses of the image cache, whose photos are always whole images. */
+export type ExportImages = Omit<RenderResources, "photo"> &
+  Pick<ImageCache, "photo" | "original" | "preloadAssets" | "preloadTinted" | "personal">;
 
 export interface RasterizerDeps {
   readonly images: ExportImages;
@@ -164,7 +173,10 @@ export class CanvasRasterizer implements SpreadRasterizer {
       for (const asset of personal.values()) asset.release();
     };
     const resources: RenderResources = {
-      photo: (id) => photos.get(id)?.bitmap ?? null,
+      photo: (id) => {
+        const loaded = photos.get(id);
+        return loaded ? drawn(loaded) : null;
+      },
       texture: (id, tint) => images.texture(id, tint),
       decor: (id) => images.decor(id),
       typo: (id) => images.typo(id),
@@ -252,9 +264,9 @@ export class CanvasRasterizer implements SpreadRasterizer {
    */
   private async decode(album: Album, spread: Spread, pixels: SheetPixels, options: RasterizeOptions): Promise<Loaded> {
     const byId = new Map(album.photos.map((photo) => [photo.id, photo]));
-    const needs = [
-      ...photoNeeds(spread, pixels.spreadWidthPx, pixels.spreadHeightPx, (id) => byId.get(id), options.part),
-    ];
+    const size = (id: string) => byId.get(id);
+    const needs = [...photoNeeds(spread, pixels.spreadWidthPx, pixels.spreadHeightPx, size, options.part)];
+    const parts = photoParts(spread, size, { ...pixels, part: options.part });
     const full = fromOriginals(options);
     const space = printCanvasSpace(options.colorSpace);
     const loaded: Loaded = new Map();
@@ -266,8 +278,11 @@ export class CanvasRasterizer implements SpreadRasterizer {
         const [id, need] = needs[next++]!;
         const photo = byId.get(id);
         if (!photo) continue;
-        const untagged = photo.color === "adobe-rgb" ? "adobe-rgb" : "srgb";
-        const bitmap = await this.deps.images.original(id, need, photo.width, photo.height, full, { space, untagged });
+        const untagged: DecodeHint["untagged"] = photo.color === "adobe-rgb" ? "adobe-rgb" : "srgb";
+        const part = parts.get(id);
+        const visible = part && part !== WHOLE_PHOTO ? { visible: part } : {};
+        const hint = { space, untagged, ...visible };
+        const bitmap = await this.deps.images.original(id, need, photo.width, photo.height, full, hint);
         if (bitmap) loaded.set(id, bitmap);
         // A print from originals never goes out with a blank frame or a soft preview in their place.
         if (full && (!bitmap || bitmap.fromPreview)) unreadable.add(id);
