@@ -272,7 +272,9 @@ async function main(): Promise<void> {
   try {
     const page = shell.page;
     page.on("console", (message) => {
-      if (message.type() === "error" || message.type() === "warning") console.error(`page: ${message.text()}`);
+      if (message.type() !== "error" && message.type() !== "warning") return;
+      const at = message.location().url;
+      console.error(`page: ${message.text()}${at ? ` (${at})` : ""}`);
     });
     await page.locator("h1", { hasText: "Đăng nhập Quilmora" }).waitFor({ timeout: 30_000 });
     const bundled = await build({

@@ -29,6 +29,9 @@ const BAND_BODY_WORKERS = 6;
  */
 export const BAND_BODY_IDLE_MS = 2_000;
 
+/** While bands keep coming a worker never idles: it goes after this many, so that at most these wait for it. */
+export const BANDS_PER_WORKER = 4;
+
 /** The shell answers once the band is compressed: a minute, and ten seconds more per million pixels. */
 export function bandBodyTimeoutMs(task: BandBodyTask): number {
   return 60_000 + (10_000 * task.length) / 4 / 1_000_000;
@@ -58,6 +61,7 @@ export function workerBandBodies(
     message: (job, task) => ({ data: { job, task }, transfer: [task.buffer] }),
     timeoutMs: bandBodyTimeoutMs,
     idleMs: BAND_BODY_IDLE_MS,
+    jobsPerWorker: BANDS_PER_WORKER,
     local: (task) =>
       call(task.path, { method: "POST", body: new Blob([new Uint8Array(task.buffer, task.offset, task.length)]) }),
     // The band went to the worker with its memory: it cannot be sent again.

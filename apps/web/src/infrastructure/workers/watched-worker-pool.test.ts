@@ -37,7 +37,7 @@ interface Task {
 }
 
 /** The import pool's policy: the file's time limit, one retry, then QMR-203. */
-function pool(size = 2, create?: () => WorkerLike | null, idleMs?: number) {
+function pool(size = 2, create?: () => WorkerLike | null, idleMs?: number, jobsPerWorker?: number) {
   const workers: FakeWorker[] = [];
   const local = vi.fn(async (task: Task) => `local ${task.name}`);
   const config: WorkerPoolConfig<Task, string> = {
@@ -61,6 +61,7 @@ function pool(size = 2, create?: () => WorkerLike | null, idleMs?: number) {
       return value;
     },
     ...(idleMs === undefined ? {} : { idleMs }),
+    ...(jobsPerWorker === undefined ? {} : { jobsPerWorker }),
   };
   return { pool: new WatchedWorkerPool(config), workers, local };
 }
@@ -202,6 +203,22 @@ describe("WatchedWorkerPool", () => {
     expect(workers[0]!.terminated).toBe(true);
     track(p.run(photo("b")));
     expect(workers).toHaveLength(2);
+  });
+
+  it("lets a worker go after its share of answers, failed ones included, and gives queued jobs a fresh one", async () => {
+    const { pool: p, workers } = pool(1, undefined, undefined, 2);
+    const jobs = ["a", "b", "c"].map((name) => track(p.run(photo(name))));
+    workers[0]!.answer("a");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(workers[0]!.terminated).toBe(false);
+    workers[0]!.onmessage?.({ data: { job: workers[0]!.posted.at(-1)!.job, ok: false, error: "b" } });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(workers[0]!.terminated).toBe(true);
+    expect(workers).toHaveLength(2);
+    workers[1]!.answer("c");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(jobs.map((job) => job.value ?? (job.error as Error).message)).toEqual(["a", "b", "c"]);
+    expect(workers[1]!.terminated).toBe(false);
   });
 
   it("runs on the main thread where no worker can be made", async () => {

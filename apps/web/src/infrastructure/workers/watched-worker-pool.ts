@@ -56,6 +56,11 @@ export interface WorkerPoolConfig<T, R> {
   result(value: unknown): R;
   /** How long a worker stays alive without a job; `IDLE_WORKER_MS` unless given. */
   readonly idleMs?: number;
+  /**
+   * Jobs a worker answers before it is let go, its heap with it; unlimited unless given. For workers whose small
+   * heaps keep large garbage alive elsewhere, a heap that is rarely collected while the worker stays busy.
+   */
+  readonly jobsPerWorker?: number;
 }
 
 interface Queued<T, R> {
@@ -76,6 +81,7 @@ interface Slot<T, R> {
   job: Running<T, R> | null;
   idleTimer: ReturnType<typeof setTimeout> | null;
   retired: boolean;
+  answered: number;
 }
 
 export class WatchedWorkerPool<T, R> {
@@ -146,7 +152,7 @@ export class WatchedWorkerPool<T, R> {
       this.#broken = true;
       return null;
     }
-    const slot: Slot<T, R> = { worker, job: null, idleTimer: null, retired: false };
+    const slot: Slot<T, R> = { worker, job: null, idleTimer: null, retired: false, answered: 0 };
     worker.onmessage = (event) => this.#reply(slot, event.data);
     worker.onerror = (event) => {
       event.preventDefault?.();
@@ -197,6 +203,8 @@ export class WatchedWorkerPool<T, R> {
     if (running.timer !== null) clearTimeout(running.timer);
     slot.job = null;
     this.#replied = true;
+    const limit = this.#config.jobsPerWorker;
+    if (limit !== undefined && ++slot.answered >= limit) this.#retire(slot);
     if (reply.ok) {
       try {
         running.entry.resolve(this.#config.result(reply.value));
