@@ -4,12 +4,18 @@
 import { readdirSync } from "node:fs";
 import { mkdir, rm } from "node:fs/promises";
 import path from "node:path";
-import type { Page } from "playwright-core";
+import { chromium, type Page } from "playwright-core";
 import type { Album } from "../../packages/domain/src";
 import type { RunningService } from "../../tests/e2e/support/service";
+import type { WindowShell } from "../../tests/e2e/support/window-shell";
+import { openBarePage } from "./bare-page";
 
 export interface PageBench {
-  readonly page: Page;
+  /** The shell, with no DevTools client of the benchmark's attached. */
+  readonly shell: WindowShell;
+  readonly origin: string;
+  /** Reports the page's errors and warnings. */
+  readonly watch: (page: Page) => void;
   readonly service: RunningService;
   /** The bench album with the given number of spreads. */
   readonly album: (spreads: number) => Album;
@@ -79,8 +85,28 @@ async function signedInAlbum(page: Page, service: RunningService, origin: string
   return getAlbum(page, id);
 }
 
-export async function pageExportLines({ page, service, album, spreads, out, wiringRate }: PageBench): Promise<void> {
-  const origin = new URL(page.url()).origin;
+/** Clicks the button of `name` and waits for the export's result line; an error note fails the wait. */
+const clickAndWait = (name: string, done: string) => `(async () => {
+  const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${JSON.stringify(name)});
+  if (!button) throw new Error("no button " + ${JSON.stringify(name)});
+  button.click();
+  for (;;) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    if (document.querySelector(".export-result")?.textContent.includes(${JSON.stringify(done)})) return;
+    const alert = document.querySelector(".error-note[role=alert]");
+    if (alert) throw new Error(alert.textContent);
+  }
+})()`;
+
+export async function pageExportLines(bench: PageBench): Promise<void> {
+  const { shell, origin, service, album, spreads, out, wiringRate } = bench;
+  const browser = await chromium.connectOverCDP(`http://127.0.0.1:${shell.devtoolsPort}`);
+  const page = browser
+    .contexts()
+    .flatMap((context) => context.pages())
+    .find((candidate) => candidate.url().startsWith(origin));
+  if (!page) throw new Error("the shell's page is gone");
+  bench.watch(page);
   const made = await signedInAlbum(page, service, origin);
   const owned = (value: Album, id: string): Album => ({ ...value, id, ownerId: made.ownerId });
   const checkId = `${made.id.slice(0, 15)}${made.id.endsWith("0") ? "1" : "0"}`;
@@ -110,10 +136,13 @@ export async function pageExportLines({ page, service, album, spreads, out, wiri
   await page.getByLabel("Độ phân giải").selectOption("300");
   await rm(out, { recursive: true, force: true });
   await mkdir(out, { recursive: true });
+  // Timed as the wiring was, with no Playwright attached.
+  await browser.close();
+  const bare = await openBarePage(shell.devtoolsPort, origin);
   const start = process.hrtime.bigint();
-  await page.getByRole("button", { name: "Lưu file JPG để đem in" }).click();
-  await page.locator(".export-result").getByText("Đã lưu bản in vào thư mục").waitFor({ timeout: 3_600_000 });
+  await bare.evaluate(clickAndWait("Lưu file JPG để đem in", "Đã lưu bản in vào thư mục"));
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  bare.close();
   const sub = readdirSync(out).find((name) => name.endsWith("_ban-in"));
   const sheets = sub ? readdirSync(path.join(out, sub)).filter((name) => name.endsWith(".jpg")).length : 0;
   if (sheets !== spreads) throw new Error(`${sheets} sheets written from the page of ${spreads}`);

@@ -5,7 +5,8 @@
 // can, covered, composited on white, quality 100 with 4:4:4, 300 dpi), one process a sheet. Figures: sheets a
 // minute and the ratio (ours over the peer's; goal at least 1.5); the peak proportional memory (PSS) of the shell
 // and of Chromium over their idle figure, sampled every 100 ms in an untimed export of the album before the timed
-// one, and how far the last ten sheets' peak lies above the first ten's.
+// one, and how far the last ten sheets' peak lies above the first ten's. Playwright sets the page up and is then
+// disconnected: both exports run over a bare DevTools socket, as in the program's window, which nothing watches.
 import { execFile, execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
@@ -13,9 +14,11 @@ import { chmod, mkdir, rm, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { promisify } from "node:util";
 import { build } from "esbuild";
+import type { Page } from "playwright-core";
 import type { Album, Element, PhotoRef, Spread } from "../../packages/domain/src";
 import { startService } from "../../tests/e2e/support/service";
 import { startWindowShell } from "../../tests/e2e/support/window-shell";
+import { openBarePage } from "./bare-page";
 import { pageExportLines } from "./page-export";
 
 const run = promisify(execFile);
@@ -271,11 +274,13 @@ async function main(): Promise<void> {
   const shell = await startWindowShell({ home, program, env: { QUILMORA_API_BASE: service.base } });
   try {
     const page = shell.page;
-    page.on("console", (message) => {
-      if (message.type() !== "error" && message.type() !== "warning") return;
-      const at = message.location().url;
-      console.error(`page: ${message.text()}${at ? ` (${at})` : ""}`);
-    });
+    const watch = (watched: Page) =>
+      watched.on("console", (message) => {
+        if (message.type() !== "error" && message.type() !== "warning") return;
+        const at = message.location().url;
+        console.error(`page: ${message.text()}${at ? ` (${at})` : ""}`);
+      });
+    watch(page);
     await page.locator("h1", { hasText: "Đăng nhập Quilmora" }).waitFor({ timeout: 30_000 });
     const bundled = await build({
       entryPoints: ["tests/e2e/support/print-export-page.ts"],
@@ -292,7 +297,7 @@ async function main(): Promise<void> {
       const name = path.basename(url.split("?")[0]!).replace(/\.ts$/, "");
       const file = readdirSync(assets).find((entry) => entry.startsWith(`${name}-`) && entry.endsWith(".js"));
       if (!file) throw new Error(`no ${name} in apps/web/dist/assets: build the page first`);
-      return readFileSync(path.join(assets, file)).toString("base64");
+      return readFileSync(path.join(assets, file), "utf8");
     };
     workerText("encode-worker.ts");
     // Only the workers' addresses are intercepted: a page route would pause every request of the page, band
@@ -303,7 +308,7 @@ async function main(): Promise<void> {
         requestId: event.requestId,
         responseCode: 200,
         responseHeaders: [{ name: "Content-Type", value: "text/javascript" }],
-        body: workerText(event.request.url),
+        body: Buffer.from(workerText(event.request.url)).toString("base64"),
       });
     });
     await devtools.send("Fetch.enable", { patterns: [{ urlPattern: "*/__bench/worker/*", requestStage: "Request" }] });
@@ -315,6 +320,9 @@ async function main(): Promise<void> {
         }),
       album(photos),
     );
+    const origin = new URL(page.url()).origin;
+    await shell.browser.close();
+    const bare = await openBarePage(shell.devtoolsPort, origin, { pattern: "*/__bench/worker/*", body: workerText });
 
     const browserPids = () => descendants(shell.pid);
     const idle = { shell: 0, chromium: 0 };
@@ -333,12 +341,12 @@ async function main(): Promise<void> {
     const exportAll = async () => {
       await rm(out, { recursive: true, force: true });
       await mkdir(out, { recursive: true });
-      const result = (await page.evaluate(() =>
-        (window as unknown as { qmrPrint: { run(a: unknown): Promise<unknown> } }).qmrPrint.run({
+      const result = await bare.evaluate<{ error?: unknown; shellSheets?: number }>(
+        `qmrPrint.run(${JSON.stringify({
           options: { format: { kind: "jpg" }, dpi: 300, withBleed: true, colorSpace: "srgb" },
           nativeExport: "1",
-        }),
-      )) as { error?: unknown; shellSheets?: number };
+        })})`,
+      );
       if (result.error) throw new Error(`the export failed: ${JSON.stringify(result.error)}`);
       if (!result.shellSheets) throw new Error("the sheets did not go through the shell");
       if (sheetsWritten() !== SPREADS) throw new Error(`${sheetsWritten()} sheets written of ${SPREADS}`);
@@ -362,11 +370,12 @@ async function main(): Promise<void> {
     }
 
     // The page's timing probe: where the page's side of the run went.
-    await page.evaluate(() => localStorage.setItem("qmr.debugExport", "1"));
+    await bare.evaluate(`localStorage.setItem("qmr.debugExport", "1")`);
     const start = process.hrtime.bigint();
     await exportAll();
     const oursSeconds = Number(process.hrtime.bigint() - start) / 1e9;
-    const timing = await page.evaluate(() => (window as { qmrExportTiming?: unknown }).qmrExportTiming ?? {});
+    const timing = await bare.evaluate<unknown>(`window.qmrExportTiming ?? {}`);
+    bare.close();
 
     const peerOut = path.join(folder, "peer");
     await rm(peerOut, { recursive: true, force: true });
@@ -398,7 +407,9 @@ async function main(): Promise<void> {
       );
     }
     await pageExportLines({
-      page,
+      shell,
+      origin,
+      watch,
       service,
       album: (count) => album(photos, count),
       spreads: SPREADS,
