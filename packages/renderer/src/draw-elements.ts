@@ -49,6 +49,16 @@ export function photoLook(el: PhotoElement, paneW: number): Look {
   };
 }
 
+/** How a photo element's picture covers its frame: the focus as drawn (mirrored with the photo), zoom and turns. */
+export function photoFraming(el: PhotoElement) {
+  return {
+    focusX: el.flipX ? 100 - el.crop.x : el.crop.x,
+    focusY: el.crop.y,
+    zoom: Math.max(1, el.crop.zoom),
+    quarter: el.rotate90 ?? 0,
+  };
+}
+
 /** Border widths of a photo frame: the picture sits `side` in from the edges and `bottom` up from the bottom. */
 function photoBorder(el: PhotoElement, paneW: number) {
   const side = el.polaroid ? paneW * 0.011 : (el.border / 100) * paneW;
@@ -70,7 +80,7 @@ export function drawPhoto(
   resources: RenderResources,
   placeholders: boolean,
 ): void {
-  const zoom = Math.max(1, el.crop.zoom);
+  const { focusX, focusY, zoom, quarter } = photoFraming(el);
   const image = el.photoId ? resources.photo(el.photoId, Math.max(box.w, box.h) * zoom) : null;
   if (!image && !placeholders) return;
   const { side, bottom } = photoBorder(el, paneW);
@@ -96,9 +106,8 @@ export function drawPhoto(
     drawPlaceholder(ctx, w, h);
   } else {
     ctx.clip();
-    const focusX = el.flipX ? 100 - el.crop.x : el.crop.x;
     if (el.flipX) ctx.scale(-1, 1);
-    drawCoverWithLook(ctx, image, w, h, focusX, el.crop.y, zoom, el.rotate90 ?? 0, photoLook(el, paneW));
+    drawCoverWithLook(ctx, image, w, h, focusX, focusY, zoom, quarter, photoLook(el, paneW));
   }
   ctx.restore();
 }

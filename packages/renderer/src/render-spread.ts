@@ -2,7 +2,16 @@
 import { fillElementVars, type Background, type Element, type Pane, type Spread } from "@quilmora/domain";
 import { drawAsset } from "./draw-asset";
 import { drawDesign } from "./draw-design";
-import { drawBox, drawDecor, drawPhoto, drawQr, drawTypo, photoLook, photoPictureSize } from "./draw-elements";
+import {
+  drawBox,
+  drawDecor,
+  drawPhoto,
+  drawQr,
+  drawTypo,
+  photoFraming,
+  photoLook,
+  photoPictureSize,
+} from "./draw-elements";
 import { angleGradient, drawText } from "./draw-text";
 import { coverVisible, drawCover } from "./shapes";
 import type { Box, Ctx, FractionRect, PhotoSize, RenderPart, RenderResources, SpreadRenderOptions } from "./types";
@@ -283,18 +292,8 @@ export function photoParts(
       }
       const frame = bleedBox(element, elementBox(element, box), box, edges, options.bleedPx);
       const { w, h } = photoPictureSize(element, frame, box.w);
-      const focusX = element.flipX ? 100 - element.crop.x : element.crop.x;
-      const zoom = Math.max(1, element.crop.zoom);
-      const seen = coverVisible(
-        oriented.width,
-        oriented.height,
-        w,
-        h,
-        focusX,
-        element.crop.y,
-        zoom,
-        element.rotate90 ?? 0,
-      );
+      const { focusX, focusY, zoom, quarter } = photoFraming(element);
+      const seen = coverVisible(oriented.width, oriented.height, w, h, focusX, focusY, zoom, quarter);
       parts.set(id, known ? union(known, seen) : seen);
     }
   }
