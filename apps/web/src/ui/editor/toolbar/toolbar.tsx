@@ -264,7 +264,7 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
         <span className="toolbar-sep" aria-hidden="true" />
         {book && (
           <IconLink icon={Icons.AutoLayout} label={t("Thêm ảnh và tự dàn trang")} to={`/album/${book.id}/anh`}>
-            {t("Tự dàn trang")}
+            <span className="toolbar-label">{t("Tự dàn trang")}</span>
           </IconLink>
         )}
         {book && (
