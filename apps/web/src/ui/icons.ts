@@ -168,6 +168,7 @@ export {
   Star as StarIcon,
   // cover and album information
   Book as CoverIcon,
+  BookDashed as NewCoverIcon,
   BookText as AlbumInfoIcon,
   Braces as InsertVarIcon,
   // smart layout

@@ -199,6 +199,51 @@ describe("editor page", () => {
     expect(metrics.hits).toEqual([["editor_opened"]]);
   });
 
+  it('opens "bia=1" on an album without a cover by making the starter cover, one undo step', async () => {
+    await mount(albumWith([firstSpread(), spreadOf("s2", [])]), "/album/a1?bia=1");
+    expect(editor.book!.cover).toBeDefined();
+    expect(editor.cover!.on).toBe(true);
+    expect(spreadLabel()).toBe("Bìa album: bìa sau, gáy, bìa trước");
+    expect(q('[role="status"]').textContent).toContain("Đã tạo bìa mẫu.");
+    // The sheet is measured as one piece, with its bleed and legend; the cover's own lines replace trim and safe.
+    const sheetCm = `${Math.round(editor.cover!.session!.geometry.widthMm) / 10}`;
+    expect([...document.querySelectorAll(".stage-dims.top span")].map((label) => label.textContent)).toEqual([
+      `${sheetCm.replace(".", ",")} cm`,
+    ]);
+    expect(document.querySelector(".stage-bleed")).not.toBeNull();
+    expect(q(".stage-legend").textContent).toContain("Lề an toàn 6 mm");
+    expect(document.querySelector(".stage-trim-line")).toBeNull();
+
+    // The cover is no spread to copy or add after; L has nothing to switch on it.
+    rightClick(q(".stage-trim"), 300, 300);
+    const disabled = (label: string) => menuItem(label).hasAttribute("disabled");
+    expect([disabled("Gõ chữ tại đây"), disabled("Nhân đôi mặt này"), disabled("Thêm mặt trống phía sau")]).toEqual([
+      false,
+      true,
+      true,
+    ]);
+    act(() => void document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
+    act(() => editor.cycleLayout(1));
+    expect(q('[role="status"]').textContent).toContain("Đã tạo bìa mẫu.");
+    act(() => editor.undo());
+    expect(editor.book!.cover).toBeUndefined();
+    expect(editor.cover!.on).toBe(false);
+    expect(editor.canUndo).toBe(false);
+  });
+
+  it("opening the flip book leaves cover mode, and closing it opens the spread it ended on", async () => {
+    await mount(albumWith([firstSpread(), spreadOf("s2", []), spreadOf("s3", [])]), "/album/a1?bia=1");
+    act(() => editor.setView!({ kind: "flip", from: 1 }));
+    expect(editor.cover!.on).toBe(false);
+    const book = q('[role="dialog"]');
+    expect(book.getAttribute("aria-label")).toBe("Xem như sách: Cưới Lan");
+    act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true })));
+    act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
+    await vi.waitFor(() => expect(document.querySelector('[role="dialog"]')).toBeNull());
+    expect(editor.view).toBeNull();
+    expect(spreadLabel()).toBe("Mặt mở trang 5 và 6");
+  });
+
   it("records nothing for a click or a 2 px drag, and one step for a 40 px drag", async () => {
     await mount(albumWith([firstSpread()]));
     const before = find("a")!;

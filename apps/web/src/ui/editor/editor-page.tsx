@@ -13,13 +13,14 @@ import { useToast } from "../toast";
 import { useSettings } from "../use-settings";
 import type { EditorActions } from "./commands/editor-actions";
 import { spreadFromParam } from "./commands/editor-commands";
-import type { EditorApi, EditorView } from "./editor-types";
+import type { EditorApi } from "./editor-types";
 import { AlbumOverview } from "./filmstrip/album-overview";
 import { Filmstrip } from "./filmstrip/filmstrip";
 import { useSpreadRemovalHost } from "./filmstrip/spread-removal-dialog";
 import { EditorDialogs } from "./dialogs/editor-dialogs";
 import { ReviewNoteBar } from "./dialogs/review-dialog";
 import { FaceFitWatcher } from "./face-fit-watcher";
+import { FlipBook } from "../flip-book/flip-book";
 import { FirstRunGuide } from "./guide/first-run-guide";
 import { Inspector } from "./inspector/inspector";
 import { PhotoPaletteContext } from "./photo-palette";
@@ -41,8 +42,6 @@ type PageView = Pick<
   | "snap"
   | "setSnap"
   | "openTab"
-  | "view"
-  | "setView"
   | "requestRemoval"
 >;
 
@@ -79,10 +78,9 @@ export default function EditorPage({ controls }: EditorPageProps) {
   const [guides, setGuides] = useState(true);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const [tab, setTab] = useState<ElementTab>("photos");
-  const [view, setView] = useState<EditorView | null>(null);
   const { removal, dialog: removalDialog } = useSpreadRemovalHost();
   const menusRef = useRef<readonly MenuDef[] | null>(null);
-  const { book, spread, setSpreadIndex } = editor;
+  const { book, spread, setSpreadIndex, view, setView } = editor;
 
   const loaded = book ? book.id : null;
   const spreadCount = book ? book.spreads.length : 0;
@@ -103,20 +101,14 @@ export default function EditorPage({ controls }: EditorPageProps) {
     metrics.track("editor_opened");
   }, [metrics]);
 
-  // "bia=1" opens the album on its cover, when it has one.
+  // "bia=1" opens the album on its cover, making the starter cover when it has none.
   const coverWanted = params.get("bia") === "1";
-  const hasCover = Boolean(book?.cover);
   const openCover = editor.cover?.openCover;
   useEffect(() => {
-    if (loaded && coverWanted && hasCover) openCover?.();
+    if (loaded && coverWanted) openCover?.();
     // Only when the album or the address changes: leaving the cover must not bring it back.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [loaded, coverWanted]);
-  const closeCover = editor.cover?.closeCover;
-  const showView = (next: EditorView | null) => {
-    if (next) closeCover?.();
-    setView(next);
-  };
 
   const palette = useMemo(() => (book && spread ? spreadPalette(book, spread) : []), [book, spread]);
 
@@ -133,8 +125,6 @@ export default function EditorPage({ controls }: EditorPageProps) {
     snap: settings.values["editor.snap"],
     setSnap: (on) => settings.set("editor.snap", on),
     openTab: setTab,
-    view,
-    setView: showView,
     requestRemoval: (kind, spreadId) => removal.request(kind, spreadId, editor),
   } satisfies EditorActions;
   const { menubar: Menubar, toolbar: Toolbar, overlays: Overlays } = controls ?? {};
@@ -153,7 +143,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
             <ReviewNoteBar editor={editor} />
           </>
         }
-        dock={<Filmstrip editor={editor} removal={removal} onOverview={() => showView({ kind: "overview" })} />}
+        dock={<Filmstrip editor={editor} removal={removal} onOverview={() => setView({ kind: "overview" })} />}
         right={<Inspector editor={editor} />}
       />
       {Overlays ? <Overlays editor={actions} menusRef={menusRef} /> : null}
@@ -166,7 +156,22 @@ export default function EditorPage({ controls }: EditorPageProps) {
         </div>
       ) : null}
       {view?.kind === "overview" ? (
-        <AlbumOverview editor={editor} removal={removal} onClose={() => setView(null)} />
+        <AlbumOverview
+          editor={editor}
+          removal={removal}
+          onClose={() => setView(null)}
+          onFlip={(from) => setView({ kind: "flip", from })}
+        />
+      ) : null}
+      {view?.kind === "flip" ? (
+        <FlipBook
+          album={book}
+          start={view.from}
+          onClose={(index) => {
+            setSpreadIndex(index);
+            setView(null);
+          }}
+        />
       ) : null}
       {removalDialog}
       {toast}

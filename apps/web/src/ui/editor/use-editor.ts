@@ -17,7 +17,7 @@ import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { useAlbum } from "../use-album";
 import { useCoverMode } from "./cover/use-cover-mode";
 import { EditorChanges, type AlbumEdit } from "./editor-changes";
-import type { ArrangeMode, EditorApi, EditorPanel, Side, TextEditing, Tool } from "./editor-types";
+import type { ArrangeMode, EditorApi, EditorPanel, EditorView, Side, TextEditing, Tool } from "./editor-types";
 
 /** The spread index held to the album: the last spread for a larger one, 0 without spreads or album. */
 export function safeSpreadIndex(index: number, album: Album | null | undefined): number {
@@ -55,8 +55,11 @@ export function activePaneOf(
   );
 }
 
+/** The editor as the page holds it: with its full-screen views, which the page's parts may be given without. */
+export type PageEditor = EditorApi & Required<Pick<EditorApi, "view" | "setView">>;
+
 /** The editor's state over the open album; see `EditorApi`. */
-export function useEditor(albumId: string, notify: (message: string) => void): EditorApi {
+export function useEditor(albumId: string, notify: (message: string) => void): PageEditor {
   const services = useServices();
   const hook = useAlbum(albumId);
   const book = hook.album;
@@ -78,6 +81,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
   const [tool, setTool] = useState<Tool>("select");
   const [editing, setEditing] = useState<TextEditing | null>(null);
   const [panel, setPanel] = useState<EditorPanel | null>(null);
+  const [view, setViewState] = useState<EditorView | null>(null);
 
   const clearSelection = useCallback(() => setSelection(null), []);
   const cover = useCoverMode({ book, changes, latest, newId: services.id, notify, clearSelection });
@@ -118,6 +122,13 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
     },
     [coverOn, closeCover],
   );
+  const setView = useCallback(
+    (next: EditorView | null) => {
+      if (next && coverOn) closeCover();
+      setViewState(next);
+    },
+    [coverOn, closeCover],
+  );
 
   const spreadId = spread?.id;
   const arrangePhotos = useCallback(
@@ -144,7 +155,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
   );
   const cycleLayout = useCallback(
     (step: 1 | -1) => {
-      if (!spreadId) return;
+      if (coverOn || !spreadId) return;
       let index = 0;
       let total = 0;
       changes.commit((current) => {
@@ -156,7 +167,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
       setSelection(null);
       notify(cycleMessage(index, total));
     },
-    [changes, notify, services.id, spreadId],
+    [changes, notify, services.id, spreadId, coverOn],
   );
 
   // Originals edited on disk replace their photos without an undo step, as an import would.
@@ -184,6 +195,8 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
     setTool,
     editing,
     setEditing,
+    view,
+    setView,
     spreadIndex: index,
     setSpreadIndex,
     spread,

@@ -412,6 +412,7 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
     <section
       className={filesOver ? "photo-tray files-over" : "photo-tray"}
       hidden={hidden}
+      data-tour="photos"
       onDragEnter={onDragEnter}
       onDragOver={onDragOver}
       onDragLeave={onDragLeave}
