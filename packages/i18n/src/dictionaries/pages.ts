@@ -22,6 +22,7 @@ const dictionary: Dictionary = {
   "Đăng nhập nghĩa là bạn đồng ý với Điều khoản sử dụng và Chính sách quyền riêng tư của Quilmora.":
     "By signing in, you agree to the Quilmora Terms of use and Privacy policy.",
   "Đăng nhập": "Sign in",
+  "ban@studio.vn": "you@studio.com",
   "Đăng nhập Quilmora bằng mã gửi qua email, không cần mật khẩu.":
     "Sign in to Quilmora with a code sent by email. No password needed.",
   "Email chưa đúng. Bạn kiểm tra lại giúp nhé.": "That email doesn’t look right. Please check it.",
