@@ -54,7 +54,6 @@ const dictionary: Dictionary = {
   "Chưa thấy: {list}": "Not found: {list}",
   Huỷ: "Cancel",
   "Nhập {n} ảnh": "Import {n} photos",
-  "Tự dàn trang sau khi lấy ảnh": "Lay the album out automatically after getting the photos",
   'Bạn chưa cho phép Quilmora xem album Varsheen. Khi cần, bấm "Kết nối Varsheen" lần nữa.':
     'You did not allow Quilmora to view your Varsheen albums. Press "Connect Varsheen" again whenever you need it.',
   'Đã kết nối tài khoản Varsheen {email}. Bấm "Tạo album" để lấy ảnh khách đã chọn vào Quilmora.':
