@@ -42,6 +42,8 @@ const dictionary: Dictionary = {
   "Bấm vào ảnh (hoặc Enter) để xem lớn.": "Click a photo (or press Enter) to view it large.",
   "Lọc ảnh": "Filter photos",
   "Tất cả": "All",
+  "Có góp ý ({n})": "With notes ({n})",
+  "Khách bỏ chọn ({n})": "Unpicked ({n})",
   "Xem ảnh lớn: {name}": "View large: {name}",
   "Bỏ yêu thích ảnh {name}": "Unmark photo {name} as favourite",
   "Bỏ yêu thích": "Unmark favourite",
@@ -66,6 +68,8 @@ const dictionary: Dictionary = {
   "Bỏ qua, tôi tự xếp": "Skip, I’ll lay it out myself",
   "Đã lấy xong ảnh từ Varsheen. Máy đang xem kỹ ảnh và dàn trang, xong sẽ mở trình sửa…":
     "All photos are in from Varsheen. Checking the photos and laying out the pages; the editor opens when done…",
+  'Chưa tự dàn trang vì còn ảnh chưa lấy được. Bấm "Lấy lại", hoặc bấm "Tự dàn trang" để dàn với ảnh đã có.':
+    'Pages were not laid out because some photos could not be fetched. Press "Try again", or press "Auto layout" to lay out the photos you have.',
   "Bố cục có sẵn": "Ready-made layout",
   "Album có {n} ô ảnh trống. Đổ ảnh chưa dùng vào các ô này theo giờ chụp, ảnh yêu thích vào ô lớn; chữ, nền và trang trí giữ nguyên.":
     "This album has {n} empty photo frames. Place unused photos into them by capture time, favourites into the large frames; text, backgrounds and decorations stay as they are.",
