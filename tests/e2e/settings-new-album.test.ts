@@ -138,10 +138,13 @@ describe("new albums and the settings dialog", () => {
     const group = dialog.locator(".set-group");
     await group.getByText("Album và ảnh xem trước trong app đang chiếm", { exact: false }).waitFor();
     expect(await group.textContent()).not.toContain("app chưa trả lời");
+    // A desktop program has no browser to name.
+    expect(await group.textContent()).not.toContain("trình duyệt");
     // The shell keeps the library folder, so its row is one of the working lines.
     expect(await group.getByRole("button", { name: "Chọn thư mục…" }).count()).toBe(1);
 
     await dialog.getByRole("button", { name: "Xuất file" }).click();
+    await dialog.getByText("Lưu về thư mục Tải về, hay ghi từng tấm vào thư mục bạn chọn.").waitFor();
     await dialog.getByRole("textbox", { name: "Cách đặt tên file" }).click();
     await page.keyboard.type("{ten}_{so}");
     await page.keyboard.press("Escape");

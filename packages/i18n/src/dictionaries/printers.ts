@@ -16,6 +16,8 @@ const dictionary: Dictionary = {
   "Dùng vị trí của tôi": "Use my location",
   "Trình duyệt chưa cho lấy vị trí. Bạn chọn tỉnh, thành ở ô trên.":
     "The browser did not allow location. Choose a province or city above.",
+  "Chưa lấy được vị trí của máy. Bạn chọn tỉnh, thành ở ô trên.":
+    "Your computer's location is not available. Choose a province or city above.",
   Huỷ: "Cancel",
   "Soạn thư gửi {name}": "Draft email to {name}",
   "Còn {n} ô cần điền lại (báo đỏ ở trên).": "{n} fields still need fixing (marked in red above).",

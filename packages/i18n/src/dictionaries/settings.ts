@@ -70,6 +70,8 @@ const dictionary: Dictionary = {
   "Nơi lưu mở sẵn": "Default save location",
   "Lưu về thư mục Tải về của trình duyệt, hay ghi từng tấm vào thư mục bạn chọn.":
     "Save to the browser Downloads folder, or write each sheet into a folder you choose.",
+  "Lưu về thư mục Tải về, hay ghi từng tấm vào thư mục bạn chọn.":
+    "Save to your Downloads folder, or write each sheet into a folder you choose.",
   "Tải về": "Download",
   "Thư mục tôi chọn": "A folder I choose",
   "Mở thư mục khi xuất xong": "Open the folder when done",
