@@ -86,7 +86,8 @@ const dictionary: Dictionary = {
   "Mở Cài đặt": "Open Settings",
   "Khi xem như sách: lật trang": "In book view: turn the page",
   'Không có lệnh nào khớp "{query}".': 'No command matches "{query}".',
-  "Album đã đủ {max} mặt, không thêm được mặt nữa.": "The album already has {max} spreads; no more can be added.",
+  "Album đã đủ {max} mặt, không thêm được mặt nữa.":
+    "The album already has {max} {max|spread|spreads}; no more can be added.",
 };
 
 export default dictionary;

@@ -50,11 +50,11 @@ const dictionary: Dictionary = {
   "Gửi lại mã sau {n} giây": "Resend code in {n} s",
   "Gửi lại mã": "Resend code",
   "Mã gồm 6 chữ số.": "The code has 6 digits.",
-  "Mã chưa đúng. Bạn còn {n} lần thử.": "Wrong code. {n} tries left.",
+  "Mã chưa đúng. Bạn còn {n} lần thử.": "Wrong code. {n} {n|try|tries} left.",
   "Album của tôi": "My albums",
   "Đang mở danh sách album…": "Opening your albums…",
   "Mở file sao lưu…": "Open backup file…",
-  "{n} album": "{n} albums",
+  "{n} album": "{n} {n|album|albums}",
   "Mở file sao lưu": "Open a backup file",
   "Mở file .quilmora đã sao lưu (từ máy này hoặc máy khác)":
     "Open a .quilmora backup (from this computer or another one)",

@@ -4,7 +4,7 @@ import type { Dictionary } from "./dictionary";
 const dictionary: Dictionary = {
   "Ảnh {i} / {n}": "Photo {i} / {n}",
   "Yêu thích": "Favourite",
-  "Đã dùng {n} lần": "Used {n} times",
+  "Đã dùng {n} lần": "Used {n} {n|time|times}",
   "Chưa dùng": "Not used yet",
   "Khách đã bỏ chọn": "Unpicked by the client",
   "Khách góp ý:": "Client note:",
@@ -34,9 +34,9 @@ const dictionary: Dictionary = {
   "Kéo thêm ảnh thả vào đây, hoặc:": "Drag more photos here, or:",
   "Đang nhập ảnh {done} trên {total}…": "Importing photo {done} of {total}…",
   "{n} ảnh có liên kết file gốc. Cho phép đọc lại để ảnh tự cập nhật khi bạn sửa trên máy.":
-    "{n} photos are linked to their original files. Allow access so they update when you edit them on your computer.",
+    "{n} {n|photo is|photos are} linked to {n|its original file|their original files}. Allow access so {n|it updates|they update} when you edit {n|it|them} on your computer.",
   "Cho phép": "Allow",
-  "{n} ảnh trong album": "{n} photos in this album",
+  "{n} ảnh trong album": "{n} {n|photo|photos} in this album",
   "Bấm ngôi sao để đánh dấu ảnh yêu thích: khi tự dàn trang, ảnh yêu thích được đặt vào ô lớn nhất.":
     "Click the star to mark favourite photos: auto layout puts them in the biggest frame.",
   "Bấm vào ảnh (hoặc Enter) để xem lớn.": "Click a photo (or press Enter) to view it large.",
@@ -57,9 +57,9 @@ const dictionary: Dictionary = {
   "Bạn thích kiểu nào?": "Which style do you like?",
   "Phong cách": "Style",
   "Số trang": "Pages",
-  "{n} trang": "{n} pages",
+  "{n} trang": "{n} {n|page|pages}",
   "Thêm ảnh để máy gợi ý số trang.": "Add photos to get a suggested page count.",
-  "Khoảng {n} ảnh trên một mặt mở.": "About {n} photos per spread.",
+  "Khoảng {n} ảnh trên một mặt mở.": "About {n} {n|photo|photos} per spread.",
   "Đang xem kỹ ảnh…": "Checking photos…",
   "Dàn lại cả cuốn?": "Re-layout the whole album?",
   "Các trang hiện có sẽ được thay bằng bố cục mới. Ảnh của bạn không bị mất.":
@@ -76,11 +76,11 @@ const dictionary: Dictionary = {
   "Đổ ảnh vào bố cục có sẵn": "Fill the ready-made layout",
   "Thêm ảnh trước, rồi bấm đổ ảnh.": "Add photos first, then fill the layout.",
   "Chưa có ảnh nào để đổ vào bố cục.": "There are no photos to place into the layout yet.",
-  "Đã đổ {n} ảnh vào bố cục.": "Placed {n} photos into the layout.",
-  "Còn {n} ô trống.": "{n} frames are still empty.",
-  "{n} ảnh chưa dùng.": "{n} photos not used.",
+  "Đã đổ {n} ảnh vào bố cục.": "Placed {n} {n|photo|photos} into the layout.",
+  "Còn {n} ô trống.": "{n} {n|frame is|frames are} still empty.",
+  "{n} ảnh chưa dùng.": "{n} {n|photo|photos} not used.",
   "{n} ảnh đang dùng không còn file gốc ở chỗ cũ (đã dời, đổi tên hoặc xoá). Cần ảnh gốc để in.":
-    "{n} photos in use are no longer where their original files were (moved, renamed or deleted). Originals are needed for printing.",
+    "{n} {n|photo|photos} in use {n|is no longer where its original file was|are no longer where their original files were} (moved, renamed or deleted). Originals are needed for printing.",
 };
 
 export default dictionary;
