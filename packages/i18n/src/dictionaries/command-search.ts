@@ -89,7 +89,8 @@ const dictionary: Dictionary = {
   'Trong "Cả cuốn": xoá mặt đang chọn': 'In "Whole book": delete the selected spread',
   'Đóng hộp thoại, đóng "Cả cuốn"': 'Close a dialog or "Whole book"',
   'Không có lệnh nào khớp "{query}".': 'No command matches "{query}".',
-  "Album đã đủ {max} mặt, không thêm được mặt nữa.": "The album already has {max} spreads; no more can be added.",
+  "Album đã đủ {max} mặt, không thêm được mặt nữa.":
+    "The album already has {max} {max|spread|spreads}; no more can be added.",
 };
 
 export default dictionary;

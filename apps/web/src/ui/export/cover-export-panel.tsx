@@ -19,6 +19,7 @@ import { fmtNumber, t } from "@quilmora/i18n";
 import { useEffect, useMemo, useRef, useState } from "react";
 import { Link } from "react-router";
 import { useServices } from "../app-context";
+import { savedDownloadText } from "./saved-download";
 import { ErrorNote } from "../error-note";
 import { SpreadCanvas } from "../views/spread-canvas";
 import { coverSpecTexts } from "./cover-sheet-texts";
@@ -61,7 +62,7 @@ const mmText = (mm: number) => fmtNumber(Math.round(mm * 10) / 10);
 
 /** "Bìa album": the cover's preview, size and problems, and its export with the page's print settings. */
 export function CoverExportPanel({ album, settings, personal, originalsHold }: CoverExportPanelProps) {
-  const { exportDeps, appWindow, metrics } = useServices();
+  const { exportDeps, appWindow, metrics, isDesktop } = useServices();
   const [job, setJob] = useState<CoverJob>({ kind: "idle" });
   const running = useRef<CancelToken | null>(null);
   useEffect(
@@ -231,7 +232,7 @@ export function CoverExportPanel({ album, settings, personal, originalsHold }: C
       )}
       {job.kind === "done" ? (
         <p className="export-result" role="status">
-          {t('Đã lưu "{file}" vào thư mục Tải về của trình duyệt.', { file: job.file })}
+          {savedDownloadText(job.file, isDesktop)}
         </p>
       ) : null}
       {job.kind === "error" ? <ErrorNote error={job.error} /> : null}

@@ -1,7 +1,9 @@
 import { t } from "@quilmora/i18n";
+import { useServices } from "../app-context";
 import { ErrorNote } from "../error-note";
 import { progressView } from "./export-defaults";
 import type { JobState } from "./export-job";
+import { savedDownloadText } from "./saved-download";
 
 export interface ExportActionsProps {
   readonly job: JobState;
@@ -17,6 +19,7 @@ export interface ExportActionsProps {
 
 /** What the last run left, if anything is shown for it. */
 function Result({ job }: { job: JobState }) {
+  const { isDesktop } = useServices();
   switch (job.kind) {
     case "idle":
     case "busy":
@@ -27,7 +30,7 @@ function Result({ job }: { job: JobState }) {
         <p className="export-result" role="status">
           {job.toFolder
             ? t('Đã lưu bản in vào thư mục "{file}".', { file: job.file })
-            : t('Đã lưu "{file}" vào thư mục Tải về của trình duyệt.', { file: job.file })}
+            : savedDownloadText(job.file, isDesktop)}
         </p>
       );
     case "stopped":

@@ -3,6 +3,7 @@ import { nameSlug, type Album } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useEffect, useRef, useState } from "react";
 import { useServices } from "../app-context";
+import { savedDownloadText } from "./saved-download";
 import { BrandSection } from "../brand/brand-section";
 import type { StudioBrandState } from "../brand/use-studio-brand";
 import { ErrorNote } from "../error-note";
@@ -56,7 +57,7 @@ export interface ReviewPanelProps {
 
 /** "Gửi khách duyệt": one self-contained HTML file of the album, made on this machine. */
 export function ReviewPanel({ album, brand }: ReviewPanelProps) {
-  const { exportDeps, reviewImageUrl, metrics } = useServices();
+  const { exportDeps, reviewImageUrl, metrics, isDesktop } = useServices();
   const [run, setRun] = useState<Run>({ kind: "idle" });
   const live = useRef(true);
   useEffect(() => {
@@ -123,7 +124,7 @@ export function ReviewPanel({ album, brand }: ReviewPanelProps) {
       ) : null}
       {run.kind === "done" ? (
         <p className="review-done" role="status">
-          {t('Đã lưu "{file}" vào thư mục Tải về của trình duyệt.', { file: run.file })}
+          {savedDownloadText(run.file, isDesktop)}
         </p>
       ) : null}
       {run.kind === "error" ? (

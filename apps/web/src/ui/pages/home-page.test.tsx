@@ -45,6 +45,8 @@ let list: AlbumSummary[];
 let listed: number;
 let prefs: AutoBackupPrefs | null;
 let safeModeOn: boolean;
+/** Why the partner albums could not be read. */
+let partnerReason: string;
 
 async function mount() {
   const albums: AlbumRepository = {
@@ -72,7 +74,7 @@ async function mount() {
     safeMode: { on: safeModeOn },
     notices: quietNotices(),
     metrics: recordingMetrics(),
-    varsheen: { status: async () => null, albums: async () => ({ ok: false, reason: "disabled" }) },
+    varsheen: { status: async () => null, albums: async () => ({ ok: false, reason: partnerReason }) },
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");
@@ -110,6 +112,7 @@ beforeEach(() => {
   listed = 0;
   prefs = null;
   safeModeOn = false;
+  partnerReason = "disabled";
   vi.mocked(backupAlbum).mockReset();
   vi.mocked(restoreAlbumBackup).mockReset();
   vi.mocked(runAutoBackups).mockReset();
@@ -181,5 +184,24 @@ describe("automatic backup on opening the list", () => {
     vi.mocked(restoreAlbumBackup).mockResolvedValue(restored);
     await chooseBackup(new File(["x"], "b.quilmora"));
     expect(vi.mocked(runAutoBackups).mock.calls.map((call) => call[6])).toEqual(runs ? ["open"] : []);
+  });
+});
+
+describe("the partner service on the home page", () => {
+  const buttonsOf = (selector: string) =>
+    [...document.querySelectorAll(`${selector} button`)].map((b) => [b.textContent, b.className]);
+
+  it("offers getting the client's picks beside opening a backup in the start panel, once an account could link", async () => {
+    list = [];
+    await mount();
+    expect(buttonsOf(".home-start-more")).toEqual([["Mở file sao lưu", "btn"]]);
+    act(() => root.unmount());
+    partnerReason = "not_connected";
+    await mount();
+    expect(buttonsOf(".home-start-more").map(([label]) => label)).toEqual([
+      "Mở file sao lưu",
+      "Lấy ảnh khách chọn từ Varsheen",
+    ]);
+    expect(buttonsOf(".home-start-more")[1]![1]).not.toContain("btn-primary");
   });
 });

@@ -222,14 +222,12 @@ export function HomeStart({
         <Plus aria-hidden="true" size={20} />
         {t("Tạo album mới")}
       </Link>
-      {connect ? (
+      {onOpenBackup || connect ? (
         <div className="home-start-more">
-          <ConnectVarsheenButton returnTo="/album" primary={false} />
-        </div>
-      ) : null}
-      {onOpenBackup ? (
-        <div className="home-start-more">
-          <OpenBackupButton onClick={onOpenBackup} disabled={busy ?? false} />
+          {onOpenBackup ? <OpenBackupButton onClick={onOpenBackup} disabled={busy ?? false} /> : null}
+          {connect ? (
+            <ConnectVarsheenButton returnTo="/album" primary={false} label={t("Lấy ảnh khách chọn từ Varsheen")} />
+          ) : null}
         </div>
       ) : null}
     </section>
@@ -315,8 +313,8 @@ export default function HomePage() {
         <main className="page-center">
           {files.job ? <FileJobLine job={files.job} /> : null}
           {files.error ? <ErrorNote error={files.error} onClose={files.clearError} /> : null}
-          <VarsheenAlbums model={partner} />
           <HomeStart onOpenBackup={openBackup} busy={busy} connect={partner.canConnect} />
+          <VarsheenAlbums model={partner} />
         </main>
       ) : (
         <main className="home">
@@ -341,7 +339,11 @@ export default function HomePage() {
           </div>
           <VarsheenAlbums model={partner} />
           <AutoBackupOnOpen />
-          {partner.canConnect ? <VarsheenInviteCard /> : null}
+          {partner.canConnect ? (
+            <div className="home-tools-row">
+              <VarsheenInviteCard />
+            </div>
+          ) : null}
           <p className="home-tools muted">
             <BackupIcon aria-hidden="true" size={16} className="ic" />
             <button type="button" className="btn-link" onClick={() => openSettings("luu-tru")}>
