@@ -379,6 +379,7 @@ describe("editor page", () => {
         .map((element) => (element as PhotoElement).photoId)
         .sort(),
     ).toEqual(["ph-a", "ph-b"]);
+    expect(find("t")).toMatchObject({ type: "text", text: "Lan & Minh" });
   });
 
   it("lays out the first photos a spread holds and names how many are left", async () => {
