@@ -101,6 +101,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
     [changes, coverOn],
   );
   const commitBook = useCallback((edit: AlbumEdit) => void changes.commit(edit), [changes]);
+  const liveBook = useCallback((edit: AlbumEdit) => changes.live(edit), [changes]);
   const discard = useCallback(() => changes.discard(), [changes]);
   const retract = useCallback(() => changes.retract(), [changes]);
   const undo = useCallback(() => {
@@ -159,8 +160,9 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
     [changes, notify, services.id, spreadId],
   );
 
-  // Originals edited on disk replace their photos without an undo step, as an import would.
-  const sync = useEditedPhotoSync(book, live, notify);
+  // Originals edited on disk replace their photos without an undo step, as an import would, all over the album:
+  // through the cover's view the pages' frames would lose the photo that only the cover saw replaced.
+  const sync = useEditedPhotoSync(book, liveBook, notify);
   const aspectOf = useCallback((pane: Pane) => (book ? paneAspect(book.spec, pane.side) : 1), [book]);
 
   return {
@@ -180,6 +182,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
     canUndo: changes.canUndo,
     canRedo: changes.canRedo,
     commitBook,
+    liveBook,
     tool,
     setTool,
     editing,
