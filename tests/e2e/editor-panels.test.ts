@@ -100,6 +100,18 @@ describe("editor panels, as a new user tries them in a new album", () => {
     if (fixtures) await rm(fixtures, { recursive: true, force: true });
   });
 
+  it("draws the interface in its own typeface from the start, before any album font is asked for", async () => {
+    const shown = await page.evaluate(async () => {
+      await document.fonts.ready;
+      const own = [...document.fonts].filter(
+        (face) => face.family.replace(/["']/g, "") === "Be Vietnam Pro" && face.status === "loaded",
+      );
+      return { own: own.length, albumSheets: document.querySelectorAll("link[data-qmr-font]").length };
+    });
+    expect(shown.albumSheets).toBe(0);
+    expect(shown.own).toBeGreaterThan(0);
+  });
+
   it('adds six photos through "Thêm ảnh từ máy" in the tray', async () => {
     const [chooser] = await Promise.all([
       page.waitForEvent("filechooser"),
