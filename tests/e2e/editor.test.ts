@@ -323,11 +323,26 @@ describe("album editor", () => {
     await expect.poll(() => page.locator(".album-name").textContent()).toBe(name.slice(0, 80));
   });
 
-  it("switches the layout with L and restores the spread exactly with Ctrl+Z", async () => {
+  it("switches the layout with L keeping a typed text, and restores the spread exactly with Ctrl+Z", async () => {
+    const trim = await trimBox();
+    const textBox = page.locator(".editor-stage").getByRole("textbox", { name: "Nội dung chữ" });
+    await page.keyboard.press("t");
+    await page.mouse.click(trim.x + trim.width * 0.6, trim.y + trim.height * 0.86);
+    await textBox.waitFor();
+    await page.keyboard.type("Mãi bên nhau");
+    await page.keyboard.press("Escape");
+    await textBox.waitFor({ state: "detached" });
+    await page.keyboard.press("Escape");
     await saved();
-    const before = (await stored()).spreads[0];
+    const textOn = (spread: StoredAlbum["spreads"][number]) =>
+      spread.panes.flatMap((pane) => pane.elements).find((element) => element.text === "Mãi bên nhau");
+    const before = (await stored()).spreads[0]!;
+    const typed = textOn(before)!;
+    expect(typed).toBeDefined();
     await page.keyboard.press("l");
     await expect.poll(async () => (await stored()).spreads[0]).not.toEqual(before);
+    // Only the photos are laid out anew: the text stays where it was on the paper.
+    expect(textOn((await stored()).spreads[0]!)).toMatchObject({ y: typed.y, h: typed.h });
     await page.keyboard.press("Control+z");
     await expect.poll(async () => (await stored()).spreads[0]).toEqual(before);
   });

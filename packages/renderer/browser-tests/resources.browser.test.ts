@@ -88,6 +88,25 @@ describe("fonts", () => {
     }
   });
 
+  it.each([
+    ["style sheets", { sheets: true, files: false }],
+    ["font files", { sheets: false, files: true }],
+  ])("asks again for fonts whose %s failed, and prints once they come back", async (_, outage) => {
+    const flaky = await openPage(browser, { fontsOffline: outage });
+    try {
+      expect(await flaky.evaluate(() => window.R.fontRefusal())).toContain("QMR-405");
+      Object.assign(outage, { sheets: false, files: false });
+      expect(await flaky.evaluate(() => window.R.fontRefusal())).toBe("");
+      // The failed sheets went: one sheet a family.
+      const families = await flaky.evaluate(() =>
+        [...document.querySelectorAll<HTMLLinkElement>("link[data-qmr-font]")].map((link) => link.dataset.qmrFont),
+      );
+      expect(new Set(families).size).toBe(families.length);
+    } finally {
+      await flaky.context().close();
+    }
+  });
+
   it("refuses to print with QMR-405 naming the faces that did not load", async () => {
     const offline = await openPage(browser, { fontsOffline: true });
     try {

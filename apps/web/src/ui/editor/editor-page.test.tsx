@@ -8,6 +8,7 @@ import {
 } from "@quilmora/application";
 import {
   ANALYSIS_VERSION,
+  coverPhotoIds,
   maxSpreadPhotos,
   newPhoto,
   newTextAt,
@@ -82,7 +83,7 @@ const withFaces: PhotoAnalyzer = {
   analyze: async () => ({ analysis: { v: ANALYSIS_VERSION, hash: "0".repeat(16), sharp: 1, faces: [face] } }),
 };
 
-async function mount(album: Album, path = "/album/a1") {
+async function mount(album: Album, path = "/album/a1", extra: Partial<Services> = {}) {
   metrics = recordingMetrics();
   const albums: AlbumRepository = {
     list: async () => [],
@@ -108,6 +109,7 @@ async function mount(album: Album, path = "/album/a1") {
     photoFiles: { external: false },
     notices: quietNotices(),
     metrics,
+    ...extra,
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");
@@ -424,6 +426,7 @@ describe("editor page", () => {
         .map((element) => (element as PhotoElement).photoId)
         .sort(),
     ).toEqual(["ph-a", "ph-b"]);
+    expect(find("t")).toMatchObject({ type: "text", text: "Lan & Minh" });
   });
 
   it("lays out the first photos a spread holds and names how many are left", async () => {
@@ -458,6 +461,57 @@ describe("editor page", () => {
     await vi.waitFor(() => expect(framed()).toBe(true), { timeout: 10_000 });
     expect(editor.canUndo).toBe(false);
     expect(editor.canRedo).toBe(true);
+  });
+
+  /**
+   * The album open on its cover (reached from an address naming a spread), photo a both on the cover and in the
+   * first spread's frame "a": what arrives from outside the editing must reach the whole album.
+   */
+  async function editThroughCover(extra: Partial<Services> = {}) {
+    await mount(albumWith([firstSpread(), spreadOf("s2", [])]), "/album/a1?mat=2", extra);
+    act(() => editor.cover!.openCover());
+    act(() => editor.cover!.dropOnCover(["ph-a"]));
+    expect(editor.cover!.on).toBe(true);
+    expect(coverPhotoIds(editor.book!)).toEqual(["ph-a"]);
+    return () => editor.book!.spreads[0]!.panes[0]!.elements.find((element) => element.id === "a") as PhotoElement;
+  }
+
+  it("takes an original edited on disk while the cover is open into the cover and every page frame", async () => {
+    let editedOnDisk = false;
+    const photoSources = {
+      supported: true,
+      changed: async (ids: readonly string[]) =>
+        editedOnDisk && ids.includes("ph-a") ? [{ photoId: "ph-a", file: "a-edited.jpg" }] : [],
+      moved: async () => undefined,
+      needsPermission: async () => 0,
+      regrant: async () => undefined,
+    };
+    const importPhoto = async () => ({ id: "ph-a2", width: 900, height: 200, takenAt: 1, name: "a.jpg" });
+    const pageFrame = await editThroughCover({ photoSources, importPhoto } as unknown as Partial<Services>);
+    editedOnDisk = true;
+    await act(async () => void window.dispatchEvent(new Event("focus")));
+    await vi.waitFor(() => expect(coverPhotoIds(editor.book!)).toEqual(["ph-a2"]));
+    expect(pageFrame().photoId).toBe("ph-a2");
+    expect(editor.book!.photos.map((photo) => photo.id)).toEqual(["ph-a2", "ph-b", "ph-r"]);
+  });
+
+  it("holds face results back while the cover is open and frames the whole album after it", async () => {
+    let analysed = 0;
+    // A face near the left edge, so that frame "a", wider in its photo than its frame, moves over to it.
+    const leftFace = {
+      analysis: { v: ANALYSIS_VERSION, hash: "0".repeat(16), sharp: 1, faces: [{ ...face, x: 0.05 }] },
+    };
+    analyzer = { concurrency: 2, analyze: () => Promise.resolve(leftFace).finally(() => analysed++) };
+    const pageFrame = await editThroughCover();
+    const before = pageFrame().crop;
+    await vi.waitFor(() => expect(analysed).toBe(3), { timeout: 10_000 });
+    await act(async () => undefined);
+    expect(editor.book!.photos.some((photo) => photo.analysis)).toBe(false);
+    act(() => editor.cover!.closeCover());
+    await vi.waitFor(() =>
+      expect(editor.book!.photos.every((photo) => photo.analysis?.faces?.length === 1)).toBe(true),
+    );
+    expect(pageFrame().crop).not.toEqual(before);
   });
 
   it("refuses a spread beyond the 200th and says why, staying on the spread", async () => {

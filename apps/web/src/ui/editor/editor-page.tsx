@@ -89,9 +89,10 @@ export default function EditorPage({ controls }: EditorPageProps) {
     if (!loaded) return;
     const index = spreadFromParam(mat, spreadCount);
     if (index !== null) setSpreadIndex(index);
-    // Only when the album or the address changes: a spread added later must not move the view back.
+    // Only when the album or the address changes: a spread added later must not move the view back, and opening
+    // the cover (which gives `setSpreadIndex` anew) must not close it again.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [loaded, mat, setSpreadIndex]);
+  }, [loaded, mat]);
 
   useEffect(() => {
     if (loaded) recentAlbum.set(loaded);

@@ -59,6 +59,8 @@ export interface EditorApi {
   readonly canRedo: boolean;
   /** One undo step on the real album, also in cover mode. */
   commitBook(edit: AlbumEdit): void;
+  /** A change of the real album without an undo step, also in cover mode: what arrives from outside the editing. */
+  liveBook(edit: AlbumEdit): void;
 
   readonly tool: Tool;
   setTool(tool: Tool): void;

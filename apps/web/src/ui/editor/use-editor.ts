@@ -105,6 +105,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): P
     [changes, coverOn],
   );
   const commitBook = useCallback((edit: AlbumEdit) => void changes.commit(edit), [changes]);
+  const liveBook = useCallback((edit: AlbumEdit) => changes.live(edit), [changes]);
   const discard = useCallback(() => changes.discard(), [changes]);
   const retract = useCallback(() => changes.retract(), [changes]);
   const undo = useCallback(() => {
@@ -170,8 +171,9 @@ export function useEditor(albumId: string, notify: (message: string) => void): P
     [changes, notify, services.id, spreadId, coverOn],
   );
 
-  // Originals edited on disk replace their photos without an undo step, as an import would.
-  const sync = useEditedPhotoSync(book, live, notify);
+  // Originals edited on disk replace their photos without an undo step, as an import would, all over the album:
+  // through the cover's view the pages' frames would lose the photo that only the cover saw replaced.
+  const sync = useEditedPhotoSync(book, liveBook, notify);
   const aspectOf = useCallback((pane: Pane) => (book ? paneAspect(book.spec, pane.side) : 1), [book]);
 
   return {
@@ -191,6 +193,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): P
     canUndo: changes.canUndo,
     canRedo: changes.canRedo,
     commitBook,
+    liveBook,
     tool,
     setTool,
     editing,
