@@ -3,6 +3,7 @@ import { createRequire } from "node:module";
 import path from "node:path";
 import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
+import { z } from "zod";
 
 const require = createRequire(import.meta.url);
 
@@ -32,8 +33,51 @@ function faceModels(): Plugin {
   };
 }
 
+const ICON_SUBSET = "iconify-subset:";
+const iconSetSchema = z.object({
+  width: z.number().optional(),
+  height: z.number().optional(),
+  icons: z.record(
+    z.string(),
+    z.object({ body: z.string(), width: z.number().optional(), height: z.number().optional() }),
+  ),
+});
+
+/**
+ * "iconify-subset:SET:a,b" is a module of just those icons of the installed Iconify JSON set "@iconify-json/SET",
+ * so a chunk carries a few kilobytes of icon data instead of the whole set. Icons are never fetched at run time:
+ * the shell's content policy and the closed network forbid an icon API. A missing name fails the build.
+ */
+function iconSubset(): Plugin {
+  return {
+    name: "quilmora-iconify-subset",
+    resolveId(id) {
+      return id.startsWith(ICON_SUBSET) ? `\0${id}` : null;
+    },
+    load(id) {
+      if (!id.startsWith(`\0${ICON_SUBSET}`)) return null;
+      const [set = "", list = ""] = id.slice(ICON_SUBSET.length + 1).split(":");
+      if (!/^[a-z0-9-]+$/.test(set)) this.error(`bad icon set name "${set}"`);
+      const file = require.resolve(`@iconify-json/${set}/icons.json`);
+      this.addWatchFile(file);
+      const data = iconSetSchema.parse(JSON.parse(readFileSync(file, "utf8")));
+      const picked: Record<string, { body: string; width: number; height: number }> = {};
+      for (const name of list.split(",")) {
+        const icon = data.icons[name];
+        if (icon === undefined) this.error(`@iconify-json/${set} has no icon "${name}"`);
+        picked[name] = {
+          body: icon.body,
+          width: icon.width ?? data.width ?? 16,
+          height: icon.height ?? data.height ?? 16,
+        };
+      }
+      return `export default ${JSON.stringify(picked)};`;
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react(), faceModels()],
+  plugins: [react(), faceModels(), iconSubset()],
   build: {
     outDir: "dist",
     emptyOutDir: true,

@@ -15,6 +15,17 @@ describe("the release bundle", () => {
     expect(code).toContain("/api/auth/verify");
   });
 
+  it("draws its animated icons from its own files, never from an icon API", async () => {
+    const files = await readdir(path.join(DIST, "assets"));
+    const player = files.filter((name) => name.startsWith("animated-icon-player-") && name.endsWith(".js"));
+    expect(player).toHaveLength(1);
+    const code = await readFile(path.join(DIST, "assets", player[0]!), "utf8");
+    expect(code).toContain("<animate");
+    for (const name of files.filter((file) => file.endsWith(".js"))) {
+      expect(await readFile(path.join(DIST, "assets", name), "utf8"), name).not.toContain("iconify.design");
+    }
+  });
+
   it("paints the theme from an inline script ahead of every other script", async () => {
     const html = await readFile(path.join(DIST, "index.html"), "utf8");
     const first = html.indexOf("<script");

@@ -1,4 +1,5 @@
 import { t } from "@quilmora/i18n";
+import { AnimatedIcon } from "../animated-icon";
 import { ErrorNote } from "../error-note";
 import { progressView } from "./export-defaults";
 import type { JobState } from "./export-job";
@@ -25,6 +26,7 @@ function Result({ job }: { job: JobState }) {
     case "done":
       return (
         <p className="export-result" role="status">
+          <AnimatedIcon name="done" />
           {job.toFolder
             ? t('Đã lưu bản in vào thư mục "{file}".', { file: job.file })
             : t('Đã lưu "{file}" vào thư mục Tải về của trình duyệt.', { file: job.file })}
@@ -50,7 +52,10 @@ export function ExportActions({ job, label, disabled, onStart, onCancel, eta = "
     return (
       <div className="export-actions" aria-live="polite">
         <div className="export-progress" role="status">
-          <span>{t("Đang dựng tấm {done} trên {total}", { done: sheet, total: job.total })}</span>
+          <span className="export-progress-text">
+            <AnimatedIcon name="export" />
+            {t("Đang dựng tấm {done} trên {total}", { done: sheet, total: job.total })}
+          </span>
           <span className="export-percent">{percent} %</span>
         </div>
         <progress value={percent} max={100} aria-label={t("Tiến độ xuất file")} />
