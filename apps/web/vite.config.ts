@@ -76,8 +76,25 @@ function iconSubset(): Plugin {
   };
 }
 
-export default defineConfig({
+const packageSchema = z.object({ version: z.string() });
+
+/**
+ * The version a built page reports (About, bug reports): QUILMORA_VERSION from the build's environment when given,
+ * as for the shell's build setting of that name, else this package's version. The development server reports none.
+ */
+function webVersion(): string {
+  const given = process.env.QUILMORA_VERSION;
+  const own = packageSchema.parse(JSON.parse(readFileSync(path.join(import.meta.dirname, "package.json"), "utf8")));
+  const version = given === undefined || given === "" ? own.version : given;
+  if (!/^[0-9]+\.[0-9]+\.[0-9]+$/.test(version)) {
+    throw new Error(`QUILMORA_VERSION must be three numbers such as 1.3.0, not "${version}"`);
+  }
+  return version;
+}
+
+export default defineConfig(({ command }) => ({
   plugins: [react(), faceModels(), iconSubset()],
+  define: command === "build" ? { "import.meta.env.VITE_WEB_VERSION": JSON.stringify(webVersion()) } : {},
   build: {
     outDir: "dist",
     emptyOutDir: true,
@@ -96,4 +113,4 @@ export default defineConfig({
     // Module workers: the analysis worker's detector needs one.
     format: "es",
   },
-});
+}));
