@@ -95,6 +95,13 @@ function webVersion(): string {
 export default defineConfig(({ command }) => ({
   plugins: [react(), faceModels(), iconSubset()],
   define: command === "build" ? { "import.meta.env.VITE_WEB_VERSION": JSON.stringify(webVersion()) } : {},
+  server: {
+    host: "127.0.0.1",
+    // The development server is the development build: it asks "/api/" on its own origin, as the page does on the
+    // web site, and this hands it to the development service that `make run` starts (or QUILMORA_API_BASE's).
+    // The Host header stays the development server's, which the service's request guard takes as same-origin.
+    proxy: { "/api": { target: process.env.QUILMORA_API_BASE ?? "http://127.0.0.1:47870", changeOrigin: false } },
+  },
   build: {
     outDir: "dist",
     emptyOutDir: true,

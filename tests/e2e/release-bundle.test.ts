@@ -12,6 +12,8 @@ describe("the release bundle", () => {
     const code = (await Promise.all(files.map((name) => readFile(path.join(DIST, "assets", name), "utf8")))).join("\n");
     expect(files.length).toBeGreaterThan(0);
     expect(code).not.toContain("/api/dev/");
+    expect(code).not.toContain("/dev/hop-thu");
+    expect(files.filter((name) => name.startsWith("dev-"))).toEqual([]);
     expect(code).toContain("/api/auth/verify");
   });
 
