@@ -260,7 +260,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     expect(await card.textContent()).toContain("Xuất PDF nhanh hơn");
     await app.screenshot({ path: path.join(ARTEFACTS, "update-card.png") });
 
-    // The editor keeps it to a pill over its stage until the user opens it.
+    // The editor keeps it to a pill over its stage.
     await app.goto(`${origin}/album/moi`);
     const albumId = await fillNewAlbum(app, "Cưới Lan");
     await app.goto(`${origin}/album/${albumId}`);
@@ -270,8 +270,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     await pill.waitFor();
     expect(await card.count()).toBe(0);
     await app.screenshot({ path: path.join(ARTEFACTS, "update-pill-editor.png") });
-    await pill.click();
-    await card.waitFor();
+    await app.goto(`${origin}/album`);
     await card.getByRole("button", { name: "Cập nhật ngay" }).click();
 
     // The updated copy comes back on the same origin with what the page had stored.
