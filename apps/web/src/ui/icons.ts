@@ -9,7 +9,6 @@ export {
   // toolbar
   House as Home,
   Bell as NoticeIcon,
-  BellRing as NoticeRingIcon,
   ExternalLink as NoticeLinkIcon,
   Undo2 as Undo,
   Redo2 as Redo,

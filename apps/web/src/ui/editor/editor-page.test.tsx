@@ -1,9 +1,11 @@
 // @vitest-environment jsdom
 import {
+  AppUpdateService,
   LocalFontsStore,
   PendingWork,
   SettingsService,
   type AlbumRepository,
+  type AppUpdatePort,
   type PhotoAnalyzer,
 } from "@quilmora/application";
 import {
@@ -77,6 +79,8 @@ let ids = 0;
 let metrics: ReturnType<typeof recordingMetrics>;
 /** Finds nothing unless a test gives it faces. */
 let analyzer: PhotoAnalyzer;
+/** The web's port unless a test plays the shell. */
+let updates: AppUpdatePort;
 const face = { x: 0.4, y: 0.2, w: 0.2, h: 0.3, s: 0.9 };
 const withFaces: PhotoAnalyzer = {
   concurrency: 2,
@@ -96,6 +100,7 @@ async function mount(album: Album, path = "/album/a1", extra: Partial<Services> 
     clock: { now: () => 5 },
     id: () => `n${++ids}`,
     pendingWork: new PendingWork(),
+    appUpdate: new AppUpdateService(updates, new PendingWork()),
     recentAlbum: { get: () => null, set: () => undefined },
     photoAnalyzer: analyzer,
     photoSources: { supported: false },
@@ -179,6 +184,7 @@ beforeEach(() => {
   stage = { width: 1296, height: 700 };
   ids = 0;
   analyzer = { concurrency: 1, analyze: async () => ({ analysis: null }) };
+  updates = { supported: false } as AppUpdatePort;
   stubStageLayout(() => stage);
 });
 
@@ -546,6 +552,23 @@ describe("editor page", () => {
     // The turned frame is taller than the page, so its top lies above the trim.
     const side = 0.2 * width * Math.SQRT1_2 + height * Math.SQRT1_2;
     expect(parseFloat(bar.style.top)).toBeCloseTo(height / 2 - side / 2 + 6);
+  });
+
+  it("offers a new version as a collapsed pill over the stage, which opens into the card", async () => {
+    const offered = {
+      state: "available",
+      current: "1.3.0",
+      manual: false,
+      latest: { version: "1.4.0", notesVi: ["Sửa lỗi"], notesEn: [], size: 1 },
+      progress: null,
+      error: null,
+    } as const;
+    updates = { ...({} as AppUpdatePort), supported: true, status: async () => offered };
+    await mount(albumWith([firstSpread()]));
+    const pill = q(".editor-stage .editor-update button");
+    expect(pill.getAttribute("aria-label")).toBe("Có bản Quilmora mới 1.4.0, bấm để xem");
+    await act(async () => pill.click());
+    expect(q(".editor-stage .editor-update .update-card").textContent).toContain("Cập nhật ngay");
   });
 
   it("draws a tiny stage at 0.2 px per mm", async () => {

@@ -10,6 +10,7 @@ import { ErrorNote } from "../error-note";
 import { MenuBar } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
 import { useToast } from "../toast";
+import { UpdateCard } from "../update-card";
 import { useSettings } from "../use-settings";
 import type { EditorActions } from "./commands/editor-actions";
 import { spreadFromParam } from "./commands/editor-commands";
@@ -146,6 +147,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
         }
         dock={<Filmstrip editor={editor} removal={removal} onOverview={() => setView({ kind: "overview" })} />}
         right={<Inspector editor={editor} />}
+        update={<UpdateCard startCollapsed />}
       />
       {Overlays ? <Overlays editor={actions} menusRef={menusRef} /> : null}
       <EditorDialogs editor={editor} />

@@ -21,6 +21,7 @@ import { Link, useNavigate, useParams } from "react-router";
 import { useServices, useSession } from "../app-context";
 import { AlbumNotOpen } from "../album-missing";
 import { AlbumSteps } from "../album-steps";
+import { AnimatedIcon } from "../animated-icon";
 import { ConfirmDialog } from "../confirm-dialog";
 import { ErrorNote } from "../error-note";
 import { AutoLayout, Close, FillTemplateIcon, PhotoIcon, StarIcon, Upload, VarsheenImportIcon } from "../icons";
@@ -386,7 +387,7 @@ export default function PhotosPage() {
             </VarsheenHostNotes>
             {importing && !downloading ? (
               <div className="photos-progress" role="status">
-                <Upload aria-hidden="true" size={18} className="ic" />
+                <AnimatedIcon name="import" />
                 <span>
                   {t("Đang nhập ảnh {done} trên {total}…", { done: imports.state.done, total: imports.state.total })}
                 </span>
@@ -487,7 +488,7 @@ export default function PhotosPage() {
                 disabled={photoCount === 0 || importing || preparing}
                 onClick={() => (holdsContent(album) ? setConfirm(true) : void layOut(pages))}
               >
-                <AutoLayout aria-hidden="true" size={20} />
+                {preparing ? <AnimatedIcon name="arrange" size={20} /> : <AutoLayout aria-hidden="true" size={20} />}
                 {preparing ? t("Đang xem kỹ ảnh…") : t("Tự dàn trang")}
               </button>
               <Link className="btn-link photos-skip" to={`/album/${album.id}`}>
