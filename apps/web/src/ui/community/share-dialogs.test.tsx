@@ -153,6 +153,30 @@ describe("the share dialog", () => {
     expect(shown.text()).toContain("preview canvas lost");
   });
 
+  it("keeps the send button off while the preview failed, until a retry renders one", async () => {
+    const failing = vi.fn().mockRejectedValueOnce(new Error("canvas lost")).mockResolvedValue("/9j/4AAQ");
+    shown = await mount(
+      <ShareLayoutDialog
+        template={template("mine-7", "Cưới xanh")}
+        pageAspect={1.5}
+        onClose={() => undefined}
+        onShared={() => undefined}
+      />,
+      { community: fakeCommunity(), renderLayoutPreview: failing },
+    );
+    await settle();
+    await tick("Mẫu do tôi tự thiết kế, không chép của ai.");
+    await tick("Tôi đồng ý cho mọi người dùng mẫu này, kể cả cho album bán cho khách.");
+    expect(shown.text()).toContain("Không dựng được ảnh xem trước. Thử lại.");
+    expect(shown.button("Gửi chờ duyệt")!.disabled).toBe(true);
+    await press(shown.button("Thử lại"));
+    await settle();
+    expect(document.body.querySelector<HTMLImageElement>(".share-preview img")!.src).toBe(
+      "data:image/jpeg;base64,/9j/4AAQ",
+    );
+    expect(shown.button("Gửi chờ duyệt")!.disabled).toBe(false);
+  });
+
   it("holds back a layout with a font outside the library and says which", async () => {
     await openOne(template("mine-6", "Cưới xanh", "Phông Riêng"), async () => ({ ok: true, id: "c" }));
     await tick("Mẫu do tôi tự thiết kế, không chép của ai.");
