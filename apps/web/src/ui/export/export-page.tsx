@@ -312,9 +312,7 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
               <PrintCheckList report={check.report} checking={check.checking} action={goTo} limit={CHECK_PLACES} />
             </section>
           ) : null}
-          {goal === "print" ? (
-            <CoverExportPanel album={album} settings={settings} personal={personal} originalsHold={originalsHold} />
-          ) : null}
+          {goal === "print" ? <CoverExportPanel album={album} settings={settings} personal={personal} /> : null}
         </div>
         <aside className="export-right">
           {goal === "print" ? (
