@@ -262,8 +262,9 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
             </BrandPreviewStage>
           </div>
           <aside className="export-right">
+            {album.varsheen ? <VarsheenProofPanel album={album} brand={brand} mutate={mutate} /> : null}
             <ReviewPanel album={album} brand={brand} />
-            <VarsheenProofPanel album={album} brand={brand} mutate={mutate} />
+            {album.varsheen ? null : <VarsheenProofPanel album={album} brand={brand} mutate={mutate} />}
           </aside>
         </div>
       </main>
