@@ -4,6 +4,7 @@ import { t } from "@quilmora/i18n";
 import { useState } from "react";
 import { useServices } from "../app-context";
 import { ErrorNote } from "../error-note";
+import { IconButton } from "../icon-button";
 import { Delete, SaveIcon } from "../icons";
 
 /** Long enough to tell files apart, short enough for any folder. */
@@ -55,25 +56,13 @@ export function DamagedAlbumCard({ entry, onDelete, onSaved }: DamagedAlbumCardP
           {name}
         </h2>
         <div className="album-card-actions">
-          <button
-            type="button"
-            className="ib ib-md"
-            aria-label={t("Lưu nguyên trạng ra file")}
-            data-tip={t("Lưu nguyên trạng ra file")}
+          <IconButton
+            icon={SaveIcon}
+            label={t("Lưu nguyên trạng ra file")}
             disabled={saving}
             onClick={() => void save()}
-          >
-            <SaveIcon aria-hidden="true" size={18} className="ic" />
-          </button>
-          <button
-            type="button"
-            className="ib ib-md ib-danger"
-            aria-label={t("Xoá album")}
-            data-tip={t("Xoá album")}
-            onClick={() => onDelete({ id: entry.id, name })}
-          >
-            <Delete aria-hidden="true" size={18} className="ic" />
-          </button>
+          />
+          <IconButton icon={Delete} label={t("Xoá album")} danger onClick={() => onDelete({ id: entry.id, name })} />
         </div>
       </div>
       <ErrorNote error={entry.damage} />
