@@ -37,13 +37,17 @@ async function tick(label: string) {
   await act(async () => box.querySelector("input")!.click());
 }
 
-async function openOne(layout: LayoutTemplate, share: (request: unknown) => Promise<ShareResult>) {
+async function openOne(
+  layout: LayoutTemplate,
+  share: (request: unknown) => Promise<ShareResult>,
+  renderLayoutPreview: () => Promise<string> = preview,
+) {
   const shareSpy = vi.fn(share);
   const community = fakeCommunity({ share: shareSpy });
   const onShared = vi.fn();
   shown = await mount(
     <ShareLayoutDialog template={layout} pageAspect={1.5} onClose={() => undefined} onShared={onShared} />,
-    { community, renderLayoutPreview: preview },
+    { community, renderLayoutPreview },
   );
   await settle();
   return { share: shareSpy, onShared };
@@ -155,16 +159,7 @@ describe("the share dialog", () => {
 
   it("keeps the send button off while the preview failed, until a retry renders one", async () => {
     const failing = vi.fn().mockRejectedValueOnce(new Error("canvas lost")).mockResolvedValue("/9j/4AAQ");
-    shown = await mount(
-      <ShareLayoutDialog
-        template={template("mine-7", "Cưới xanh")}
-        pageAspect={1.5}
-        onClose={() => undefined}
-        onShared={() => undefined}
-      />,
-      { community: fakeCommunity(), renderLayoutPreview: failing },
-    );
-    await settle();
+    await openOne(template("mine-7", "Cưới xanh"), async () => ({ ok: true, id: "c" }), failing);
     await tick("Mẫu do tôi tự thiết kế, không chép của ai.");
     await tick("Tôi đồng ý cho mọi người dùng mẫu này, kể cả cho album bán cho khách.");
     expect(shown.text()).toContain("Không dựng được ảnh xem trước. Thử lại.");
