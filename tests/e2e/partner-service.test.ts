@@ -288,6 +288,11 @@ describe("partner photo service", () => {
       await pickFolder(proofs);
       await page.goto(`${origin}/album/${albumId}/xuat?muc=duyet`);
       await page.getByRole("heading", { name: "Duyệt trên Varsheen" }).waitFor(WAIT);
+      // A linked album proofs on the partner service first; the review file is the other way.
+      expect(await page.locator(".export-right h2").allTextContents()).toEqual([
+        "Duyệt trên Varsheen",
+        "Hoặc gửi file duyệt",
+      ]);
       await page.getByRole("button", { name: "Lưu ảnh các mặt cho khách duyệt" }).click();
       await page.getByText("3 mặt, lưu lúc").waitFor({ timeout: 120_000 });
 

@@ -55,7 +55,10 @@ export interface ReviewPanelProps {
   readonly brand: StudioBrandState;
 }
 
-/** "Gửi khách duyệt": one self-contained HTML file of the album, made on this machine. */
+/**
+ * "Gửi khách duyệt": one self-contained HTML file of the album, made on this machine. For an album linked to the
+ * partner service its proofing comes first, and this is the other way.
+ */
 export function ReviewPanel({ album, brand }: ReviewPanelProps) {
   const { exportDeps, reviewImageUrl, metrics, isDesktop } = useServices();
   const [run, setRun] = useState<Run>({ kind: "idle" });
@@ -96,7 +99,7 @@ export function ReviewPanel({ album, brand }: ReviewPanelProps) {
   const busy = run.kind === "busy";
   return (
     <section className="card review-panel" aria-labelledby="review-panel-title">
-      <h2 id="review-panel-title">{t("Gửi khách duyệt")}</h2>
+      <h2 id="review-panel-title">{album.varsheen ? t("Hoặc gửi file duyệt") : t("Gửi khách duyệt")}</h2>
       <ol className="review-steps">
         {STEPS.map((step) => (
           <li key={step}>{t(step)}</li>

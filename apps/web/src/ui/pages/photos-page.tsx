@@ -1,4 +1,4 @@
-import { addPhotos, type PickedPhoto } from "@quilmora/application";
+import type { PickedPhoto } from "@quilmora/application";
 import {
   applyPhotoAnalysis,
   emptyFrames,
@@ -37,7 +37,7 @@ import { MissingOriginalsBar } from "../photos/missing-originals-bar";
 import { SmartLayoutPanel } from "../photos/smart-layout-panel";
 import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { usePhotoAnalysis } from "../photos/use-photo-analysis";
-import { usePhotoImport } from "../photos/use-photo-import";
+import { addImported, usePhotoImport } from "../photos/use-photo-import";
 import { useSmartLayoutChoice } from "../photos/use-smart-layout-choice";
 import { YearbookPanel } from "../photos/yearbook-panel";
 import {
@@ -278,7 +278,7 @@ export default function PhotosPage() {
   const navigate = useNavigate();
   const { album, mutate, update, flush, latest, loadError } = useAlbum(albumId);
   const [toast, showToast] = useToast();
-  const imports = usePhotoImport((photos) => mutate((current) => addPhotos(current, photos)));
+  const imports = usePhotoImport((photos) => addImported(mutate, photos));
   const analysis = usePhotoAnalysis({
     photos: () => latest()?.photos,
     apply: (results) => mutate((current) => applyPhotoAnalysis(current, results)),
