@@ -2,9 +2,11 @@
 // has (a smaller level while the right one loads), starts the load and asks the views to redraw, coalesced.
 import { designById, recolorPattern } from "@quilmora/library";
 import type { DesignDef, PatternTint } from "@quilmora/domain";
+import { ctx2d, makeCanvas } from "./canvas";
 import { colorReadyBlob } from "./color-pipeline";
 import type { PersonalAssetImages } from "./personal-asset-images";
 import type { CanvasColorSpace, FractionRect, RenderResources, Source } from "./types";
+import { drawUpright, turnedSize, uprightSource } from "./upright-image";
 
 /** Preview levels stored at import (pixels along the long side). */
 export const LEVELS = [512, 1600] as const;
@@ -433,10 +435,22 @@ export class ImageCache implements RenderResources {
       const preview = await this.shared(photoId);
       return preview && { ...preview, fromPreview: true };
     }
+    // A PNG or WebP is decoded as stored and turned here; the decoder turns a JPEG itself.
+    const source = await uprightSource(await colorReadyBlob(blob));
+    const stored = turnedSize(size, source.orientation);
     const bitmapOptions: ImageBitmapOptions = { imageOrientation: "from-image", colorSpaceConversion: "default" };
     if (!size.full) {
-      Object.assign(bitmapOptions, { resizeWidth: size.width, resizeHeight: size.height, resizeQuality: "high" });
+      Object.assign(bitmapOptions, { resizeWidth: stored.width, resizeHeight: stored.height, resizeQuality: "high" });
     }
-    return { bitmap: await this.decode(await colorReadyBlob(blob), bitmapOptions), owned: true };
+    const bitmap = await this.decode(source.blob, bitmapOptions);
+    if (source.orientation === 1) return { bitmap, owned: true };
+    try {
+      const shown = turnedSize(bitmap, source.orientation);
+      const canvas = makeCanvas(shown.width, shown.height) as OffscreenCanvas;
+      drawUpright(ctx2d(canvas, { colorSpace: space }), bitmap, source.orientation, shown);
+      return { bitmap: canvas.transferToImageBitmap(), owned: true };
+    } finally {
+      bitmap.close();
+    }
   }
 }
