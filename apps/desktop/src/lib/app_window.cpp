@@ -35,7 +35,6 @@ constexpr std::string_view kSessionEntry = "/__k/";
 
 constexpr std::string_view kCloseRequestedScript = "window.dispatchEvent(new Event('quilmora:close-requested'))";
 
-constexpr milliseconds kHoldSyncInterval{200};
 constexpr milliseconds kBoundsPollInterval{1500};
 // A new window that never asks for a document (window.open() without an address) is closed after this.
 constexpr milliseconds kPopupDecisionLimit{3000};
@@ -85,6 +84,7 @@ AppWindow::AppWindow(platform::EventLoop& loop, std::shared_ptr<ServerState> sta
 }
 
 AppWindow::~AppWindow() {
+  stop_hold_listener();
   client_.reset();
   if (process_) process_->terminate(std::chrono::seconds(2));
 }
@@ -180,6 +180,7 @@ void AppWindow::on_attached(const json& params) {
   if (type == "page" && page_session_.empty() && !closing_) {
     page_target_ = target;
     page_session_ = session;
+    start_hold_listener();
     prepare_page(session);
     return;
   }
@@ -245,7 +246,6 @@ void AppWindow::navigate() {
          log("không đặt được cookie phiên qua DevTools: " + answer.error().code);
          send("Page.navigate", {{"url", session_address_}}, page_session_);
        });
-  sync_close_hold();
   if (setup_.keep_state || setup_.min_width > 0) poll_bounds();
 }
 
@@ -334,8 +334,6 @@ void AppWindow::centre_window(std::function<void()> then) {
 
 void AppWindow::on_new_document() {
   leaving_ = false;
-  // A new top-level document starts without the hold; the next sync tells it again.
-  hold_sent_.reset();
   // Exports run in the page: a document that replaced it (a reload while busy) has none until it says so.
   auto& guard = state_->desktop.close_guard;
   if (guard.exporting.load()) desktop_api::set_exporting(guard, false);
@@ -387,19 +385,31 @@ void AppWindow::on_dialog(const json& params) {
   send("Runtime.evaluate", {{"expression", std::string(kCloseRequestedScript)}}, page_session_);
 }
 
-void AppWindow::sync_close_hold() {
-  if (window_gone_ || closing_) return;
+void AppWindow::start_hold_listener() {
+  // Busy reports arrive on request threads; each is answered once the page has the hold, so the window is told
+  // at once rather than on a timer that a close could beat.
+  auto& guard = state_->desktop.close_guard;
+  std::lock_guard lock(guard.mutex);
+  guard.hold_listener = [weak = weak_from_this(), loop = &loop_](std::function<void()> passed) {
+    loop->post([weak, passed = std::move(passed)] {
+      if (auto self = weak.lock()) return self->pass_hold(passed);
+      passed();
+    });
+  };
+}
+
+void AppWindow::stop_hold_listener() {
+  auto& guard = state_->desktop.close_guard;
+  std::lock_guard lock(guard.mutex);
+  guard.hold_listener = nullptr;
+}
+
+void AppWindow::pass_hold(const std::function<void()>& passed) {
+  if (window_gone_ || closing_ || page_session_.empty()) return passed();
   const auto& guard = state_->desktop.close_guard;
   const bool hold = guard.exporting.load() && !guard.close_allowed.load();
-  if (hold_sent_ != hold) {
-    hold_sent_ = hold;
-    send("Runtime.evaluate", {{"expression", std::string("window.__quilmoraHoldClose=") + (hold ? "true" : "false")}},
-         page_session_);
-  }
-  std::weak_ptr<AppWindow> weak = weak_from_this();
-  loop_.post_after(kHoldSyncInterval, [weak] {
-    if (auto self = weak.lock()) self->sync_close_hold();
-  });
+  send("Runtime.evaluate", {{"expression", std::string("window.__quilmoraHoldClose=") + (hold ? "true" : "false")}},
+       page_session_, [passed](const Result<json>&) { passed(); });
 }
 
 void AppWindow::poll_bounds() {
@@ -449,6 +459,7 @@ void AppWindow::bring_forward() {
 void AppWindow::on_page_gone() {
   if (window_gone_) return;
   window_gone_ = true;
+  stop_hold_listener();
   if (setup_.keep_state && !state_written_) {
     write_window_record(setup_.roaming_dir, "main", bounds_);
     state_written_ = true;
@@ -464,6 +475,7 @@ void AppWindow::on_browser_closed() {
 
 void AppWindow::shut_down() {
   closing_ = true;
+  stop_hold_listener();
   if (setup_.keep_state && !window_gone_ && !browser_closed_ && !page_target_.empty()) {
     // The last size and place, not the last one the regular look saw.
     auto seen = std::make_shared<bool>(false);

@@ -92,7 +92,10 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   void on_request_paused(const platform::DevToolsEvent& event);
   void on_popup_request(const std::string& session, const nlohmann::json& params);
   void on_dialog(const nlohmann::json& params);
-  void sync_close_hold();
+  void start_hold_listener();
+  void stop_hold_listener();
+  // Tells the page whether a close is held, then calls `passed`, also when the page cannot be told.
+  void pass_hold(const std::function<void()>& passed);
   void poll_bounds();
   void remember_bounds(const nlohmann::json& bounds);
   void on_page_gone();
@@ -111,8 +114,6 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   std::optional<int> window_id_;
   // New windows the page asked for: session to target. Each is closed at its first document request.
   std::map<std::string, std::string> popups_;
-  // What the page's before-unload handler was last told; none after a new document.
-  std::optional<bool> hold_sent_;
   // The browser announced a departure of the page's document: the next before-unload question is not a close.
   bool leaving_ = false;
   WindowRecord bounds_;
