@@ -30,6 +30,23 @@ constexpr std::string_view kCloseHoldScript =
     "addEventListener('beforeunload',function(e){"
     "if(window.__quilmoraHoldClose===true&&!leaving){e.preventDefault();e.returnValue='';}});})();}";
 
+// Navigations that fetch nothing (mailto, about, data, blob, file and other schemes) never pass the document
+// request interception, and Chromium carries some of them out at once: a data or about address replaces the page
+// with an error or blank page, and mail addresses go to Chromium's own handler. This hook, in a script world of
+// its own that the page can neither see nor change, stops each one the page starts in the top frame and hands its
+// address to the shell, which puts it to the navigation policy. Web addresses go on to the interception; downloads
+// and steps through the history are left alone. Script addresses never get here: the page's content security
+// policy refuses them.
+constexpr std::string_view kNavigationWorld = "quilmora-navigation";
+constexpr std::string_view kNavigationGateScript =
+    "if(window.top===window&&window.navigation){(function(){var waiting=[],taker=null;"
+    "navigation.addEventListener('navigate',function(e){var to=e.destination.url;"
+    "var scheme=to.slice(0,to.indexOf(':')).toLowerCase();"
+    "if(scheme==='http'||scheme==='https'||!e.cancelable||e.downloadRequest!==null)return;"
+    "e.preventDefault();if(taker){var take=taker;taker=null;take(to);}else if(waiting.length<16){waiting.push(to);}});"
+    "window.__quilmoraNextNavigation=function(){return waiting.length?Promise.resolve(waiting.shift()):"
+    "new Promise(function(resolve){taker=resolve;});};})();}";
+
 // Where the session address carries the key; the gate answers it with the session cookie.
 constexpr std::string_view kSessionEntry = "/__k/";
 
@@ -204,13 +221,16 @@ void AppWindow::prepare_page(const std::string& session) {
   // The page navigates only once every command before it has been answered, whatever the answer: a command still
   // on its way to the first document's renderer is lost when the navigation moves the page to a renderer of its
   // own origin, and the start scripts and page events with it.
-  auto unanswered = std::make_shared<int>(6);
+  auto unanswered = std::make_shared<int>(7);
   const auto answered = [this, unanswered](const Result<json>&) {
     if (--*unanswered == 0) navigate();
   };
   send("Page.enable", json::object(), session, answered);
   send("Page.addScriptToEvaluateOnNewDocument", {{"source", top_frame_only(setup_.start_script)}}, session, answered);
   send("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(kCloseHoldScript)}}, session, answered);
+  send("Page.addScriptToEvaluateOnNewDocument",
+       {{"source", std::string(kNavigationGateScript)}, {"worldName", std::string(kNavigationWorld)}}, session,
+       answered);
   send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}}})}}, session,
        answered);
   send("Runtime.runIfWaitingForDebugger", json::object(), session, answered);
@@ -337,6 +357,51 @@ void AppWindow::on_new_document() {
   // Exports run in the page: a document that replaced it (a reload while busy) has none until it says so.
   auto& guard = state_->desktop.close_guard;
   if (guard.exporting.load()) desktop_api::set_exporting(guard, false);
+  watch_navigations();
+}
+
+void AppWindow::watch_navigations() {
+  // The gate's world of the new document; the last document's watch ends with its document.
+  const auto document = ++document_count_;
+  send("Page.createIsolatedWorld", {{"frameId", page_target_}, {"worldName", std::string(kNavigationWorld)}},
+       page_session_, [this, document](const Result<json>& answer) {
+         const auto context = answer ? int_member(*answer, "executionContextId") : std::nullopt;
+         if (context) take_navigation(document, *context);
+       });
+}
+
+void AppWindow::take_navigation(std::uint64_t document, int context) {
+  if (document != document_count_ || window_gone_ || closing_) return;
+  send("Runtime.evaluate",
+       {{"expression", "window.__quilmoraNextNavigation()"},
+        {"contextId", context},
+        {"awaitPromise", true},
+        {"returnByValue", true}},
+       page_session_, [this, document, context](const Result<json>& answer) {
+         // An error is the document going away, or a gate that is not there: either way this watch is over.
+         if (!answer || answer->contains("exceptionDetails")) return;
+         const auto& value = object_member(*answer, "result");
+         const auto address = value.find("value");
+         if (document == document_count_ && address != value.end() && address->is_string()) {
+           on_stopped_navigation(address->get<std::string>());
+         }
+         take_navigation(document, context);
+       });
+}
+
+void AppWindow::on_stopped_navigation(const std::string& address) {
+  const auto decision = navigation_policy(address, state_->desktop.port);
+  switch (decision.kind) {
+    case NavigationDecision::Kind::Allow:
+      // The page's own attempt was stopped before it began; the browser's own navigation is not stopped again.
+      send("Page.navigate", {{"url", address}}, page_session_);
+      return;
+    case NavigationDecision::Kind::OpenExternal:
+      open_external_url(decision.external);
+      return;
+    case NavigationDecision::Kind::Deny:
+      return;
+  }
 }
 
 void AppWindow::on_request_paused(const platform::DevToolsEvent& event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -38,9 +39,9 @@ struct WindowSetup {
 
 // The window "main": one browser process with one page, driven over the DevTools pipe. It gives the page the
 // session cookie and opens the start page, holds the page to the shell's origin (navigation policy on every
-// document request, no second window), runs the start script before the page's scripts, sends downloads to the
-// user's download folder and puts closes of the window (never a reload or a link) to the close guard. Everything
-// runs on the event loop's thread.
+// document request and every top-level navigation that fetches nothing, no second window), runs the start script
+// before the page's scripts, sends downloads to the user's download folder and puts closes of the window (never a
+// reload or a link) to the close guard. Everything runs on the event loop's thread.
 class AppWindow : public std::enable_shared_from_this<AppWindow> {
  public:
   // Starts the browser and the page. The key at the end of `session_address` becomes the page's session cookie;
@@ -90,6 +91,10 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   void navigate();
   void on_new_document();
   void on_request_paused(const platform::DevToolsEvent& event);
+  // The gate in the page hands over the navigations it stopped, one at a time, for as long as the document lives.
+  void watch_navigations();
+  void take_navigation(std::uint64_t document, int context);
+  void on_stopped_navigation(const std::string& address);
   void on_popup_request(const std::string& session, const nlohmann::json& params);
   void on_dialog(const nlohmann::json& params);
   void start_hold_listener();
@@ -112,6 +117,8 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   std::string page_target_;
   std::string page_session_;
   std::optional<int> window_id_;
+  // Top-level documents seen so far; a navigation watch belongs to one of them.
+  std::uint64_t document_count_ = 0;
   // New windows the page asked for: session to target. Each is closed at its first document request.
   std::map<std::string, std::string> popups_;
   // The browser announced a departure of the page's document: the next before-unload question is not a close.
