@@ -1,6 +1,7 @@
 #include "lib/app_window.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "desktop_api/shell_routes.hpp"
@@ -221,7 +222,7 @@ void AppWindow::prepare_page(const std::string& session) {
   // The page navigates only once every command before it has been answered, whatever the answer: a command still
   // on its way to the first document's renderer is lost when the navigation moves the page to a renderer of its
   // own origin, and the start scripts and page events with it.
-  auto unanswered = std::make_shared<int>(7);
+  auto unanswered = std::make_shared<int>(8);
   const auto answered = [this, unanswered](const Result<json>&) {
     if (--*unanswered == 0) navigate();
   };
@@ -241,6 +242,34 @@ void AppWindow::prepare_page(const std::string& session) {
     }
     place_window([answered] { answered(json::object()); });
   });
+  // The window manager counts in the screen's pixels. The first document is the browser's own empty page, whose
+  // zoom is always 100 %: its pixel ratio is the screen's scale.
+  send("Runtime.evaluate", {{"expression", "devicePixelRatio"}, {"returnByValue", true}}, session,
+       [this, answered](const Result<json>& answer) {
+         keep_look(answer);
+         answered(answer);
+       });
+}
+
+void AppWindow::keep_look(const Result<json>& pixel_ratio) {
+  if (!setup_.x11_look || !process_ || closing_) return;
+  const auto& result = pixel_ratio ? object_member(*pixel_ratio, "result") : object_member(json(), "");
+  const auto ratio = result.find("value");
+  double scale = 1;
+  if (ratio != result.end() && ratio->is_number() && ratio->get<double>() > 0 && ratio->get<double>() <= 8) {
+    scale = ratio->get<double>();
+  }
+  const auto pixels = [scale](int size) { return static_cast<unsigned long>(std::lround(size * scale)); };
+  platform::WindowLook look;
+  look.title = setup_.browser.title;
+  look.icon = platform::net_wm_icon(setup_.icon);
+  if (!setup_.resizable) {
+    look.minimum = {pixels(setup_.browser.width), pixels(setup_.browser.height)};
+    look.maximum = look.minimum;
+  } else if (setup_.min_width > 0 && setup_.min_height > 0) {
+    look.minimum = {pixels(setup_.min_width), pixels(setup_.min_height)};
+  }
+  look_keeper_ = std::make_unique<platform::X11WindowKeeper>(process_->pid(), std::move(look));
 }
 
 void AppWindow::navigate() {
@@ -266,7 +295,7 @@ void AppWindow::navigate() {
          log("không đặt được cookie phiên qua DevTools: " + answer.error().code);
          send("Page.navigate", {{"url", session_address_}}, page_session_);
        });
-  if (setup_.keep_state || setup_.min_width > 0) poll_bounds();
+  if (setup_.keep_state) poll_bounds();
 }
 
 void AppWindow::place_window(std::function<void()> then) {
@@ -493,15 +522,9 @@ void AppWindow::remember_bounds(const json& bounds) {
   if (state == "minimized" || state == "fullscreen") return;
   bounds_.maximized = state == "maximized";
   if (state != "normal") return;
-  auto width = int_member(bounds, "width");
-  auto height = int_member(bounds, "height");
+  const auto width = int_member(bounds, "width");
+  const auto height = int_member(bounds, "height");
   if (!width || !height || *width <= 0 || *height <= 0) return;
-  if (window_id_ && (*width < setup_.min_width || *height < setup_.min_height)) {
-    width = std::max(*width, setup_.min_width);
-    height = std::max(*height, setup_.min_height);
-    send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"width", *width}, {"height", *height}}}},
-         {});
-  }
   bounds_.width = static_cast<std::uint32_t>(*width);
   bounds_.height = static_cast<std::uint32_t>(*height);
   bounds_.x = int_member(bounds, "left");
@@ -541,6 +564,7 @@ void AppWindow::on_browser_closed() {
 void AppWindow::shut_down() {
   closing_ = true;
   stop_hold_listener();
+  look_keeper_.reset();
   if (setup_.keep_state && !window_gone_ && !browser_closed_ && !page_target_.empty()) {
     // The last size and place, not the last one the regular look saw.
     auto seen = std::make_shared<bool>(false);

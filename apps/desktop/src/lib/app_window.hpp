@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "common/png_reader.hpp"
 #include "common/result.hpp"
 #include "lib/navigation_policy.hpp"
 #include "lib/server_state.hpp"
@@ -14,6 +16,7 @@
 #include "platform/chromium_launcher.hpp"
 #include "platform/devtools_client.hpp"
 #include "platform/event_loop.hpp"
+#include "platform/x11_window_keeper.hpp"
 
 namespace quilmora {
 
@@ -24,10 +27,14 @@ struct WindowSetup {
   // folder's ".window-state.json".
   bool centre = false;
   bool keep_state = false;
-  // The smallest size the window may be given; zero for none. The browser has no such limit of its own, so a
-  // window found smaller is given this size back.
+  // The window's size is its only one: neither resized nor maximized.
+  bool resizable = true;
+  // The smallest size the window may be given, for the window manager; zero for none.
   int min_width = 0;
   int min_height = 0;
+  // The title, icon and size limits are kept on the browser's X11 window (there is an X display).
+  bool x11_look = false;
+  std::vector<RgbaImage> icon;
   std::filesystem::path roaming_dir;
   // Restored after the browser started: only set when the saved state was usable.
   std::optional<WindowRecord> saved;
@@ -86,6 +93,8 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   void on_event(const platform::DevToolsEvent& event);
   void on_attached(const nlohmann::json& params);
   void prepare_page(const std::string& session);
+  // Starts keeping the title, icon and size limits on the browser's X11 window.
+  void keep_look(const Result<nlohmann::json>& pixel_ratio);
   void place_window(std::function<void()> then);
   void centre_window(std::function<void()> then);
   void navigate();
@@ -113,6 +122,7 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   WindowSetup setup_;
   std::optional<platform::ChromiumProcess> process_;
   std::unique_ptr<platform::DevToolsClient> client_;
+  std::unique_ptr<platform::X11WindowKeeper> look_keeper_;
 
   std::string page_target_;
   std::string page_session_;
