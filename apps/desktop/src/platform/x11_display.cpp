@@ -4,7 +4,6 @@
 #include <vector>
 
 // Last, and this file is built on its own (never in a unity batch): Xlib's macros must reach no other code.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace quilmora::platform {
