@@ -43,7 +43,7 @@ interface StoredPane {
 interface StoredAlbum {
   name: string;
   spec: { pageWidthMm: number; pageHeightMm: number };
-  photos: { id: string; name: string }[];
+  photos: { id: string; name: string; analysis?: unknown }[];
   spreads: { id: string; panes: StoredPane[] }[];
   vars?: Record<string, string>;
 }
@@ -139,8 +139,11 @@ describe("editor panels, as a new user tries them in a new album", () => {
   });
 
   it("replaces the photo of a frame with one dragged onto it from the tray, as one step", async () => {
-    // The layout just made can still settle after it shows; the spread read before the drag is the one that stays
-    // the same over two reads.
+    // Framing from the photos' analysis lands without an undo step, so an undo gets it again: the spread read
+    // before the drag is taken once every photo is analysed, and then the one that stays the same over two reads.
+    await expect
+      .poll(async () => (await stored()).photos.every((photo) => photo.analysis !== undefined), { timeout: 90_000 })
+      .toBe(true);
     let before = await shownElements();
     await expect
       .poll(

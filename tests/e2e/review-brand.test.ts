@@ -144,7 +144,7 @@ describe.skipIf(!process.env.DISPLAY)("the client review file, the studio's mark
     const plain = await downloadOf(() => create.click());
     expect(plain.suggestedFilename()).toBe(FILE);
     await plain.saveAs(path.join(root, "review", "plain.html"));
-    await page.getByText(`Đã lưu "${FILE}" vào thư mục Tải về của trình duyệt.`).waitFor();
+    await page.getByText(`Đã lưu "${FILE}" vào thư mục Tải về.`).waitFor();
 
     await page.getByRole("checkbox", { name: "Gắn logo studio" }).check();
     await page.getByText("Chưa có logo hay tên studio để gắn.").waitFor();
