@@ -20,7 +20,7 @@ void set_exporting(CloseGuard& guard, bool exporting) {
 ApiReply shell_info(const DesktopApiState& state) {
   return {200,
           {{"arch", kArchitecture},
-           {"mainPort", state.port == kMainPort},
+           {"mainPort", state.port == state.usual_port},
            {"platform", kPlatformWord},
            {"port", state.port},
            {"version", kVersion}}};
