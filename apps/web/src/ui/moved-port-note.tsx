@@ -1,8 +1,6 @@
 import { t } from "@quilmora/i18n";
-import { PlacesActions } from "./album-places/places-actions";
+import { PlacesActions, PlacesNote } from "./album-places/places-note";
 import { useAlbumPlaces } from "./album-places/use-album-places";
-import { IconButton } from "./icon-button";
-import { Close, WarnIcon } from "./icons";
 
 /**
  * Inside the shell on another port than its usual one. Moved there because another program holds the usual port,
@@ -18,14 +16,10 @@ export function MovedPortNote() {
   const ports = { port: String(note.port), usual: String(note.usualPort) };
   const visiting = note.kind === "visiting";
   return (
-    <section className="moved-port-note" role="status" aria-labelledby="moved-port-title">
-      <header className="moved-port-note-head">
-        <WarnIcon aria-hidden="true" size={20} className="ic ic-filled" />
-        <strong id="moved-port-title">
-          {visiting ? t("Đang mở album lưu ở cổng {port}", ports) : t("Quilmora đang chạy ở cổng {port}", ports)}
-        </strong>
-        <IconButton icon={Close} label={t("Đóng")} size="sm" onClick={() => service.close()} />
-      </header>
+    <PlacesNote
+      title={visiting ? t("Đang mở album lưu ở cổng {port}", ports) : t("Quilmora đang chạy ở cổng {port}", ports)}
+      onClose={() => service.close()}
+    >
       {visiting ? (
         <p>
           {t(
@@ -64,6 +58,6 @@ export function MovedPortNote() {
           </button>
         )}
       </PlacesActions>
-    </section>
+    </PlacesNote>
   );
 }

@@ -1,8 +1,6 @@
 import { t } from "@quilmora/i18n";
 import { useSession } from "../app-context";
-import { IconButton } from "../icon-button";
-import { Close, WarnIcon } from "../icons";
-import { PlacesActions } from "./places-actions";
+import { PlacesActions, PlacesNote } from "./places-note";
 import { useAlbumPlaces } from "./use-album-places";
 
 function storedText(port: number, albums: number | null): string {
@@ -34,12 +32,7 @@ export function AlbumsElsewhereNote() {
 
   const { service, snapshot } = places;
   return (
-    <section className="moved-port-note" role="status" aria-labelledby="albums-elsewhere-title">
-      <header className="moved-port-note-head">
-        <WarnIcon aria-hidden="true" size={20} className="ic ic-filled" />
-        <strong id="albums-elsewhere-title">{t("Còn album từ một lần chạy trước")}</strong>
-        <IconButton icon={Close} label={t("Đóng")} size="sm" onClick={() => service.close()} />
-      </header>
+    <PlacesNote title={t("Còn album từ một lần chạy trước")} onClose={() => service.close()}>
       <p>{storedText(note.port, note.albums)}</p>
       <p>
         {t(
@@ -54,6 +47,6 @@ export function AlbumsElsewhereNote() {
           {t("Chỉ mở để xem")}
         </button>
       </PlacesActions>
-    </section>
+    </PlacesNote>
   );
 }

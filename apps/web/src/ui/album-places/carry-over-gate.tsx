@@ -3,10 +3,8 @@ import { t } from "@quilmora/i18n";
 import { useEffect, type ReactNode } from "react";
 import { useServices, useSession } from "../app-context";
 import { ErrorNote } from "../error-note";
-import { IconButton } from "../icon-button";
-import { Close, Ok } from "../icons";
 import { Spinner } from "../spinner";
-import { PlacesActions } from "./places-actions";
+import { PlacesActions, PlacesNote } from "./places-note";
 import { useAlbumPlaces } from "./use-album-places";
 
 function FailedAlbums({ failed }: { failed: readonly CarryFailure[] }) {
@@ -156,12 +154,7 @@ export function CarryOverSummary() {
   if (!places || run?.step !== "delivered") return null;
   const { result, from } = run;
   return (
-    <section className="moved-port-note" role="status" aria-labelledby="carry-over-summary-title">
-      <header className="moved-port-note-head">
-        <Ok aria-hidden="true" size={20} className="ic" />
-        <strong id="carry-over-summary-title">{t("Đã mang album về")}</strong>
-        <IconButton icon={Close} label={t("Đóng")} size="sm" onClick={() => places.service.dismissDelivered()} />
-      </header>
+    <PlacesNote title={t("Đã mang album về")} done onClose={() => places.service.dismissDelivered()}>
       <p>
         {broughtText(result.brought.length)}
         {result.alreadyHere > 0 ? ` ${alreadyText(result.alreadyHere)}` : ""}
@@ -173,6 +166,6 @@ export function CarryOverSummary() {
           <FailedAlbums failed={result.failed} />
         </>
       ) : null}
-    </section>
+    </PlacesNote>
   );
 }
