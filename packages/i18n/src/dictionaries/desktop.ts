@@ -54,8 +54,8 @@ const dictionary: Dictionary = {
     "Quilmora could not reopen by itself. Close Quilmora and open it again.",
   "Huỷ việc mang album": "Stop bringing the albums",
   "Chưa mở được đúng chỗ để mang album về": "Quilmora could not open where the albums are needed",
-  "Để mang album về, Quilmora cần chạy ở cổng {port}, nhưng lúc này một chương trình khác đang giữ cổng đó. Album vẫn an toàn ở cả hai nơi.":
-    "To bring the albums over, Quilmora needs to run on port {port}, but another program is holding that port now. The albums are safe in both places.",
+  "Để mang album về, Quilmora cần chạy ở cổng {port} nhưng lần này chưa chạy được ở đó: một chương trình khác có thể đang giữ cổng ấy, hoặc Quilmora đã bị đóng giữa chừng. Album vẫn an toàn ở cả hai nơi.":
+    "To bring the albums over, Quilmora needs to run on port {port}, but it could not this time: another program may be holding that port, or Quilmora was closed partway. The albums are safe in both places.",
   "Chưa sao chép được mọi album": "Not every album could be copied",
   "Những album dưới đây chưa sao chép được nên Quilmora chưa mang album nào về. Album ở đây vẫn được giữ nguyên.":
     "The albums below could not be copied, so Quilmora has brought no album over. The albums here stay as they are.",

@@ -49,7 +49,7 @@ function CarryOverScreen({ carry, role, snapshot }: { carry: CarryOverState; rol
         <h1>{t("Chưa mở được đúng chỗ để mang album về")}</h1>
         <p>
           {t(
-            "Để mang album về, Quilmora cần chạy ở cổng {port}, nhưng lúc này một chương trình khác đang giữ cổng đó. Album vẫn an toàn ở cả hai nơi.",
+            "Để mang album về, Quilmora cần chạy ở cổng {port} nhưng lần này chưa chạy được ở đó: một chương trình khác có thể đang giữ cổng ấy, hoặc Quilmora đã bị đóng giữa chừng. Album vẫn an toàn ở cả hai nơi.",
             { port: here },
           )}
         </p>
