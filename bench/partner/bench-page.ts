@@ -80,7 +80,7 @@ export async function importAll(photos: readonly VarsheenPhoto[], photoScript: s
           isUnsupportedPhoto,
           concurrency: store.concurrency,
           now: () => Date.now(),
-          onBatch: (refs) => held.push(...refs),
+          onBatch: (refs) => void held.push(...refs),
         });
         return { photos: run.photos, failed: run.failed };
       },

@@ -107,7 +107,12 @@ describe("bug report from the menu bar", () => {
     const arch = await page.evaluate(
       () => (window as unknown as { __QUILMORA_DESKTOP__: { arch: string } }).__QUILMORA_DESKTOP__.arch,
     );
-    expect(report.context).toMatchObject({ platform: "linux", os: `Linux (${arch})`, page: "/album" });
+    expect(report.context).toMatchObject({
+      appVersion: "1.3.0",
+      platform: "linux",
+      os: `Linux (${arch})`,
+      page: "/album",
+    });
     const stored = JSON.stringify(report);
     for (const secret of [...SECRETS, "lanphoto", "hoa-mai-2024", "IMG_0042"]) expect(stored).not.toContain(secret);
 

@@ -165,7 +165,7 @@ describe.skipIf(!process.env.DISPLAY)("an album's cover, as a new user makes it"
     await wrap.pressSequentially("15");
     await expect.poll(async () => (await cover())?.wrapMm).toBe(15);
     await leaveField();
-    await expect.poll(() => page.locator(".cover-fold-note").textContent()).toContain("(15 mm)");
+    await expect.poll(() => page.locator(".stage-legend .legend-fold").textContent()).toContain("(15 mm)");
     await page.keyboard.press("Control+z");
     await expect.poll(async () => (await cover())?.wrapMm).toBe(0);
     await page.keyboard.press("Control+y");

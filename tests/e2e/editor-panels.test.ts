@@ -4,7 +4,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { writeJpeg } from "./support/generated-jpeg";
 import { fillNewAlbum } from "./support/new-album";
@@ -98,6 +98,18 @@ describe("editor panels, as a new user tries them in a new album", () => {
   afterAll(async () => {
     await session?.close();
     if (fixtures) await rm(fixtures, { recursive: true, force: true });
+  });
+
+  it("draws the interface in its own typeface from the start, before any album font is asked for", async () => {
+    const shown = await page.evaluate(async () => {
+      await document.fonts.ready;
+      const own = [...document.fonts].filter(
+        (face) => face.family.replace(/["']/g, "") === "Be Vietnam Pro" && face.status === "loaded",
+      );
+      return { own: own.length, albumSheets: document.querySelectorAll("link[data-qmr-font]").length };
+    });
+    expect(shown.albumSheets).toBe(0);
+    expect(shown.own).toBeGreaterThan(0);
   });
 
   it('adds six photos through "Thêm ảnh từ máy" in the tray', async () => {
@@ -354,5 +366,54 @@ describe("editor panels, as a new user tries them in a new album", () => {
     await page.locator(`[data-element="${qr.id}"]`).screenshot({ path: shot });
     const { stdout } = await run("zbarimg", ["--quiet", "--raw", shot]);
     expect(stdout.trim()).toBe(link);
+  });
+
+  it("reaches the last control of every side panel with the mouse wheel in a 1440 × 900 window", async () => {
+    /** Turns the wheel over the panel, as a user would, until the control shows whole inside it. */
+    const wheelTo = async (panel: Locator, control: Locator) => {
+      const frame = (await panel.boundingBox())!;
+      const inside = async () => {
+        const at = await control.boundingBox();
+        return at !== null && at.y >= frame.y - 1 && at.y + at.height <= Math.min(900, frame.y + frame.height) + 1;
+      };
+      await page.mouse.move(frame.x + frame.width / 2, frame.y + 8);
+      for (let turn = 0; turn < 60 && !(await inside()); turn++) await page.mouse.wheel(0, 240);
+      return inside();
+    };
+    const right = page.locator(".editor-right");
+    const left = page.locator(".editor-left");
+    await page.setViewportSize({ width: 1440, height: 900 });
+    try {
+      const framed = (await stored()).spreads.findIndex((spread) =>
+        spread.panes.some((pane) => pane.elements.some((element) => element.type === "photo" && element.photoId)),
+      );
+      await page.goto(`${shell.origin}/album/${albumId}?mat=${framed + 1}`);
+      await page.locator(".stage-trim").waitFor();
+
+      const frame = (await shownElements(framed)).find((element) => element.type === "photo" && element.photoId)!;
+      await page.locator(`[data-element="${frame.id}"]`).click();
+      await right.getByRole("button", { name: "Đặt lại chỉnh ảnh" }).waitFor();
+      expect(await wheelTo(right, right.getByLabel("Phóng ảnh", { exact: true }))).toBe(true);
+      expect(await wheelTo(right, right.getByRole("button", { name: "Đặt lại chỉnh ảnh" }))).toBe(true);
+
+      await page.keyboard.press("Escape");
+      expect(await wheelTo(right, right.locator(".insp-fold summary", { hasText: "Phím tắt" }))).toBe(true);
+
+      for (const tab of ["Ảnh", "Mẫu", "Chữ", "Trang trí", "Nền"]) {
+        await page.getByRole("tab", { name: tab, exact: true }).click();
+        expect(await wheelTo(left, left.locator("button:visible").last()), tab).toBe(true);
+      }
+
+      await page
+        .locator(".editor-toolbar")
+        .getByRole("button", { name: /^Sửa bìa album/ })
+        .click();
+      await right.getByRole("button", { name: "Xoá bìa" }).waitFor();
+      expect(await wheelTo(right, right.getByRole("link", { name: "Xuất bìa" }))).toBe(true);
+      expect(await wheelTo(right, right.getByRole("button", { name: "Xoá bìa" }))).toBe(true);
+      await page.screenshot({ path: path.join(ARTEFACTS, "editor-panels-cover-1440.png") });
+    } finally {
+      await page.setViewportSize({ width: 1600, height: 1000 });
+    }
   });
 });

@@ -323,13 +323,78 @@ describe("album editor", () => {
     await expect.poll(() => page.locator(".album-name").textContent()).toBe(name.slice(0, 80));
   });
 
-  it("switches the layout with L and restores the spread exactly with Ctrl+Z", async () => {
+  it("switches the layout with L keeping a typed text, and restores the spread exactly with Ctrl+Z", async () => {
+    const trim = await trimBox();
+    const textBox = page.locator(".editor-stage").getByRole("textbox", { name: "Nội dung chữ" });
+    await page.keyboard.press("t");
+    await page.mouse.click(trim.x + trim.width * 0.6, trim.y + trim.height * 0.86);
+    await textBox.waitFor();
+    await page.keyboard.type("Mãi bên nhau");
+    await page.keyboard.press("Escape");
+    await textBox.waitFor({ state: "detached" });
+    await page.keyboard.press("Escape");
     await saved();
-    const before = (await stored()).spreads[0];
+    const textOn = (spread: StoredAlbum["spreads"][number]) =>
+      spread.panes.flatMap((pane) => pane.elements).find((element) => element.text === "Mãi bên nhau");
+    const before = (await stored()).spreads[0]!;
+    const typed = textOn(before)!;
+    expect(typed).toBeDefined();
     await page.keyboard.press("l");
     await expect.poll(async () => (await stored()).spreads[0]).not.toEqual(before);
+    // Only the photos are laid out anew: the text stays where it was on the paper.
+    expect(textOn((await stored()).spreads[0]!)).toMatchObject({ y: typed.y, h: typed.h });
     await page.keyboard.press("Control+z");
     await expect.poll(async () => (await stored()).spreads[0]).toEqual(before);
+  });
+
+  it('makes the starter cover from the export page\'s "Làm bìa" and finds the cover, flip and export commands', async () => {
+    await page.goto(`${shell.origin}/album/${albumId}/xuat`);
+    await page.locator('[data-card="cover"]').getByRole("link", { name: "Làm bìa" }).click();
+    await page.getByRole("img", { name: "Bìa album: bìa sau, gáy, bìa trước" }).waitFor();
+    expect(await page.locator(".page-indicator").textContent()).toBe("Bìa");
+    await expect.poll(async () => ((await stored()) as StoredAlbum & { cover?: object }).cover).toBeDefined();
+    await page.screenshot({ path: path.join(ARTEFACTS, "editor-cover.png") });
+
+    const search = page.getByRole("combobox", { name: "Tìm lệnh" });
+    const first = () => page.getByRole("option").first().locator(".command-search-name").textContent();
+    await page.keyboard.press("Control+k");
+    for (const [query, name] of [
+      ["bia", "Về các trang ruột"],
+      ["xuat file", "Xuất file"],
+      ["nhu sach", "Xem như sách"],
+    ]) {
+      await search.fill(query!);
+      await expect.poll(first).toBe(name);
+    }
+    // The book opens at the spread being edited and leaves the cover behind.
+    await search.press("Enter");
+    const book = page.getByRole("dialog", { name: /^Xem như sách/ });
+    await book.waitFor();
+    await page.keyboard.press("Escape");
+    await book.waitFor({ state: "detached" });
+    await page.getByRole("img", { name: "Mặt mở trang 1 và 2" }).waitFor();
+  });
+
+  it("fits the top bar with the album name readable at the window's default and smallest inner sizes", async () => {
+    // The shell's 1440 × 900 and 1024 × 680 windows, less the browser's title bar.
+    for (const viewport of [
+      { width: 1440, height: 844 },
+      { width: 1024, height: 624 },
+    ]) {
+      await page.setViewportSize(viewport);
+      const fit = await page.evaluate(() => {
+        const bar = document.querySelector<HTMLElement>(".editor-toolbar")!;
+        const name = document.querySelector<HTMLElement>(".album-name")!;
+        const out = [...bar.querySelectorAll<HTMLElement>("button, a")]
+          .filter((control) => control.getBoundingClientRect().right > innerWidth)
+          .map((control) => control.dataset.tip ?? control.textContent);
+        return { scrolls: bar.scrollWidth > bar.clientWidth, out, name: name.clientWidth, full: name.scrollWidth };
+      });
+      await page.screenshot({ path: path.join(ARTEFACTS, `editor-top-bar-${viewport.width}.png`) });
+      expect(fit).toMatchObject({ scrolls: false, out: [] });
+      expect(fit.name).toBeGreaterThanOrEqual(Math.min(150, fit.full));
+    }
+    await page.setViewportSize({ width: 1600, height: 1000 });
   });
 
   it("opens the last spread for a spread number past the end", async () => {

@@ -39,17 +39,15 @@ describe("editor first-run guide", () => {
     expect(await page.evaluate((key) => localStorage.getItem(key), SEEN_KEY)).toBeNull();
     await openEditor();
     await guide().waitFor();
+    // The editor opens on its photo tray: every region is shown, the tray first.
     const steps = Number(/^Bước 1 \/ (\d)$/.exec((await count()) ?? "")?.[1]);
-    expect(steps).toBeGreaterThanOrEqual(1);
-    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe(steps > 1 ? "Tiếp" : "Xong");
+    expect(steps).toBe(4);
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe("Tiếp");
 
-    // The first shown region in the guide's order is lit 6 px beyond its edges; the card sits beside it, inside the window.
+    // The photo tray is lit 6 px beyond its edges; the card sits beside it, inside the window.
     const target = await page.evaluate(() => {
-      for (const mark of ["photos", "switch-layout", "properties", "export"]) {
-        const box = document.querySelector(`[data-tour="${mark}"]`)?.getBoundingClientRect();
-        if (box && box.width > 0 && box.height > 0) return { x: box.x, y: box.y, width: box.width, height: box.height };
-      }
-      return null;
+      const box = document.querySelector(".photo-tray[data-tour='photos']")?.getBoundingClientRect();
+      return box ? { x: box.x, y: box.y, width: box.width, height: box.height } : null;
     });
     const spot = (await page.locator(".tour-spotlight").boundingBox())!;
     expect([spot.x, spot.y, spot.width, spot.height].map(Math.round)).toEqual(

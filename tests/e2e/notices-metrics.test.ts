@@ -226,6 +226,8 @@ describe("notices and usage counts inside the shell", () => {
     await page.goto(`${shell.origin}/cai-dat?nhom=gioi-thieu`);
     const settings = page.getByRole("dialog");
     await expect.poll(() => settings.locator(".set-facts").textContent()).toContain("1.3.0 (Linux, x86_64)");
+    // The release build's page names its own version, never "dev".
+    expect(await settings.locator(".set-facts dd").first().textContent()).toBe("1.3.0");
 
     const group = (name: string) => settings.getByRole("navigation").getByRole("button", { name }).click();
     await group("Phím tắt");

@@ -118,7 +118,8 @@ describe("partner photo service", () => {
       try {
         await signIn(site, service, `${service.base}/album`, EMAIL);
         const consent = async (email: string) => {
-          await site.getByRole("button", { name: "Kết nối Varsheen" }).first().click();
+          // A user without albums is offered the client's picks in the start panel.
+          await site.getByRole("button", { name: "Lấy ảnh khách chọn từ Varsheen" }).click();
           await site.getByLabel("Email tài khoản Varsheen").fill(email);
           await site.getByRole("button", { name: "Cho phép" }).click();
           await site.waitForURL(`${service.base}/album`, WAIT);
@@ -129,7 +130,7 @@ describe("partner photo service", () => {
         report.mismatchNote = await mismatch.innerText();
         expect(report.mismatchNote).toContain(`(${EMAIL})`);
         await site.reload();
-        await site.getByRole("button", { name: "Kết nối Varsheen" }).first().waitFor(WAIT);
+        await site.getByRole("button", { name: "Lấy ảnh khách chọn từ Varsheen" }).waitFor(WAIT);
         expect(await mismatch.count()).toBe(0);
 
         await consent(EMAIL);
@@ -158,12 +159,12 @@ describe("partner photo service", () => {
       expect(await page.getByLabel("Tên album", { exact: true }).inputValue()).toBe("Tuấn & Hằng");
       expect(await page.getByLabel("Tên cô dâu", { exact: true }).inputValue()).toBe("Hằng");
       expect(await page.getByLabel("Tên chú rể", { exact: true }).inputValue()).toBe("Tuấn");
-      expect(await page.getByLabel("Tự dàn trang sau khi lấy ảnh").isChecked()).toBe(true);
+      expect(await page.getByLabel("Lấy ảnh xong thì tự dàn trang và mở trình sửa").isChecked()).toBe(true);
       await page.getByRole("radio", { name: "Vuông" }).click();
       await page.getByRole("button", { name: /^30 × 30 cm/ }).click();
 
       const started = Date.now();
-      await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
+      await page.getByRole("button", { name: "Tạo album, lấy ảnh và dàn trang" }).click();
       const done = page.getByText(`Đã lấy ${LIKED - 1} ảnh từ Varsheen.`);
       await done.waitFor({ timeout: 120_000 });
       report.importMs = Date.now() - started;
@@ -171,6 +172,9 @@ describe("partner photo service", () => {
       report.importNote = await notes.innerText();
       expect(report.importNote).toContain("1 ảnh chỉ lấy được bản xem trước (khoảng 1600 px)");
       expect(report.importNote).toContain("1 ảnh chưa lấy được: album lấy ảnh từ máy tính mà Varsheen Agent đang tắt.");
+      // The layout asked for waits: a photo is still missing.
+      await page.getByText("Chưa tự dàn trang vì còn ảnh chưa lấy được.", { exact: false }).waitFor(WAIT);
+      if (keep) await page.screenshot({ path: path.join(keep, "photos-after-partner-download.png") });
       expect(page.url()).toMatch(/\/album\/[0-9a-f]{16}\/anh$/);
       albumId = new URL(page.url()).pathname.split("/")[2]!;
       await page.getByRole("heading", { name: `${LIKED - 1} ảnh trong album` }).waitFor(WAIT);
@@ -203,6 +207,60 @@ describe("partner photo service", () => {
       const marked = page.getByRole("button", { name: /khách đã bỏ chọn trên Varsheen/ });
       expect(await marked.count()).toBe(1);
       expect(await marked.getAttribute("aria-label")).toContain(UNPICKED);
+      expect(
+        await page.locator(".photo-cell.unpicked canvas").evaluate((canvas) => getComputedStyle(canvas).opacity),
+      ).toBe("0.55");
+
+      const filter = page.getByRole("group", { name: "Lọc ảnh" });
+      await filter.getByRole("button", { name: "Khách bỏ chọn (1)" }).click();
+      expect(await page.locator(".photo-open").count()).toBe(1);
+      if (keep) await page.screenshot({ path: path.join(keep, "photos-unpicked-filter.png") });
+      await marked.click();
+      const viewer = page.getByRole("dialog", { name: UNPICKED });
+      await viewer.getByText("Khách đã bỏ chọn", { exact: true }).waitFor(WAIT);
+      await page.keyboard.press("Escape");
+      await filter.getByRole("button", { name: "Tất cả" }).click();
+      expect(await page.locator(".photo-open").count()).toBe(LIKED - 1);
+    },
+  );
+
+  it(
+    "lays a whole download out and opens the editor when the new album asks for it",
+    { timeout: 240_000 },
+    async () => {
+      const whole = await seed({
+        name: "Kỷ yếu 12A",
+        customerName: "",
+        source: "tunnel",
+        files: photoFiles.slice(0, 4).map((file, index) => ({
+          fileName: file.fileName,
+          liked: true,
+          recommended: false,
+          comment: null,
+          takenAt: Date.UTC(2026, 4, 20, 9, index),
+          dataBase64: file.dataBase64,
+          copy: "original",
+        })),
+      });
+      await page.goto(`${origin}/album/moi?varsheen=${whole}`);
+      await page.getByRole("radio", { name: "Ảnh khách đã chọn (4 ảnh)" }).waitFor(WAIT);
+      // The running note lasts only until the editor opens: a watcher started on this page catches it.
+      await page.evaluate(() => {
+        const seen = window as unknown as { qmrRunNote?: boolean };
+        new MutationObserver(() => {
+          if (document.body.innerText.includes("Đã lấy xong ảnh từ Varsheen. Máy đang xem kỹ ảnh và dàn trang"))
+            seen.qmrRunNote = true;
+        }).observe(document.body, { childList: true, subtree: true, characterData: true });
+      });
+      await page.getByRole("button", { name: "Tạo album, lấy ảnh và dàn trang" }).click();
+      await page.waitForURL(/\/album\/[0-9a-f]{16}$/, { timeout: 180_000 });
+      expect(await page.evaluate(() => (window as unknown as { qmrRunNote?: boolean }).qmrRunNote)).toBe(true);
+      const made = new URL(page.url()).pathname.split("/")[2]!;
+      const stored = await storedAlbum<Album>(page, made);
+      expect(stored?.photos).toHaveLength(4);
+      // Laid out: the new album's blank spread gave way to spreads with photos (near-identical shots may share one).
+      const placed = stored?.spreads.flatMap((item) => item.panes.flatMap((side) => side.elements));
+      expect(placed?.filter((element) => element.type === "photo").length).toBeGreaterThan(0);
     },
   );
 
@@ -230,6 +288,11 @@ describe("partner photo service", () => {
       await pickFolder(proofs);
       await page.goto(`${origin}/album/${albumId}/xuat?muc=duyet`);
       await page.getByRole("heading", { name: "Duyệt trên Varsheen" }).waitFor(WAIT);
+      // A linked album proofs on the partner service first; the review file is the other way.
+      expect(await page.locator(".export-right h2").allTextContents()).toEqual([
+        "Duyệt trên Varsheen",
+        "Hoặc gửi file duyệt",
+      ]);
       await page.getByRole("button", { name: "Lưu ảnh các mặt cho khách duyệt" }).click();
       await page.getByText("3 mặt, lưu lúc").waitFor({ timeout: 120_000 });
 

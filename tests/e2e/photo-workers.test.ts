@@ -2,7 +2,7 @@
 // message protocols.
 import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -14,6 +14,7 @@ import { startShell, type RunningShell } from "./support/shell";
 const HERE = fileURLToPath(new URL(".", import.meta.url));
 const ASSETS = path.join(HERE, "../../apps/web/dist/assets");
 const FACES = path.join(HERE, "fixtures/faces");
+const EXIF_FIXTURES = path.join(HERE, "../../packages/renderer/fixtures/exif");
 
 const builtWorker = (prefix: string) => {
   const name = readdirSync(ASSETS).find((file) => file.startsWith(`${prefix}-`) && file.endsWith(".js"));
@@ -121,8 +122,11 @@ describe("photo and analysis workers in the shell's page", () => {
     page = await context.newPage();
     await page.route(`${origin}/__fixture/*`, (route) => {
       const name = decodeURIComponent(new URL(route.request().url()).pathname.slice("/__fixture/".length));
-      const file =
-        name.endsWith(".png") && !name.startsWith("claims") ? path.join(FACES, name) : path.join(folder, name);
+      const file = existsSync(path.join(EXIF_FIXTURES, name))
+        ? path.join(EXIF_FIXTURES, name)
+        : name.endsWith(".png") && !name.startsWith("claims")
+          ? path.join(FACES, name)
+          : path.join(folder, name);
       return route.fulfill({ body: readFileSync(file), contentType: "application/octet-stream" });
     });
     await page.goto(shell.address);
@@ -145,9 +149,8 @@ describe("photo and analysis workers in the shell's page", () => {
           let data: unknown = entry.raw;
           if (entry.name) {
             const bytes = await (await fetch(`/__fixture/${entry.name}`)).blob();
-            const file = new File([bytes], entry.name, {
-              type: entry.name.endsWith(".png") ? "image/png" : "image/jpeg",
-            });
+            const type = /\.(png|webp)$/.exec(entry.name)?.[1];
+            const file = new File([bytes], entry.name, { type: type ? `image/${type}` : "image/jpeg" });
             data = entry.faces === undefined ? { job: ++job, file } : { job: ++job, blob: file, faces: entry.faces };
           }
           const answer = await new Promise<unknown>((resolve) => {
@@ -211,6 +214,32 @@ describe("photo and analysis workers in the shell's page", () => {
     expect(hugeJpeg!.error).toMatch(/^QMR-203: .*30000 x 20000/);
     expect(garbled).toEqual({ lost: true });
     expect(again).toMatchObject({ job: 5, ok: true, value: { id: `p_${digest}` } });
+  }, 120_000);
+
+  it("imports PNG and WebP photos upright by their EXIF chunk, as stored when it follows the image data", async () => {
+    const names = [
+      "orientation-6-60x40.png",
+      "orientation-6-60x40.webp",
+      "orientation-3-exif-header-60x40.webp",
+      "orientation-6-exif-after-image-data-60x40.png",
+    ];
+    const { answers, previews } = await drive(
+      builtWorker("photo-worker"),
+      names.map((name) => ({ name })),
+    );
+    const sizes = (answers as WorkerAnswer[]).map(({ value }) => [value?.width, value?.height]);
+    expect(sizes).toEqual([
+      [40, 60],
+      [40, 60],
+      [60, 40],
+      [60, 40],
+    ]);
+    // Both previews of each: never enlarged, so the same size as the photo, with the quarters where the turn puts them.
+    const quarter = ["001", "100", "111", "010"];
+    const corners = previews.map((levels) => levels!.map((level) => level.corners));
+    expect(corners).toEqual(
+      [quarter, quarter, ["111", "001", "010", "100"], ["100", "010", "001", "111"]].map((c) => [c, c]),
+    );
   }, 120_000);
 
   it("finds the astronaut's face and none in the coffee cup, loading everything from its own origin", async () => {

@@ -12,7 +12,20 @@ describe("the release bundle", () => {
     const code = (await Promise.all(files.map((name) => readFile(path.join(DIST, "assets", name), "utf8")))).join("\n");
     expect(files.length).toBeGreaterThan(0);
     expect(code).not.toContain("/api/dev/");
+    expect(code).not.toContain("/dev/hop-thu");
+    expect(files.filter((name) => name.startsWith("dev-"))).toEqual([]);
     expect(code).toContain("/api/auth/verify");
+  });
+
+  it("draws its animated icons from its own files, never from an icon API", async () => {
+    const files = await readdir(path.join(DIST, "assets"));
+    const player = files.filter((name) => name.startsWith("animated-icon-player-") && name.endsWith(".js"));
+    expect(player).toHaveLength(1);
+    const code = await readFile(path.join(DIST, "assets", player[0]!), "utf8");
+    expect(code).toContain("<animate");
+    for (const name of files.filter((file) => file.endsWith(".js"))) {
+      expect(await readFile(path.join(DIST, "assets", name), "utf8"), name).not.toContain("iconify.design");
+    }
   });
 
   it("paints the theme from an inline script ahead of every other script", async () => {

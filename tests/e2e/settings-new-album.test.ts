@@ -84,9 +84,20 @@ describe("new albums and the settings dialog", () => {
     await retype(height, "45");
     expect(await height.inputValue()).toBe("45");
     await page.keyboard.press("Tab");
-    expect([await width.inputValue(), await height.inputValue()]).toEqual(["12.5", "45"]);
+    // Left, the field writes the size as the interface does.
+    expect([await width.inputValue(), await height.inputValue()]).toEqual(["12,5", "45"]);
     expect(await page.getByTestId("sheet-size").textContent()).toBe("25,6 × 45,6 cm");
     expect(await page.locator(".newalbum-preset.on").count()).toBe(0);
+
+    // A decimal comma, as Vietnamese writes it, is the same size.
+    await retype(width, "7,5");
+    expect(await page.getByTestId("sheet-size").textContent()).toBe("15,6 × 45,6 cm");
+    // The arrow keys step by whole centimetres within 10 to 60.
+    await page.keyboard.press("ArrowUp");
+    expect(await width.inputValue()).toBe("10");
+    await retype(width, "12,5");
+    await page.keyboard.press("ArrowDown");
+    expect(await width.inputValue()).toBe("12");
 
     await retype(width, "100");
     expect(await width.inputValue()).toBe("100");
@@ -138,10 +149,13 @@ describe("new albums and the settings dialog", () => {
     const group = dialog.locator(".set-group");
     await group.getByText("Album và ảnh xem trước trong app đang chiếm", { exact: false }).waitFor();
     expect(await group.textContent()).not.toContain("app chưa trả lời");
+    // A desktop program has no browser to name.
+    expect(await group.textContent()).not.toContain("trình duyệt");
     // The shell keeps the library folder, so its row is one of the working lines.
     expect(await group.getByRole("button", { name: "Chọn thư mục…" }).count()).toBe(1);
 
     await dialog.getByRole("button", { name: "Xuất file" }).click();
+    await dialog.getByText("Lưu về thư mục Tải về, hay ghi từng tấm vào thư mục bạn chọn.").waitFor();
     await dialog.getByRole("textbox", { name: "Cách đặt tên file" }).click();
     await page.keyboard.type("{ten}_{so}");
     await page.keyboard.press("Escape");

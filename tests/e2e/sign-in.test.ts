@@ -38,6 +38,17 @@ describe("the page starts, detects the shell and signs in", () => {
     await expect.poll(() => page.url()).toBe(`${shell.origin}/dang-nhap?tiep=%2Falbum%2Fabc`);
     const heading = page.getByRole("heading", { name: "Đăng nhập Quilmora" });
     await heading.waitFor();
+    // Under the card: the terms note and the public site's links, in the menus' order.
+    await page.getByText("Đăng nhập nghĩa là bạn đồng ý với Điều khoản sử dụng", { exact: false }).waitFor();
+    const links = page.getByRole("navigation", { name: "Thông tin về Quilmora" }).getByRole("link");
+    expect(await links.evaluateAll((all) => all.map((link) => link.getAttribute("href")))).toEqual([
+      "/huong-dan/",
+      "/blog/",
+      "/phien-ban/",
+      "/chinh-sach/dieu-khoan-su-dung/",
+      "/chinh-sach/quyen-rieng-tu/",
+      "/chinh-sach/",
+    ]);
 
     await mkdir(ARTEFACTS, { recursive: true });
     await page.screenshot({ path: path.join(ARTEFACTS, "sign-in-email-step.png") });

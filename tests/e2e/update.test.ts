@@ -8,6 +8,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { chromium, type Browser, type Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { fillNewAlbum } from "./support/new-album";
 import { freePortBlock } from "./support/ports";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
 import { until } from "./support/window-shell";
@@ -265,6 +266,18 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     expect(await card.textContent()).toContain("1.3.1");
     expect(await card.textContent()).toContain("Xuất PDF nhanh hơn");
     await app.screenshot({ path: path.join(ARTEFACTS, "update-card.png") });
+
+    // The editor keeps it to a pill over its stage.
+    await app.goto(`${origin}/album/moi`);
+    const albumId = await fillNewAlbum(app, "Cưới Lan");
+    await app.goto(`${origin}/album/${albumId}`);
+    const pill = app
+      .locator(".editor-stage .editor-update")
+      .getByRole("button", { name: /^Có bản Quilmora mới 1\.3\.1/ });
+    await pill.waitFor();
+    expect(await card.count()).toBe(0);
+    await app.screenshot({ path: path.join(ARTEFACTS, "update-pill-editor.png") });
+    await app.goto(`${origin}/album`);
     await card.getByRole("button", { name: "Cập nhật ngay" }).click();
 
     // The updated copy comes back on the same origin with what the page had stored.

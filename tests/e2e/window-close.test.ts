@@ -1,14 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { startWindowShell, windowClass, x11, type WindowShell } from "./support/window-shell";
 
-async function reportBusy(page: WindowShell["page"], exporting: boolean): Promise<number> {
+/** The page's busy report, and whether the page holds a close as soon as the shell has answered it. */
+async function reportBusy(page: WindowShell["page"], exporting: boolean): Promise<{ status: number; held?: boolean }> {
   return page.evaluate(async (flag) => {
     const response = await fetch("/__desktop/busy", {
       method: "POST",
       headers: { "Content-Type": "application/json" },
       body: JSON.stringify({ exporting: flag }),
     });
-    return response.status;
+    return { status: response.status, held: (window as unknown as Probe).__quilmoraHoldClose };
   }, exporting);
 }
 
@@ -19,11 +20,10 @@ const probe = (page: WindowShell["page"]) =>
     return { closeRequests, oldDocument, __quilmoraHoldClose };
   });
 
-/** Starts an export as the page would: after a click, with the busy report; resolves once the page holds. */
+/** Starts an export as the page would: after a click, with the busy report, which the page holds by at once. */
 async function startExport(page: WindowShell["page"]): Promise<void> {
   await page.mouse.click(20, 20);
-  expect(await reportBusy(page, true)).toBe(200);
-  await expect.poll(async () => (await probe(page)).__quilmoraHoldClose).toBe(true);
+  expect(await reportBusy(page, true)).toEqual({ status: 200, held: true });
 }
 
 describe.skipIf(!process.env.DISPLAY)("closing the window during an export", () => {
@@ -37,23 +37,18 @@ describe.skipIf(!process.env.DISPLAY)("closing the window during an export", () 
     await shell?.stop();
   });
 
-  it("refuses the first close and tells the page, and lets a close more than 10 s later through", async () => {
+  it("refuses a close right after the export started and tells the page, and lets one 10 s later through", async () => {
     const { page } = shell;
     await expect.poll(() => page.locator("h1").textContent(), { timeout: 20_000 }).toBe("Đăng nhập Quilmora");
     // The shell answers the page's leave question; the test's own connection must not.
     page.on("dialog", () => undefined);
-    // Chromium asks before-unload questions only of pages the user has touched; an export starts with a click.
-    await page.mouse.click(20, 20);
     await page.evaluate(() => {
       const scope = window as unknown as { closeRequests: number };
       scope.closeRequests = 0;
       addEventListener("quilmora:close-requested", () => (scope.closeRequests += 1));
     });
-    expect(await reportBusy(page, true)).toBe(200);
-    await expect
-      .poll(() => page.evaluate(() => (window as unknown as { __quilmoraHoldClose?: boolean }).__quilmoraHoldClose))
-      .toBe(true);
-
+    // Chromium asks before-unload questions only of pages the user has touched; an export starts with a click.
+    await startExport(page);
     expect(await x11("close", windowClass)).toBe("1");
     await expect
       .poll(() => page.evaluate(() => (window as unknown as { closeRequests: number }).closeRequests))
@@ -82,7 +77,7 @@ describe.skipIf(!process.env.DISPLAY)("closing the window during an export", () 
       await reload();
       await expect.poll(async () => (await probe(page)).oldDocument, { timeout: 15_000, message: how }).toBeUndefined();
       // The export went with the old document: the new one is not held.
-      await expect.poll(async () => (await probe(page)).__quilmoraHoldClose, { message: how }).toBe(false);
+      expect((await probe(page)).__quilmoraHoldClose, how).not.toBe(true);
     }
 
     await expect.poll(() => page.locator("h1").textContent(), { timeout: 20_000 }).toBe("Đăng nhập Quilmora");
@@ -106,11 +101,7 @@ describe.skipIf(!process.env.DISPLAY)("closing the window during an export", () 
     const { page } = shell;
     await expect.poll(() => page.locator("h1").textContent(), { timeout: 20_000 }).toBe("Đăng nhập Quilmora");
     page.on("dialog", () => undefined);
-    await page.mouse.click(20, 20);
-    expect(await reportBusy(page, true)).toBe(200);
-    await expect
-      .poll(() => page.evaluate(() => (window as unknown as { __quilmoraHoldClose?: boolean }).__quilmoraHoldClose))
-      .toBe(true);
+    await startExport(page);
     await page.evaluate(() => fetch("/__desktop/quit", { method: "POST" }).catch(() => undefined));
     await expect(Promise.race([shell.exited(), new Promise((resolve) => setTimeout(resolve, 15_000))])).resolves.toBe(
       0,

@@ -1,9 +1,27 @@
+import { execFile } from "node:child_process";
 import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import { promisify } from "node:util";
 import type { Page } from "playwright-core";
 import { afterAll, describe, expect, it } from "vitest";
-import { startWindowShell } from "./support/window-shell";
+import { startWindowShell, windowLook } from "./support/window-shell";
+
+/** The build's own rendering of the program's icon at one size, as ARGB numbers (ImageMagick reads the PNG). */
+async function builtIcon(size: number): Promise<number[]> {
+  const binary = process.env.QUILMORA_BINARY ?? "";
+  const file = path.join(path.dirname(binary), `share/icons/hicolor/${size}x${size}/apps/com.quilmora.desktop.png`);
+  const { stdout } = await promisify(execFile)("convert", [file, "-depth", "8", "rgba:-"], {
+    encoding: "buffer",
+    maxBuffer: 1 << 24,
+  });
+  const argb: number[] = [];
+  for (let at = 0; at + 3 < stdout.length; at += 4) {
+    // RGBA bytes to one ARGB number: alpha moves from the lowest byte to the highest.
+    argb.push(((stdout.readUInt32BE(at) >>> 8) | (stdout.readUInt8(at + 3) << 24)) >>> 0);
+  }
+  return argb;
+}
 
 interface Bounds {
   left: number;
@@ -42,15 +60,28 @@ describe.skipIf(!process.env.DISPLAY)("the window's size and place", () => {
     return home;
   }
 
-  it("restores the saved size and place, keeps the smallest size and saves the last one at the end", async () => {
+  it("restores the saved size and place, shows its own title and icon, and saves the last size at the end", async () => {
     const home = await homeWithState({ width: 1200, height: 760, x: 100, y: 60, maximized: false });
     const shell = await startWindowShell({ home });
     const window = await windowOf(shell.page);
     expect(await window.bounds()).toMatchObject({ left: 100, top: 60, width: 1200, height: 760 });
 
-    await window.set({ width: 800, height: 500 });
-    await expect.poll(async () => (await window.bounds()).width, { timeout: 10_000 }).toBe(1024);
-    expect((await window.bounds()).height).toBe(680);
+    // The page's own title and favicon have loaded: the window still shows the program's name and icon, every
+    // size the build renders up to 256 pixels, and holds the smallest size as a hint for the window manager, also
+    // after the browser resized it.
+    await expect.poll(() => shell.page.title(), { timeout: 20_000 }).toMatch(/ — Quilmora$/);
+    await window.set({ width: 1100, height: 700 });
+    await expect
+      .poll(() => windowLook(), { timeout: 10_000 })
+      .toMatchObject({
+        count: 1,
+        title: "Quilmora",
+        wmName: "Quilmora",
+        minSize: [1024, 680],
+        maxSize: null,
+        iconSizes: [16, 24, 32, 48, 64, 128, 256].map((side) => [side, side]),
+      });
+    expect((await windowLook(32)).icon).toEqual(await builtIcon(32));
 
     await window.set({ left: 50, top: 40, width: 1300, height: 820 });
     const state = path.join(home, "roaming/com.quilmora.desktop/.window-state.json");
@@ -74,13 +105,26 @@ describe.skipIf(!process.env.DISPLAY)("the window's size and place", () => {
     expect(await shell.stop(), shell.output()).toBe(0);
   });
 
-  it("opens the installer's own small window, centred, on the setup page", async () => {
+  it("opens the installer's own small window, centred, of one size only and under its own title", async () => {
     const shell = await startWindowShell({ args: [] });
     expect(new URL(shell.page.url()).pathname).toBe("/setup.html");
     const window = await windowOf(shell.page);
     await expect
       .poll(async () => window.bounds(), { timeout: 10_000 })
       .toMatchObject({ left: (1920 - 960) / 2, top: (1080 - 620) / 2, width: 960, height: 620 });
+
+    // Moved, minimized and closed only: no resizing, no maximize function or button. The page's own title has
+    // loaded, and the window keeps its own.
+    await expect.poll(() => shell.page.title()).toBe("Quilmora");
+    const fixed = { count: 1, title: "Cài đặt Quilmora", minSize: [960, 620], maxSize: [960, 620] };
+    await expect.poll(() => windowLook(), { timeout: 10_000 }).toMatchObject(fixed);
+    const { motif } = await windowLook();
+    expect(motif?.[0]).toBe(3);
+    expect(motif?.[1]).toBe(4 | 8 | 32);
+    expect(motif?.[2]).toBe(1 | 4 | 64);
+    // A title the page sets later is not the window's either.
+    await shell.page.evaluate(() => (document.title = "Trang khác"));
+    await expect.poll(() => windowLook(), { timeout: 10_000 }).toMatchObject(fixed);
     expect(await shell.stop(), shell.output()).toBe(0);
   });
 });

@@ -92,6 +92,39 @@ describe.skipIf(!process.env.DISPLAY)("the shell's window", () => {
     expect(await page.locator("h1").textContent()).toBe("Đăng nhập Quilmora");
   });
 
+  it("puts navigations that fetch nothing to the same policy: mail opens outside, the rest leave the page be", async () => {
+    const { page } = shell;
+    const before = page.url();
+    const openedBefore = await shell.opened();
+    await page.evaluate(() => ((window as unknown as { stayed: boolean }).stayed = true));
+    const addresses = [
+      "mailto:hotro@quilmora.com?subject=Xin chào",
+      "data:text/html,<h1>replaced</h1>",
+      "about:version",
+      "javascript:window.ran=true",
+      "file:///etc/hosts",
+      "tel:+84901234567",
+    ];
+    for (const address of addresses) {
+      await page.evaluate((to) => {
+        location.href = to;
+      }, address);
+    }
+    // A web address last: once it has been opened, every address before it has been decided.
+    await page.evaluate(() => {
+      location.href = "https://example.com/after";
+    });
+    await expect
+      .poll(async () => (await shell.opened()).slice(openedBefore.length), { timeout: 10_000 })
+      .toEqual([["mailto:hotro@quilmora.com?subject=Xin%20ch%C3%A0o"], ["https://example.com/after"]]);
+    expect(page.url()).toBe(before);
+    const scope = await page.evaluate(() => {
+      const { stayed, ran } = window as unknown as { stayed?: boolean; ran?: boolean };
+      return { stayed, ran };
+    });
+    expect(scope).toEqual({ stayed: true, ran: undefined });
+  });
+
   it("never opens a second window", async () => {
     const { page } = shell;
     const session = await page.context().newCDPSession(page);

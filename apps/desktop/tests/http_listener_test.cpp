@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -133,19 +135,37 @@ TEST(LoopbackServer, SilentAndStalledClientsAreDroppedAndFreeTheirSlot) {
   EXPECT_EQ(server.slots().in_flight(), 0u);
 }
 
-TEST(LoopbackServer, TheNinetySeventhRequestWaitsForAFreeSlot) {
+// Page routes that hold every request in its handler until released, counting the requests that entered.
+struct HeldRoutes {
   std::mutex mutex;
   std::condition_variable released;
   bool open = false;
   std::atomic<int> entered = 0;
-  ServerState state;
-  state.lookup_asset = [&](std::string_view) -> std::optional<std::string> {
-    ++entered;
-    std::unique_lock lock(mutex);
-    released.wait(lock, [&] { return open; });
-    return std::string("ok");
-  };
-  TestServer server(std::move(state));
+
+  ServerState state(std::string body) {
+    ServerState held;
+    held.lookup_asset = [this, body = std::move(body)](std::string_view) -> std::optional<std::string> {
+      ++entered;
+      std::unique_lock lock(mutex);
+      released.wait(lock, [&] { return open; });
+      return body;
+    };
+    return held;
+  }
+
+  void release() {
+    {
+      std::lock_guard lock(mutex);
+      open = true;
+    }
+    released.notify_all();
+  }
+};
+
+TEST(LoopbackServer, TheNinetySeventhRequestWaitsForAFreeSlot) {
+  HeldRoutes routes;
+  auto& entered = routes.entered;
+  TestServer server(routes.state("ok"));
 
   std::vector<std::unique_ptr<RawClient>> clients;
   for (int i = 0; i < 97; ++i) {
@@ -163,11 +183,7 @@ TEST(LoopbackServer, TheNinetySeventhRequestWaitsForAFreeSlot) {
   EXPECT_LT(::recv(clients.back()->fd(), &byte, 1, 0), 0);
   ::fcntl(clients.back()->fd(), F_SETFL, 0);
 
-  {
-    std::lock_guard lock(mutex);
-    open = true;
-  }
-  released.notify_all();
+  routes.release();
   for (auto& client : clients) {
     auto response = client->read_response();
     ASSERT_TRUE(response);
@@ -428,57 +444,129 @@ bool connect_loopback(int fd, std::uint16_t port) {
   return ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
-TEST(LoopbackServer, OutOfDescriptorsItWaitsIdleAndAcceptsAgainWhenConnectionsClose) {
+// Takes every descriptor number left below the limit, so the server can accept nothing more. Empty when one was
+// left free after all.
+std::vector<UniqueFd> take_every_descriptor() {
+  std::vector<UniqueFd> fillers;
+  for (UniqueFd fd(::open("/dev/null", O_RDONLY | O_CLOEXEC)); fd; fd.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC)))
+    fillers.push_back(std::move(fd));
+  if (errno != EMFILE) fillers.clear();
+  return fillers;
+}
+
+// Sockets made now, while descriptors last, to be connected later; a read waits at most a minute.
+std::vector<UniqueFd> unconnected_sockets(int count) {
+  std::vector<UniqueFd> sockets;
+  for (int i = 0; i < count; ++i) {
+    sockets.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    timeval limit{60, 0};
+    ::setsockopt(sockets.back().get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  }
+  return sockets;
+}
+
+// The server here does no work of its own while descriptors are exhausted but try to accept: under UBSan, a
+// virtual call whose type is not in its small cache is checked through a pipe, which then cannot be opened.
+TEST(LoopbackServer, OutOfDescriptorsWithEveryConnectionBusyItWaitsIdleAndAcceptsAgainWhenOneCloses) {
+  HeldRoutes routes;
   server::ListenerLimits limits;
   // Only a closing connection can wake the acceptor in this test.
   limits.accept_pause = std::chrono::hours(1);
-  TestServer server(page_state(), limits);
+  TestServer server(routes.state("<p>app</p>"), limits);
 
-  // Ten served connections stay open, idle; thirty more sockets are made but not yet connected.
+  // Ten connections whose requests are being served: none of them waits for a request, so none can make way.
   std::vector<std::unique_ptr<RawClient>> served;
   for (int i = 0; i < 10; ++i) {
-    served.push_back(std::make_unique<RawClient>(server.port()));
+    served.push_back(std::make_unique<RawClient>(server.port(), std::chrono::seconds(60)));
     ASSERT_TRUE(served.back()->send(server.get("/album")));
-    ASSERT_TRUE(served.back()->read_response());
   }
-  std::vector<UniqueFd> waiting;
-  for (int i = 0; i < 30; ++i) waiting.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  for (const auto& fd : waiting) {
-    timeval tv{10, 0};
-    ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  }
+  for (int i = 0; i < 6000 && routes.entered < 10; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(routes.entered.load(), 10);
+  auto waiting = unconnected_sockets(30);
 
+  LoweredDescriptorLimit limit(open_descriptors() + 16);
   {
-    LoweredDescriptorLimit limit(open_descriptors() + 16);
-    // Every descriptor number below the limit taken: the server can accept nothing more.
-    std::vector<UniqueFd> fillers;
-    for (UniqueFd fd(::open("/dev/null", O_RDONLY | O_CLOEXEC)); fd;
-         fd.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC)))
-      fillers.push_back(std::move(fd));
-    ASSERT_EQ(errno, EMFILE);
+    const auto fillers = take_every_descriptor();
+    ASSERT_FALSE(fillers.empty());
     for (const auto& fd : waiting) ASSERT_TRUE(connect_loopback(fd.get(), server.port()));
 
     // Thirty connections wait in the kernel's queue; a retrying acceptor would burn a core meanwhile.
     const double before = cpu_seconds();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_LT(cpu_seconds() - before, 0.5);
-
-    // The served connections close, their descriptors free, and the first waiting connections are taken.
-    served.clear();
-    const auto get = server.get("/album");
-    ASSERT_EQ(::send(waiting.front().get(), get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  }
+  // Descriptors that are not the server's come free: the acceptor sleeps on.
+  routes.release();
+  for (auto& client : served) ASSERT_TRUE(client->read_response());
+  // The served clients close: the descriptors their connections free wake the acceptor, and the connections that
+  // waited in the queue are taken, each answered in turn.
+  served.clear();
+  const auto get = server.get("/album");
+  for (const auto& fd : {waiting.front().get(), waiting.back().get()}) {
+    ASSERT_EQ(::send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
     char reply[12] = {};
-    ASSERT_EQ(::recv(waiting.front().get(), reply, sizeof reply - 1, MSG_WAITALL), 11);
+    ASSERT_EQ(::recv(fd, reply, sizeof reply - 1, MSG_WAITALL), 11);
     EXPECT_EQ(std::string(reply), "HTTP/1.1 20");
+  }
+}
 
-    // Once every idle connection is gone, a new one is answered, still under the lowered limit.
-    waiting.clear();
-    fillers.clear();
-    RawClient later(server.port());
-    ASSERT_TRUE(later.send(server.get("/album")));
-    auto page = later.read_response();
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->status, 200);
+// The child's side of the next test: exits 0 once the request got its answer, else 1 after saying why.
+[[noreturn]] void answer_a_request_past_idle_connections() {
+  const auto fail = [](const char* why) {
+    std::fprintf(stderr, "%s (errno %d)\n", why, errno);
+    std::_Exit(1);
+  };
+  server::ListenerLimits limits;
+  // Neither the acceptor's pause nor the stall timeout ends within the test: only closing connections that sent
+  // nothing lets the request in.
+  limits.accept_pause = std::chrono::hours(1);
+  limits.stall_timeout = std::chrono::hours(1);
+  TestServer server(page_state(), limits);
+  auto idle = unconnected_sockets(20);
+  auto request = std::move(unconnected_sockets(1).front());
+
+  LoweredDescriptorLimit limit(open_descriptors() + 16);
+  auto fillers = take_every_descriptor();
+  if (fillers.size() < 5) fail("no descriptors to take");
+  // Room for five connections on the server's side; twenty connect and never send a byte.
+  fillers.resize(fillers.size() - 5);
+  for (const auto& fd : idle) {
+    if (!connect_loopback(fd.get(), server.port())) fail("an idle connection was refused");
+  }
+
+  if (!connect_loopback(request.get(), server.port())) fail("the request's connection was refused");
+  const auto get = server.get("/album");
+  if (::send(request.get(), get.data(), get.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(get.size())) {
+    fail("the request could not be sent");
+  }
+  char reply[12] = {};
+  if (::recv(request.get(), reply, sizeof reply - 1, MSG_WAITALL) != 11 || std::string(reply) != "HTTP/1.1 20") {
+    fail("no answer within a minute");
+  }
+  // The longest waiting were closed to make way; the newest still wait for their first request.
+  char byte = 0;
+  if (::recv(idle.front().get(), &byte, 1, 0) != 0) fail("the longest idle connection is still open");
+  if (::recv(idle.back().get(), &byte, 1, MSG_DONTWAIT) != -1 || errno != EAGAIN) {
+    fail("the newest idle connection was closed");
+  }
+  std::_Exit(0);
+}
+
+// Runs in a child of its own: its server works with every descriptor taken, where UBSan's check of a virtual call
+// cannot open the pipe it needs and would report a fault that is not there; a suppression switches that one check
+// off in the child, and ASan still watches it.
+TEST(LoopbackServer, OutOfDescriptorsTheLongestIdleConnectionsMakeWayForANewRequest) {
+  TempFolder temp;
+  write_text(temp / "vptr.supp", "vptr:*\n");
+  const char* options = std::getenv("UBSAN_OPTIONS");
+  const std::string inherited = options && *options ? std::string(options) + ":" : std::string();
+  ::setenv("UBSAN_OPTIONS", (inherited + "suppressions=" + (temp / "vptr.supp").native()).c_str(), 1);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(answer_a_request_past_idle_connections(), testing::ExitedWithCode(0), "");
+  if (options) {
+    ::setenv("UBSAN_OPTIONS", options, 1);
+  } else {
+    ::unsetenv("UBSAN_OPTIONS");
   }
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/unique_fd.hpp"
 #include "lib/product.hpp"
 #include "platform/desktop_entry.hpp"
 #include "platform/record_store.hpp"
@@ -118,7 +119,7 @@ TEST(DesktopEntryExec, EveryPathReadsBackAsItWasWritten) {
   EXPECT_EQ(platform::desktop_entry_exec("/opt/q/quilmora", uninstall), "/opt/q/quilmora --uninstall");
 }
 
-// A user whose only given folder is HOME, with the program to install in a download folder.
+// A user whose only given folder is HOME (and a runtime folder), with the program to install in a download folder.
 struct SetupHome {
   TempFolder temp;
   fs::path home;
@@ -131,6 +132,9 @@ struct SetupHome {
     write_text(download, "#!/bin/sh\nexit 0\n" + std::string(3000, '#'));
     ::chmod(download.c_str(), 0700);
     variables["HOME"] = home.native();
+    // The private runtime folder, where an uninstallation's removal holds its lock: one of this test's own.
+    fs::create_directories(temp / "run");
+    variables["XDG_RUNTIME_DIR"] = (temp / "run").native();
   }
 
   platform::EnvironmentLookup environment() const {
@@ -154,7 +158,8 @@ struct SetupHome {
             .running_executable = download,
             .icons = platform::embedded_desktop_icons(),
             .application_running = [running] { return running; },
-            .schedule_removal = platform::remove_planned_now};
+            .schedule_removal = [](const platform::RemovalPlan& plan,
+                                   const platform::RemovalSchedule&) { return platform::remove_planned_now(plan); }};
   }
   platform::RecordStore store() const {
     return platform::RecordStore(info(LaunchMode::Install).roaming_dir / "registry.json");
@@ -350,6 +355,68 @@ TEST(Uninstall, DataFoldersElsewhereStay) {
   EXPECT_TRUE(fs::exists(info.data_dir / "settings.json"));
   EXPECT_TRUE(fs::exists(info.roaming_dir / "keep"));
   EXPECT_FALSE(fs::exists(f.program()));
+}
+
+// The removal an uninstallation schedules, carried out in this process when the test says: it keeps the removal
+// lock through a descriptor of its own, as the removal's process does, until its second pass is over.
+struct PendingRemoval {
+  platform::RemovalPlan plan;
+  UniqueFd lock;
+
+  std::function<Status(const platform::RemovalPlan&, const platform::RemovalSchedule&)> scheduler() {
+    return [this](const platform::RemovalPlan& scheduled, const platform::RemovalSchedule& schedule) {
+      plan = scheduled;
+      lock = UniqueFd(::dup(schedule.held_lock));
+      return ok_status();
+    };
+  }
+  void pass() { (void)platform::remove_planned_now(plan); }
+  void finish() {
+    if (!lock) return;
+    pass();
+    lock.reset();
+  }
+};
+
+// Installs, then uninstalls, the removal left pending in `removal`.
+void install_then_uninstall(const SetupHome& f, PendingRemoval& removal, RemoveData remove_data) {
+  ASSERT_EQ(install_app(f.info(LaunchMode::Install), DesktopShortcut::No, f.system()), std::nullopt);
+  auto uninstalling = f.system();
+  uninstalling.schedule_removal = removal.scheduler();
+  ASSERT_TRUE(uninstall_app(f.info(LaunchMode::Uninstall), remove_data, uninstalling).ok());
+  ASSERT_TRUE(removal.lock) << "the removal got no lock to hold";
+}
+
+TEST(Uninstall, AReinstallationWaitsForTheRemovalsSecondPassAndSurvivesIt) {
+  SetupHome f;
+  PendingRemoval removal;
+  ASSERT_NO_FATAL_FAILURE(install_then_uninstall(f, removal, RemoveData::No));
+
+  // The installer runs again at once. While it waits, the removal's two passes come, some three seconds apart.
+  auto reinstalling = f.system();
+  int waits = 0;
+  reinstalling.sleep = [&](std::chrono::milliseconds) { ++waits == 1 ? removal.pass() : removal.finish(); };
+  ASSERT_EQ(install_app(f.info(LaunchMode::Install), DesktopShortcut::No, reinstalling), std::nullopt);
+  // Had the installation not waited, the second pass would come only now.
+  removal.finish();
+  EXPECT_GE(waits, 2);
+  EXPECT_TRUE(fs::exists(f.program()));
+  EXPECT_TRUE(fs::exists(install_layout(f.info(LaunchMode::Install), f.environment()).manifest));
+}
+
+TEST(Uninstall, AReinstallationDuringARemovalThatDoesNotEndIsBusyAndWritesNothing) {
+  SetupHome f;
+  PendingRemoval removal;
+  ASSERT_NO_FATAL_FAILURE(install_then_uninstall(f, removal, RemoveData::Yes));
+  const auto before = listing(f.home);
+
+  auto reinstalling = f.system();
+  reinstalling.removal_wait = std::chrono::seconds(2);
+  std::chrono::milliseconds waited{0};
+  reinstalling.sleep = [&](std::chrono::milliseconds pause) { waited += pause; };
+  EXPECT_EQ(install_app(f.info(LaunchMode::Install), DesktopShortcut::Yes, reinstalling), "busy");
+  EXPECT_GE(waited, std::chrono::seconds(2));
+  EXPECT_EQ(listing(f.home), before);
 }
 
 TEST(RemovalPlan, ManifestEntriesOutsideTheInstallersPlacesAreIgnored) {

@@ -101,6 +101,55 @@ TEST(LibraryFolder, FailedCopyLeavesNeitherPartFileNorItsEntry) {
   EXPECT_FALSE(std::filesystem::exists(f.data / "anh-goc/00"));
 }
 
+TEST(LibraryFolder, CopyNeverWritesThroughALinkPlantedAtItsNames) {
+  enum class Plant { HardLinkAtPart, SymlinkAtPart, HardLinkAtTarget, PlainLeftoverPart };
+  struct Case {
+    Plant plant;
+    const char* error;  // none: the copy goes through
+  };
+  for (const auto& c : {Case{Plant::HardLinkAtPart, "io"}, Case{Plant::SymlinkAtPart, "link"},
+                        Case{Plant::HardLinkAtTarget, "io"}, Case{Plant::PlainLeftoverPart, nullptr}}) {
+    LibraryFixture f;
+    const auto source = f.temp / "DSC_0002.JPG";
+    write_text(source, "new original");
+    // A file of the user's elsewhere on the same disk, which a write through the planted name would overwrite.
+    const auto victim = f.temp / "notes.txt";
+    write_text(victim, "the user's own words");
+    const auto target = copy_target_path(f.data / "anh-goc", "p_3f0123456789abcdef012345", "jpg");
+    const auto part = part_file_path(target.native());
+    ASSERT_TRUE(create_folders(target.parent_path()));
+    switch (c.plant) {
+      case Plant::HardLinkAtPart:
+        std::filesystem::create_hard_link(victim, part);
+        break;
+      case Plant::SymlinkAtPart:
+        std::filesystem::create_symlink(victim, part);
+        break;
+      case Plant::HardLinkAtTarget:
+        std::filesystem::create_hard_link(victim, target);
+        break;
+      case Plant::PlainLeftoverPart:
+        write_text(part, "half of an earlier copy, and longer than the new one");
+        break;
+    }
+
+    const auto copied = copy_into_library(f.state, source, target);
+    EXPECT_EQ(read_text(victim), "the user's own words") << static_cast<int>(c.plant);
+    EXPECT_TRUE(f.live_parts().empty());
+    if (!c.error) {
+      ASSERT_TRUE(copied);
+      EXPECT_EQ(read_text(target), "new original");
+      EXPECT_FALSE(std::filesystem::exists(part));
+      continue;
+    }
+    ASSERT_FALSE(copied) << static_cast<int>(c.plant);
+    EXPECT_EQ(copied.error().code, c.error);
+    // Refused names are left as they were and never listed for the cleaner, which would delete them.
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(part)), c.plant != Plant::HardLinkAtTarget);
+    EXPECT_FALSE(std::filesystem::exists(f.state.parts_file));
+  }
+}
+
 TEST(LibraryFolder, AbortedUploadDeletesAndUnregistersItsPartFile) {
   LibraryFixture f;
   const auto part = (f.data / "anh-goc/3f/x.jpg.quilmora-part").native();

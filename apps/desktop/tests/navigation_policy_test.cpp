@@ -51,6 +51,19 @@ const Case kCases[] = {
     {"ws://127.0.0.1:47861/", Kind::Deny, ""},
     {"ftp://example.com/", Kind::Deny, ""},
     {"http://[", Kind::Deny, ""},
+    // Navigations that fetch nothing, as the page's gate hands them over: the scheme in any case, the about page
+    // by its exact path, and every scheme the browser would hand to another program refused.
+    {"MAILTO:Hotro@Quilmora.com", Kind::OpenExternal, "mailto:Hotro@Quilmora.com"},
+    {"about:blank?x=1", Kind::Allow, ""},
+    {"about:srcdoc#top", Kind::Allow, ""},
+    {"about:%62lank", Kind::Deny, ""},
+    {"about:version", Kind::Deny, ""},
+    {"data:,", Kind::Deny, ""},
+    {"JavaScript:void(0)", Kind::Deny, ""},
+    {"tel:+84901234567", Kind::Deny, ""},
+    {"chrome://settings/", Kind::Deny, ""},
+    {"view-source:http://127.0.0.1:47861/album", Kind::Deny, ""},
+    {"blob:http://127.0.0.1:9999/6f1d1c2e", Kind::Deny, ""},
 };
 
 TEST(NavigationPolicy, DecidesEveryKindOfAddress) {

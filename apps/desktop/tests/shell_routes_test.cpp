@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,6 +140,39 @@ TEST(BusyAndQuit, BusyReportsRestartTheCloseGuardAndQuitPassesIt) {
   EXPECT_EQ(call(state, "POST", "quit", "").body, json({{"ok", true}}));
   EXPECT_TRUE(state.close_guard.close_allowed.load());
   EXPECT_EQ(exits, 1);
+}
+
+TEST(BusyAndQuit, ABusyReportReachesTheWindowBeforeItIsAnswered) {
+  DesktopApiState state;
+  EXPECT_EQ(call(state, "POST", "busy", R"({"exporting":true})").status, 200);  // no window: answered at once
+
+  std::vector<bool> seen;
+  state.close_guard.hold_listener = [&](std::function<void()> passed) {
+    seen.push_back(state.close_guard.exporting.load());
+    passed();
+  };
+  EXPECT_EQ(call(state, "POST", "busy", R"({"exporting":false})").status, 200);
+  EXPECT_EQ(seen, std::vector<bool>{false});
+  EXPECT_EQ(call(state, "POST", "busy", R"({"exporting":"no"})").status, 400);
+  EXPECT_EQ(seen.size(), 1U);
+}
+
+TEST(BusyAndQuit, TheHoldIsWaitedForUntilTheWindowPassedItOnOrTheLimit) {
+  CloseGuard guard;
+  std::promise<std::function<void()>> handed;
+  guard.hold_listener = [&](std::function<void()> passed) { handed.set_value(std::move(passed)); };
+  auto waiting = std::async(std::launch::async, [&] { pass_hold_to_window(guard, std::chrono::hours(1)); });
+  const auto passed = handed.get_future().get();
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  passed();
+  waiting.get();
+
+  // A window that never answers costs the report its limit; its late answer finds nobody waiting.
+  std::function<void()> late;
+  guard.hold_listener = [&](std::function<void()> passed) { late = std::move(passed); };
+  pass_hold_to_window(guard, std::chrono::milliseconds(0));
+  ASSERT_TRUE(late);
+  late();
 }
 
 struct UpdateFixture {

@@ -1,11 +1,16 @@
 #include "web/static_files.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "temp_folder.hpp"
 #include "web/embedded_files.hpp"
 #include "web/embedded_table.hpp"
 
@@ -192,6 +197,42 @@ TEST(EmbeddedFiles, LookupAnswersPagesWithoutTheirExtensionAndNeverTheStartPageF
            Case{"Setup.html", start},
        }) {
     EXPECT_EQ(lookup_asset(files.store(), c.path), c.expected) << c.path;
+  }
+}
+
+TEST(EmbeddedFiles, TheBuildStopsWithItsReasonWhenThePageWasNotBuilt) {
+  testing_support::TempFolder temp;
+  const auto dist = temp / "dist";
+  const auto blob = temp / "out/page_files.bin";
+  const auto index = temp / "out/page_files_index.cpp";
+  // The embedder as the build runs it: its exit status and what it printed.
+  const auto embed = [&] {
+    const std::string command = std::string(QUILMORA_EMBED_TOOL) + " '" + dist.native() + "' '" + blob.native() +
+                                "' '" + index.native() + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string printed(4096, '\0');
+    printed.resize(fread(printed.data(), 1, printed.size(), pipe.get()));
+    const int status = pclose(pipe.release());
+    return std::pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, printed);
+  };
+  struct Case {
+    std::vector<std::string> files;  // in the page's build folder; none: no folder at all
+    std::string missing;             // the start page the message names; empty: the build goes on
+  };
+  for (const auto& c : {Case{{}, "index.html"}, Case{{"assets/app.js", "setup.html"}, "index.html"},
+                        Case{{"index.html"}, "setup.html"}, Case{{"index.html", "setup.html"}, ""}}) {
+    for (const auto& file : c.files) testing_support::write_text(dist / file, "<p>" + file + "</p>");
+    const auto [status, printed] = embed();
+    if (c.missing.empty()) {
+      EXPECT_EQ(status, 0) << printed;
+      EXPECT_TRUE(std::filesystem::exists(blob));
+      continue;
+    }
+    EXPECT_EQ(status, 1) << c.missing;
+    EXPECT_THAT(printed, testing::HasSubstr("the page's build is missing: " + (dist / c.missing).native()));
+    EXPECT_THAT(printed, testing::HasSubstr("make web"));
+    EXPECT_FALSE(std::filesystem::exists(blob)) << c.missing;
+    std::filesystem::remove_all(dist);
   }
 }
 

@@ -34,6 +34,12 @@ TEST(WindowSetup, EachLaunchModeGetsItsWindow) {
   EXPECT_EQ(main_window.browser.profile_folder, home / "data/webview");
   EXPECT_EQ(main_window.download_folder, home / "Downloads");
   EXPECT_NE(main_window.start_script.find("window.quilmoraMachine={\"cores\":"), std::string::npos);
+  EXPECT_TRUE(main_window.resizable);
+  EXPECT_EQ(main_window.min_width, 1024);
+  EXPECT_EQ(main_window.min_height, 680);
+  // No X display: nothing is asked of an X11 window.
+  EXPECT_FALSE(main_window.x11_look);
+  EXPECT_TRUE(main_window.icon.empty());
 
   write_window_record(home / "roaming", "main", {.width = 1280, .height = 800, .x = 40, .y = 30, .maximized = true});
   main_window = window_setup(state, "/usr/lib/chromium/chromium", environment);
@@ -56,9 +62,22 @@ TEST(WindowSetup, EachLaunchModeGetsItsWindow) {
     EXPECT_FALSE(setup_window.browser.maximized);
     EXPECT_TRUE(setup_window.centre);
     EXPECT_FALSE(setup_window.keep_state);
+    EXPECT_FALSE(setup_window.resizable);
     EXPECT_FALSE(setup_window.saved.has_value());
     EXPECT_EQ(setup_window.browser.profile_folder, home / "tmp/Quilmora-setup-webview");
   }
+}
+
+TEST(WindowSetup, WithAnXDisplayTheWindowCarriesTheEmbeddedIcon) {
+  testing_support::TempFolder home;
+  ServerState state;
+  state.data_dir = home / "data";
+  state.desktop.desktop_icons = platform::embedded_desktop_icons();
+  const auto setup =
+      window_setup(state, "/usr/lib/chromium/chromium", table({{"HOME", home.path().native()}, {"DISPLAY", ":0"}}));
+  EXPECT_TRUE(setup.x11_look);
+  ASSERT_FALSE(setup.icon.empty());
+  EXPECT_EQ(setup.icon.front().width, 16U);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Build step: compresses every file of a folder with brotli into one blob and writes the index the shell links
-// in (a hash table keyed by "/path"). Outputs are rewritten only when their content changes, so an unchanged
-// page does not relink the shell.
+// Build step: compresses every file of the page's build folder with brotli into one blob and writes the index the
+// shell links in (a hash table keyed by "/path"). Outputs are rewritten only when their content changes, so an
+// unchanged page does not relink the shell. A folder without the page's start pages fails the build.
 #include <brotli/encode.h>
 
 #include <algorithm>
@@ -63,11 +63,16 @@ int main(int argc, char** argv) {
   const fs::path blob_path = argv[2];
   const fs::path index_path = argv[3];
 
+  // Without the page's entry points the shell would answer 404 to every address: the build stops here instead.
+  for (const char* page : {"index.html", "setup.html"}) {
+    if (fs::is_regular_file(folder / page)) continue;
+    std::cerr << "embed_files: the page's build is missing: " << (folder / page).string()
+              << " does not exist. Build the page first: make web (or npm run build --workspace @quilmora/web).\n";
+    return 1;
+  }
   std::vector<fs::path> files;
-  if (fs::is_directory(folder)) {
-    for (const auto& item : fs::recursive_directory_iterator(folder)) {
-      if (item.is_regular_file()) files.push_back(item.path());
-    }
+  for (const auto& item : fs::recursive_directory_iterator(folder)) {
+    if (item.is_regular_file()) files.push_back(item.path());
   }
   std::sort(files.begin(), files.end());
 

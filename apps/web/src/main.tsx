@@ -1,4 +1,10 @@
 import "./app/zod-config";
+// The interface's typeface comes with the page: loaded later with the album fonts, it switched every text on the
+// screen the first time a text panel opened.
+import "@fontsource/be-vietnam-pro/400.css";
+import "@fontsource/be-vietnam-pro/500.css";
+import "@fontsource/be-vietnam-pro/600.css";
+import "@fontsource/be-vietnam-pro/700.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppProviders } from "./app/app-providers";

@@ -27,7 +27,7 @@ export * from "./text-codec/utf8";
 export * from "./text-codec/base64";
 
 export type * from "./ports/album-repository";
-export { summarizeAlbum } from "./ports/album-repository";
+export { isDamagedAlbum, readableAlbums, summarizeAlbum } from "./ports/album-repository";
 export type * from "./ports/app-info";
 export type * from "./ports/app-window";
 export type * from "./ports/auth-gateway";

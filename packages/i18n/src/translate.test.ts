@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { setLang } from "./lang";
-import { hasEnglish, libraryName, t } from "./translate";
+import { fillPlaceholders, hasEnglish, libraryName, t } from "./translate";
 
 afterEach(() => setLang("vi"));
 
@@ -27,6 +27,13 @@ describe("t", () => {
     expect(t("Ảnh {i} / {n}")).toBe("Ảnh {i} / {n}");
     expect(t("Ảnh {i} / {n}", { i: 1, x: "thừa" })).toBe("Ảnh 1 / {n}");
     expect(t("Ảnh {i} / {n}", { toString: "x" } as never)).toBe("Ảnh {i} / {n}");
+  });
+
+  it("lets an English entry agree with a count", () => {
+    expect(fillPlaceholders("{n} {n|photo|photos}, {k|time|times}", { n: 1, k: "1" })).toBe("1 photo, time");
+    expect(fillPlaceholders("{n} {n|photo|photos}, {k|time|times}", { n: 0, k: "1.0" })).toBe("0 photos, times");
+    expect(fillPlaceholders("{n|photo|photos}", {})).toBe("{n|photo|photos}");
+    expect(fillPlaceholders("{n} {n|photo|photos}", { n: "{n|a|b}" })).toBe("{n|a|b} photos");
   });
 
   it("does not fill a value's own braces again", () => {

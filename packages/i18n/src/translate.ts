@@ -4,6 +4,11 @@ import { getLang } from "./lang";
 export type TextValues = Readonly<Record<string, string | number>>;
 
 const PLACEHOLDER = /\{([A-Za-z0-9_]+)\}/g;
+/**
+ * A placeholder, or a word that agrees with a count: "{n|photo|photos}" gives the first form when n is exactly 1,
+ * else the second. Vietnamese has no plural, so only the English entries write the second kind.
+ */
+const FILLED = /\{([A-Za-z0-9_]+)(?:\|([^{}|]*)\|([^{}|]*))?\}/g;
 
 /**
  * An interface text in the current language. The Vietnamese text is the key: English shows the dictionary's
@@ -28,11 +33,17 @@ function lookUp(vi: string): string {
   return (getLang() === "en" && Object.hasOwn(EN, vi) ? EN[vi] : undefined) ?? vi;
 }
 
-/** Replaces each "{name}" whose name has a value; other placeholders stay as written. */
+/**
+ * Replaces each "{name}" whose name has a value, and each "{name|one|other}" by the form its value calls for; other
+ * placeholders stay as written. One pass, so braces inside a value are never filled again.
+ */
 export function fillPlaceholders(text: string, values: TextValues): string {
-  return text.replace(PLACEHOLDER, (match, name: string) =>
-    Object.hasOwn(values, name) ? String(values[name]) : match,
-  );
+  return text.replace(FILLED, (match, name: string, one: string | undefined, other: string | undefined) => {
+    if (!Object.hasOwn(values, name)) return match;
+    const value = String(values[name]);
+    if (one === undefined || other === undefined) return value;
+    return value === "1" ? one : other;
+  });
 }
 
 export function hasEnglish(vi: string): boolean {

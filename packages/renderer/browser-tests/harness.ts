@@ -275,7 +275,7 @@ function originalsCache(native?: "wrong-length" | "solid") {
   return { cache, fallbacks: () => fallbacks };
 }
 
-/** Decodes an original for export and reports its size, fallbacks and the colour of its centre on the canvas. */
+/** Decodes an original for export and reports its size, fallbacks and the colours of its centre and corners. */
 export async function decodeOriginal(
   id: string,
   need: number,
@@ -291,7 +291,12 @@ export async function decodeOriginal(
   const ctx = renderer.ctx2d(canvas, { colorSpace: space });
   ctx.drawImage(result.bitmap, 0, 0);
   const centre = [...ctx.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1, { colorSpace: space }).data];
+  // Each corner pixel, as "rgb" bits (a channel above 128 is 1): which stored quarter landed where.
+  const corner = (x: number, y: number) =>
+    [...ctx.getImageData(x, y, 1, 1).data.slice(0, 3)].map((v) => (v > 128 ? 1 : 0)).join("");
+  const [w, h] = [canvas.width - 1, canvas.height - 1];
   return {
+    corners: [corner(0, 0), corner(w, 0), corner(0, h), corner(w, h)],
     width: result.bitmap.width,
     height: result.bitmap.height,
     owned: result.owned,

@@ -1,11 +1,14 @@
 // The image cache's originals, the shell decoder's fallback and font loading, in Chromium with real decoding.
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { runTool } from "@quilmora/color/testing/reference-tool";
 import { launchChromium, openPage } from "./support";
+
+const EXIF_FIXTURES = fileURLToPath(new URL("../fixtures/exif/", import.meta.url));
 
 let browser: Browser;
 let page: Page;
@@ -32,6 +35,12 @@ beforeAll(async () => {
     await make("turned.jpg", 600, 400, [200, 120, 40], "-Orientation#=6");
     // An Adobe RGB camera file without a profile: pure green lies outside sRGB and Display P3.
     await make("_DSC0007.jpg", 64, 64, [0, 255, 0], "-ColorSpace#=65535");
+    // Red, green / blue, white quarters, stored 60 × 40 with the orientation their EXIF chunk gives.
+    for (const name of await readdir(EXIF_FIXTURES)) {
+      if (/\.(png|webp)$/.test(name)) {
+        files.set(`/fixtures/${name}`, { body: await readFile(join(EXIF_FIXTURES, name)), type: "image/jpeg" });
+      }
+    }
   } finally {
     await rm(dir, { recursive: true, force: true });
   }
@@ -61,6 +70,30 @@ describe("originals for export", () => {
     expect(wrong!.centre.slice(0, 3).map((v) => Math.round(v / 10))).toEqual([20, 12, 4]);
   });
 
+  // Quarters as "rgb" bits from the top left, top right, bottom left and bottom right corner.
+  const AS_STORED = ["100", "010", "001", "111"];
+  const QUARTER_TURN = ["001", "100", "111", "010"];
+  const HALF_TURN = ["111", "001", "010", "100"];
+  it.each([
+    ["orientation-6-60x40.png", [40, 60], 60, [40, 60], QUARTER_TURN],
+    ["orientation-6-60x40.png", [40, 60], 30, [20, 30], QUARTER_TURN],
+    ["orientation-6-60x40.webp", [40, 60], 60, [40, 60], QUARTER_TURN],
+    ["orientation-6-60x40.webp", [40, 60], 30, [20, 30], QUARTER_TURN],
+    ["orientation-3-exif-header-60x40.webp", [60, 40], 60, [60, 40], HALF_TURN],
+    ["orientation-6-exif-after-image-data-60x40.png", [60, 40], 60, [60, 40], AS_STORED],
+  ] as const)(
+    "turns %s, shown %j, by its EXIF chunk once when needed at %i px",
+    async (name, shown, need, size, corners) => {
+      const [width, height] = shown;
+      const result = await page.evaluate(
+        (args) => window.R.decodeOriginal(args.name, args.need, args.width, args.height),
+        { name, need, width, height },
+      );
+      expect([result?.width, result?.height]).toEqual(size);
+      expect(result?.corners).toEqual(corners);
+    },
+  );
+
   it("decodes an untagged Adobe RGB photo with its colours, beyond what sRGB can show", async () => {
     const result = await page.evaluate(() =>
       window.R.decodeOriginal("_DSC0007.jpg", 64, 64, 64, undefined, "display-p3"),
@@ -85,6 +118,25 @@ describe("fonts", () => {
       expect(await fresh.evaluate(() => window.R.fontRefusalAfterSheetsReparsed())).toBe("");
     } finally {
       await fresh.context().close();
+    }
+  });
+
+  it.each([
+    ["style sheets", { sheets: true, files: false }],
+    ["font files", { sheets: false, files: true }],
+  ])("asks again for fonts whose %s failed, and prints once they come back", async (_, outage) => {
+    const flaky = await openPage(browser, { fontsOffline: outage });
+    try {
+      expect(await flaky.evaluate(() => window.R.fontRefusal())).toContain("QMR-405");
+      Object.assign(outage, { sheets: false, files: false });
+      expect(await flaky.evaluate(() => window.R.fontRefusal())).toBe("");
+      // The failed sheets went: one sheet a family.
+      const families = await flaky.evaluate(() =>
+        [...document.querySelectorAll<HTMLLinkElement>("link[data-qmr-font]")].map((link) => link.dataset.qmrFont),
+      );
+      expect(new Set(families).size).toBe(families.length);
+    } finally {
+      await flaky.context().close();
     }
   });
 

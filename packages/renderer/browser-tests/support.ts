@@ -79,8 +79,11 @@ function fontFiles(): FontFiles {
 export interface PageOptions {
   /** Extra files by path. */
   readonly files?: ReadonlyMap<string, { body: Buffer | string; type: string }>;
-  /** Font style sheets fail, as when offline. */
-  readonly fontsOffline?: boolean;
+  /**
+   * Font style sheets (true: and so their files) fail, as when offline; an object, read at each request, says
+   * which of the two fail, so that a test can bring them back.
+   */
+  readonly fontsOffline?: boolean | { sheets: boolean; files: boolean };
   /** Runs before any script of the page, to take away a capability. */
   readonly init?: string;
   /** Counts requests by path. */
@@ -101,13 +104,15 @@ export async function openPage(browser: Browser, options: PageOptions = {}): Pro
     }
     if (url.pathname === "/harness.js") return route.fulfill({ contentType: "text/javascript", body: script });
     if (extra) return route.fulfill({ contentType: extra.type, body: extra.body });
+    const outage = options.fontsOffline;
     if (url.pathname === "/api/fonts/css2") {
-      if (options.fontsOffline) return route.abort("internetdisconnected");
+      if (outage === true || (outage && outage.sheets)) return route.abort("internetdisconnected");
       const family = (url.searchParams.get("family") ?? "").split(":")[0]!;
       const css = fontFiles().css(family);
       return css ? route.fulfill({ contentType: "text/css", body: css }) : route.fulfill({ status: 400, body: "" });
     }
     const font = /^\/api\/fonts\/files\/([a-z0-9-]+\.woff2)$/.exec(url.pathname)?.[1];
+    if (font && outage && outage !== true && outage.files) return route.abort("internetdisconnected");
     const fontPath = font ? fontFiles().file(font) : undefined;
     if (fontPath) return route.fulfill({ contentType: "font/woff2", body: readFileSync(fontPath) });
     const pattern = /^\/library\/textures\/([a-z0-9-]+)\.svg$/.exec(url.pathname)?.[1];

@@ -1,11 +1,13 @@
-// Fuzz target of the head readers: seeded random bytes and mutations of well-formed heads. Neither may ever
-// throw. A seed that fails joins REGRESSION_SEEDS so that it runs on every test run.
+// Fuzz target of the head readers: seeded random bytes and mutations of well-formed heads (JPEG, and the PNG and
+// WebP containers of an EXIF block). Neither may ever throw. A seed that fails joins REGRESSION_SEEDS so that it
+// runs on every test run.
 import { describe, expect, it } from "vitest";
 import { buildIccProfile } from "@quilmora/color";
 import { iccSegment, jpegOf, segment, sof, text } from "@quilmora/color/testing/jpeg-bytes";
 import { seededRandom } from "@quilmora/color/testing/random";
 import { detectPhotoColor } from "./color-pipeline";
 import { readExifBytes } from "./exif";
+import { PNG_SIGNATURE, png, pngChunk, riffChunk, vp8x, webp } from "./testing/container-bytes";
 
 const REGRESSION_SEEDS: number[] = [];
 const RUNS = 2000;
@@ -52,7 +54,11 @@ const seeds: Uint8Array[] = [
     sof(8, 8),
   ),
   jpegOf(sof(8, 8, 4)),
+  png(pngChunk("tEXt", text("Title\0a")), pngChunk("eXIf", exifTiff()), pngChunk("IDAT", [0x78, 0x9c, 3, 0])),
+  webp([vp8x(), riffChunk("VP8L", [0x2f, 59, 0x70, 0x09, 0x00]), riffChunk("EXIF", exifTiff())]),
 ];
+/** Starts that noise is given, so that it reaches each container's walk. */
+const HEADS = [[0xff, 0xd8], PNG_SIGNATURE, [...text("RIFF"), 0xff, 0xff, 0, 0, ...text("WEBPVP8X")]];
 
 function mutate(random: () => number, source: Uint8Array): Uint8Array {
   const bytes = source.slice(0, Math.max(2, Math.floor(random() * (source.length + 1))));
@@ -69,7 +75,8 @@ function caseOf(seed: number): Uint8Array {
   if (random() < 0.15) {
     const noise = new Uint8Array(Math.floor(random() * 512));
     for (let i = 0; i < noise.length; i++) noise[i] = Math.floor(random() * 256);
-    if (noise.length > 1 && random() < 0.7) noise.set([0xff, 0xd8]);
+    const head = HEADS[Math.floor(random() * HEADS.length)]!;
+    if (noise.length >= head.length && random() < 0.7) noise.set(head);
     return noise;
   }
   return mutate(random, seeds[Math.floor(random() * seeds.length)]!);
@@ -85,6 +92,7 @@ describe("head readers under fuzzing", () => {
     });
     expect(detectPhotoColor(seeds[1]!)).toBe("display-p3");
     expect(detectPhotoColor(seeds[2]!)).toBe("cmyk");
+    for (const container of seeds.slice(3)) expect(readExifBytes(container)).toEqual(readExifBytes(seeds[0]!));
   });
 
   it(`never throw on ${RUNS} random and mutated heads`, () => {

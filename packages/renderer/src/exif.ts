@@ -1,7 +1,7 @@
-// Capture time, orientation and colour tags of a JPEG, from its first 128 KB. Never throws: a file it cannot
-// read gives the empty result. Runs in workers as well.
+// Capture time, orientation and colour tags of a photo: a JPEG's from its first 128 KB, a PNG's or WebP's from its
+// EXIF chunk (exif-container). Never throws: a file it cannot read gives the empty result. Runs in workers as well.
 import { readTiffColorTags } from "@quilmora/color";
-import { HEAD_BYTES } from "./color-pipeline";
+import { exifLocationIn, exifLocationOf } from "./exif-container";
 
 export interface ExifInfo {
   /** Milliseconds of the capture's local time, or null. */
@@ -95,25 +95,9 @@ function parseStamp(text: string): number | null {
   return Number.isFinite(time) ? time : null;
 }
 
-/** The TIFF block of the first "Exif" APP1 segment, or none. */
-function exifTiff(head: Uint8Array): Uint8Array | undefined {
-  if (!(head.length >= 2 && head[0] === 0xff && head[1] === 0xd8)) return undefined;
-  let at = 2;
-  while (at + 4 < head.length) {
-    if (head[at] !== 0xff) return undefined;
-    const marker = head[at + 1]!;
-    const size = (head[at + 2]! << 8) | head[at + 3]!;
-    if (marker === 0xe1 && String.fromCharCode(...head.subarray(at + 4, at + 8)) === "Exif") {
-      return head.subarray(at + 10, Math.min(head.length, at + 2 + size));
-    }
-    at += 2 + size;
-  }
-  return undefined;
-}
-
-export function readExifBytes(head: Uint8Array): ExifInfo {
+/** What a TIFF block says; the empty result for one that cannot be read. */
+export function exifOfTiff(block: Uint8Array | undefined): ExifInfo {
   try {
-    const block = exifTiff(head);
     if (!block || block.length < 8) return EMPTY_EXIF;
     const little = block[0] === 0x49 && block[1] === 0x49;
     const tiff = new Tiff(block, little);
@@ -149,12 +133,13 @@ export function readExifBytes(head: Uint8Array): ExifInfo {
   }
 }
 
+/** A whole file's EXIF, or a head's: a JPEG is read in its first 128 KB, a PNG or WebP in its chunks. */
+export function readExifBytes(bytes: Uint8Array): ExifInfo {
+  return exifOfTiff(exifLocationIn(bytes)?.tiff);
+}
+
 export async function readExif(blob: Blob): Promise<ExifInfo> {
-  try {
-    return readExifBytes(new Uint8Array(await blob.slice(0, HEAD_BYTES).arrayBuffer()));
-  } catch {
-    return EMPTY_EXIF;
-  }
+  return exifOfTiff((await exifLocationOf(blob))?.tiff);
 }
 
 export async function readTakenAt(blob: Blob): Promise<number | null> {

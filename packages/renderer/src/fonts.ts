@@ -1,4 +1,5 @@
-// Web fonts of the library: one style sheet per family, loaded once; every weight and style waited for before
+// Web fonts of the library: one style sheet per family, loaded once (again only after it failed, so that a
+// connection lost for a moment does not refuse every later print); every weight and style waited for before
 // canvas drawing (canvases do not wait for fonts by themselves) and checked afterwards, so that print never
 // falls back to another font unnoticed.
 import { AppError } from "@quilmora/application";
@@ -12,33 +13,71 @@ export const FONT_SAMPLE = "Aăâđêôơư ÀÁẢÃẠ";
 /** Offline work falls back to system fonts after this rather than hang drawing. */
 export const FONT_CSS_TIMEOUT_MS = 8_000;
 
-const sheets = new Map<string, Promise<void>>();
+/** A family's style sheet in the page; one that fails is taken out, so that the next need asks for it again. */
+interface Sheet {
+  readonly link: HTMLLinkElement | null;
+  /** Neither loaded nor failed yet. */
+  loading: boolean;
+  readonly settled: Promise<void>;
+}
+
+const sheets = new Map<string, Sheet>();
 const families = new Map<string, Promise<void>>();
 
-/** Adds the family's style sheet once; families outside the library (installed fonts) need none. */
-export function loadFontCss(family: string): Promise<void> {
-  let loading = sheets.get(family);
-  if (!loading) {
-    const href = googleFontCssUrlFor(family);
-    loading = href
-      ? new Promise<void>((resolve) => {
-          const link = document.createElement("link");
-          link.rel = "stylesheet";
-          link.href = href;
-          link.dataset.qmrFont = family;
-          const timer = setTimeout(resolve, FONT_CSS_TIMEOUT_MS);
-          const done = () => {
-            clearTimeout(timer);
-            resolve();
-          };
-          link.onload = done;
-          link.onerror = done;
-          document.head.append(link);
-        })
-      : Promise.resolve();
-    sheets.set(family, loading);
+/** The sheet goes with what was waited for through it: the next need of the family starts over. */
+function forgetSheet(family: string, sheet: Sheet): void {
+  if (sheets.get(family) !== sheet) return;
+  sheets.delete(family);
+  families.delete(family);
+  sheet.link?.remove();
+}
+
+function sheetOf(family: string): Sheet {
+  let sheet = sheets.get(family);
+  if (sheet) return sheet;
+  const href = googleFontCssUrlFor(family);
+  if (!href) {
+    sheet = { link: null, loading: false, settled: Promise.resolve() };
+  } else {
+    const link = document.createElement("link");
+    link.rel = "stylesheet";
+    link.href = href;
+    link.dataset.qmrFont = family;
+    const added: Sheet = {
+      link,
+      loading: true,
+      settled: new Promise<void>((resolve) => {
+        link.onload = () => {
+          added.loading = false;
+          resolve();
+        };
+        link.onerror = () => {
+          added.loading = false;
+          forgetSheet(family, added);
+          resolve();
+        };
+      }),
+    };
+    document.head.append(link);
+    sheet = added;
   }
-  return loading;
+  sheets.set(family, sheet);
+  return sheet;
+}
+
+/**
+ * Adds the family's style sheet once; families outside the library (installed fonts) need none. A sheet that
+ * failed is asked for again on the next call, and no wait lasts longer than FONT_CSS_TIMEOUT_MS.
+ */
+export function loadFontCss(family: string): Promise<void> {
+  const { settled } = sheetOf(family);
+  return new Promise<void>((resolve) => {
+    const timer = setTimeout(resolve, FONT_CSS_TIMEOUT_MS);
+    void settled.then(() => {
+      clearTimeout(timer);
+      resolve();
+    });
+  });
 }
 
 function descriptors(family: string, px: number): string[] {
@@ -50,11 +89,22 @@ function descriptors(family: string, px: number): string[] {
   });
 }
 
+const hasLoadedFace = (family: string) =>
+  [...(document.fonts as unknown as Iterable<FontFace>)].some(
+    (face) => face.status === "loaded" && unquote(face.family) === family,
+  );
+
 function waitForFamily(family: string): Promise<void> {
   let waiting = families.get(family);
   if (!waiting) {
+    const sheet = sheetOf(family);
     waiting = loadFontCss(family).then(async () => {
       await Promise.all(descriptors(family, 32).map((font) => document.fonts.load(font, FONT_SAMPLE).catch(() => [])));
+      if (!sheet.link || hasLoadedFace(family)) return;
+      // Faces whose files failed never load again from the same sheet, so it goes; a sheet still on its way
+      // stays, and only the wait is done again next time.
+      if (sheet.loading) families.delete(family);
+      else forgetSheet(family, sheet);
     });
     families.set(family, waiting);
   }

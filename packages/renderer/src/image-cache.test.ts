@@ -1,6 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { rowsPerBand } from "./band-raster";
-import { chooseLevel, ImageCache, originalSize, type NativeDecodeRequest, type StoredLevel } from "./image-cache";
+import {
+  chooseLevel,
+  ImageCache,
+  originalSize,
+  TINTED_PATTERNS_KEPT,
+  type NativeDecodeRequest,
+  type StoredLevel,
+} from "./image-cache";
 
 interface FakeBitmap {
   width: number;
@@ -77,6 +84,7 @@ describe("ImageCache", () => {
   });
   afterEach(() => {
     vi.useRealTimers();
+    vi.restoreAllMocks();
   });
 
   it("calls its listeners once for ten previews finishing within 16 ms", async () => {
@@ -193,5 +201,39 @@ describe("ImageCache", () => {
     cache.nativeDecoder = { decode, decodeBitmap: async () => null };
     expect((await cache.original("a", 3900, 6000, 4000, true))?.bitmap).toMatchObject({ width: 3900 });
     expect(decoded).toHaveLength(1);
+  });
+
+  it("revokes a tinted pattern's object URL when its image is dropped, the longest unused first, or fails", async () => {
+    let made = 0;
+    const revoked: string[] = [];
+    vi.spyOn(URL, "createObjectURL").mockImplementation(() => `blob:t${made++}`);
+    vi.spyOn(URL, "revokeObjectURL").mockImplementation((url) => void revoked.push(url));
+    /** Loads every pattern but the black-ground one. */
+    const newImage = () => {
+      const image = { complete: false, naturalWidth: 0 } as HTMLImageElement;
+      Object.defineProperty(image, "src", {
+        set(url: string) {
+          const fails = url === "blob:t0";
+          Object.assign(image, { complete: true, naturalWidth: fails ? 0 : 64 });
+          queueMicrotask(() => (fails ? image.onerror : image.onload)?.call(image, new Event("load")));
+        },
+      });
+      return image;
+    };
+    const urls = { texture: () => "/library/textures/p-ke.svg", decor: () => undefined, typo: () => undefined };
+    const photos = { blob: async () => null };
+    const cache = new ImageCache({ photos, urls, newImage, fetchText: async () => "<svg/>" });
+    const tint = (i: number) => ({ ground: `#${i.toString(16).padStart(6, "0").toUpperCase()}`, ink: "#FFFFFF" });
+    const draw = (i: number) => cache.preloadTinted([{ id: "p-ke", tint: tint(i) }]);
+
+    await draw(0);
+    expect(revoked).toEqual(["blob:t0"]);
+    for (let i = 1; i <= TINTED_PATTERNS_KEPT; i++) await draw(i);
+    // Pattern 1 drawn again: 2 is now the longest unused.
+    await draw(1);
+    expect(revoked).toEqual(["blob:t0"]);
+    await draw(TINTED_PATTERNS_KEPT + 1);
+    expect(revoked).toEqual(["blob:t0", "blob:t2"]);
+    expect(cache.texture("p-ke", tint(1))).not.toBeNull();
   });
 });

@@ -2,9 +2,11 @@
 // has (a smaller level while the right one loads), starts the load and asks the views to redraw, coalesced.
 import { designById, recolorPattern } from "@quilmora/library";
 import type { DesignDef, PatternTint } from "@quilmora/domain";
+import { ctx2d, makeCanvas } from "./canvas";
 import { colorReadyBlob } from "./color-pipeline";
 import type { PersonalAssetImages } from "./personal-asset-images";
 import type { CanvasColorSpace, FractionRect, RenderResources, Source } from "./types";
+import { drawUpright, turnedSize, uprightSource } from "./upright-image";
 
 /** Preview levels stored at import (pixels along the long side). */
 export const LEVELS = [512, 1600] as const;
@@ -16,6 +18,11 @@ export const WEAK_BUDGET_PIXELS = 60_000_000;
 export const BUDGET_PIXELS = 200_000_000;
 /** Loads finishing within this window make one redraw. */
 export const REDRAW_DELAY_MS = 16;
+/**
+ * Recoloured patterns kept, the longest unused dropped first: more than the pages of the largest album, so that
+ * no view of one album drops what it draws, while trying colour after colour does not hold every one of them.
+ */
+export const TINTED_PATTERNS_KEPT = 512;
 
 /** The photo store as the cache needs it. */
 export interface PhotoBlobSource {
@@ -134,6 +141,8 @@ async function fetchTextDefault(url: string): Promise<string> {
 interface TintedImage {
   readonly image: HTMLImageElement;
   readonly ready: Promise<void>;
+  /** Lets go of the object URL the image was loaded from. */
+  drop(): void;
 }
 
 export class ImageCache implements RenderResources {
@@ -272,26 +281,53 @@ export class ImageCache implements RenderResources {
   private tintedImage(assetId: string, url: string, tint: PatternTint): TintedImage {
     const key = `${assetId}|${tint.ground}|${tint.ink}`;
     let entry = this.tinted.get(key);
-    if (!entry) {
-      const image = this.newImage();
-      const ready = (async () => {
-        try {
-          const svg = recolorPattern(await this.fetchText(url), { name: "", ...tint });
-          const objectUrl = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
-          await new Promise<void>((resolve) => {
-            image.onload = () => {
-              this.requestRedraw();
-              resolve();
-            };
-            image.onerror = () => resolve();
-            image.src = objectUrl;
-          });
-        } catch {
-          // Left out, like any library image that does not load.
-        }
-      })();
-      entry = { image, ready };
+    if (entry) {
+      this.tinted.delete(key);
       this.tinted.set(key, entry);
+      return entry;
+    }
+    const image = this.newImage();
+    let objectUrl: string | null = null;
+    let dropped = false;
+    const revoke = () => {
+      if (objectUrl !== null) URL.revokeObjectURL(objectUrl);
+      objectUrl = null;
+    };
+    const ready = (async () => {
+      try {
+        const svg = recolorPattern(await this.fetchText(url), { name: "", ...tint });
+        if (dropped) return;
+        const source = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
+        objectUrl = source;
+        await new Promise<void>((resolve) => {
+          image.onload = () => {
+            this.requestRedraw();
+            resolve();
+          };
+          // Nothing will ever be drawn from it.
+          image.onerror = () => {
+            revoke();
+            resolve();
+          };
+          image.src = source;
+        });
+      } catch {
+        // Left out, like any library image that does not load.
+      }
+    })();
+    entry = {
+      image,
+      ready,
+      drop: () => {
+        dropped = true;
+        revoke();
+      },
+    };
+    this.tinted.set(key, entry);
+    for (const [oldest, old] of this.tinted) {
+      if (this.tinted.size <= TINTED_PATTERNS_KEPT) break;
+      this.tinted.delete(oldest);
+      old.drop();
     }
     return entry;
   }
@@ -399,10 +435,22 @@ export class ImageCache implements RenderResources {
       const preview = await this.shared(photoId);
       return preview && { ...preview, fromPreview: true };
     }
+    // A PNG or WebP is decoded as stored and turned here; the decoder turns a JPEG itself.
+    const source = await uprightSource(await colorReadyBlob(blob));
+    const stored = turnedSize(size, source.orientation);
     const bitmapOptions: ImageBitmapOptions = { imageOrientation: "from-image", colorSpaceConversion: "default" };
     if (!size.full) {
-      Object.assign(bitmapOptions, { resizeWidth: size.width, resizeHeight: size.height, resizeQuality: "high" });
+      Object.assign(bitmapOptions, { resizeWidth: stored.width, resizeHeight: stored.height, resizeQuality: "high" });
     }
-    return { bitmap: await this.decode(await colorReadyBlob(blob), bitmapOptions), owned: true };
+    const bitmap = await this.decode(source.blob, bitmapOptions);
+    if (source.orientation === 1) return { bitmap, owned: true };
+    try {
+      const shown = turnedSize(bitmap, source.orientation);
+      const canvas = makeCanvas(shown.width, shown.height) as OffscreenCanvas;
+      drawUpright(ctx2d(canvas, { colorSpace: space }), bitmap, source.orientation, shown);
+      return { bitmap: canvas.transferToImageBitmap(), owned: true };
+    } finally {
+      bitmap.close();
+    }
   }
 }

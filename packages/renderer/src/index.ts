@@ -13,5 +13,7 @@ export * from "./image-cache";
 export * from "./band-raster";
 export * from "./color-pipeline";
 export * from "./exif";
+export * from "./exif-container";
+export * from "./upright-image";
 export * from "./fonts";
 export * from "./personal-asset-images";

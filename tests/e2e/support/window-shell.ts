@@ -166,6 +166,25 @@ export async function x11(...args: string[]): Promise<string> {
   return stdout.trim();
 }
 
+/** What the shell's window tells the window manager, as x11.py's "look" reads it. */
+export interface WindowLook {
+  /** Shown windows of the shell's class. */
+  count: number;
+  title?: string | null;
+  wmName?: string | null;
+  minSize?: number[] | null;
+  maxSize?: number[] | null;
+  /** _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status. */
+  motif?: number[] | null;
+  iconSizes?: number[][];
+  /** The icon of the size asked for, as ARGB numbers, rows from top to bottom. */
+  icon?: number[];
+}
+
+export async function windowLook(iconSize?: number): Promise<WindowLook> {
+  return JSON.parse(await x11("look", windowClass, ...(iconSize ? [String(iconSize)] : []))) as WindowLook;
+}
+
 /** Keeps the keyboard focus in a window of the test's own until the returned function is called. */
 export async function holdFocusElsewhere(): Promise<() => void> {
   const child = spawn("/usr/bin/python3", [x11Script, "hold-focus"], { stdio: ["pipe", "pipe", "inherit"] });

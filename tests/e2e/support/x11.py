@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """X11 steps the window tests need and that a window manager would do: hold the focus in a window of our own,
-tell which application's window has the focus, and ask a window to close (WM_DELETE_WINDOW, as a title bar's close
-button does; under a bare Xvfb nobody else sends it)."""
+tell which application's window has the focus, ask a window to close (WM_DELETE_WINDOW, as a title bar's close
+button does; under a bare Xvfb nobody else sends it), and read what a window tells the window manager."""
+import json
 import sys
 import time
 
@@ -69,5 +70,40 @@ elif command == "close":
         window.send_event(message, event_mask=0)
     screen_display.sync()
     print(len(windows))
+elif command == "look":
+    # What the window of the class shows the window manager: title, size hints, Motif hints and icon sizes, and
+    # the icon of one size as ARGB numbers when asked.
+    windows = windows_of_class(sys.argv[2])
+    look = {"count": len(windows)}
+    if windows:
+        window = windows[0]
+
+        def fields(name):
+            prop = window.get_full_property(screen_display.intern_atom(name), X.AnyPropertyType, sizehint=1 << 22)
+            return list(prop.value) if prop is not None else None
+
+        def text(name):
+            prop = window.get_full_property(screen_display.intern_atom(name), X.AnyPropertyType)
+            if prop is None:
+                return None
+            value = prop.value
+            return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+
+        hints = fields("WM_NORMAL_HINTS") or [0] * 18
+        look["title"] = text("_NET_WM_NAME")
+        look["wmName"] = text("WM_NAME")
+        look["minSize"] = hints[5:7] if hints[0] & 16 else None
+        look["maxSize"] = hints[7:9] if hints[0] & 32 else None
+        look["motif"] = fields("_MOTIF_WM_HINTS")
+        icon = fields("_NET_WM_ICON") or []
+        sizes, at = [], 0
+        while at + 1 < len(icon):
+            width, height = icon[at], icon[at + 1]
+            if len(sys.argv) > 3 and width == int(sys.argv[3]):
+                look["icon"] = icon[at + 2 : at + 2 + width * height]
+            sizes.append([width, height])
+            at += 2 + width * height
+        look["iconSizes"] = sizes
+    print(json.dumps(look))
 else:
     sys.exit("unknown command " + command)

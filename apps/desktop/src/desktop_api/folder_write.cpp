@@ -32,13 +32,6 @@ Status write_whole(int file, const std::byte* data, std::size_t size) {
   return ok_status();
 }
 
-// A second name would let the write reach a file the page never named: a hard link planted at the part file's
-// name points at any file of the same disk, and the bytes would land there. Folders always have several links.
-Status refuse_shared_file(const struct stat& info, const std::string& name) {
-  if (!S_ISDIR(info.st_mode) && info.st_nlink > 1) return make_error("io", name + " has more than one link");
-  return ok_status();
-}
-
 // Opens an existing part file for appending. O_NONBLOCK keeps a planted FIFO from blocking the request; it changes
 // nothing for a regular file, and anything else is refused.
 Result<UniqueFd> open_part_file(int folder, const std::string& name) {
@@ -51,43 +44,6 @@ Result<UniqueFd> open_part_file(int folder, const std::string& name) {
   if (::fstat(file.get(), &info) != 0) return file_system_error(errno);
   if (!S_ISREG(info.st_mode)) return make_error("io", "the part file is not a plain file");
   if (auto single = refuse_shared_file(info, name); !single) return single.error();
-  return file;
-}
-
-// What lies at `name`, links not followed; none when nothing does.
-Result<std::optional<struct stat>> look_at(int folder, const std::string& name) {
-  struct stat info {};
-  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return std::optional(info);
-  if (errno == ENOENT) return std::optional<struct stat>();
-  return file_system_error(errno);
-}
-
-// The target is replaced by a rename, never written through; it is still refused when another name shares it.
-Status check_target(int folder, const std::string& name) {
-  auto info = look_at(folder, name);
-  if (!info) return info.error();
-  return *info ? refuse_shared_file(**info, name) : ok_status();
-}
-
-// A part file left by an earlier attempt is ours to replace only when it is a plain file with no other name.
-Status check_leftover_part(int folder, const std::string& name) {
-  auto info = look_at(folder, name);
-  if (!info) return info.error();
-  if (!*info) return ok_status();
-  if (S_ISLNK((*info)->st_mode)) return make_error(std::string(kLink), name);
-  if (!S_ISREG((*info)->st_mode)) return make_error("io", "the part file is not a plain file");
-  return refuse_shared_file(**info, name);
-}
-
-// Makes a new, empty part file. A leftover of an earlier attempt is removed first rather than truncated, so the
-// bytes always go to a file of our own making.
-Result<UniqueFd> create_part_file(int folder, const std::string& name) {
-  if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) return file_system_error(errno);
-  UniqueFd file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!file) {
-    if (errno == EEXIST) return make_error("io", "another file took the part file's name");
-    return file_system_error(errno);
-  }
   return file;
 }
 
@@ -122,7 +78,7 @@ Result<OpenPart> start_part(DesktopApiState& state, const FolderTarget& target, 
   auto folder = open_folder_beneath(target.handle.get(), parents, CreateFolders::Yes);
   if (!folder) return folder.error();
   // Refused names are not ours, so they are never listed: the next start would delete them.
-  if (auto checked = check_target(folder->get(), target.segments.back()); !checked) return checked.error();
+  if (auto checked = check_part_target(folder->get(), target.segments.back()); !checked) return checked.error();
   if (auto checked = check_leftover_part(folder->get(), part_name); !checked) return checked.error();
   update_part_registry(state, part_path, PartChange::Add);
   auto file = create_part_file(folder->get(), part_name);
@@ -200,7 +156,7 @@ Result<std::uint64_t> write_chunk(DesktopApiState& state, const FolderTarget& ta
   if (chunk.last) {
     // A failed rename keeps the whole part file, still registered: the next start deletes it. The target may
     // have gained a second name since the first chunk.
-    if (auto checked = check_target(folder, name); !checked) return checked.error();
+    if (auto checked = check_part_target(folder, name); !checked) return checked.error();
     if (::renameat(folder, part_name.c_str(), folder, name.c_str()) != 0) return file_system_error(errno);
     // Handles opened with O_PATH cannot be synced; a readable one of the same folder can.
     const UniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -230,7 +186,7 @@ Status write_whole_file(DesktopApiState& state, const FolderTarget& target, serv
     abort_part_file(state, folder, part_name, part_path, std::move(part->file));
     return failed;
   }
-  Status renamed = check_target(folder, name);
+  Status renamed = check_part_target(folder, name);
   if (renamed && ::renameat(folder, part_name.c_str(), folder, name.c_str()) != 0) renamed = file_system_error(errno);
   if (!renamed) {
     abort_part_file(state, folder, part_name, part_path, UniqueFd());

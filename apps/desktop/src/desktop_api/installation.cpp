@@ -1,12 +1,16 @@
 #include "desktop_api/installation.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <set>
 
+#include "common/digest.hpp"
 #include "common/file_io.hpp"
+#include "common/unique_fd.hpp"
 #include "desktop_api/install_routes.hpp"
 #include "lib/product.hpp"
 #include "lib/shell_log.hpp"
@@ -17,6 +21,7 @@
 #include "platform/process_stop.hpp"
 #include "platform/record_store.hpp"
 #include "platform/shortcut_folders.hpp"
+#include "platform/single_instance.hpp"
 #include "platform/spawn.hpp"
 
 namespace quilmora::desktop_api {
@@ -46,6 +51,23 @@ std::string entry_file_name(std::string_view identifier) { return std::string(id
 
 platform::RecordStore setup_record_store(const InstallInfo& install) {
   return platform::RecordStore(install.roaming_dir.empty() ? fs::path() : install.roaming_dir / "registry.json");
+}
+
+// The lock a removal of the install folder holds from its scheduling to its last pass: a file in the user's
+// private runtime folder (the single-instance guard's), named after the install folder.
+std::string removal_lock_key(const fs::path& install_dir) {
+  return "removal-" + to_hex(sha256(install_dir.native())).substr(0, 32);
+}
+
+// The removal lock, taken; an empty handle when it cannot be had (no private folder, or a removal of an earlier
+// uninstallation still holds it), and the removal then runs without it.
+UniqueFd take_removal_lock(const fs::path& install_dir, const platform::EnvironmentLookup& environment) {
+  const auto folder = platform::SingleInstance::runtime_folder(environment);
+  if (!folder) return {};
+  const auto path = *folder / (removal_lock_key(install_dir) + ".lock");
+  UniqueFd lock(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return {};
+  return lock;
 }
 
 bool exists_at_all(const fs::path& path) {
@@ -162,6 +184,10 @@ std::optional<std::string> install_app(const InstallInfo& install, DesktopShortc
   // at once as a second start: the installation waits until the application is closed.
   if (system.application_running && system.application_running()) return "busy";
   if (!system.running_executable) return "disk";
+  if (!platform::SingleInstance::wait_until_free(removal_lock_key(install.install_dir), system.removal_wait,
+                                                 system.environment, system.sleep)) {
+    return "busy";
+  }
   const auto layout = install_layout(install, system.environment);
   const auto old = find_existing_install(install, system.environment);
 
@@ -302,7 +328,8 @@ Status uninstall_app(const InstallInfo& install, RemoveData remove_data, const S
   if (layout.desktop_entry) ::unlink(layout.desktop_entry->c_str());
   setup_record_store(install).delete_key(kUninstallKey);
   platform::stop_processes_running_from(install.install_dir, system.own_pid, system.stop_grace);
-  return system.schedule_removal(plan);
+  const auto lock = take_removal_lock(install.install_dir, system.environment);
+  return system.schedule_removal(plan, {.held_lock = lock.get()});
 }
 
 }  // namespace quilmora::desktop_api

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/result.hpp"
@@ -60,12 +61,21 @@ struct SetupSystem {
   std::function<bool()> application_running;
   pid_t own_pid = ::getpid();
   std::chrono::milliseconds stop_grace = std::chrono::seconds(5);
-  std::function<Status(const platform::RemovalPlan&)> schedule_removal = platform::schedule_removal;
+  std::function<Status(const platform::RemovalPlan&, const platform::RemovalSchedule&)> schedule_removal =
+      platform::schedule_removal;
+  // How long an installation waits for the removal of an uninstallation a moment ago, and how it waits.
+  std::chrono::milliseconds removal_wait = std::chrono::seconds(30);
+  std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds pause) {
+    std::this_thread::sleep_for(pause);
+  };
 };
 
 // Copies the running executable into the install folder and writes the manifest (first), the desktop entries,
-// the icons and the uninstall record; removes an older installation. None on success, else "mode", "disk",
-// "busy" or "registry". A desktop entry that cannot be written is only logged in the data folder.
+// the icons and the uninstall record; removes an older installation. A removal of the install folder still under
+// way (its second pass comes some six seconds after an uninstallation) is waited for first, up to
+// `removal_wait`: it would take the new files with it. None on success, else "mode", "disk", "busy" (the
+// application runs, or the removal did not end in time) or "registry". A desktop entry that cannot be written is
+// only logged in the data folder.
 std::optional<std::string> install_app(const InstallInfo& install, DesktopShortcut shortcut, const SetupSystem& system);
 
 // The files of the older installation ("quilmora.exe", "uninstall.exe"), then its folder when that is empty;
@@ -83,8 +93,9 @@ platform::RemovalPlan removal_plan(const InstallLayout& layout, const InstallMan
                                    const std::optional<std::filesystem::path>& profile);
 
 // Checks the install folder's place, removes the desktop entries and the uninstall record, stops other copies
-// running from the install folder and schedules the removal for after this process has ended. Errors "mode",
-// "path", or the system's text when the removal cannot be started.
+// running from the install folder and schedules the removal for after this process has ended; the removal holds
+// the install folder's removal lock until its last pass. Errors "mode", "path", or the system's text when the
+// removal cannot be started.
 Status uninstall_app(const InstallInfo& install, RemoveData remove_data, const SetupSystem& system);
 
 }  // namespace quilmora::desktop_api

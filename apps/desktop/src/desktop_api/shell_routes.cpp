@@ -1,5 +1,9 @@
 #include "desktop_api/shell_routes.hpp"
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include "desktop_api/replies.hpp"
 #include "desktop_api/request_body.hpp"
 #include "lib/port_binding.hpp"
@@ -15,6 +19,27 @@ void set_exporting(CloseGuard& guard, bool exporting) {
   guard.exporting.store(exporting);
   std::lock_guard lock(guard.mutex);
   guard.first_refusal.reset();
+}
+
+void pass_hold_to_window(CloseGuard& guard, std::chrono::milliseconds limit) {
+  struct Passed {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool passed = false;
+  };
+  // Shared with the window, which may answer after this report gave up waiting.
+  auto passed = std::make_shared<Passed>();
+  {
+    std::lock_guard lock(guard.mutex);
+    if (!guard.hold_listener) return;
+    guard.hold_listener([passed] {
+      std::lock_guard lock(passed->mutex);
+      passed->passed = true;
+      passed->done.notify_all();
+    });
+  }
+  std::unique_lock lock(passed->mutex);
+  passed->done.wait_for(lock, limit, [&] { return passed->passed; });
 }
 
 ApiReply shell_info(const DesktopApiState& state) {
@@ -42,6 +67,7 @@ ApiReply busy_route(ApiRequest& request, DesktopApiState& state) {
   const auto exporting = body_exporting(*body);
   if (!exporting) return reply_error(400, "bad_request");
   set_exporting(state.close_guard, *exporting);
+  pass_hold_to_window(state.close_guard, kHoldPassLimit);
   return reply_ok();
 }
 

@@ -1,6 +1,7 @@
 #include "lib/app_window.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "desktop_api/shell_routes.hpp"
@@ -30,12 +31,28 @@ constexpr std::string_view kCloseHoldScript =
     "addEventListener('beforeunload',function(e){"
     "if(window.__quilmoraHoldClose===true&&!leaving){e.preventDefault();e.returnValue='';}});})();}";
 
+// Navigations that fetch nothing (mailto, about, data, blob, file and other schemes) never pass the document
+// request interception, and Chromium carries some of them out at once: a data or about address replaces the page
+// with an error or blank page, and mail addresses go to Chromium's own handler. This hook, in a script world of
+// its own that the page can neither see nor change, stops each one the page starts in the top frame and hands its
+// address to the shell, which puts it to the navigation policy. Web addresses go on to the interception; downloads
+// and steps through the history are left alone. Script addresses never get here: the page's content security
+// policy refuses them.
+constexpr std::string_view kNavigationWorld = "quilmora-navigation";
+constexpr std::string_view kNavigationGateScript =
+    "if(window.top===window&&window.navigation){(function(){var waiting=[],taker=null;"
+    "navigation.addEventListener('navigate',function(e){var to=e.destination.url;"
+    "var scheme=to.slice(0,to.indexOf(':')).toLowerCase();"
+    "if(scheme==='http'||scheme==='https'||!e.cancelable||e.downloadRequest!==null)return;"
+    "e.preventDefault();if(taker){var take=taker;taker=null;take(to);}else if(waiting.length<16){waiting.push(to);}});"
+    "window.__quilmoraNextNavigation=function(){return waiting.length?Promise.resolve(waiting.shift()):"
+    "new Promise(function(resolve){taker=resolve;});};})();}";
+
 // Where the session address carries the key; the gate answers it with the session cookie.
 constexpr std::string_view kSessionEntry = "/__k/";
 
 constexpr std::string_view kCloseRequestedScript = "window.dispatchEvent(new Event('quilmora:close-requested'))";
 
-constexpr milliseconds kHoldSyncInterval{200};
 constexpr milliseconds kBoundsPollInterval{1500};
 // A new window that never asks for a document (window.open() without an address) is closed after this.
 constexpr milliseconds kPopupDecisionLimit{3000};
@@ -85,6 +102,7 @@ AppWindow::AppWindow(platform::EventLoop& loop, std::shared_ptr<ServerState> sta
 }
 
 AppWindow::~AppWindow() {
+  stop_hold_listener();
   client_.reset();
   if (process_) process_->terminate(std::chrono::seconds(2));
 }
@@ -180,6 +198,7 @@ void AppWindow::on_attached(const json& params) {
   if (type == "page" && page_session_.empty() && !closing_) {
     page_target_ = target;
     page_session_ = session;
+    start_hold_listener();
     prepare_page(session);
     return;
   }
@@ -203,13 +222,16 @@ void AppWindow::prepare_page(const std::string& session) {
   // The page navigates only once every command before it has been answered, whatever the answer: a command still
   // on its way to the first document's renderer is lost when the navigation moves the page to a renderer of its
   // own origin, and the start scripts and page events with it.
-  auto unanswered = std::make_shared<int>(6);
+  auto unanswered = std::make_shared<int>(8);
   const auto answered = [this, unanswered](const Result<json>&) {
     if (--*unanswered == 0) navigate();
   };
   send("Page.enable", json::object(), session, answered);
   send("Page.addScriptToEvaluateOnNewDocument", {{"source", top_frame_only(setup_.start_script)}}, session, answered);
   send("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(kCloseHoldScript)}}, session, answered);
+  send("Page.addScriptToEvaluateOnNewDocument",
+       {{"source", std::string(kNavigationGateScript)}, {"worldName", std::string(kNavigationWorld)}}, session,
+       answered);
   send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}}})}}, session,
        answered);
   send("Runtime.runIfWaitingForDebugger", json::object(), session, answered);
@@ -220,6 +242,34 @@ void AppWindow::prepare_page(const std::string& session) {
     }
     place_window([answered] { answered(json::object()); });
   });
+  // The window manager counts in the screen's pixels. The first document is the browser's own empty page, whose
+  // zoom is always 100 %: its pixel ratio is the screen's scale.
+  send("Runtime.evaluate", {{"expression", "devicePixelRatio"}, {"returnByValue", true}}, session,
+       [this, answered](const Result<json>& answer) {
+         keep_look(answer);
+         answered(answer);
+       });
+}
+
+void AppWindow::keep_look(const Result<json>& pixel_ratio) {
+  if (!setup_.x11_look || !process_ || closing_) return;
+  const auto& result = pixel_ratio ? object_member(*pixel_ratio, "result") : object_member(json(), "");
+  const auto ratio = result.find("value");
+  double scale = 1;
+  if (ratio != result.end() && ratio->is_number() && ratio->get<double>() > 0 && ratio->get<double>() <= 8) {
+    scale = ratio->get<double>();
+  }
+  const auto pixels = [scale](int size) { return static_cast<unsigned long>(std::lround(size * scale)); };
+  platform::WindowLook look;
+  look.title = setup_.browser.title;
+  look.icon = platform::net_wm_icon(setup_.icon);
+  if (!setup_.resizable) {
+    look.minimum = {pixels(setup_.browser.width), pixels(setup_.browser.height)};
+    look.maximum = look.minimum;
+  } else if (setup_.min_width > 0 && setup_.min_height > 0) {
+    look.minimum = {pixels(setup_.min_width), pixels(setup_.min_height)};
+  }
+  look_keeper_ = std::make_unique<platform::X11WindowKeeper>(process_->pid(), std::move(look));
 }
 
 void AppWindow::navigate() {
@@ -245,8 +295,7 @@ void AppWindow::navigate() {
          log("không đặt được cookie phiên qua DevTools: " + answer.error().code);
          send("Page.navigate", {{"url", session_address_}}, page_session_);
        });
-  sync_close_hold();
-  if (setup_.keep_state || setup_.min_width > 0) poll_bounds();
+  if (setup_.keep_state) poll_bounds();
 }
 
 void AppWindow::place_window(std::function<void()> then) {
@@ -334,11 +383,54 @@ void AppWindow::centre_window(std::function<void()> then) {
 
 void AppWindow::on_new_document() {
   leaving_ = false;
-  // A new top-level document starts without the hold; the next sync tells it again.
-  hold_sent_.reset();
   // Exports run in the page: a document that replaced it (a reload while busy) has none until it says so.
   auto& guard = state_->desktop.close_guard;
   if (guard.exporting.load()) desktop_api::set_exporting(guard, false);
+  watch_navigations();
+}
+
+void AppWindow::watch_navigations() {
+  // The gate's world of the new document; the last document's watch ends with its document.
+  const auto document = ++document_count_;
+  send("Page.createIsolatedWorld", {{"frameId", page_target_}, {"worldName", std::string(kNavigationWorld)}},
+       page_session_, [this, document](const Result<json>& answer) {
+         const auto context = answer ? int_member(*answer, "executionContextId") : std::nullopt;
+         if (context) take_navigation(document, *context);
+       });
+}
+
+void AppWindow::take_navigation(std::uint64_t document, int context) {
+  if (document != document_count_ || window_gone_ || closing_) return;
+  send("Runtime.evaluate",
+       {{"expression", "window.__quilmoraNextNavigation()"},
+        {"contextId", context},
+        {"awaitPromise", true},
+        {"returnByValue", true}},
+       page_session_, [this, document, context](const Result<json>& answer) {
+         // An error is the document going away, or a gate that is not there: either way this watch is over.
+         if (!answer || answer->contains("exceptionDetails")) return;
+         const auto& value = object_member(*answer, "result");
+         const auto address = value.find("value");
+         if (document == document_count_ && address != value.end() && address->is_string()) {
+           on_stopped_navigation(address->get<std::string>());
+         }
+         take_navigation(document, context);
+       });
+}
+
+void AppWindow::on_stopped_navigation(const std::string& address) {
+  const auto decision = navigation_policy(address, state_->desktop.port);
+  switch (decision.kind) {
+    case NavigationDecision::Kind::Allow:
+      // The page's own attempt was stopped before it began; the browser's own navigation is not stopped again.
+      send("Page.navigate", {{"url", address}}, page_session_);
+      return;
+    case NavigationDecision::Kind::OpenExternal:
+      open_external_url(decision.external);
+      return;
+    case NavigationDecision::Kind::Deny:
+      return;
+  }
 }
 
 void AppWindow::on_request_paused(const platform::DevToolsEvent& event) {
@@ -387,19 +479,31 @@ void AppWindow::on_dialog(const json& params) {
   send("Runtime.evaluate", {{"expression", std::string(kCloseRequestedScript)}}, page_session_);
 }
 
-void AppWindow::sync_close_hold() {
-  if (window_gone_ || closing_) return;
+void AppWindow::start_hold_listener() {
+  // Busy reports arrive on request threads; each is answered once the page has the hold, so the window is told
+  // at once rather than on a timer that a close could beat.
+  auto& guard = state_->desktop.close_guard;
+  std::lock_guard lock(guard.mutex);
+  guard.hold_listener = [weak = weak_from_this(), loop = &loop_](std::function<void()> passed) {
+    loop->post([weak, passed = std::move(passed)] {
+      if (auto self = weak.lock()) return self->pass_hold(passed);
+      passed();
+    });
+  };
+}
+
+void AppWindow::stop_hold_listener() {
+  auto& guard = state_->desktop.close_guard;
+  std::lock_guard lock(guard.mutex);
+  guard.hold_listener = nullptr;
+}
+
+void AppWindow::pass_hold(const std::function<void()>& passed) {
+  if (window_gone_ || closing_ || page_session_.empty()) return passed();
   const auto& guard = state_->desktop.close_guard;
   const bool hold = guard.exporting.load() && !guard.close_allowed.load();
-  if (hold_sent_ != hold) {
-    hold_sent_ = hold;
-    send("Runtime.evaluate", {{"expression", std::string("window.__quilmoraHoldClose=") + (hold ? "true" : "false")}},
-         page_session_);
-  }
-  std::weak_ptr<AppWindow> weak = weak_from_this();
-  loop_.post_after(kHoldSyncInterval, [weak] {
-    if (auto self = weak.lock()) self->sync_close_hold();
-  });
+  send("Runtime.evaluate", {{"expression", std::string("window.__quilmoraHoldClose=") + (hold ? "true" : "false")}},
+       page_session_, [passed](const Result<json>&) { passed(); });
 }
 
 void AppWindow::poll_bounds() {
@@ -418,15 +522,9 @@ void AppWindow::remember_bounds(const json& bounds) {
   if (state == "minimized" || state == "fullscreen") return;
   bounds_.maximized = state == "maximized";
   if (state != "normal") return;
-  auto width = int_member(bounds, "width");
-  auto height = int_member(bounds, "height");
+  const auto width = int_member(bounds, "width");
+  const auto height = int_member(bounds, "height");
   if (!width || !height || *width <= 0 || *height <= 0) return;
-  if (window_id_ && (*width < setup_.min_width || *height < setup_.min_height)) {
-    width = std::max(*width, setup_.min_width);
-    height = std::max(*height, setup_.min_height);
-    send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"width", *width}, {"height", *height}}}},
-         {});
-  }
   bounds_.width = static_cast<std::uint32_t>(*width);
   bounds_.height = static_cast<std::uint32_t>(*height);
   bounds_.x = int_member(bounds, "left");
@@ -449,6 +547,7 @@ void AppWindow::bring_forward() {
 void AppWindow::on_page_gone() {
   if (window_gone_) return;
   window_gone_ = true;
+  stop_hold_listener();
   if (setup_.keep_state && !state_written_) {
     write_window_record(setup_.roaming_dir, "main", bounds_);
     state_written_ = true;
@@ -464,6 +563,8 @@ void AppWindow::on_browser_closed() {
 
 void AppWindow::shut_down() {
   closing_ = true;
+  stop_hold_listener();
+  look_keeper_.reset();
   if (setup_.keep_state && !window_gone_ && !browser_closed_ && !page_target_.empty()) {
     // The last size and place, not the last one the regular look saw.
     auto seen = std::make_shared<bool>(false);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "common/png_reader.hpp"
 #include "common/result.hpp"
 #include "lib/navigation_policy.hpp"
 #include "lib/server_state.hpp"
@@ -13,6 +16,7 @@
 #include "platform/chromium_launcher.hpp"
 #include "platform/devtools_client.hpp"
 #include "platform/event_loop.hpp"
+#include "platform/x11_window_keeper.hpp"
 
 namespace quilmora {
 
@@ -23,10 +27,14 @@ struct WindowSetup {
   // folder's ".window-state.json".
   bool centre = false;
   bool keep_state = false;
-  // The smallest size the window may be given; zero for none. The browser has no such limit of its own, so a
-  // window found smaller is given this size back.
+  // The window's size is its only one: neither resized nor maximized.
+  bool resizable = true;
+  // The smallest size the window may be given, for the window manager; zero for none.
   int min_width = 0;
   int min_height = 0;
+  // The title, icon and size limits are kept on the browser's X11 window (there is an X display).
+  bool x11_look = false;
+  std::vector<RgbaImage> icon;
   std::filesystem::path roaming_dir;
   // Restored after the browser started: only set when the saved state was usable.
   std::optional<WindowRecord> saved;
@@ -38,9 +46,9 @@ struct WindowSetup {
 
 // The window "main": one browser process with one page, driven over the DevTools pipe. It gives the page the
 // session cookie and opens the start page, holds the page to the shell's origin (navigation policy on every
-// document request, no second window), runs the start script before the page's scripts, sends downloads to the
-// user's download folder and puts closes of the window (never a reload or a link) to the close guard. Everything
-// runs on the event loop's thread.
+// document request and every top-level navigation that fetches nothing, no second window), runs the start script
+// before the page's scripts, sends downloads to the user's download folder and puts closes of the window (never a
+// reload or a link) to the close guard. Everything runs on the event loop's thread.
 class AppWindow : public std::enable_shared_from_this<AppWindow> {
  public:
   // Starts the browser and the page. The key at the end of `session_address` becomes the page's session cookie;
@@ -85,14 +93,23 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   void on_event(const platform::DevToolsEvent& event);
   void on_attached(const nlohmann::json& params);
   void prepare_page(const std::string& session);
+  // Starts keeping the title, icon and size limits on the browser's X11 window.
+  void keep_look(const Result<nlohmann::json>& pixel_ratio);
   void place_window(std::function<void()> then);
   void centre_window(std::function<void()> then);
   void navigate();
   void on_new_document();
   void on_request_paused(const platform::DevToolsEvent& event);
+  // The gate in the page hands over the navigations it stopped, one at a time, for as long as the document lives.
+  void watch_navigations();
+  void take_navigation(std::uint64_t document, int context);
+  void on_stopped_navigation(const std::string& address);
   void on_popup_request(const std::string& session, const nlohmann::json& params);
   void on_dialog(const nlohmann::json& params);
-  void sync_close_hold();
+  void start_hold_listener();
+  void stop_hold_listener();
+  // Tells the page whether a close is held, then calls `passed`, also when the page cannot be told.
+  void pass_hold(const std::function<void()>& passed);
   void poll_bounds();
   void remember_bounds(const nlohmann::json& bounds);
   void on_page_gone();
@@ -105,14 +122,15 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   WindowSetup setup_;
   std::optional<platform::ChromiumProcess> process_;
   std::unique_ptr<platform::DevToolsClient> client_;
+  std::unique_ptr<platform::X11WindowKeeper> look_keeper_;
 
   std::string page_target_;
   std::string page_session_;
   std::optional<int> window_id_;
+  // Top-level documents seen so far; a navigation watch belongs to one of them.
+  std::uint64_t document_count_ = 0;
   // New windows the page asked for: session to target. Each is closed at its first document request.
   std::map<std::string, std::string> popups_;
-  // What the page's before-unload handler was last told; none after a new document.
-  std::optional<bool> hold_sent_;
   // The browser announced a departure of the page's document: the next before-unload question is not a close.
   bool leaving_ = false;
   WindowRecord bounds_;

@@ -1,13 +1,59 @@
 #include "lib/part_files.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <nlohmann/json.hpp>
 
 #include "common/file_io.hpp"
+#include "desktop_api/folder_access.hpp"
 #include "lib/server_state.hpp"
 
 namespace quilmora {
+namespace {
+
+using desktop_api::file_system_error;
+
+// What lies at `name`, links not followed; none when nothing does.
+Result<std::optional<struct stat>> look_at(int folder, const std::string& name) {
+  struct stat info {};
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return std::optional(info);
+  if (errno == ENOENT) return std::optional<struct stat>();
+  return file_system_error(errno);
+}
+
+}  // namespace
+
+Status refuse_shared_file(const struct stat& info, const std::string& name) {
+  if (!S_ISDIR(info.st_mode) && info.st_nlink > 1) return make_error("io", name + " has more than one link");
+  return ok_status();
+}
+
+Status check_part_target(int folder, const std::string& name) {
+  auto info = look_at(folder, name);
+  if (!info) return info.error();
+  return *info ? refuse_shared_file(**info, name) : ok_status();
+}
+
+Status check_leftover_part(int folder, const std::string& name) {
+  auto info = look_at(folder, name);
+  if (!info) return info.error();
+  if (!*info) return ok_status();
+  if (S_ISLNK((*info)->st_mode)) return make_error(std::string(desktop_api::kLink), name);
+  if (!S_ISREG((*info)->st_mode)) return make_error("io", "the part file is not a plain file");
+  return refuse_shared_file(**info, name);
+}
+
+Result<UniqueFd> create_part_file(int folder, const std::string& name) {
+  if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) return file_system_error(errno);
+  UniqueFd file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!file) {
+    if (errno == EEXIST) return make_error("io", "another file took the part file's name");
+    return file_system_error(errno);
+  }
+  return file;
+}
 
 std::string part_file_path(std::string_view target) { return std::string(target) + std::string(kPartFileSuffix); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "common/result.hpp"
+#include "common/unique_fd.hpp"
 
 namespace quilmora {
 
@@ -18,6 +21,26 @@ inline constexpr std::string_view kPartFileSuffix = ".quilmora-part";
 
 // The part file of a target: the target's path with the suffix appended to its file name, in the same folder.
 std::string part_file_path(std::string_view target);
+
+// How a part file is made, by the folder writer and by the library folder's copies alike. `folder` is an open
+// handle of the folder that holds the target and its part file (O_PATH is enough); names are single segments.
+//
+// A name that another name shares (a hard link) is refused with "io": a hard link planted at a part file's name
+// points at any file of the same disk, and the bytes written would land there. Folders always have several links.
+Status refuse_shared_file(const struct stat& info, const std::string& name);
+
+// The target is replaced by a rename, never written through; it is still refused when another name shares it.
+// Nothing at the name passes.
+Status check_part_target(int folder, const std::string& name);
+
+// A part file left by an earlier attempt is ours to replace only when it is a plain file with no other name: a
+// symbolic link is "link", anything else "io". Nothing at the name passes.
+Status check_leftover_part(int folder, const std::string& name);
+
+// Makes a new, empty part file, never through a link. A leftover of an earlier attempt is removed first rather
+// than truncated, so the bytes always go to a file of our own making. Errors: "io" when another file took the name
+// between the removal and the creation, else the system's ("disk_full", "missing", "io").
+Result<UniqueFd> create_part_file(int folder, const std::string& name);
 
 // Rewrites "folder-parts.json" as a compact JSON array of the paths, atomically: a list torn by a crash would not
 // parse at the next start, and the part files it named would stay on disk for good.

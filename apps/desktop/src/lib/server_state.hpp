@@ -48,14 +48,20 @@ struct InstallInfo {
 
 // Holds back a close while the page reports an export.
 struct CloseGuard {
+  // Hands the window a changed hold; the window calls `passed` once the page has it (or cannot get it). Called
+  // under `mutex` from a request thread, so it must only queue work: the window's loop does the rest.
+  using HoldListener = std::function<void(std::function<void()> passed)>;
+
   CloseGuard() = default;
   // Moves carry the values, never the lock: for a state record that is assembled and then shared.
   CloseGuard(CloseGuard&& other) noexcept
       : first_refusal(other.first_refusal),
+        hold_listener(std::move(other.hold_listener)),
         exporting(other.exporting.load()),
         close_allowed(other.close_allowed.load()) {}
   CloseGuard& operator=(CloseGuard&& other) noexcept {
     first_refusal = other.first_refusal;
+    hold_listener = std::move(other.hold_listener);
     exporting = other.exporting.load();
     close_allowed = other.close_allowed.load();
     return *this;
@@ -64,6 +70,8 @@ struct CloseGuard {
   std::mutex mutex;
   // When the first close of the current busy period was refused; under `mutex`.
   std::optional<std::chrono::steady_clock::time_point> first_refusal;
+  // The window while it has a page; under `mutex`, so a window that cleared it is never called again.
+  HoldListener hold_listener;
   // The page reports an export in progress.
   std::atomic<bool> exporting{false};
   // Once set, every later close or exit request passes; never cleared.

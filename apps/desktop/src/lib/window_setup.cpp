@@ -1,5 +1,6 @@
 #include "lib/window_setup.hpp"
 
+#include "context/window_icon.hpp"
 #include "lib/product.hpp"
 #include "lib/start_script.hpp"
 #include "lib/working_folders.hpp"
@@ -19,6 +20,8 @@ WindowSetup window_setup(const ServerState& state, const std::filesystem::path& 
       desktop_init_script(platform::logical_processor_count(), memory_in_gib(platform::physical_memory_bytes()));
   setup.download_folder = platform::download_folder(environment).value_or(state.data_dir);
   setup.log_folder = state.data_dir;
+  setup.x11_look = platform::non_empty(environment, "DISPLAY").has_value();
+  if (setup.x11_look) setup.icon = default_window_icon(state.desktop.desktop_icons);
 
   if (install.mode == LaunchMode::Run) {
     setup.browser.title = "Quilmora";
@@ -43,6 +46,7 @@ WindowSetup window_setup(const ServerState& state, const std::filesystem::path& 
   setup.browser.width = 960;
   setup.browser.height = 620;
   setup.centre = true;
+  setup.resizable = false;
   const auto temporary = platform::known_folder(platform::KnownFolder::Temp, environment);
   setup.browser.profile_folder = temporary ? *temporary / "Quilmora-setup-webview" : state.data_dir / "webview";
   return setup;

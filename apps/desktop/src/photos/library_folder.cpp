@@ -63,9 +63,7 @@ Status copy_contents(int from, int to) {
   }
 }
 
-Status write_part_file(int source, const struct stat& source_info, const std::string& part) {
-  UniqueFd file(::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!file) return file_error(errno);
+Status write_part_file(int source, const struct stat& source_info, UniqueFd file) {
   if (auto copied = copy_contents(source, file.get()); !copied) return copied;
   const timespec times[2] = {{0, UTIME_OMIT}, source_info.st_mtim};
   if (::futimens(file.get(), times) != 0 || ::fsync(file.get()) != 0) return file_error(errno);
@@ -105,12 +103,27 @@ Status copy_into_library(DesktopApiState& state, const std::filesystem::path& so
   if (::fstat(from.get(), &source_info) != 0) return file_error(errno);
 
   if (!create_folders(target.parent_path(), 0777)) return file_error(errno);
+  const UniqueFd folder(::open(target.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return file_error(errno);
+  // The part file is made as the folder writer makes its own: what lies at both names checked, a leftover removed
+  // and the part file created anew, never through a link. Refused names are not ours, so they are never listed.
+  const auto name = target.filename().native();
+  const auto part_name = part_file_path(name);
+  if (auto checked = check_part_target(folder.get(), name); !checked) return checked;
+  if (auto checked = check_leftover_part(folder.get(), part_name); !checked) return checked;
   const auto part = part_file_path(target.native());
   desktop_api::update_part_registry(state, part, desktop_api::PartChange::Add);
-  auto written = write_part_file(from.get(), source_info, part);
-  if (written && ::rename(part.c_str(), target.c_str()) != 0) written = file_error(errno);
+  auto file = create_part_file(folder.get(), part_name);
+  if (!file) {
+    desktop_api::update_part_registry(state, part, desktop_api::PartChange::Remove);
+    return file.error();
+  }
+  auto written = write_part_file(from.get(), source_info, std::move(*file));
+  if (written && ::renameat(folder.get(), part_name.c_str(), folder.get(), name.c_str()) != 0) {
+    written = file_error(errno);
+  }
   if (!written) {
-    ::unlink(part.c_str());
+    ::unlinkat(folder.get(), part_name.c_str(), 0);
     desktop_api::update_part_registry(state, part, desktop_api::PartChange::Remove);
     return written;
   }

@@ -39,8 +39,10 @@ std::filesystem::path copy_target_path(const std::filesystem::path& library, std
 
 // Copies `source` to `target` through the target's registered part file, which gets the source's last-write time
 // and is flushed before it is renamed over the target: after a crash the target is the old file or the whole new
-// one, and a part file left behind is deleted at the next start. On failure the part file is deleted and
-// unregistered and the failed step's error ("disk_full", "io", "not_found" for a missing source) is returned.
+// one, and a part file left behind is deleted at the next start. The part file is made as the folder writer's
+// are: a leftover removed, never written through a link, and a part file or target with a second name refused
+// ("io", nothing changed). On failure the part file is deleted and unregistered and the failed step's error
+// ("disk_full", "io", "link", "not_found" for a missing source) is returned.
 Status copy_into_library(DesktopApiState& state, const std::filesystem::path& source,
                          const std::filesystem::path& target);
 

@@ -109,15 +109,30 @@ void remove_planned_once(const RemovalTexts& removal) {
   for (const char* folder : removal.empty_folders) ::rmdir(folder);
 }
 
-[[noreturn]] void run_removal_child(const RemovalTexts& removal) {
-  // A grandchild, so the caller reaps the child at once and the work is adopted by init.
-  if (::fork() != 0) ::_exit(0);
+// Closes descriptors first to last, both included.
+void close_between(unsigned first, unsigned last) {
+  if (::syscall(SYS_close_range, first, last, 0u) != 0) {
+    for (unsigned fd = first; fd < 1024 && fd <= last; ++fd) ::close(static_cast<int>(fd));
+  }
+}
+
+[[noreturn]] void run_removal_child(const RemovalTexts& removal, const RemovalSchedule& schedule) {
+  // A grandchild, so the caller reaps the child at once and the work is adopted by init. The child's exit status
+  // tells the caller whether the grandchild started: 0, or the fork's error number.
+  const pid_t worker = schedule.fork_worker();
+  if (worker < 0) ::_exit(errno > 0 && errno < 256 ? errno : EAGAIN);
+  if (worker > 0) ::_exit(0);
   ::setsid();
-  if (::syscall(SYS_close_range, 0u, ~0u, 0u) != 0) {
-    for (int fd = 0; fd < 1024; ++fd) ::close(fd);
+  // Every descriptor goes but the held lock, kept open until the last pass is over.
+  if (schedule.held_lock < 0) {
+    close_between(0, ~0u);
+  } else {
+    const auto keep = static_cast<unsigned>(schedule.held_lock);
+    if (keep > 0) close_between(0, keep - 1);
+    close_between(keep + 1, ~0u);
   }
   for (int pass = 0; pass < 2; ++pass) {
-    pause_seconds(3);
+    pause_seconds(schedule.pause.count());
     remove_planned_once(removal);
   }
   ::_exit(0);
@@ -168,7 +183,7 @@ Status remove_folder_tree(const std::filesystem::path& folder) {
 }
 
 Status schedule_folder_removal(std::span<const std::filesystem::path> folders) {
-  return schedule_removal({.trees = {folders.begin(), folders.end()}});
+  return schedule_removal({.trees = {folders.begin(), folders.end()}}, {});
 }
 
 Status remove_planned_now(const RemovalPlan& plan) {
@@ -178,18 +193,23 @@ Status remove_planned_now(const RemovalPlan& plan) {
   return ok_status();
 }
 
-Status schedule_removal(const RemovalPlan& plan) {
+Status schedule_removal(const RemovalPlan& plan, const RemovalSchedule& schedule) {
   const auto prepared = prepare_removal(plan);
   if (!prepared) return prepared.error();
   // Everything the child touches is built before the fork.
   const auto removal = prepared->texts();
   const pid_t child = ::fork();
   if (child < 0) return make_error(std::strerror(errno));
-  if (child == 0) run_removal_child(removal);
+  if (child == 0) run_removal_child(removal, schedule);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    if (::waitpid(child, &status, 0) == child) break;
+    // Not awaitable (children reaped elsewhere): the child's word is lost, as is the chance to report it.
+    if (errno != EINTR) return ok_status();
   }
-  return ok_status();
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ok_status();
+  if (WIFEXITED(status)) return make_error(std::strerror(WEXITSTATUS(status)));
+  return make_error(std::string("the removal's process ended by signal ") + std::to_string(WTERMSIG(status)));
 }
 
 }  // namespace quilmora::platform

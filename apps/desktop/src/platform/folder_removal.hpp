@@ -1,5 +1,8 @@
 #pragma once
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -27,8 +30,21 @@ struct RemovalPlan {
   std::vector<std::filesystem::path> empty_folders;
 };
 
-// The same for a plan, with the same two passes and errors; an empty plan is "path".
-Status schedule_removal(const RemovalPlan& plan);
+// How a scheduled removal runs.
+struct RemovalSchedule {
+  // Before each of the two passes.
+  std::chrono::seconds pause{3};
+  // An open descriptor of a lock file on which the caller holds an exclusive flock, or -1. The removal's process
+  // keeps it open, and with it the lock, until its last pass has ended, so an installation can wait for the end.
+  int held_lock = -1;
+  // Starts the removal's own process, from a child of the caller; tests make it fail.
+  pid_t (*fork_worker)() = ::fork;
+};
+
+// The same for a plan, with the same two passes and errors; an empty plan is "path". The removal's process is
+// started from a short-lived child, whose end the call awaits: when it could not start its own process, the call
+// fails with the system's text and nothing will be removed.
+Status schedule_removal(const RemovalPlan& plan, const RemovalSchedule& schedule = {});
 
 // One pass of the plan's removal, in this process, at once; failures to remove are not reported.
 Status remove_planned_now(const RemovalPlan& plan);

@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -176,11 +177,19 @@ struct RequestBody {
   };
 };
 
+class Connection;
+using WaitingList = std::list<std::weak_ptr<Connection>>;
+
 }  // namespace
 
 struct HttpListener::Impl {
   explicit Impl(const ListenerLimits& limits)
       : limits(limits), queue(limits.queued_requests, limits.queued_head_bytes) {}
+
+  // Connections waiting for a request head (their first, or the next on a kept connection), the longest waiting
+  // first. Declared ahead of the I/O context, so it outlives every connection the context still holds.
+  std::mutex waiting_mutex;
+  WaitingList waiting;
 
   asio::io_context io;
   Strand accept_strand = asio::make_strand(io);
@@ -198,6 +207,10 @@ struct HttpListener::Impl {
   void resume_accepting();
   // Any I/O thread, after a connection closed its socket.
   void descriptor_freed();
+  // Out of descriptors: closes the connection that has waited longest for a request head, so that a new one can
+  // be accepted. Without it, clients that connect and send nothing would keep every request out until their stall
+  // timeout. False when no connection waits.
+  bool close_longest_waiting();
 };
 
 namespace {
@@ -205,9 +218,18 @@ namespace {
 class Connection : public std::enable_shared_from_this<Connection>, public ReplyChannel {
  public:
   Connection(tcp::socket socket, HttpListener::Impl& listener) : stream_(std::move(socket)), listener_(listener) {}
+  ~Connection() override { stop_waiting(); }
 
   void start() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_head(); });
+  }
+
+  // Under the listener's waiting lock, as it takes this connection off the list to close it.
+  void forget_waiting_place() { waiting_at_.reset(); }
+
+  // From any thread: the connection is closed on its own strand.
+  void close_soon() {
+    asio::post(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
   }
 
   bool send(Reply reply) override {
@@ -330,6 +352,7 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
   }
 
   void read_head() {
+    start_waiting();
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(listener_.limits.header_limit));
     // Routes bound their own bodies; uploads may be large and streamed. (Beast 1.74 treats an empty limit as
@@ -344,6 +367,7 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
   }
 
   void on_head(error_code ec, std::size_t head_bytes) {
+    stop_waiting();
     if (ec) {
       if (ec == http::error::header_limit) {
         reject_and_close(http::status::request_header_fields_too_large);
@@ -542,11 +566,24 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
   void close() {
     if (closed_) return;
     closed_ = true;
+    stop_waiting();
     error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.socket().close(ignored);
     if (linger_) linger_->cancel();
     listener_.descriptor_freed();
+  }
+
+  void start_waiting() {
+    std::lock_guard lock(listener_.waiting_mutex);
+    if (!waiting_at_) waiting_at_ = listener_.waiting.insert(listener_.waiting.end(), weak_from_this());
+  }
+
+  void stop_waiting() {
+    std::lock_guard lock(listener_.waiting_mutex);
+    if (!waiting_at_) return;
+    listener_.waiting.erase(*waiting_at_);
+    waiting_at_.reset();
   }
 
   // A reply message and its serializer, kept together for a write that outlives the function starting it.
@@ -586,6 +623,8 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
   bool closed_ = false;
   // Counts finished exchanges; a body reader serves only the exchange it was made for.
   std::uint64_t exchange_ = 0;
+  // Under the listener's waiting lock: this connection's entry in its list while it waits for a request head.
+  std::optional<WaitingList::iterator> waiting_at_;
 };
 
 Result<UniqueFd> open_loopback_socket(std::uint16_t port) {
@@ -626,7 +665,13 @@ void HttpListener::Impl::accept_ready() {
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       // The waiting connection stays queued in the kernel; retrying now would only fail again, at full speed.
-      if (is_out_of_descriptors(errno)) return pause_accepting();
+      // Paused first, so the descriptor a closed connection gives back resumes accepting at once.
+      if (is_out_of_descriptors(errno)) {
+        const bool descriptors = errno == EMFILE || errno == ENFILE;
+        pause_accepting();
+        if (descriptors) close_longest_waiting();
+        return;
+      }
       break;
     }
     tcp::socket socket(asio::make_strand(io));
@@ -658,6 +703,24 @@ void HttpListener::Impl::resume_accepting() {
 
 void HttpListener::Impl::descriptor_freed() {
   if (accept_paused) asio::post(accept_strand, [this] { resume_accepting(); });
+}
+
+bool HttpListener::Impl::close_longest_waiting() {
+  std::shared_ptr<Connection> longest;
+  {
+    std::lock_guard lock(waiting_mutex);
+    // An entry that no longer locks belongs to a connection being destroyed, which takes it off itself.
+    for (auto entry = waiting.begin(); entry != waiting.end() && !longest; ++entry) {
+      longest = entry->lock();
+      if (!longest) continue;
+      longest->forget_waiting_place();
+      waiting.erase(entry);
+      break;
+    }
+  }
+  if (!longest) return false;
+  longest->close_soon();
+  return true;
 }
 
 Result<std::unique_ptr<HttpListener>> HttpListener::bind_loopback(std::uint16_t port, ListenerLimits limits) {

@@ -41,6 +41,22 @@ const ExportPage = guarded(() => import("../ui/export/export-page"));
 const PrinterSignupPage = lazy(() => import("../ui/printers/printer-signup-page"));
 const AdminApp = lazy(() => import("../ui/admin/admin-app"));
 
+/**
+ * The development pages exist only in development builds: in a release build this is null, so the bundle carries
+ * neither the pages nor their routes.
+ */
+const DevPages = import.meta.env.DEV
+  ? {
+      Mailbox: lazy(() => import("../ui/dev/dev-mailbox-page")),
+      /** Signed-in pages of the library's catalogues. */
+      galleries: [
+        ["/dev/mau", guarded(() => import("../ui/dev/dev-galleries").then((p) => ({ default: p.DevLayoutsPage })))],
+        ["/dev/bia", guarded(() => import("../ui/dev/dev-galleries").then((p) => ({ default: p.DevCoversPage })))],
+        ["/dev/typo", guarded(() => import("../ui/dev/dev-galleries").then((p) => ({ default: p.DevTyposPage })))],
+      ] as const,
+    }
+  : null;
+
 function Later({ screen }: { screen: UnavailableScreen }) {
   return <UnavailablePage screen={screen} />;
 }
@@ -70,7 +86,7 @@ function useShellMark(isDesktop: boolean) {
 }
 
 export function App() {
-  const { appInfo, isDesktop } = useServices();
+  const { appInfo, isDesktop, isDev } = useServices();
   setMacKeys(isMacPlatform(appInfo.shell?.platform ?? null));
   useShellMark(isDesktop);
   return (
@@ -145,6 +161,22 @@ export function App() {
                 <Route path="/ngung-nhan-thu" element={<Later screen="unsubscribe" />} />
                 <Route path="/nha-in/dang-ky" element={<PrinterSignupPage />} />
                 <Route path="/quan-tri/*" element={<AdminApp />} />
+                {isDev && DevPages ? (
+                  <>
+                    <Route path="/dev/hop-thu" element={<DevPages.Mailbox />} />
+                    {DevPages.galleries.map(([path, Gallery]) => (
+                      <Route
+                        key={path}
+                        path={path}
+                        element={
+                          <RequireAuth preload={Gallery.preload}>
+                            <Gallery />
+                          </RequireAuth>
+                        }
+                      />
+                    ))}
+                  </>
+                ) : null}
                 <Route path="*" element={<NotFoundPage />} />
               </Routes>
             </Suspense>

@@ -43,13 +43,26 @@ describe("IdbAlbumRepository", () => {
     ]);
   });
 
-  it("leaves a record that cannot be summarised out of the list and logs it, listing the rest", async () => {
+  it("lists a record that cannot be summarised as damaged with QMR-102, beside the rest, and logs it", async () => {
     const { db, repo, logged, album } = setup();
     const good = album("u1", "Tốt", 1);
     await repo.save(good);
     await db.put("albums", { id: "broken", ownerId: "u1", name: "Hỏng", updatedAt: 9, spreads: [] });
-    expect((await repo.list("u1")).map((s) => s.id)).toEqual([good.id]);
-    expect(logged).toEqual([expect.stringMatching(/^\[QMR-102\] album broken .*spec/)]);
+    await db.put("albums", { id: "bare", ownerId: "u1", name: 7 });
+    // Nothing can address a record whose key is not text: it stays out, logged.
+    await db.put("albums", { id: 5, ownerId: "u1" });
+    const listed = await repo.list("u1");
+    expect(listed.map((entry) => [entry.id, entry.name, entry.updatedAt, entry.damage?.code])).toEqual([
+      ["broken", "Hỏng", 9, "QMR-102"],
+      [good.id, "Tốt", 1, undefined],
+      ["bare", "", 0, "QMR-102"],
+    ]);
+    expect(listed[0]!.damage!.detail).toMatch(/^spec/);
+    expect(logged).toEqual([
+      expect.stringMatching(/^\[QMR-102\] album \?: id/),
+      expect.stringMatching(/^\[QMR-102\] album bare: name/),
+      expect.stringMatching(/^\[QMR-102\] album broken: spec/),
+    ]);
   });
 
   it("gives the record exactly as stored, null when missing, and removes it", async () => {

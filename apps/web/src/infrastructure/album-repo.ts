@@ -1,4 +1,4 @@
-import { summarizeAlbum, type AlbumRepository, type AlbumSummary } from "@quilmora/application";
+import { AppError, summarizeAlbum, type AlbumListEntry, type AlbumRepository } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { z } from "zod";
 import { createIdbAccess, openDb } from "./idb";
@@ -27,24 +27,34 @@ export class IdbAlbumRepository implements AlbumRepository {
   }
 
   /**
-   * The owner's albums, newest first. A record that cannot be summarised is left out and logged, so one damaged
-   * album never hides the others; opening it still reports what is wrong.
+   * The owner's albums, newest first. A record that cannot be summarised is listed as damaged, so one damaged
+   * album never hides the others and never vanishes without a word. One without an id of text cannot be
+   * addressed at all: it is left out and logged.
    */
-  async list(ownerId: string): Promise<AlbumSummary[]> {
+  async list(ownerId: string): Promise<AlbumListEntry[]> {
     const records = await this.#db.byIndex("albums", "ownerId", ownerId);
-    const summaries: AlbumSummary[] = [];
+    const entries: AlbumListEntry[] = [];
     for (const record of records) {
       const checked = summarySource.safeParse(record);
-      if (!checked.success) {
-        const issue = checked.error.issues[0];
-        this.#log(
-          `[QMR-102] album ${recordId(record)} left out of the list: ${issue?.path.join(".")} – ${issue?.message}`,
-        );
+      if (checked.success) {
+        entries.push(summarizeAlbum(checked.data));
         continue;
       }
-      summaries.push(summarizeAlbum(checked.data));
+      const issue = checked.error.issues[0];
+      const problem = `${issue?.path.join(".")} – ${issue?.message}`;
+      const id = field(record, "id");
+      this.#log(`[QMR-102] album ${typeof id === "string" ? id : "?"}: ${problem}`);
+      if (typeof id !== "string") continue;
+      const name = field(record, "name");
+      const updatedAt = field(record, "updatedAt");
+      entries.push({
+        id,
+        name: typeof name === "string" ? name : "",
+        updatedAt: typeof updatedAt === "number" && Number.isFinite(updatedAt) ? updatedAt : 0,
+        damage: new AppError("QMR-102", problem),
+      });
     }
-    return summaries.sort((a, b) => b.updatedAt - a.updatedAt);
+    return entries.sort((a, b) => b.updatedAt - a.updatedAt);
   }
 
   async get(id: string): Promise<unknown> {
@@ -60,7 +70,6 @@ export class IdbAlbumRepository implements AlbumRepository {
   }
 }
 
-function recordId(record: unknown): string {
-  const id = typeof record === "object" && record !== null ? (record as { id?: unknown }).id : undefined;
-  return typeof id === "string" ? id : "?";
+function field(record: unknown, name: string): unknown {
+  return typeof record === "object" && record !== null ? (record as Record<string, unknown>)[name] : undefined;
 }

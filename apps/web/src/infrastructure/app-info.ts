@@ -1,6 +1,6 @@
 import type { AppInfo, DesktopShellInfo } from "@quilmora/application";
 
-/** The page's version is set by the build (VITE_WEB_VERSION); development builds have none. */
+/** A built page carries its version (vite.config.ts); the development server has none. */
 const BUILD_VERSION: unknown = import.meta.env.VITE_WEB_VERSION;
 
 /** `detectShell` is the desktop bridge's detection; without it the page reports no shell. */

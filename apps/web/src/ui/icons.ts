@@ -9,7 +9,6 @@ export {
   // toolbar
   House as Home,
   Bell as NoticeIcon,
-  BellRing as NoticeRingIcon,
   ExternalLink as NoticeLinkIcon,
   Undo2 as Undo,
   Redo2 as Redo,
@@ -168,6 +167,7 @@ export {
   Star as StarIcon,
   // cover and album information
   Book as CoverIcon,
+  BookDashed as NewCoverIcon,
   BookText as AlbumInfoIcon,
   Braces as InsertVarIcon,
   // smart layout

@@ -2,6 +2,7 @@
 import { act, useState } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { ConfirmDialog } from "./confirm-dialog";
 import { Modal } from "./modal";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -79,6 +80,24 @@ describe("Modal", () => {
     act(() => {
       window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }));
     });
+    expect(document.querySelector("[role=dialog]")).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it.each([
+    ["Escape", () => window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))],
+    ["its confirm button", () => document.querySelector<HTMLElement>(".btn-danger")!.click()],
+  ])("gives the focus back to the opener of a dialog whose button takes the focus, closed by %s", (_how, close) => {
+    mount(
+      <Opener>
+        {(done) => <ConfirmDialog title="Xoá?" body="" confirm="Xoá" danger onConfirm={done} onCancel={done} />}
+      </Opener>,
+    );
+    const opener = document.getElementById("opener")!;
+    opener.focus();
+    act(() => opener.click());
+    expect(document.activeElement?.textContent).toBe("Không");
+    act(close);
     expect(document.querySelector("[role=dialog]")).toBeNull();
     expect(document.activeElement).toBe(opener);
   });

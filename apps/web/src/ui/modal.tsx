@@ -1,4 +1,4 @@
-import { useEffect, useRef, type ReactNode } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { focusableIn, trapTab } from "./focus-trap";
 import { useEscapeKey } from "./use-escape-key";
@@ -15,10 +15,11 @@ export interface ModalProps {
 /** A modal dialog: focus kept inside while open, Escape and a backdrop click close it, focus goes back after. */
 export function Modal({ onClose, labelledBy, className, overlayClassName, children }: ModalProps) {
   const box = useRef<HTMLDivElement>(null);
+  // Read while drawing for the first time: by the time effects run, a child's autoFocus has already moved it.
+  const [opener] = useState(() => (document.activeElement instanceof HTMLElement ? document.activeElement : null));
   useEscapeKey(onClose);
 
   useEffect(() => {
-    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     const element = box.current;
     // A child may have taken the focus itself (a button that focuses on mount).
     if (element && !element.contains(document.activeElement)) {
@@ -27,7 +28,7 @@ export function Modal({ onClose, labelledBy, className, overlayClassName, childr
     return () => {
       if (opener && opener.isConnected) opener.focus({ preventScroll: true });
     };
-  }, []);
+  }, [opener]);
 
   return createPortal(
     <div className={["overlay", overlayClassName].filter(Boolean).join(" ")} onClick={onClose}>

@@ -2,6 +2,7 @@
 import {
   AppUpdateService,
   PendingWork,
+  SettingsService,
   type AppUpdatePort,
   type AppUpdateStatus,
   type PendingWorkItem,
@@ -64,9 +65,10 @@ async function mount(props: { startCollapsed?: boolean } = {}) {
   document.body.append(host);
   root = createRoot(host);
   const appUpdate = new AppUpdateService(shell, pendingWork);
+  const settings = new SettingsService({ load: () => null, save: () => undefined });
   await act(async () =>
     root!.render(
-      <ServicesCtx.Provider value={{ appUpdate } as unknown as Services}>
+      <ServicesCtx.Provider value={{ appUpdate, settings } as unknown as Services}>
         <UpdateCard {...props} />
       </ServicesCtx.Provider>,
     ),

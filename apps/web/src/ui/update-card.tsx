@@ -1,8 +1,9 @@
 import { updateNotes, updatePercent, updateVisible } from "@quilmora/application";
 import { getLang, t } from "@quilmora/i18n";
 import { useState } from "react";
+import { AnimatedIcon } from "./animated-icon";
 import { appError, ErrorNote } from "./error-note";
-import { Download, ExportIcon, UpdateIcon } from "./icons";
+import { Download, UpdateIcon } from "./icons";
 import { Spinner } from "./spinner";
 import { useAppUpdate } from "./use-app-update";
 import { setUpdateDismissed, useUpdateDismissed } from "./update-dismissed";
@@ -67,7 +68,7 @@ export function UpdateCard({ startCollapsed = false }: UpdateCardProps) {
       </p>
       <header className="update-card-head">
         {downloading ? (
-          <ExportIcon aria-hidden="true" size={20} className="ic ic-busy" />
+          <AnimatedIcon name="export" size={20} />
         ) : (
           <UpdateIcon aria-hidden="true" size={20} className="ic ic-filled" />
         )}

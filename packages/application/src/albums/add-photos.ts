@@ -16,3 +16,9 @@ export function addPhotos(album: Album, photos: readonly PhotoRef[]): Album {
   }
   return added.length === 0 ? album : { ...album, photos: [...album.photos, ...added] };
 }
+
+/** The photos of a batch that the album does not hold, in batch order: after `addPhotos`, those it had no room for. */
+export function photosLeftOut(album: Album, photos: readonly PhotoRef[]): PhotoRef[] {
+  const held = new Set(album.photos.map((photo) => photo.id));
+  return photos.filter((photo) => !held.has(photo.id));
+}

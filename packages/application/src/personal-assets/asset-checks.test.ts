@@ -92,6 +92,13 @@ describe("sniffAssetKind", () => {
     ["the same late <svg> undeclared", bytes("Hello world <svg width='1'>"), false, undefined],
     ["an <svgx> tag", bytes("<svgx>"), true, undefined],
     ["plain text", bytes("just text"), true, undefined],
+    ["an unclosed comment hiding the tag", bytes("<!-- <svg>"), false, undefined],
+    ["a doctype whose subset never closes", bytes("<!DOCTYPE svg [ <svg>"), false, undefined],
+    ["text after the first end of a comment", bytes("<!-- a --> b --> <svg>"), false, undefined],
+    // A pattern over repeated comments tries every way of joining them: twice as many with each comment.
+    ["4 KiB of comments and no root tag", bytes(`${"<!---->".repeat(585)}<x/>`), false, undefined],
+    ["the same comments declared as SVG", bytes(`${"<!---->".repeat(585)}<x/>`), true, undefined],
+    ["4 KiB of comments, then the root tag", bytes(`${"<!-- -->\n".repeat(450)}<svg>`), false, "svg"],
   ])("%s", (_case, head, declared, kind) => {
     expect(sniffAssetKind(head, declared)).toBe(kind);
   });

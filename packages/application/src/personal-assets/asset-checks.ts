@@ -26,9 +26,58 @@ export const refuseAsset = (name: string, reason: string): AppError => new AppEr
 
 const startsWith = (bytes: Uint8Array, prefix: readonly number[]) => prefix.every((byte, i) => bytes[i] === byte);
 
-/** Optional XML declaration, comments and doctypes (an internal subset may hold ">"), then the root tag. */
-const SVG_START = /^\s*(?:<\?xml[^>]*>)?\s*(?:(?:<!--[\s\S]*?-->|<!doctype(?:[^>[]|\[[^\]]*\])*>)\s*)*<svg[\s>]/i;
 const SVG_TAG = /<svg[\s>]/i;
+const SPACE = /\s/;
+
+const isSpaceAt = (text: string, at: number) => at < text.length && SPACE.test(text[at]!);
+const skipSpace = (text: string, at: number) => {
+  while (isSpaceAt(text, at)) at++;
+  return at;
+};
+const hasAt = (text: string, at: number, word: string) => text.slice(at, at + word.length).toLowerCase() === word;
+
+/** Just past the ">" closing a doctype that starts at `at`; an internal subset in brackets may hold ">". */
+function doctypeEnd(text: string, at: number): number {
+  for (let i = at + "<!doctype".length; i < text.length; i++) {
+    if (text[i] === ">") return i + 1;
+    if (text[i] === "[") {
+      const close = text.indexOf("]", i + 1);
+      if (close < 0) return -1;
+      i = close;
+    }
+  }
+  return -1;
+}
+
+/**
+ * Whether the text starts, after white space, with an optional XML declaration, then comments and doctypes, then
+ * the root tag. Scanned by hand, each character once: a pattern over repeated comments backtracks exponentially
+ * on a file of many comments and no root tag.
+ */
+function startsAsSvg(text: string): boolean {
+  let at = skipSpace(text, 0);
+  if (hasAt(text, at, "<?xml")) {
+    const end = text.indexOf(">", at);
+    if (end < 0) return false;
+    at = end + 1;
+  }
+  for (;;) {
+    at = skipSpace(text, at);
+    let end: number;
+    if (hasAt(text, at, "<!--")) {
+      // The first "-->" ends a comment, as in XML.
+      const close = text.indexOf("-->", at + 4);
+      end = close < 0 ? -1 : close + 3;
+    } else if (hasAt(text, at, "<!doctype")) {
+      end = doctypeEnd(text, at);
+    } else {
+      break;
+    }
+    if (end < 0) return false;
+    at = end;
+  }
+  return hasAt(text, at, "<svg") && (text[at + 4] === ">" || isSpaceAt(text, at + 4));
+}
 
 /** The kind from the file's first bytes; an SVG tag after other text counts only for a file declared as SVG. */
 export function sniffAssetKind(head: Uint8Array, declaredSvg = false): AssetFileKind | undefined {
@@ -39,7 +88,7 @@ export function sniffAssetKind(head: Uint8Array, declaredSvg = false): AssetFile
   }
   const start = startsWith(head, [0xef, 0xbb, 0xbf]) ? 3 : 0;
   const text = String.fromCharCode(...head.subarray(start, start + ASSET_HEAD_BYTES));
-  if (SVG_START.test(text)) return "svg";
+  if (startsAsSvg(text)) return "svg";
   if (declaredSvg && SVG_TAG.test(text)) return "svg";
   return undefined;
 }

@@ -6,7 +6,7 @@ import { describeIssue } from "../albums/load-album";
 import { renameLegacyFonts } from "../albums/rename-legacy-fonts";
 import { uniquePhotos } from "../albums/unique-photos";
 import { AppError } from "../errors/app-error";
-import type { AlbumRepository, AlbumSummary } from "../ports/album-repository";
+import type { AlbumListEntry, AlbumRepository } from "../ports/album-repository";
 import type { Clock } from "../ports/clock";
 import type { IdGenerator } from "../ports/id-generator";
 import { albumSchema } from "../schemas/album-schema";
@@ -149,7 +149,7 @@ export class AlbumRepositoryWithSnapshots implements AlbumRepository {
     this.#onError = onError;
   }
 
-  list(ownerId: string): Promise<AlbumSummary[]> {
+  list(ownerId: string): Promise<AlbumListEntry[]> {
     return this.#inner.list(ownerId);
   }
 

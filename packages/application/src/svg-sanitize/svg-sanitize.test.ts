@@ -150,6 +150,60 @@ describe("cleanSvgTree: sizes and refusals", () => {
   }, 60_000);
 });
 
+describe("cleanSvgTree: style text made to stall the cleaning", () => {
+  const MIB = 1_048_576;
+  const urls = "url(".repeat(MIB / 2);
+  const tree = (style: string, fill: string): SvgNode => ({
+    name: "svg",
+    attrs: [
+      ["width", "10"],
+      ["height", "10"],
+    ],
+    children: [
+      { name: "style", attrs: [], children: [{ text: style }] },
+      { name: "rect", attrs: [["fill", fill]], children: [] },
+    ],
+  });
+  const cleanBody = (style: string, fill: string) => body(cleanSvgTree(tree(style, fill)).svg);
+  // Every nesting level needs one more pass to be found.
+  const nested = (levels: number) => "@imp".repeat(levels) + "@import;" + "ort;".repeat(levels);
+
+  it.each([
+    [
+      "2 MiB of url( with no ) anywhere is no address and stays",
+      urls,
+      urls,
+      `<style>${urls}</style><rect fill="${urls}"/>`,
+    ],
+    [
+      "2 MiB of url( closed once at the end is one outside address",
+      `${urls})`,
+      `${urls})`,
+      "<style>none</style><rect/>",
+    ],
+    [
+      "2 MiB of @import and no ; is one rule to the end",
+      "@import".repeat(MIB / 7),
+      "red",
+      '<style/><rect fill="red"/>',
+    ],
+    [
+      "imports nested a few levels deep are removed level by level",
+      `.a{}${nested(3)}.b{}`,
+      "red",
+      '<style>.a{}.b{}</style><rect fill="red"/>',
+    ],
+    [
+      "imports nested a thousand levels deep drop the whole sheet",
+      `.a{}${nested(1000)}.b{}`,
+      "red",
+      '<style/><rect fill="red"/>',
+    ],
+  ])("%s", (_case, style, fill, expected) => {
+    expect(cleanBody(style, fill)).toBe(expected);
+  });
+});
+
 describe("svgLengthPx", () => {
   it.each([
     ["12", 12],

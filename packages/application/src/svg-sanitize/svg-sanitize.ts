@@ -1,4 +1,5 @@
 import { AppError } from "../errors/app-error";
+import { hasExternalUrl, removeImportRules, replaceExternalUrls } from "./css-scan";
 
 /** An element of a parsed SVG file; the caller's XML parser builds the tree. */
 export interface SvgNode {
@@ -43,17 +44,10 @@ const TEXT_ONLY: ReadonlySet<string> = new Set(["style", "title", "desc"]);
 
 const DANGEROUS = /javascript:|vbscript:|data:\s*text\/html|expression\s*\(/i;
 const SAFE_IMAGE = /^data:image\/(?:png|jpg|jpeg|gif|webp);base64,[A-Za-z0-9+/=\s]*$/i;
-// The look-ahead sits right after "url(" so that backtracking over the blank and quote cannot skip a "#".
-const EXTERNAL_URL = /url\((?!\s*['"]?(?:#|data:image\/(?:png|jpg|jpeg|gif|webp);))[^)]*\)/gi;
 // A CSS escape can spell "url(" without the letters (u\72l), and image-set() loads images like url() does.
 const HIDDEN_URL = /\\|image-set\(/i;
-const IMPORT_RULE = /@import[^;]*(?:;|$)/gi;
 
 const isText = (child: SvgChild): child is SvgText => "text" in child;
-const hasExternalUrl = (value: string): boolean => {
-  EXTERNAL_URL.lastIndex = 0;
-  return EXTERNAL_URL.test(value);
-};
 
 function cleanAttribute(element: string, wasLink: boolean, name: string, value: string): string | undefined {
   const lower = name.toLowerCase();
@@ -74,16 +68,22 @@ function cleanAttribute(element: string, wasLink: boolean, name: string, value: 
   return value;
 }
 
+/** Passes over a style sheet before it counts as built to defeat the cleaning. */
+const STYLE_PASSES = 8;
+
 /** Style sheet text without imports or outside addresses; empty when an escape could hide one. */
 function cleanStyleText(text: string): string {
   if (HIDDEN_URL.test(text)) return "";
-  // Removing one piece can join its neighbours into a new "@import" or "url(": repeat until nothing changes.
+  // Removing one piece can join its neighbours into a new "@import" or "url(": repeat until nothing changes. A
+  // sheet nested deeper than a few levels is made that way on purpose (each level costs a pass over the whole
+  // text), and nothing of it is kept.
   let current = text;
-  for (;;) {
-    const next = current.replace(IMPORT_RULE, "").replace(EXTERNAL_URL, "none");
+  for (let pass = 0; pass < STYLE_PASSES; pass++) {
+    const next = replaceExternalUrls(removeImportRules(current), "none");
     if (next === current) return current;
     current = next;
   }
+  return "";
 }
 
 interface Budget {

@@ -28,7 +28,26 @@ describe("svgWithSize", () => {
     ['<svg width="100%" viewBox="0,0,40,20">', { width: 40, height: 20 }],
     ['<svg width="80" viewBox="0 0 40 20">', { width: 80, height: 40 }],
     ['<svg width="2em" height="1em">', undefined],
+    ['<svg width=" 12 px " height="4">', { width: 12, height: 4 }],
+    ['<svg data-a="x" width="5" height="6"/><svg width="7" height="8">', { width: 5, height: 6 }],
+    ['<svg width="5" height="6" a="never closed>', undefined],
   ])("reads the intrinsic size of %s", (svg, size) => {
     expect(svgIntrinsicSize(svg)).toEqual(size);
+  });
+
+  // A logo is read whole, up to 2 MB: patterns retried from every position took minutes on these.
+  const MIB = 1_048_576;
+  it.each([
+    ["many unclosed tags", "<svg ".repeat(MIB / 5)],
+    ["a size padded by a long run of blanks", `<svg width="1${" ".repeat(MIB)}x" height="2">`],
+  ])("reads %s in one pass", (_case, svg) => {
+    expect(svgIntrinsicSize(svg)).toBeUndefined();
+  });
+
+  it("sizes a root tag holding a long run of blanks", () => {
+    const svg = `<svg${" ".repeat(MIB)}data-x="1"${" ".repeat(MIB)}viewBox="0 0 4 2"></svg>`;
+    expect(svgWithSize(svg, 40, 20)).toBe(
+      `<svg${" ".repeat(MIB)}data-x="1"${" ".repeat(MIB)}viewBox="0 0 4 2" width="40" height="20"></svg>`,
+    );
   });
 });

@@ -2,8 +2,43 @@
 // the drawing scales instead of being cut.
 import { AppError } from "../errors/app-error";
 
-/** The root tag with its attributes; quoted values may hold ">". */
-const ROOT_TAG = /<svg(?=[\s/>])((?:[^>"']|"[^"]*"|'[^']*')*?)(\/?)>/i;
+const ROOT_OPEN = /<svg(?=[\s/>])/i;
+
+interface RootTag {
+  readonly index: number;
+  readonly length: number;
+  /** Everything between "<svg" and the end of the tag. */
+  readonly attrs: string;
+  readonly selfClosing: "/" | "";
+}
+
+/**
+ * The first svg tag with its attributes; quoted values may hold ">". Scanned by hand: a pattern tried from every
+ * "<svg" in turn is quadratic on a file of many unclosed tags.
+ */
+function rootTag(svg: string): RootTag | undefined {
+  const open = ROOT_OPEN.exec(svg);
+  if (!open) return undefined;
+  const from = open.index + 4;
+  for (let at = from; at < svg.length; at++) {
+    const char = svg[at];
+    if (char === ">" || (char === "/" && svg[at + 1] === ">")) {
+      const selfClosing = char === "/" ? "/" : "";
+      return {
+        index: open.index,
+        length: at + selfClosing.length + 1 - open.index,
+        attrs: svg.slice(from, at),
+        selfClosing,
+      };
+    }
+    if (char === '"' || char === "'") {
+      const close = svg.indexOf(char, at + 1);
+      if (close < 0) return undefined;
+      at = close;
+    }
+  }
+  return undefined;
+}
 
 const attrPattern = (name: string) => new RegExp(`(^|\\s)${name}\\s*=\\s*("[^"]*"|'[^']*')`, "i");
 
@@ -13,7 +48,8 @@ function attrValue(attrs: string, name: string): string | undefined {
 }
 
 function plainPx(value: string | undefined): number | undefined {
-  const found = value === undefined ? null : /^\s*(\d+(?:\.\d+)?|\.\d+)\s*(?:px)?\s*$/i.exec(value);
+  // Trimmed first: blanks on both sides of an optional part would be tried in every split of a long run.
+  const found = value === undefined ? null : /^(\d+(?:\.\d+)?|\.\d+)(?:\s*px)?$/i.exec(value.trim());
   const px = found ? Number(found[1]) : Number.NaN;
   return px > 0 && Number.isFinite(px) ? px : undefined;
 }
@@ -31,9 +67,9 @@ function viewBoxSize(value: string | undefined): { width: number; height: number
 
 /** Width and height of the root tag: plain pixel sizes, else the viewBox scaled to the one size given. */
 export function svgIntrinsicSize(svg: string): { width: number; height: number } | undefined {
-  const tag = ROOT_TAG.exec(svg);
+  const tag = rootTag(svg);
   if (!tag) return undefined;
-  const attrs = tag[1]!;
+  const { attrs } = tag;
   const width = plainPx(attrValue(attrs, "width"));
   const height = plainPx(attrValue(attrs, "height"));
   if (width !== undefined && height !== undefined) return { width, height };
@@ -46,10 +82,11 @@ export function svgIntrinsicSize(svg: string): { width: number; height: number }
 
 /** The same SVG with its root sized to the given pixels; QMR-208 when the text has no root svg tag. */
 export function svgWithSize(svg: string, width: number, height: number): string {
-  const tag = ROOT_TAG.exec(svg);
+  const tag = rootTag(svg);
   if (!tag) throw new AppError("QMR-208", "SVG");
-  const [whole, attrs, selfClosing] = tag as unknown as [string, string, string];
-  const sizeAttr = /\s+(?:width|height)\s*=\s*(?:"[^"]*"|'[^']*')/gi;
+  const { attrs, selfClosing } = tag;
+  // Starting only where a run of blanks starts: tried from inside a long run, each start would scan the rest of it.
+  const sizeAttr = /(?<!\s)\s+(?:width|height)\s*=\s*(?:"[^"]*"|'[^']*')/gi;
   const rest = attrs.replace(sizeAttr, "").trimEnd();
   let added = ` width="${width}" height="${height}"`;
   if (attrValue(attrs, "viewBox") === undefined) {
@@ -57,5 +94,5 @@ export function svgWithSize(svg: string, width: number, height: number): string 
     if (size) added += ` viewBox="0 0 ${size.width} ${size.height}"`;
   }
   const at = tag.index;
-  return `${svg.slice(0, at)}<svg${rest}${added}${selfClosing}>${svg.slice(at + whole.length)}`;
+  return `${svg.slice(0, at)}<svg${rest}${added}${selfClosing}>${svg.slice(at + tag.length)}`;
 }

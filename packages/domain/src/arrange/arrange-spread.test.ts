@@ -1,6 +1,8 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { MAX_PANE_ELEMENTS } from "../album/album-limits";
 import type { Album } from "../album/album-types";
-import { album, idSequence, pane, photo, photoEl, spread } from "../testing/album-fixture";
+import type { Element } from "../elements/element-types";
+import { album, idSequence, pane, photo, photoEl, spread, textEl } from "../testing/album-fixture";
 import { setNameCollation } from "../smart-plan/time-order";
 import { FIXTURE_TEMPLATES, fixtureTemplate, plainTemplate, slotEl } from "../testing/layout-fixtures";
 import {
@@ -154,5 +156,64 @@ describe("cycleSpreadLayout", () => {
     expect(cycleSpreadLayout(handMade, "zz", templates, idSequence())).toEqual({ album: handMade, index: 0, total: 0 });
     const empty = withPhotos({ spreads: [spread("s1", pane("f", "full"))] });
     expect(cycleSpreadLayout(empty, "s1", templates, idSequence())).toEqual({ album: empty, index: 0, total: 0 });
+  });
+  describe("the spread's other elements", () => {
+    const pages = plainTemplate("pp", "page", [slotEl("pp0", 0, 5, 5, 40, 90), slotEl("pp1", 1, 55, 5, 40, 90)]);
+    const both = [four("q1"), pages];
+    const backdrop: Element = {
+      ...{ id: "bd", x: 0, y: 0, w: 100, h: 30, rotation: 0, opacity: 1, locked: false },
+      ...{ type: "box", fill: "#EEEEEE", radius: 2, shadow: false },
+    };
+    const title = textEl("title", { x: 10, y: 70, w: 30, h: 10, size: 5 });
+    const start = withPhotos({
+      spreads: [
+        spread(
+          "s1",
+          pane("l", "left", [backdrop, photoEl("x", "a", 0), photoEl("y", "b", 1)]),
+          pane("r", "right", [photoEl("z", "c", 0), photoEl("w", "d", 1), title]),
+        ),
+      ],
+    });
+    const kept = (value: Album) =>
+      value.spreads[0]!.panes.map((p) => [p.side, p.elements.map((e) => (e.type === "photo" ? "photo" : e))]);
+
+    it("stay where they were on the paper, under or over the frames, through a switch to one pane and back", () => {
+      const once = cycleSpreadLayout(start, "s1", both, idSequence("c"));
+      const twice = cycleSpreadLayout(once.album, "s1", both, idSequence("d"));
+      const [full, split] = keyOf(once.album) === "q1" ? [once.album, twice.album] : [twice.album, once.album];
+      expect(kept(full)).toEqual([
+        [
+          "full",
+          [
+            { ...backdrop, w: 50, radius: 1 },
+            ...["photo", "photo", "photo", "photo"],
+            { ...title, x: 55, w: 15, size: 2.5 },
+          ],
+        ],
+      ]);
+      expect(kept(split)).toEqual([
+        ["left", [backdrop, "photo", "photo"]],
+        ["right", ["photo", "photo", title]],
+      ]);
+      expect(shown(full).sort()).toEqual(["a", "b", "c", "d"]);
+    });
+
+    it("stay when the spread is laid out again with chosen photos", () => {
+      const { album: laidOut, used } = arrangeSpread(start, "s1", ["d", "c", "b", "a"], [pages], idSequence());
+      expect(used).toBe(4);
+      expect(kept(laidOut)).toEqual(kept(start));
+    });
+
+    it("leave out an arrangement that would put more on one pane than an album holds", () => {
+      const crowded = Array.from({ length: MAX_PANE_ELEMENTS - 2 }, (_, i) => textEl(`t${i}`));
+      const full = withPhotos({
+        spreads: [
+          spread("s1", pane("f", "full", [...["a", "b", "c", "d"].map((id, i) => photoEl(id, id, i)), ...crowded])),
+        ],
+      });
+      const result = cycleSpreadLayout(full, "s1", both, idSequence());
+      expect(result).toMatchObject({ index: 1, total: 1 });
+      expect(keyOf(result.album)).toBe("pp+pp");
+    });
   });
 });

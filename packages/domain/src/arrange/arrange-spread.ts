@@ -1,5 +1,7 @@
+import { MAX_PANE_ELEMENTS } from "../album/album-limits";
 import { photoById } from "../album/album-queries";
-import type { Album, AlbumSpec, Binding, PhotoRef, Spread } from "../album/album-types";
+import type { Album, AlbumSpec, Binding, Pane, PaneSide, PhotoRef, Spread } from "../album/album-types";
+import type { Element } from "../elements/element-types";
 import type { IdFactory } from "../edit/edit-types";
 import { mapSpreads } from "../edit/map-panes";
 import { knownAspect } from "../face-crop/slot-shape";
@@ -11,6 +13,7 @@ import { buildPanes } from "../smart-plan/plan-chunks";
 import type { SpreadOption } from "../smart-plan/plan-context";
 import { compareNames } from "../smart-plan/time-order";
 import { matchSpread } from "../slot-match/slot-match";
+import { rescalePaneRelative } from "../style-copy/style-copy";
 
 export interface ArrangeOptions {
   /** Width / height of ONE page. */
@@ -163,15 +166,75 @@ function arrangeOptions(album: Album, preferredCategory: string | undefined): Ar
   };
 }
 
+/** Where a pane lies across its spread, in percent of the spread's width. */
+function paneSpan(side: PaneSide): { readonly from: number; readonly width: number } {
+  return side === "full" ? { from: 0, width: 100 } : { from: side === "left" ? 0 : 50, width: 50 };
+}
+
+/** The element in another pane of the same spread, at the same place and size on the paper. */
+function moveToPane<E extends Element>(element: E, from: PaneSide, to: PaneSide): E {
+  if (from === to) return element;
+  const a = paneSpan(from);
+  const b = paneSpan(to);
+  const x = ((a.from + (element.x * a.width) / 100 - b.from) * 100) / b.width;
+  return rescalePaneRelative({ ...element, x, w: (element.w * a.width) / b.width }, a.width / b.width);
+}
+
+/** The pane of `panes` that a spread element from a pane on `side` belongs in: the same side, else by its centre. */
+function landingPane(element: Element, side: PaneSide, panes: readonly Pane[]): Pane {
+  const same = panes.find((pane) => pane.side === side);
+  if (same || panes.length === 1) return same ?? panes[0]!;
+  const span = paneSpan(side);
+  const centre = span.from + ((element.x + element.w / 2) * span.width) / 100;
+  return panes.find((pane) => pane.side === (centre < 50 ? "left" : "right")) ?? panes[0]!;
+}
+
+/** What an arrangement leaves alone: every element of the spread that is not a photo frame. */
+const isKept = (element: Element) => element.type !== "photo";
+
+function keptCount(spread: Spread): number {
+  return spread.panes.reduce((sum, pane) => sum + pane.elements.filter(isKept).length, 0);
+}
+
+/**
+ * The new panes with the old panes' texts, decorations and other non-photo elements where they were on the
+ * paper; an element that lay under its pane's first photo frame stays under the new frames, the rest on top.
+ */
+function keepOthers(before: readonly Pane[], after: readonly Pane[]): Pane[] {
+  const under = new Map<Pane, Element[]>(after.map((pane) => [pane, []]));
+  const over = new Map<Pane, Element[]>(after.map((pane) => [pane, []]));
+  for (const pane of before) {
+    const firstFrame = pane.elements.findIndex((element) => !isKept(element));
+    pane.elements.forEach((element, at) => {
+      if (!isKept(element)) return;
+      const target = landingPane(element, pane.side, after);
+      const layer = firstFrame >= 0 && at < firstFrame ? under : over;
+      layer.get(target)!.push(moveToPane(element, pane.side, target.side));
+    });
+  }
+  return after.map((pane) => {
+    const below = under.get(pane)!;
+    const above = over.get(pane)!;
+    return below.length + above.length === 0 ? pane : { ...pane, elements: [...below, ...pane.elements, ...above] };
+  });
+}
+
+/** An arrangement that, with the spread's other elements, keeps every pane within the album's element cap. */
+function leavesRoom(arrangement: SpreadOption, kept: number): boolean {
+  return arrangement.templates.every((template) => template.elements.length + kept <= MAX_PANE_ELEMENTS);
+}
+
 function rebuild(album: Album, spreadId: string, option: SpreadOption, photos: readonly PhotoRef[], ids: IdFactory) {
   const aspect = album.spec.pageWidthMm / album.spec.pageHeightMm;
-  const panes = buildPanes(option, photos, ids, knownAspect(aspect) ? aspect : undefined);
-  return mapSpreads(album, (spread) => (spread.id === spreadId ? { ...spread, panes } : spread));
+  const built = buildPanes(option, photos, ids, knownAspect(aspect) ? aspect : undefined);
+  return mapSpreads(album, (spread) =>
+    spread.id === spreadId ? { ...spread, panes: keepOthers(spread.panes, built) } : spread,
+  );
 }
 
 /**
  * The spread laid out again with exactly these photos (the first ones when one spread cannot hold them all),
- * keeping its id. The album is unchanged with `used` 0 when no template takes any of them.
+ * keeping its id and its other elements. The album is unchanged with `used` 0 when no template takes any of them.
  */
 export function arrangeSpread(
   album: Album,
@@ -186,15 +249,16 @@ export function arrangeSpread(
     .map((id) => photoById(album, id))
     .filter((photo): photo is PhotoRef => photo !== undefined);
   const options = arrangeOptions(album, preferredCategory);
+  const kept = keptCount(album.spreads.find((spread) => spread.id === spreadId)!);
   for (let n = Math.min(photos.length, maxSpreadPhotos(templates)); n >= 1; n--) {
     const first = photos.slice(0, n);
-    const [best] = arrangementsFor(first, templates, options);
+    const best = arrangementsFor(first, templates, options).find((option) => leavesRoom(option, kept));
     if (best) return { album: rebuild(album, spreadId, best, first, ids), used: n };
   }
   return { album, used: 0 };
 }
 
-/** The next (or previous) of the spread's best arrangements for the same photos, keeping its id. */
+/** The next (or previous) of the spread's best arrangements for the same photos, keeping its id and other elements. */
 export function cycleSpreadLayout(
   album: Album,
   spreadId: string,
@@ -208,7 +272,10 @@ export function cycleSpreadLayout(
   const photos = spreadPhotoIds(spread)
     .map((id) => photoById(album, id))
     .filter((photo): photo is PhotoRef => photo !== undefined);
-  const all = arrangementsFor(photos, templates, arrangeOptions(album, preferredCategory));
+  const kept = keptCount(spread);
+  const all = arrangementsFor(photos, templates, arrangeOptions(album, preferredCategory)).filter((option) =>
+    leavesRoom(option, kept),
+  );
   const fitting = all.filter((arrangement) => arrangement.misfit === 0);
   const list = (fitting.length > 0 ? fitting : all).slice(0, MAX_CYCLE);
   if (list.length === 0) return { album, index: 0, total: 0 };

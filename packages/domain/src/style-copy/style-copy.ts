@@ -107,6 +107,21 @@ function rescaled(key: string, value: StyleValue, scale: number): StyleValue {
   return Math.min(range[1], Math.max(range[0], scaled));
 }
 
+/**
+ * The element's percent-of-pane-width fields for a pane `scale` times narrower than its own (2 from a whole spread
+ * onto one page), held to the schema's ranges; the same element when none changes.
+ */
+export function rescalePaneRelative<E extends Element>(element: E, scale: number): E {
+  let next: Record<string, unknown> | null = null;
+  for (const key of Object.keys(PANE_RELATIVE)) {
+    const value: unknown = Reflect.get(element, key);
+    if (typeof value !== "number") continue;
+    const scaled = rescaled(key, value, scale);
+    if (scaled !== value) (next ??= { ...element })[key] = scaled;
+  }
+  return (next ?? element) as E;
+}
+
 /** The fields a paste of `style` sets on an element of `kind`. */
 export function styleFor(kind: ElementType, style: CopiedStyle, scale = 1): Record<string, StyleValue> {
   const { values } = style;

@@ -14,10 +14,12 @@ const dictionary: Dictionary = {
     'Opened "{name}" as a new album (this album already exists here and was not overwritten).',
   'Đã mở album "{name}" từ file sao lưu.': 'Opened album "{name}" from the backup.',
   'Đã nhân bản album "{name}".': 'Duplicated album "{name}".',
-  'Đang sao lưu "{name}": {done}/{total} ảnh…': 'Backing up "{name}": {done}/{total} photos…',
-  'Đang mở "{name}": {done}/{total} ảnh…': 'Opening "{name}": {done}/{total} photos…',
+  'Đang sao lưu "{name}": {done}/{total} ảnh…': 'Backing up "{name}": {done}/{total} {total|photo|photos}…',
+  'Đang mở "{name}": {done}/{total} ảnh…': 'Opening "{name}": {done}/{total} {total|photo|photos}…',
   'Trình duyệt cần bạn cho phép lại để ghi vào thư mục "{name}".':
     'The browser needs your permission again to write to the "{name}" folder.',
+  'Quilmora cần bạn cho phép lại để ghi vào thư mục "{name}".':
+    'Quilmora needs your permission again to write to the "{name}" folder.',
   'Đang sao lưu vào thư mục "{name}".': 'Backing up to the "{name}" folder.',
   'Mỗi album một thư mục con, mỗi ngày một file .quilmora (album và ảnh xem trước, không chứa ảnh gốc). Mở lại bằng "Mở album từ file sao lưu".':
     'One subfolder per album, one .quilmora file per day (album and previews, not the original photos). Open one with "Open album from backup file".',

@@ -85,8 +85,12 @@ const dictionary: Dictionary = {
   "Mở thanh menu bằng bàn phím": "Open the menu bar with the keyboard",
   "Mở Cài đặt": "Open Settings",
   "Khi xem như sách: lật trang": "In book view: turn the page",
+  'Trong "Cả cuốn": dời mặt đang chọn sang chỗ khác': 'In "Whole book": move the selected spread',
+  'Trong "Cả cuốn": xoá mặt đang chọn': 'In "Whole book": delete the selected spread',
+  'Đóng hộp thoại, đóng "Cả cuốn"': 'Close a dialog or "Whole book"',
   'Không có lệnh nào khớp "{query}".': 'No command matches "{query}".',
-  "Album đã đủ {max} mặt, không thêm được mặt nữa.": "The album already has {max} spreads; no more can be added.",
+  "Album đã đủ {max} mặt, không thêm được mặt nữa.":
+    "The album already has {max} {max|spread|spreads}; no more can be added.",
 };
 
 export default dictionary;

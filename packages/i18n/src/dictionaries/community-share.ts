@@ -44,7 +44,7 @@ const dictionary: Dictionary = {
     "Fonts to change: {fonts}. Pick library fonts in the Text tab, then share again.",
   "Tên mẫu từ 3 đến 60 ký tự. Đổi tên mẫu rồi gửi.":
     "Template names need 3 to 60 characters. Rename the template, then share.",
-  "{n} ảnh": "{n} photos",
+  "{n} ảnh": "{n} {n|photo|photos}",
   "Các mẫu này do tôi tự thiết kế, không chép của ai.":
     "I designed these templates myself and did not copy anyone else's.",
   "Tôi đồng ý cho mọi người dùng các mẫu này, kể cả cho album bán cho khách.":
@@ -78,7 +78,8 @@ const dictionary: Dictionary = {
   'Giống {pct}% mẫu có sẵn của Quilmora "{name}".': '{pct}% similar to the built-in Quilmora template "{name}".',
   'Giống {pct}% mẫu "{name}" đã có trong kho cộng đồng.':
     '{pct}% similar to the template "{name}" already in the community library.',
-  "Bạn có {n} mẫu chưa chia sẻ lên Kho cộng đồng.": "You have {n} layouts not shared with the Community library yet.",
+  "Bạn có {n} mẫu chưa chia sẻ lên Kho cộng đồng.":
+    "You have {n} {n|layout|layouts} not shared with the Community library yet.",
   "Tên hiện trên mẫu": "Name shown on the layout",
   "Gửi chờ duyệt": "Submit for review",
   "Trùng.": "Duplicate.",

@@ -50,7 +50,7 @@ const dictionary: Dictionary = {
   "Thêm cửa sổ ảnh": "Add a photo window",
   "Mỗi ô ảnh ở bìa trước là một cửa sổ: xưởng cắt ô trên da và đặt ảnh in vào. Kéo ảnh từ cột ảnh bên trái thả vào ô.":
     "Each photo frame on the front is a window: the bindery cuts it out of the leather and sets the printed photo behind it. Drag a photo from the photo column on the left into the frame.",
-  "Tự tính theo số trang ({n} trang)": "Calculate from the page count ({n} pages)",
+  "Tự tính theo số trang ({n} trang)": "Calculate from the page count ({n} {n|page|pages})",
   "Độ dày một tờ": "Thickness of one sheet",
   "Gáy = số tờ × độ dày một tờ + 4 mm bìa cứng. Thêm, bớt trang là gáy tự đổi, chữ trên gáy tự căn giữa.":
     "Spine = sheets × sheet thickness + 4 mm for the boards. Add or remove pages and the spine updates; spine text stays centred.",
@@ -74,7 +74,7 @@ const dictionary: Dictionary = {
   "Số ảnh": "Number of photos",
   "Tất cả": "All",
   "Không có ảnh": "No photos",
-  "{n} ảnh": "{n} photos",
+  "{n} ảnh": "{n} {n|photo|photos}",
   "Từ 4 ảnh": "4 photos or more",
   "Chưa có mẫu bìa nào hợp bộ lọc này.": "No cover template matches this filter.",
   "Áp mẫu bìa {name}, {n} ảnh": "Apply cover template {name}, {n} photo(s)",

@@ -3,10 +3,10 @@ import { placeholdersOf } from "../translate";
 import { DICTIONARY_MODULES, EN } from "./index";
 
 describe("English dictionaries", () => {
-  it("are merged from the 57 area modules in their fixed order", () => {
+  it("are merged from the 58 area modules in their fixed order", () => {
     const names = DICTIONARY_MODULES.map(([name]) => name);
-    expect(names).toHaveLength(57);
-    expect(new Set(names).size).toBe(57);
+    expect(names).toHaveLength(58);
+    expect(new Set(names).size).toBe(58);
     expect(names.slice(0, 3)).toEqual(["crash-safety", "app-update", "bug-report"]);
     expect(names.indexOf("common")).toBeLessThan(names.indexOf("editor"));
     expect(names.at(-1)).toBe("print-check");

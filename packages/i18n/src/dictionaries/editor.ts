@@ -4,7 +4,7 @@ import type { Dictionary } from "./dictionary";
 const dictionary: Dictionary = {
   "Chưa có mẫu hợp với số ảnh này.": "No layout fits this number of photos yet.",
   "Một mặt mở chứa tối đa {used} ảnh: đã dàn {used} ảnh đầu, còn {left} ảnh chưa dùng.":
-    "A spread holds up to {used} photos: laid out the first {used}, {left} photos left unused.",
+    "A spread holds up to {used} {used|photo|photos}: laid out the first {used}, {left} {left|photo|photos} left unused.",
   "Mặt này chưa có ảnh để đổi bố cục.": "This spread has no photos to switch layout.",
   "Bố cục {i} / {n}": "Layout {i} / {n}",
   "Đang mở album…": "Opening album…",
@@ -35,12 +35,13 @@ const dictionary: Dictionary = {
   "Nhân đôi mặt này": "Duplicate this spread",
   "Thêm mặt trống phía sau": "Add a blank spread after",
   "Xoá trắng mặt này": "Clear this spread",
-  "{n} ảnh": "{n} photos",
+  "{n} ảnh": "{n} {n|photo|photos}",
   "Đang nhập ảnh vừa thả…": "Importing the photos you dropped…",
   "Chưa nhập được ảnh nào. Thử thêm ảnh bằng nút ở cột ảnh bên trái để xem lý do cụ thể.":
     "No photo could be imported. Try adding photos with the button in the left photo column to see the exact reason.",
   "Đã đặt ảnh vào ô. Các ảnh còn lại nằm trong cột ảnh.":
     "Photo placed in the frame. The other photos are in the photo column.",
+  "Album đã đủ {max} ảnh: {n} ảnh chưa được thêm.": "The album already holds {max} photos: {n} photos were not added.",
   "Xoá mặt trang {a}–{b}?": "Delete the spread with pages {a}–{b}?",
   "Xoá trắng mặt trang {a}–{b}?": "Clear the spread with pages {a}–{b}?",
   "Mặt này đang có {what} đã thiết kế. Nếu lỡ tay, bấm Ctrl + Z để lấy lại.":
@@ -62,7 +63,7 @@ const dictionary: Dictionary = {
   "Trang {a} và {b}": "Pages {a} and {b}",
   "Dời sang trái": "Move left",
   "Dời sang phải": "Move right",
-  "{n} mặt mở · {p} trang": "{n} spreads · {p} pages",
+  "{n} mặt mở · {p} trang": "{n} {n|spread|spreads} · {p} {p|page|pages}",
   "Bấm một mặt để sửa. Kéo thả hoặc Alt + mũi tên để đổi thứ tự.":
     "Click a spread to edit it. Drag, or use Alt + arrow keys, to reorder.",
   "Xem như sách": "View as a book",
@@ -80,11 +81,11 @@ const dictionary: Dictionary = {
   "Dời ra sau": "Move later",
   "Chữ thường": "Normal text size",
   'Đã dàn {used} ảnh vào mặt này. Bấm "Chuyển bố cục" để xem kiểu khác.':
-    'Laid out {used} photos on this spread. Click "Switch layout" to try another.',
+    'Laid out {used} {used|photo|photos} on this spread. Click "Switch layout" to try another.',
   "Album đã có {n} mặt mở, nhiều nhất có thể: không thêm được mặt nữa.":
-    "This album already has {n} spreads, the most it can hold: no spread can be added.",
+    "This album already has {n} {n|spread|spreads}, the most it can hold: no spread can be added.",
   "{a} và {b}": "{a} and {b}",
-  "{name} · đã dùng {n} lần": "{name} · used {n} times",
+  "{name} · đã dùng {n} lần": "{name} · used {n} {n|time|times}",
 };
 
 export default dictionary;

@@ -14,7 +14,7 @@ const dictionary: Dictionary = {
   "Tạo video": "Make video",
   "Đang tạo video…": "Making the video…",
   Dừng: "Stop",
-  "{n} giây": "{n} seconds",
+  "{n} giây": "{n} {n|second|seconds}",
   "không có nhạc": "no music",
   "Lưu video": "Save video",
   "Trình duyệt này chưa tạo được video. Dùng Chrome hoặc Edge bản mới trên máy tính.":

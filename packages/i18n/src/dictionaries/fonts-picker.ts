@@ -85,7 +85,7 @@ const dictionary: Dictionary = {
   "Thông tin album": "Album details",
   "đã điền {n}/{total}": "{n} of {total} filled",
   "chưa điền": "not filled in",
-  "dùng ở {n} chỗ": "used in {n} places",
+  "dùng ở {n} chỗ": "used in {n} {n|place|places}",
   "chưa dùng": "not used yet",
   "Ví dụ: Thu An": "e.g. Thu An",
   "Ví dụ: Minh Khoa": "e.g. Minh Khoa",

@@ -31,6 +31,7 @@ import varsheenProof from "./varsheen-proof";
 import varsheenSync from "./varsheen-sync";
 import varsheen from "./varsheen";
 import emailPrefs from "./email-prefs";
+import devPages from "./dev-pages";
 import personalElements from "./personal-elements";
 import dataSafety from "./data-safety";
 import common from "./common";
@@ -91,6 +92,7 @@ export const DICTIONARY_MODULES: readonly (readonly [name: string, dictionary: D
   ["varsheen-sync", varsheenSync],
   ["varsheen", varsheen],
   ["email-prefs", emailPrefs],
+  ["dev-pages", devPages],
   ["personal-elements", personalElements],
   ["data-safety", dataSafety],
   ["common", common],

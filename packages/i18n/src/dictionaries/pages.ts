@@ -22,6 +22,7 @@ const dictionary: Dictionary = {
   "Đăng nhập nghĩa là bạn đồng ý với Điều khoản sử dụng và Chính sách quyền riêng tư của Quilmora.":
     "By signing in, you agree to the Quilmora Terms of use and Privacy policy.",
   "Đăng nhập": "Sign in",
+  "ban@studio.vn": "you@studio.com",
   "Đăng nhập Quilmora bằng mã gửi qua email, không cần mật khẩu.":
     "Sign in to Quilmora with a code sent by email. No password needed.",
   "Email chưa đúng. Bạn kiểm tra lại giúp nhé.": "That email doesn’t look right. Please check it.",
@@ -49,11 +50,11 @@ const dictionary: Dictionary = {
   "Gửi lại mã sau {n} giây": "Resend code in {n} s",
   "Gửi lại mã": "Resend code",
   "Mã gồm 6 chữ số.": "The code has 6 digits.",
-  "Mã chưa đúng. Bạn còn {n} lần thử.": "Wrong code. {n} tries left.",
+  "Mã chưa đúng. Bạn còn {n} lần thử.": "Wrong code. {n} {n|try|tries} left.",
   "Album của tôi": "My albums",
   "Đang mở danh sách album…": "Opening your albums…",
   "Mở file sao lưu…": "Open backup file…",
-  "{n} album": "{n} albums",
+  "{n} album": "{n} {n|album|albums}",
   "Mở file sao lưu": "Open a backup file",
   "Mở file .quilmora đã sao lưu (từ máy này hoặc máy khác)":
     "Open a .quilmora backup (from this computer or another one)",

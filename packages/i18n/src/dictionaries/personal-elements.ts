@@ -16,13 +16,14 @@ const dictionary: Dictionary = {
   "Đặt vào trang": "Place on the page",
   "Đổi tên": "Rename",
   "Xoá khỏi kho": "Remove from my images",
-  "Đã thêm {n} ảnh vào kho. Bấm vào ảnh để đặt lên trang.": "Added {n} images. Click an image to place it on the page.",
-  "{n} ảnh đã có sẵn trong kho.": "{n} images were already in your images.",
+  "Đã thêm {n} ảnh vào kho. Bấm vào ảnh để đặt lên trang.":
+    "Added {n} {n|image|images}. Click an image to place it on the page.",
+  "{n} ảnh đã có sẵn trong kho.": "{n} {n|image was|images were} already in your images.",
   "{names}: ảnh động, chỉ giữ khung hình đầu (bản in không chuyển động).":
     "{names}: animated image, only the first frame is kept (prints do not move).",
   "Đang thêm {done}/{total}…": "Adding {done}/{total}…",
   "Ảnh đang dùng trong {n} album: {list}. Các album đó vẫn giữ và in đúng ảnh này (file vẫn nằm trên máy), chỉ không hiện trong kho nữa.":
-    "This image is used in {n} albums: {list}. Those albums keep it and still print it correctly (the file stays on this computer); it just no longer shows in your images.",
+    "This image is used in {n} {n|album|albums}: {list}. {n|That album keeps it and still prints|Those albums keep it and still print} it correctly (the file stays on this computer); it just no longer shows in your images.",
   "Ảnh chưa dùng trong album nào và sẽ bị xoá khỏi máy. Bấm Hoàn tác ngay sau đó nếu lỡ tay.":
     "This image is not used in any album and will be deleted from this computer. Click Undo right after if it was a mistake.",
   "Hoàn tác": "Undo",

@@ -4,7 +4,7 @@ import type { Dictionary } from "./dictionary";
 const dictionary: Dictionary = {
   "Ảnh {i} / {n}": "Photo {i} / {n}",
   "Yêu thích": "Favourite",
-  "Đã dùng {n} lần": "Used {n} times",
+  "Đã dùng {n} lần": "Used {n} {n|time|times}",
   "Chưa dùng": "Not used yet",
   "Khách đã bỏ chọn": "Unpicked by the client",
   "Khách góp ý:": "Client note:",
@@ -34,14 +34,16 @@ const dictionary: Dictionary = {
   "Kéo thêm ảnh thả vào đây, hoặc:": "Drag more photos here, or:",
   "Đang nhập ảnh {done} trên {total}…": "Importing photo {done} of {total}…",
   "{n} ảnh có liên kết file gốc. Cho phép đọc lại để ảnh tự cập nhật khi bạn sửa trên máy.":
-    "{n} photos are linked to their original files. Allow access so they update when you edit them on your computer.",
+    "{n} {n|photo is|photos are} linked to {n|its original file|their original files}. Allow access so {n|it updates|they update} when you edit {n|it|them} on your computer.",
   "Cho phép": "Allow",
-  "{n} ảnh trong album": "{n} photos in this album",
+  "{n} ảnh trong album": "{n} {n|photo|photos} in this album",
   "Bấm ngôi sao để đánh dấu ảnh yêu thích: khi tự dàn trang, ảnh yêu thích được đặt vào ô lớn nhất.":
     "Click the star to mark favourite photos: auto layout puts them in the biggest frame.",
   "Bấm vào ảnh (hoặc Enter) để xem lớn.": "Click a photo (or press Enter) to view it large.",
   "Lọc ảnh": "Filter photos",
   "Tất cả": "All",
+  "Có góp ý ({n})": "With notes ({n})",
+  "Khách bỏ chọn ({n})": "Unpicked ({n})",
   "Xem ảnh lớn: {name}": "View large: {name}",
   "Bỏ yêu thích ảnh {name}": "Unmark photo {name} as favourite",
   "Bỏ yêu thích": "Unmark favourite",
@@ -55,9 +57,9 @@ const dictionary: Dictionary = {
   "Bạn thích kiểu nào?": "Which style do you like?",
   "Phong cách": "Style",
   "Số trang": "Pages",
-  "{n} trang": "{n} pages",
+  "{n} trang": "{n} {n|page|pages}",
   "Thêm ảnh để máy gợi ý số trang.": "Add photos to get a suggested page count.",
-  "Khoảng {n} ảnh trên một mặt mở.": "About {n} photos per spread.",
+  "Khoảng {n} ảnh trên một mặt mở.": "About {n} {n|photo|photos} per spread.",
   "Đang xem kỹ ảnh…": "Checking photos…",
   "Dàn lại cả cuốn?": "Re-layout the whole album?",
   "Các trang hiện có sẽ được thay bằng bố cục mới. Ảnh của bạn không bị mất.":
@@ -66,17 +68,19 @@ const dictionary: Dictionary = {
   "Bỏ qua, tôi tự xếp": "Skip, I’ll lay it out myself",
   "Đã lấy xong ảnh từ Varsheen. Máy đang xem kỹ ảnh và dàn trang, xong sẽ mở trình sửa…":
     "All photos are in from Varsheen. Checking the photos and laying out the pages; the editor opens when done…",
+  'Chưa tự dàn trang vì còn ảnh chưa lấy được. Bấm "Lấy lại", hoặc bấm "Tự dàn trang" để dàn với ảnh đã có.':
+    'Pages were not laid out because some photos could not be fetched. Press "Try again", or press "Auto layout" to lay out the photos you have.',
   "Bố cục có sẵn": "Ready-made layout",
   "Album có {n} ô ảnh trống. Đổ ảnh chưa dùng vào các ô này theo giờ chụp, ảnh yêu thích vào ô lớn; chữ, nền và trang trí giữ nguyên.":
     "This album has {n} empty photo frames. Place unused photos into them by capture time, favourites into the large frames; text, backgrounds and decorations stay as they are.",
   "Đổ ảnh vào bố cục có sẵn": "Fill the ready-made layout",
   "Thêm ảnh trước, rồi bấm đổ ảnh.": "Add photos first, then fill the layout.",
   "Chưa có ảnh nào để đổ vào bố cục.": "There are no photos to place into the layout yet.",
-  "Đã đổ {n} ảnh vào bố cục.": "Placed {n} photos into the layout.",
-  "Còn {n} ô trống.": "{n} frames are still empty.",
-  "{n} ảnh chưa dùng.": "{n} photos not used.",
+  "Đã đổ {n} ảnh vào bố cục.": "Placed {n} {n|photo|photos} into the layout.",
+  "Còn {n} ô trống.": "{n} {n|frame is|frames are} still empty.",
+  "{n} ảnh chưa dùng.": "{n} {n|photo|photos} not used.",
   "{n} ảnh đang dùng không còn file gốc ở chỗ cũ (đã dời, đổi tên hoặc xoá). Cần ảnh gốc để in.":
-    "{n} photos in use are no longer where their original files were (moved, renamed or deleted). Originals are needed for printing.",
+    "{n} {n|photo|photos} in use {n|is no longer where its original file was|are no longer where their original files were} (moved, renamed or deleted). Originals are needed for printing.",
 };
 
 export default dictionary;

@@ -11,10 +11,10 @@ const dictionary: Dictionary = {
   "Hiện cả ảnh đã dùng": "Show used photos too",
   "Dàn {n} ảnh đã chọn vào mặt này": "Lay out {n} selected photos on this spread",
   "Bỏ chọn (Esc)": "Deselect (Esc)",
-  "{n} ảnh": "{n} photos",
+  "{n} ảnh": "{n} {n|photo|photos}",
   "Ảnh đã dùng trên tổng số ảnh": "Used photos out of total photos",
   "Cho tự cập nhật {n} ảnh: trình duyệt cần bạn cho phép đọc lại file gốc":
-    "Allow auto-update for {n} photos: the browser needs your permission to read the original files again",
+    "Allow auto-update for {n} {n|photo|photos}: the browser needs your permission to read the original files again",
   "Ctrl + bấm để chọn nhiều ảnh, rồi kéo cả nhóm vào trang":
     "Ctrl + click to select several photos, then drag them onto the page together",
   "Bấm đúp hoặc chuột phải để xem ảnh lớn": "Double-click or right-click to view large",
@@ -36,7 +36,7 @@ const dictionary: Dictionary = {
   "Bỏ chọn tất cả": "Deselect all",
   "Chọn mọi ảnh chưa dùng": "Select all unused photos",
   "Bỏ yêu thích": "Unmark favourite",
-  "Đánh dấu yêu thích {n} ảnh": "Mark {n} photos as favourite",
+  "Đánh dấu yêu thích {n} ảnh": "Mark {n} {n|photo|photos} as favourite",
   "Đánh dấu yêu thích": "Mark as favourite",
   "Thay bằng file khác…": "Replace with another file…",
   "Thông tin ảnh": "Photo info",
@@ -72,7 +72,7 @@ const dictionary: Dictionary = {
   "Đang xem các file trong thư mục…": "Looking through the files in the folder…",
   "Chọn thư mục chứa ảnh gốc…": "Choose the folder with the originals…",
   "Tìm ảnh gốc trong thư mục…": "Find originals in a folder…",
-  "Đã tìm lại {found}/{total} ảnh gốc.": "Found {found}/{total} originals.",
+  "Đã tìm lại {found}/{total} ảnh gốc.": "Found {found}/{total} {total|original|originals}.",
   "Còn thiếu {n} ảnh: {list}": "{n} still missing: {list}",
 };
 

@@ -16,9 +16,12 @@ const dictionary: Dictionary = {
   "Dùng vị trí của tôi": "Use my location",
   "Trình duyệt chưa cho lấy vị trí. Bạn chọn tỉnh, thành ở ô trên.":
     "The browser did not allow location. Choose a province or city above.",
+  "Chưa lấy được vị trí của máy. Bạn chọn tỉnh, thành ở ô trên.":
+    "Your computer's location is not available. Choose a province or city above.",
   Huỷ: "Cancel",
   "Soạn thư gửi {name}": "Draft email to {name}",
-  "Còn {n} ô cần điền lại (báo đỏ ở trên).": "{n} fields still need fixing (marked in red above).",
+  "Còn {n} ô cần điền lại (báo đỏ ở trên).":
+    "{n} {n|field still needs|fields still need} fixing (marked in red above).",
   "Gửi file cho nhà in": "Send files to a print shop",
   "Chọn một nhà in ở danh sách. Quilmora soạn sẵn thư đặt in kèm thông tin của bạn và link file in, bạn chỉ việc bấm gửi. Sau đó bạn và nhà in tự làm việc với nhau.":
     "Pick a print shop from the list. Quilmora drafts the order email with your details and the print file link; you just press send. After that you and the print shop work directly with each other.",
@@ -70,11 +73,11 @@ const dictionary: Dictionary = {
     "For example: print one test page first, emboss the couple’s names on the cover…",
   "File in": "Print files",
   "Quilmora xuất bản in ngay tại đây rồi đính kèm vào thư. File lưu tạm {n} ngày để nhà in tải về rồi tự xoá; file đi thẳng tới kho lưu trữ, không qua máy chủ Quilmora.":
-    "Quilmora exports the print files here and attaches them to the email. They are kept for {n} days for the print shop to download, then deleted automatically; files go straight to storage, not through the Quilmora server.",
+    "Quilmora exports the print files here and attaches them to the email. They are kept for {n} {n|day|days} for the print shop to download, then deleted automatically; files go straight to storage, not through the Quilmora server.",
   "Tôi đồng ý lưu tạm file in {n} ngày để gửi cho nhà in.":
-    "I agree to store the print files for {n} days to send them to the print shop.",
+    "I agree to store the print files for {n} {n|day|days} to send them to the print shop.",
   "Xuất bản in rồi đính kèm": "Export and attach",
-  "{n} file, {size}": "{n} files, {size}",
+  "{n} file, {size}": "{n} {n|file|files}, {size}",
   "Tải lên": "Upload",
   "Đang tải lên {done} / {total}": "Uploading {done} / {total}",
   Bỏ: "Remove",

@@ -22,7 +22,7 @@ const dictionary: Dictionary = {
     "The file type preselected on the export page. Auto preselects PDF.",
   "Ngôn ngữ": "Language",
   "Ngôn ngữ của chữ trong app. Giống nút VI / EN ở thanh trên.":
-    "The language of the text in the app. Same as the VI / EN button in the top bar.",
+    "The language of the text in the app. Same as the language choice in the View menu.",
   "Mở lại album đang sửa dở": "Reopen the album you were editing",
   "Mở app xong, tự vào album bạn sửa gần nhất thay vì danh sách album.":
     "After opening the app, go straight to the album you edited last instead of the album list.",
@@ -50,7 +50,7 @@ const dictionary: Dictionary = {
     "The effect when viewing the album like a book. Automatic follows the Motion setting above.",
   "Tự động": "Automatic",
   Bật: "On",
-  Tắt: "Turn off",
+  Tắt: "Off",
   "Bắt dính khi kéo": "Snap while dragging",
   "Ảnh và chữ tự dính vào lề, vào giữa trang, vào vật bên cạnh khi kéo.":
     "Photos and text snap to margins, the page center and neighboring objects while dragging.",
@@ -70,6 +70,8 @@ const dictionary: Dictionary = {
   "Nơi lưu mở sẵn": "Default save location",
   "Lưu về thư mục Tải về của trình duyệt, hay ghi từng tấm vào thư mục bạn chọn.":
     "Save to the browser Downloads folder, or write each sheet into a folder you choose.",
+  "Lưu về thư mục Tải về, hay ghi từng tấm vào thư mục bạn chọn.":
+    "Save to your Downloads folder, or write each sheet into a folder you choose.",
   "Tải về": "Download",
   "Thư mục tôi chọn": "A folder I choose",
   "Mở thư mục khi xuất xong": "Open the folder when done",

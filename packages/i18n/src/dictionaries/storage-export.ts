@@ -27,18 +27,20 @@ const dictionary: Dictionary = {
     "Automatic backup to a folder needs Chrome or Edge on a computer. You can still back up each album by hand.",
   "Album chỉ nằm trong trình duyệt này. Chọn một thư mục (ổ cứng ngoài, thư mục Google Drive hay OneDrive trên máy): mỗi ngày Quilmora tự ghi bản sao lưu các album có thay đổi, giữ {n} bản gần nhất.":
     "Your albums live only in this browser. Pick a folder (an external drive, or a Google Drive or OneDrive folder on this computer): every day Quilmora writes a backup of albums that changed and keeps the latest {n}.",
+  "Album chỉ nằm trên máy này. Chọn một thư mục (ổ cứng ngoài, thư mục Google Drive hay OneDrive trên máy): mỗi ngày Quilmora tự ghi bản sao lưu các album có thay đổi, giữ {n} bản gần nhất.":
+    "Your albums live only on this computer. Pick a folder (an external drive, or a Google Drive or OneDrive folder on this computer): every day Quilmora writes a backup of albums that changed and keeps the latest {n}.",
   "Chọn thư mục sao lưu": "Choose a backup folder",
   "Cho phép và sao lưu": "Allow and back up",
   "Khi nào": "When",
   "Mỗi ngày và sau khi xuất file in": "Every day and after exporting print files",
   "Chỉ sau khi xuất file in": "Only after exporting print files",
   Giữ: "Keep",
-  "{n} bản": "{n} copies",
+  "{n} bản": "{n} {n|copy|copies}",
   "Sao lưu ngay": "Back up now",
   "Đang sao lưu…": "Backing up…",
-  "{time}: đã sao lưu {n} album.": "{time}: backed up {n} albums.",
+  "{time}: đã sao lưu {n} album.": "{time}: backed up {n} {n|album|albums}.",
   "Chưa sao lưu được: {list}.": "Could not back up: {list}.",
-  Tắt: "Turn off",
+  Tắt: "Off",
   "Xuất file bị dừng giữa chừng": "The export stopped partway through",
   "Quay lại sửa": "Back to editing",
   "Xuất file": "Export",
@@ -70,9 +72,9 @@ const dictionary: Dictionary = {
   "tổng số tấm": "total sheets",
   "ngày xuất (20261113)": "export date (20261113)",
   "Sẵn sàng để in": "Ready to print",
-  "{n} ảnh: {list}": "{n} photos: {list}",
+  "{n} ảnh: {list}": "{n} {n|photo|photos}: {list}",
   "Ảnh gốc nằm trên máy bạn. Trình duyệt cần bạn cho phép đọc lại {n} ảnh gốc trước khi in (một lần bấm).":
-    "Your original photos stay on your computer. The browser needs your permission to read {n} originals again before printing (one click).",
+    "Your original photos stay on your computer. The browser needs your permission to read {n} {n|original|originals} again before printing (one click).",
   "Cho phép đọc ảnh gốc": "Allow reading originals",
   "Lưu bản in vào đâu": "Where to save the print files",
   "Thư mục Tải về": "Downloads folder",
@@ -124,6 +126,9 @@ const dictionary: Dictionary = {
   "Không sửa được quy cách có sẵn.": "Built-in specs cannot be changed.",
   "Quy cách đang chọn có giá trị không lưu được.": "The selected spec holds a value that cannot be saved.",
   "Chưa lưu được quy cách: bộ nhớ của trình duyệt đã đầy.": "The spec was not saved: the browser's storage is full.",
+  "Chưa lưu được quy cách: bộ nhớ đã đầy.": "The spec was not saved: storage is full.",
+  "Chưa lưu được quy cách: không lưu được dữ liệu trên máy này.":
+    "The spec was not saved: data cannot be saved on this computer.",
   "Chưa lưu được quy cách: trình duyệt không cho lưu dữ liệu trên máy này.":
     "The spec was not saved: the browser does not allow saving data on this computer.",
   "Xưởng này cần xén {p} mm mỗi cạnh, album đang để {a} mm.":
@@ -162,7 +167,7 @@ const dictionary: Dictionary = {
   "{n} DPI (theo quy cách xưởng)": "{n} DPI (as the lab asks)",
   "Thêm {n} mm xén": "Add {n} mm bleed",
   "Số tấm in": "Sheets",
-  "{n} tấm": "{n} sheets",
+  "{n} tấm": "{n} {n|sheet|sheets}",
   "Cỡ mỗi tấm": "Sheet size",
   "{space}, có hồ sơ màu": "{space}, with color profile",
   "Điểm ảnh": "Pixels",
@@ -176,6 +181,7 @@ const dictionary: Dictionary = {
   "Tiến độ xuất file": "Export progress",
   'Đã lưu bản in vào thư mục "{file}".': 'Saved the print files to the folder "{file}".',
   'Đã lưu "{file}" vào thư mục Tải về của trình duyệt.': 'Saved "{file}" to your browser’s Downloads folder.',
+  'Đã lưu "{file}" vào thư mục Tải về.': 'Saved "{file}" to your Downloads folder.',
   'Đã dừng. Các tấm đã xong vẫn còn trong thư mục "{file}".':
     'Stopped. The finished sheets are still in the folder "{file}".',
 };

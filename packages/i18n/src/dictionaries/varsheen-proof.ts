@@ -20,7 +20,7 @@ const dictionary: Dictionary = {
   Dừng: "Stop",
   "mặt {n}": "spread {n}",
   "Thử lại": "Try again",
-  "{n} mặt, lưu lúc {date}": "{n} spreads, saved {date}",
+  "{n} mặt, lưu lúc {date}": "{n} {n|spread|spreads}, saved {date}",
   "Mở Varsheen để tạo album": "Open Varsheen to create the album",
   "Trên Varsheen, kiểm tên và thư mục rồi bấm Tạo. Gửi link album cho khách như mọi album.":
     "On Varsheen, check the name and folder, then press Create. Send the album link to your client as usual.",
@@ -32,8 +32,8 @@ const dictionary: Dictionary = {
   "Chưa hỏi được Varsheen. Thử lại sau ít phút.": "Could not reach Varsheen. Try again in a few minutes.",
   "Khách chưa thả tim hay bình luận mặt nào.": "Your client has not hearted or commented on any spread yet.",
   "Đã lấy góp ý về album: {n} mặt cần sửa. Mở trình sửa để xem từng góp ý.":
-    "Feedback added to the album: {n} spreads to fix. Open the editor to see each note.",
-  "Khách đã thả tim {n} mặt, chưa có mặt cần sửa.": "Your client hearted {n} spreads; nothing to fix yet.",
+    "Feedback added to the album: {n} {n|spread|spreads} to fix. Open the editor to see each note.",
+  "Khách đã thả tim {n} mặt, chưa có mặt cần sửa.": "Your client hearted {n} {n|spread|spreads}; nothing to fix yet.",
   "Chưa chọn thư mục Varsheen Agent": "No Varsheen Agent folder chosen",
   "Chọn thư mục": "Choose folder",
   "Đổi thư mục": "Change folder",

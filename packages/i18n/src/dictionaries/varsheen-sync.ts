@@ -19,25 +19,27 @@ const dictionary: Dictionary = {
   "Kết nối Varsheen đang tắt. Bạn vẫn thêm ảnh từ máy như thường.":
     "The Varsheen connection is off. You can still add photos from this computer as usual.",
   "lấy ảnh từ Varsheen": "getting photos from Varsheen",
-  "Đã lấy {n} ảnh từ Varsheen.": "Got {n} photos from Varsheen.",
+  "Đã lấy {n} ảnh từ Varsheen.": "Got {n} {n|photo|photos} from Varsheen.",
   "{n} bản đã chỉnh": "{n} edited",
-  "{n} bản gốc": "{n} originals",
+  "{n} bản gốc": "{n} {n|original|originals}",
   "Đã dừng. {n} ảnh đã lấy từ Varsheen vẫn ở trong album.":
-    "Stopped. The {n} photos already taken from Varsheen stay in the album.",
+    "Stopped. The {n} {n|photo|photos} already taken from Varsheen {n|stays|stay} in the album.",
   "Đóng thông báo": "Close message",
   "{n} ảnh chưa lấy được: {hint} (ảnh đã có không bị nhân đôi).":
-    "{n} photos could not be downloaded: {hint} (photos already added are not duplicated).",
+    "{n} {n|photo|photos} could not be downloaded: {hint} (photos already added are not duplicated).",
   "{n} ảnh chỉ lấy được bản xem trước (khoảng 1600 px), in khổ lớn sẽ không nét. Bước kiểm tra trước khi in sẽ chỉ ra các ảnh này.":
-    "Only a preview (about 1600 px) was available for {n} photos, so large prints will not be sharp. The pre-print check will point them out.",
+    "Only a preview (about 1600 px) was available for {n} {n|photo|photos}, so large prints will not be sharp. The pre-print check will point them out.",
   "Khách đã bỏ chọn ảnh này trên Varsheen": "The client unpicked this photo on Varsheen",
   "khách đã bỏ chọn trên Varsheen": "unpicked by the client on Varsheen",
-  "Ẩn góp ý của khách trên ảnh ({n} ảnh có góp ý)": "Hide client notes on photos ({n} photos have notes)",
-  "Hiện góp ý của khách trên ảnh ({n} ảnh có góp ý)": "Show client notes on photos ({n} photos have notes)",
+  "Ẩn góp ý của khách trên ảnh ({n} ảnh có góp ý)":
+    "Hide client notes on photos ({n} {n|photo has a note|photos have notes})",
+  "Hiện góp ý của khách trên ảnh ({n} ảnh có góp ý)":
+    "Show client notes on photos ({n} {n|photo has a note|photos have notes})",
   "Góp ý": "Notes",
   "Khách vừa đổi trên Varsheen: {list}.": "The client made changes on Varsheen: {list}.",
   "chọn thêm {n} ảnh": "picked {n} more photos",
-  "bỏ chọn {n} ảnh": "unpicked {n} photos",
-  "chọn lại {n} ảnh": "picked {n} photos again",
+  "bỏ chọn {n} ảnh": "unpicked {n} {n|photo|photos}",
+  "chọn lại {n} ảnh": "picked {n} {n|photo|photos} again",
   "{n} góp ý mới": "{n} new notes",
   "Ảnh bị bỏ chọn vẫn ở trong album, có dấu trái tim vỡ.":
     "Unpicked photos stay in the album with a broken-heart mark.",

@@ -30,7 +30,7 @@ const dictionary: Dictionary = {
   "Đã cập nhật ảnh {name} theo bản vừa sửa trên máy.":
     "Updated {name} to the version you just edited on your computer.",
   "Đã cập nhật {n} ảnh theo bản vừa sửa trên máy.":
-    "Updated {n} photos to the versions you just edited on your computer.",
+    "Updated {n} {n|photo|photos} to the versions you just edited on your computer.",
   "Gửi khách duyệt": "Client review",
   "Duyệt album": "Album review",
   "Góp ý cho mặt này": "Notes for this spread",
@@ -46,7 +46,7 @@ const dictionary: Dictionary = {
   "Gửi nguyên đoạn dưới đây cho thợ ảnh qua Zalo, Messenger hoặc email.":
     "Send the whole text below to your photographer by Zalo, Messenger or email.",
   Sau: "Next",
-  "{ok} mặt đồng ý · {fix} mặt cần sửa · tổng {n} mặt": "{ok} approved · {fix} to change · {n} spreads",
+  "{ok} mặt đồng ý · {fix} mặt cần sửa · tổng {n} mặt": "{ok} approved · {fix} to change · {n} {n|spread|spreads}",
   "đồng ý": "approved",
   "cần sửa": "to change",
   "Hoặc gửi file duyệt": "Or send a review file",

@@ -4,7 +4,15 @@
 import { AppError, type PreviewChecksum, type PreviewChecksums } from "@quilmora/application";
 import { crc32 } from "@quilmora/codecs";
 import type { PhotoAnalysis, PhotoColor } from "@quilmora/domain";
-import { HEAD_BYTES, detectPhotoColor, readExifBytes, withAdobeProfile } from "@quilmora/renderer";
+import {
+  HEAD_BYTES,
+  detectPhotoColor,
+  drawUpright,
+  readExifBytes,
+  turnedSize,
+  uprightSourceOf,
+  withAdobeProfile,
+} from "@quilmora/renderer";
 import { MAX_MEGAPIXELS, readImageHeader, type ImageHeader } from "./image-header";
 import { photoIdOfBytes } from "./photo-id";
 import { lookAt } from "./quick-look";
@@ -116,16 +124,19 @@ async function jpegPreview(data: Uint8Array, stored: Size, swap: boolean, target
   return canvas;
 }
 
-async function otherPreview(file: Blob, target: Size): Promise<OffscreenCanvas> {
+/** A PNG or WebP at the 1600 level: decoded at its stored size without its EXIF chunk, then turned by it here. */
+async function otherPreview(file: Blob, bytes: Uint8Array, target: Size): Promise<OffscreenCanvas> {
   const [canvas, ctx] = canvasOf(target);
-  const bitmap = await createImageBitmap(file, {
-    resizeWidth: target.width,
-    resizeHeight: target.height,
+  const source = await uprightSourceOf(file, bytes);
+  const stored = turnedSize(target, source.orientation);
+  const bitmap = await createImageBitmap(source.blob, {
+    resizeWidth: stored.width,
+    resizeHeight: stored.height,
     resizeQuality: "high",
     imageOrientation: "from-image",
   });
   try {
-    ctx.drawImage(bitmap, 0, 0, target.width, target.height);
+    drawUpright(ctx, bitmap, source.orientation, target);
   } finally {
     bitmap.close();
   }
@@ -172,7 +183,7 @@ export async function processPhotoBytes(photo: PhotoBytes, given?: Blob): Promis
   const bytes = new Uint8Array(photo.bytes);
   const fileOf = () => given ?? new Blob([bytes], { type: photo.type });
   const head = bytes.subarray(0, HEAD_BYTES);
-  const [id, exif] = await Promise.all([photoIdOfBytes(bytes), Promise.resolve(readExifBytes(head))]);
+  const [id, exif] = await Promise.all([photoIdOfBytes(bytes), Promise.resolve(readExifBytes(bytes))]);
   const header = readImageHeader(bytes);
   if (!header || !(header.width > 0) || !(header.height > 0)) throw new Error(UNREADABLE_SIZE_MESSAGE);
   if (header.width * header.height > MAX_MEGAPIXELS[header.format] * 1_000_000) throw tooLarge(name, header);
@@ -184,7 +195,7 @@ export async function processPhotoBytes(photo: PhotoBytes, given?: Blob): Promis
         ...(exif.interopIndex !== null ? { interopIndex: exif.interopIndex } : {}),
       })
     : undefined;
-  const swap = jpeg && exif.orientation >= 5;
+  const swap = exif.orientation >= 5;
   const shown = swap ? { width: header.height, height: header.width } : header;
   const large = fitLong(shown, THUMB_LEVELS[0]);
   const small = fitLong(large, THUMB_LEVELS[1]);
@@ -197,7 +208,7 @@ export async function processPhotoBytes(photo: PhotoBytes, given?: Blob): Promis
       const data = color === "adobe-rgb" ? new Uint8Array(await withAdobeProfile(fileOf(), head).arrayBuffer()) : bytes;
       big = await jpegPreview(data, header, swap, large);
     } else {
-      big = await otherPreview(fileOf(), large);
+      big = await otherPreview(fileOf(), bytes, large);
     }
     little = shrink(big, small);
     const [thumb1600, thumb512] = await Promise.all([encode(big), encode(little)]);

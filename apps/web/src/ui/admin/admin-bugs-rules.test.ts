@@ -60,7 +60,8 @@ describe("signatures and versions", () => {
       "1.2.0, 1.9.1, 1.10.0 · macOS, Web, Windows",
     );
     expect(groupVersionsText([], [])).toBe("—");
-    expect(groupVersionsText([], ["linux"])).toBe("linux");
+    expect(groupVersionsText(["1.3.0"], ["linux", "web"])).toBe("1.3.0 · Linux, Web");
+    expect(groupVersionsText([], ["beos"])).toBe("beos");
   });
 });
 

@@ -1,4 +1,4 @@
-import { BUG_STATUSES, type BugStatus } from "@quilmora/domain";
+import { BUG_STATUSES, type BugPlatform, type BugStatus } from "@quilmora/domain";
 import type { BugContext, BugSource } from "@quilmora/application";
 
 export const BUG_PAGE_SIZE = 30;
@@ -63,10 +63,15 @@ export function groupVersionsText(versions: readonly string[], platforms: readon
   return parts.length === 0 ? "—" : parts.join(" · ");
 }
 
-const PLATFORM_NAMES: Readonly<Record<string, string>> = { web: "Web", windows: "Windows", macos: "macOS" };
+const PLATFORM_NAMES: Readonly<Record<BugPlatform, string>> = {
+  web: "Web",
+  windows: "Windows",
+  macos: "macOS",
+  linux: "Linux",
+};
 
 export function platformName(platform: string): string {
-  return PLATFORM_NAMES[platform] ?? platform;
+  return Object.hasOwn(PLATFORM_NAMES, platform) ? PLATFORM_NAMES[platform as BugPlatform] : platform;
 }
 
 export function platformText(platform: string, version: string): string {

@@ -6,6 +6,7 @@ import {
   type StudioBrandStore,
   type StudioLogo,
 } from "@quilmora/application";
+import { EMPTY_PROFILE } from "@quilmora/domain";
 import { act, useEffect } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -45,10 +46,11 @@ function Probe() {
   return null;
 }
 
-async function start(store: FakeStore, prepareLogo = vi.fn(async () => newLogo)) {
+async function start(store: FakeStore, prepareLogo = vi.fn(async () => newLogo), profile: object | null = null) {
   const services = {
     brand: { store, prepareLogo, logoPreviewUrl: () => "blob:logo", drawWatermarkPreview: async () => undefined },
     clock: { now: () => Date.now() },
+    profiles: { read: (account: string) => (account === "u1" ? profile : null), write: () => undefined },
   } as unknown as Services;
   const session = { user: { id: "u1", email: "a@b.c" } } as unknown as SessionState;
   root = createRoot(document.createElement("div"));
@@ -84,6 +86,17 @@ afterEach(() => {
 });
 
 describe("useStudioBrand", () => {
+  const studio = "Ánh Dương ".repeat(7);
+  it.each([
+    ["the profile's studio name, cut to 60", null, studio, [...studio].slice(0, 60).join("")],
+    ["a stored name over the profile's", { options: { text: "Hoa Studio" } }, studio, "Hoa Studio"],
+    ["nothing without a profile", null, undefined, ""],
+  ])("marks with %s", async (_case, settings, name, text) => {
+    const profile = name === undefined ? null : { ...EMPTY_PROFILE, name: "Lan", studio: name };
+    await start(new FakeStore(settings && { settings, logo: null }), undefined, profile);
+    expect(options().text).toBe(text);
+  });
+
   it("saves 300 ms after the last edit, never just for loading", async () => {
     const store = new FakeStore({ settings: { options: { sizePct: 2, text: "Hoa Studio" } }, logo: null });
     await start(store);

@@ -1,5 +1,6 @@
 import {
   AppError,
+  loadProfile,
   loadStudioBrand,
   previewWatermark,
   toAppError,
@@ -24,6 +25,8 @@ export const BRAND_SAVE_DELAY_MS = 300;
 /** Changes of the same control closer together than this are one undo step. */
 export const BRAND_STEP_JOIN_MS = 1000;
 export const BRAND_UNDO_STEPS = 40;
+/** The account the photographer's profile is kept under while nobody is signed in. */
+const PROFILE_GUEST = "khach";
 
 export interface StudioBrandState {
   /** Null while loading. */
@@ -67,7 +70,7 @@ const saveError = () => new AppError("QMR-302", "logo studio");
  * are saved shortly after an edit, never because they were loaded; logos are saved at once.
  */
 export function useStudioBrand(): StudioBrandState {
-  const { brand: services, clock } = useServices();
+  const { brand: services, clock, profiles } = useServices();
   const { user } = useSession();
   const owner = user?.id ?? "";
   // The brand and its undo steps belong to the owner they were loaded for.
@@ -85,7 +88,9 @@ export function useStudioBrand(): StudioBrandState {
     let live = true;
     current.current = null;
     last.current = null;
-    loadStudioBrand(services.store, owner).then(
+    // Until a name of its own is stored, the mark reads the studio of the profile kept on this computer.
+    const studio = loadProfile(profiles, owner || PROFILE_GUEST, "").studio;
+    loadStudioBrand(services.store, owner, studio).then(
       (loaded) => {
         if (!live) return;
         current.current = loaded;
@@ -103,7 +108,7 @@ export function useStudioBrand(): StudioBrandState {
         waiting.write();
       }
     };
-  }, [services, owner]);
+  }, [services, profiles, owner]);
 
   const scheduleSave = useCallback(() => {
     if (pending.current) clearTimeout(pending.current.timer);

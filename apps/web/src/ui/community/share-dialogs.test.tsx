@@ -37,13 +37,17 @@ async function tick(label: string) {
   await act(async () => box.querySelector("input")!.click());
 }
 
-async function openOne(layout: LayoutTemplate, share: (request: unknown) => Promise<ShareResult>) {
+async function openOne(
+  layout: LayoutTemplate,
+  share: (request: unknown) => Promise<ShareResult>,
+  renderLayoutPreview: () => Promise<string> = preview,
+) {
   const shareSpy = vi.fn(share);
   const community = fakeCommunity({ share: shareSpy });
   const onShared = vi.fn();
   shown = await mount(
     <ShareLayoutDialog template={layout} pageAspect={1.5} onClose={() => undefined} onShared={onShared} />,
-    { community, renderLayoutPreview: preview },
+    { community, renderLayoutPreview },
   );
   await settle();
   return { share: shareSpy, onShared };
@@ -151,6 +155,21 @@ describe("the share dialog", () => {
     });
     expect(shown.text()).toContain("QMR-707");
     expect(shown.text()).toContain("preview canvas lost");
+  });
+
+  it("keeps the send button off while the preview failed, until a retry renders one", async () => {
+    const failing = vi.fn().mockRejectedValueOnce(new Error("canvas lost")).mockResolvedValue("/9j/4AAQ");
+    await openOne(template("mine-7", "Cưới xanh"), async () => ({ ok: true, id: "c" }), failing);
+    await tick("Mẫu do tôi tự thiết kế, không chép của ai.");
+    await tick("Tôi đồng ý cho mọi người dùng mẫu này, kể cả cho album bán cho khách.");
+    expect(shown.text()).toContain("Không dựng được ảnh xem trước. Thử lại.");
+    expect(shown.button("Gửi chờ duyệt")!.disabled).toBe(true);
+    await press(shown.button("Thử lại"));
+    await settle();
+    expect(document.body.querySelector<HTMLImageElement>(".share-preview img")!.src).toBe(
+      "data:image/jpeg;base64,/9j/4AAQ",
+    );
+    expect(shown.button("Gửi chờ duyệt")!.disabled).toBe(false);
   });
 
   it("holds back a layout with a font outside the library and says which", async () => {

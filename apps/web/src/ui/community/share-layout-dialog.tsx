@@ -72,7 +72,10 @@ export function ShareLayoutDialog({ template, pageAspect, onClose, onShared }: S
   const errors = validateShareMeta(meta);
   const valid = Object.keys(errors).length === 0;
 
-  const request = useMemo(() => ({ template, texts, pageAspect }), [template, texts, pageAspect]);
+  /** Counts the user's retries of a failed preview: each makes a new request. */
+  const [attempt, setAttempt] = useState(0);
+  const request = useMemo(() => ({ template, texts, pageAspect, attempt }), [template, texts, pageAspect, attempt]);
+  // Empty when rendering failed: nothing is sent without the image the moderators will see.
   const preview = rendered?.of === request ? rendered.image : null;
 
   useEffect(() => {
@@ -92,7 +95,7 @@ export function ShareLayoutDialog({ template, pageAspect, onClose, onShared }: S
     };
   }, [renderLayoutPreview, request]);
 
-  const ready = ownWork && letUse && fonts.length === 0 && valid && preview !== null && !sending;
+  const ready = ownWork && letUse && fonts.length === 0 && valid && Boolean(preview) && !sending;
 
   const send = async () => {
     setSending(true);
@@ -128,6 +131,13 @@ export function ShareLayoutDialog({ template, pageAspect, onClose, onShared }: S
       <div className="share-preview">
         {preview ? (
           <img src={previewSrc(preview)} alt={t("Ảnh xem trước mẫu sẽ chia sẻ")} />
+        ) : preview === "" ? (
+          <p className="field-error">
+            {t("Không dựng được ảnh xem trước. Thử lại.")}{" "}
+            <button type="button" className="btn btn-small" onClick={() => setAttempt((n) => n + 1)}>
+              {t("Thử lại")}
+            </button>
+          </p>
         ) : (
           <p className="muted">{t("Đang dựng ảnh xem trước…")}</p>
         )}

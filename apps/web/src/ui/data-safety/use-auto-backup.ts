@@ -1,4 +1,10 @@
-import { loadAlbum, parseAutoBackupPrefs, runAutoBackups, type BackupFolderStatus } from "@quilmora/application";
+import {
+  loadAlbum,
+  parseAutoBackupPrefs,
+  readableAlbums,
+  runAutoBackups,
+  type BackupFolderStatus,
+} from "@quilmora/application";
 import type { AutoBackupPrefs, AutoBackupReason } from "@quilmora/domain";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useServices, useSession } from "../app-context";
@@ -83,7 +89,8 @@ export function useAutoBackup(): UseAutoBackup {
         if (!chosen.enabled) return;
         if (live.current) setBusy(true);
         try {
-          const listed = await albums.list(userId);
+          // A damaged record cannot be opened, so there is nothing to back up.
+          const listed = readableAlbums(await albums.list(userId));
           const wanted = only ? listed.filter((summary) => only.includes(summary.id)) : listed;
           const outcome = await runAutoBackups(
             wanted,

@@ -1,13 +1,16 @@
 // @vitest-environment jsdom
 import {
+  AppUpdateService,
   LocalFontsStore,
   PendingWork,
   SettingsService,
   type AlbumRepository,
+  type AppUpdatePort,
   type PhotoAnalyzer,
 } from "@quilmora/application";
 import {
   ANALYSIS_VERSION,
+  coverPhotoIds,
   maxSpreadPhotos,
   newPhoto,
   newTextAt,
@@ -76,13 +79,15 @@ let ids = 0;
 let metrics: ReturnType<typeof recordingMetrics>;
 /** Finds nothing unless a test gives it faces. */
 let analyzer: PhotoAnalyzer;
+/** The web's port unless a test plays the shell. */
+let updates: AppUpdatePort;
 const face = { x: 0.4, y: 0.2, w: 0.2, h: 0.3, s: 0.9 };
 const withFaces: PhotoAnalyzer = {
   concurrency: 2,
   analyze: async () => ({ analysis: { v: ANALYSIS_VERSION, hash: "0".repeat(16), sharp: 1, faces: [face] } }),
 };
 
-async function mount(album: Album, path = "/album/a1") {
+async function mount(album: Album, path = "/album/a1", extra: Partial<Services> = {}) {
   metrics = recordingMetrics();
   const albums: AlbumRepository = {
     list: async () => [],
@@ -95,6 +100,7 @@ async function mount(album: Album, path = "/album/a1") {
     clock: { now: () => 5 },
     id: () => `n${++ids}`,
     pendingWork: new PendingWork(),
+    appUpdate: new AppUpdateService(updates, new PendingWork()),
     recentAlbum: { get: () => null, set: () => undefined },
     photoAnalyzer: analyzer,
     photoSources: { supported: false },
@@ -108,6 +114,7 @@ async function mount(album: Album, path = "/album/a1") {
     photoFiles: { external: false },
     notices: quietNotices(),
     metrics,
+    ...extra,
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");
@@ -177,6 +184,7 @@ beforeEach(() => {
   stage = { width: 1296, height: 700 };
   ids = 0;
   analyzer = { concurrency: 1, analyze: async () => ({ analysis: null }) };
+  updates = { supported: false } as AppUpdatePort;
   stubStageLayout(() => stage);
 });
 
@@ -197,6 +205,51 @@ describe("editor page", () => {
     expect(spreadLabel()).toBe(label);
     expect(document.title).toContain("Sửa Cưới Lan");
     expect(metrics.hits).toEqual([["editor_opened"]]);
+  });
+
+  it('opens "bia=1" on an album without a cover by making the starter cover, one undo step', async () => {
+    await mount(albumWith([firstSpread(), spreadOf("s2", [])]), "/album/a1?bia=1");
+    expect(editor.book!.cover).toBeDefined();
+    expect(editor.cover!.on).toBe(true);
+    expect(spreadLabel()).toBe("Bìa album: bìa sau, gáy, bìa trước");
+    expect(q('[role="status"]').textContent).toContain("Đã tạo bìa mẫu.");
+    // The sheet is measured as one piece, with its bleed and legend; the cover's own lines replace trim and safe.
+    const sheetCm = `${Math.round(editor.cover!.session!.geometry.widthMm) / 10}`;
+    expect([...document.querySelectorAll(".stage-dims.top span")].map((label) => label.textContent)).toEqual([
+      `${sheetCm.replace(".", ",")} cm`,
+    ]);
+    expect(document.querySelector(".stage-bleed")).not.toBeNull();
+    expect(q(".stage-legend").textContent).toContain("Lề an toàn 6 mm");
+    expect(document.querySelector(".stage-trim-line")).toBeNull();
+
+    // The cover is no spread to copy or add after; L has nothing to switch on it.
+    rightClick(q(".stage-trim"), 300, 300);
+    const disabled = (label: string) => menuItem(label).hasAttribute("disabled");
+    expect([disabled("Gõ chữ tại đây"), disabled("Nhân đôi mặt này"), disabled("Thêm mặt trống phía sau")]).toEqual([
+      false,
+      true,
+      true,
+    ]);
+    act(() => void document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
+    act(() => editor.cycleLayout(1));
+    expect(q('[role="status"]').textContent).toContain("Đã tạo bìa mẫu.");
+    act(() => editor.undo());
+    expect(editor.book!.cover).toBeUndefined();
+    expect(editor.cover!.on).toBe(false);
+    expect(editor.canUndo).toBe(false);
+  });
+
+  it("opening the flip book leaves cover mode, and closing it opens the spread it ended on", async () => {
+    await mount(albumWith([firstSpread(), spreadOf("s2", []), spreadOf("s3", [])]), "/album/a1?bia=1");
+    act(() => editor.setView!({ kind: "flip", from: 1 }));
+    expect(editor.cover!.on).toBe(false);
+    const book = q('[role="dialog"]');
+    expect(book.getAttribute("aria-label")).toBe("Xem như sách: Cưới Lan");
+    act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true })));
+    act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
+    await vi.waitFor(() => expect(document.querySelector('[role="dialog"]')).toBeNull());
+    expect(editor.view).toBeNull();
+    expect(spreadLabel()).toBe("Mặt mở trang 5 và 6");
   });
 
   it("records nothing for a click or a 2 px drag, and one step for a 40 px drag", async () => {
@@ -379,6 +432,7 @@ describe("editor page", () => {
         .map((element) => (element as PhotoElement).photoId)
         .sort(),
     ).toEqual(["ph-a", "ph-b"]);
+    expect(find("t")).toMatchObject({ type: "text", text: "Lan & Minh" });
   });
 
   it("lays out the first photos a spread holds and names how many are left", async () => {
@@ -415,6 +469,57 @@ describe("editor page", () => {
     expect(editor.canRedo).toBe(true);
   });
 
+  /**
+   * The album open on its cover (reached from an address naming a spread), photo a both on the cover and in the
+   * first spread's frame "a": what arrives from outside the editing must reach the whole album.
+   */
+  async function editThroughCover(extra: Partial<Services> = {}) {
+    await mount(albumWith([firstSpread(), spreadOf("s2", [])]), "/album/a1?mat=2", extra);
+    act(() => editor.cover!.openCover());
+    act(() => editor.cover!.dropOnCover(["ph-a"]));
+    expect(editor.cover!.on).toBe(true);
+    expect(coverPhotoIds(editor.book!)).toEqual(["ph-a"]);
+    return () => editor.book!.spreads[0]!.panes[0]!.elements.find((element) => element.id === "a") as PhotoElement;
+  }
+
+  it("takes an original edited on disk while the cover is open into the cover and every page frame", async () => {
+    let editedOnDisk = false;
+    const photoSources = {
+      supported: true,
+      changed: async (ids: readonly string[]) =>
+        editedOnDisk && ids.includes("ph-a") ? [{ photoId: "ph-a", file: "a-edited.jpg" }] : [],
+      moved: async () => undefined,
+      needsPermission: async () => 0,
+      regrant: async () => undefined,
+    };
+    const importPhoto = async () => ({ id: "ph-a2", width: 900, height: 200, takenAt: 1, name: "a.jpg" });
+    const pageFrame = await editThroughCover({ photoSources, importPhoto } as unknown as Partial<Services>);
+    editedOnDisk = true;
+    await act(async () => void window.dispatchEvent(new Event("focus")));
+    await vi.waitFor(() => expect(coverPhotoIds(editor.book!)).toEqual(["ph-a2"]));
+    expect(pageFrame().photoId).toBe("ph-a2");
+    expect(editor.book!.photos.map((photo) => photo.id)).toEqual(["ph-a2", "ph-b", "ph-r"]);
+  });
+
+  it("holds face results back while the cover is open and frames the whole album after it", async () => {
+    let analysed = 0;
+    // A face near the left edge, so that frame "a", wider in its photo than its frame, moves over to it.
+    const leftFace = {
+      analysis: { v: ANALYSIS_VERSION, hash: "0".repeat(16), sharp: 1, faces: [{ ...face, x: 0.05 }] },
+    };
+    analyzer = { concurrency: 2, analyze: () => Promise.resolve(leftFace).finally(() => analysed++) };
+    const pageFrame = await editThroughCover();
+    const before = pageFrame().crop;
+    await vi.waitFor(() => expect(analysed).toBe(3), { timeout: 10_000 });
+    await act(async () => undefined);
+    expect(editor.book!.photos.some((photo) => photo.analysis)).toBe(false);
+    act(() => editor.cover!.closeCover());
+    await vi.waitFor(() =>
+      expect(editor.book!.photos.every((photo) => photo.analysis?.faces?.length === 1)).toBe(true),
+    );
+    expect(pageFrame().crop).not.toEqual(before);
+  });
+
   it("refuses a spread beyond the 200th and says why, staying on the spread", async () => {
     const spreads = Array.from({ length: 200 }, (_, i) => spreadOf(`s${i}`, i === 0 ? [photo("a", 10, 10)] : []));
     await mount(albumWith(spreads));
@@ -447,6 +552,23 @@ describe("editor page", () => {
     // The turned frame is taller than the page, so its top lies above the trim.
     const side = 0.2 * width * Math.SQRT1_2 + height * Math.SQRT1_2;
     expect(parseFloat(bar.style.top)).toBeCloseTo(height / 2 - side / 2 + 6);
+  });
+
+  it("offers a new version as a collapsed pill over the stage, which opens into the card", async () => {
+    const offered = {
+      state: "available",
+      current: "1.3.0",
+      manual: false,
+      latest: { version: "1.4.0", notesVi: ["Sửa lỗi"], notesEn: [], size: 1 },
+      progress: null,
+      error: null,
+    } as const;
+    updates = { ...({} as AppUpdatePort), supported: true, status: async () => offered };
+    await mount(albumWith([firstSpread()]));
+    const pill = q(".editor-stage .editor-update button");
+    expect(pill.getAttribute("aria-label")).toBe("Có bản Quilmora mới 1.4.0, bấm để xem");
+    await act(async () => pill.click());
+    expect(q(".editor-stage .editor-update .update-card").textContent).toContain("Cập nhật ngay");
   });
 
   it("draws a tiny stage at 0.2 px per mm", async () => {

@@ -10,16 +10,18 @@ import { ErrorNote } from "../error-note";
 import { MenuBar } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
 import { useToast } from "../toast";
+import { UpdateCard } from "../update-card";
 import { useSettings } from "../use-settings";
 import type { EditorActions } from "./commands/editor-actions";
 import { spreadFromParam } from "./commands/editor-commands";
-import type { EditorApi, EditorView } from "./editor-types";
+import type { EditorApi } from "./editor-types";
 import { AlbumOverview } from "./filmstrip/album-overview";
 import { Filmstrip } from "./filmstrip/filmstrip";
 import { useSpreadRemovalHost } from "./filmstrip/spread-removal-dialog";
 import { EditorDialogs } from "./dialogs/editor-dialogs";
 import { ReviewNoteBar } from "./dialogs/review-dialog";
 import { FaceFitWatcher } from "./face-fit-watcher";
+import { FlipBook } from "../flip-book/flip-book";
 import { FirstRunGuide } from "./guide/first-run-guide";
 import { Inspector } from "./inspector/inspector";
 import { PhotoPaletteContext } from "./photo-palette";
@@ -41,8 +43,6 @@ type PageView = Pick<
   | "snap"
   | "setSnap"
   | "openTab"
-  | "view"
-  | "setView"
   | "requestRemoval"
 >;
 
@@ -79,10 +79,9 @@ export default function EditorPage({ controls }: EditorPageProps) {
   const [guides, setGuides] = useState(true);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const [tab, setTab] = useState<ElementTab>("photos");
-  const [view, setView] = useState<EditorView | null>(null);
   const { removal, dialog: removalDialog } = useSpreadRemovalHost();
   const menusRef = useRef<readonly MenuDef[] | null>(null);
-  const { book, spread, setSpreadIndex } = editor;
+  const { book, spread, setSpreadIndex, view, setView } = editor;
 
   const loaded = book ? book.id : null;
   const spreadCount = book ? book.spreads.length : 0;
@@ -91,9 +90,10 @@ export default function EditorPage({ controls }: EditorPageProps) {
     if (!loaded) return;
     const index = spreadFromParam(mat, spreadCount);
     if (index !== null) setSpreadIndex(index);
-    // Only when the album or the address changes: a spread added later must not move the view back.
+    // Only when the album or the address changes: a spread added later must not move the view back, and opening
+    // the cover (which gives `setSpreadIndex` anew) must not close it again.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [loaded, mat, setSpreadIndex]);
+  }, [loaded, mat]);
 
   useEffect(() => {
     if (loaded) recentAlbum.set(loaded);
@@ -103,20 +103,14 @@ export default function EditorPage({ controls }: EditorPageProps) {
     metrics.track("editor_opened");
   }, [metrics]);
 
-  // "bia=1" opens the album on its cover, when it has one.
+  // "bia=1" opens the album on its cover, making the starter cover when it has none.
   const coverWanted = params.get("bia") === "1";
-  const hasCover = Boolean(book?.cover);
   const openCover = editor.cover?.openCover;
   useEffect(() => {
-    if (loaded && coverWanted && hasCover) openCover?.();
+    if (loaded && coverWanted) openCover?.();
     // Only when the album or the address changes: leaving the cover must not bring it back.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [loaded, coverWanted]);
-  const closeCover = editor.cover?.closeCover;
-  const showView = (next: EditorView | null) => {
-    if (next) closeCover?.();
-    setView(next);
-  };
 
   const palette = useMemo(() => (book && spread ? spreadPalette(book, spread) : []), [book, spread]);
 
@@ -133,8 +127,6 @@ export default function EditorPage({ controls }: EditorPageProps) {
     snap: settings.values["editor.snap"],
     setSnap: (on) => settings.set("editor.snap", on),
     openTab: setTab,
-    view,
-    setView: showView,
     requestRemoval: (kind, spreadId) => removal.request(kind, spreadId, editor),
   } satisfies EditorActions;
   const { menubar: Menubar, toolbar: Toolbar, overlays: Overlays } = controls ?? {};
@@ -153,8 +145,9 @@ export default function EditorPage({ controls }: EditorPageProps) {
             <ReviewNoteBar editor={editor} />
           </>
         }
-        dock={<Filmstrip editor={editor} removal={removal} onOverview={() => showView({ kind: "overview" })} />}
+        dock={<Filmstrip editor={editor} removal={removal} onOverview={() => setView({ kind: "overview" })} />}
         right={<Inspector editor={editor} />}
+        update={<UpdateCard startCollapsed />}
       />
       {Overlays ? <Overlays editor={actions} menusRef={menusRef} /> : null}
       <EditorDialogs editor={editor} />
@@ -166,7 +159,22 @@ export default function EditorPage({ controls }: EditorPageProps) {
         </div>
       ) : null}
       {view?.kind === "overview" ? (
-        <AlbumOverview editor={editor} removal={removal} onClose={() => setView(null)} />
+        <AlbumOverview
+          editor={editor}
+          removal={removal}
+          onClose={() => setView(null)}
+          onFlip={(from) => setView({ kind: "flip", from })}
+        />
+      ) : null}
+      {view?.kind === "flip" ? (
+        <FlipBook
+          album={book}
+          start={view.from}
+          onClose={(index) => {
+            setSpreadIndex(index);
+            setView(null);
+          }}
+        />
       ) : null}
       {removalDialog}
       {toast}

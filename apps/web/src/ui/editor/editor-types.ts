@@ -21,10 +21,8 @@ export interface TextEditing {
 /** The editor dialog that is open; while one is, the page's shortcuts rest. */
 export type EditorPanel = "command" | "history" | "review" | "print-check";
 
-/** A full-screen view over the editor; the flip book joins it when it is built. */
-export interface EditorView {
-  readonly kind: "overview";
-}
+/** A full-screen view over the editor: the whole-album overview, or the flip book opened at spread `from`. */
+export type EditorView = { readonly kind: "overview" } | { readonly kind: "flip"; readonly from: number };
 
 export type ArrangeMode = "replace" | "add";
 
@@ -61,11 +59,17 @@ export interface EditorApi {
   readonly canRedo: boolean;
   /** One undo step on the real album, also in cover mode. */
   commitBook(edit: AlbumEdit): void;
+  /** A change of the real album without an undo step, also in cover mode: what arrives from outside the editing. */
+  liveBook(edit: AlbumEdit): void;
 
   readonly tool: Tool;
   setTool(tool: Tool): void;
   readonly editing: TextEditing | null;
   setEditing(editing: TextEditing | null): void;
+  /** The full-screen view that is open; absent where none can open. */
+  readonly view?: EditorView | null;
+  /** Opening a view leaves cover mode first. */
+  readonly setView?: (view: EditorView | null) => void;
 
   /** Held to the album's spreads. */
   readonly spreadIndex: number;

@@ -7,11 +7,13 @@ import type { EditorApi } from "./editor-types";
 import { pendingFaceResults } from "./face-fit";
 
 /**
- * Frames faces in the background: photos analysed here are kept in a table and applied without an undo step,
- * so an undo back to a state without them simply gets them applied again.
+ * Frames faces in the background: photos analysed here are kept in a table and applied to the whole album without
+ * an undo step, so an undo back to a state without them simply gets them applied again. Cover mode holds them
+ * back until it ends.
  */
 export function FaceFitWatcher({ editor }: { editor: EditorApi }) {
-  const { book, live } = editor;
+  const { book, liveBook } = editor;
+  const coverOn = editor.cover?.on === true;
   const results = useRef(new Map<string, PhotoAnalysis>());
   const [received, setReceived] = useState(0);
   const [warningClosed, setWarningClosed] = useState(false);
@@ -26,13 +28,13 @@ export function FaceFitWatcher({ editor }: { editor: EditorApi }) {
   });
 
   useEffect(() => {
-    if (!book || results.current.size === 0) return;
+    if (!book || coverOn || results.current.size === 0) return;
     if (pendingFaceResults(book, results.current).size === 0) return;
-    live((current) => {
+    liveBook((current) => {
       const pending = pendingFaceResults(current, results.current);
       return pending.size === 0 ? current : applyPhotoAnalysis(current, pending);
     });
-  }, [book, live, received]);
+  }, [book, coverOn, liveBook, received]);
 
   const { state } = analysis;
   return (

@@ -17,7 +17,7 @@ import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { useAlbum } from "../use-album";
 import { useCoverMode } from "./cover/use-cover-mode";
 import { EditorChanges, type AlbumEdit } from "./editor-changes";
-import type { ArrangeMode, EditorApi, EditorPanel, Side, TextEditing, Tool } from "./editor-types";
+import type { ArrangeMode, EditorApi, EditorPanel, EditorView, Side, TextEditing, Tool } from "./editor-types";
 
 /** The spread index held to the album: the last spread for a larger one, 0 without spreads or album. */
 export function safeSpreadIndex(index: number, album: Album | null | undefined): number {
@@ -55,8 +55,11 @@ export function activePaneOf(
   );
 }
 
+/** The editor as the page holds it: with its full-screen views, which the page's parts may be given without. */
+export type PageEditor = EditorApi & Required<Pick<EditorApi, "view" | "setView">>;
+
 /** The editor's state over the open album; see `EditorApi`. */
-export function useEditor(albumId: string, notify: (message: string) => void): EditorApi {
+export function useEditor(albumId: string, notify: (message: string) => void): PageEditor {
   const services = useServices();
   const hook = useAlbum(albumId);
   const book = hook.album;
@@ -78,6 +81,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
   const [tool, setTool] = useState<Tool>("select");
   const [editing, setEditing] = useState<TextEditing | null>(null);
   const [panel, setPanel] = useState<EditorPanel | null>(null);
+  const [view, setViewState] = useState<EditorView | null>(null);
 
   const clearSelection = useCallback(() => setSelection(null), []);
   const cover = useCoverMode({ book, changes, latest, newId: services.id, notify, clearSelection });
@@ -101,6 +105,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
     [changes, coverOn],
   );
   const commitBook = useCallback((edit: AlbumEdit) => void changes.commit(edit), [changes]);
+  const liveBook = useCallback((edit: AlbumEdit) => changes.live(edit), [changes]);
   const discard = useCallback(() => changes.discard(), [changes]);
   const retract = useCallback(() => changes.retract(), [changes]);
   const undo = useCallback(() => {
@@ -115,6 +120,13 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
       if (coverOn) closeCover();
       setIndex(next);
       setSelection(null);
+    },
+    [coverOn, closeCover],
+  );
+  const setView = useCallback(
+    (next: EditorView | null) => {
+      if (next && coverOn) closeCover();
+      setViewState(next);
     },
     [coverOn, closeCover],
   );
@@ -144,7 +156,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
   );
   const cycleLayout = useCallback(
     (step: 1 | -1) => {
-      if (!spreadId) return;
+      if (coverOn || !spreadId) return;
       let index = 0;
       let total = 0;
       changes.commit((current) => {
@@ -156,11 +168,12 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
       setSelection(null);
       notify(cycleMessage(index, total));
     },
-    [changes, notify, services.id, spreadId],
+    [changes, notify, services.id, spreadId, coverOn],
   );
 
-  // Originals edited on disk replace their photos without an undo step, as an import would.
-  const sync = useEditedPhotoSync(book, live, notify);
+  // Originals edited on disk replace their photos without an undo step, as an import would, all over the album:
+  // through the cover's view the pages' frames would lose the photo that only the cover saw replaced.
+  const sync = useEditedPhotoSync(book, liveBook, notify);
   const aspectOf = useCallback((pane: Pane) => (book ? paneAspect(book.spec, pane.side) : 1), [book]);
 
   return {
@@ -180,10 +193,13 @@ export function useEditor(albumId: string, notify: (message: string) => void): E
     canUndo: changes.canUndo,
     canRedo: changes.canRedo,
     commitBook,
+    liveBook,
     tool,
     setTool,
     editing,
     setEditing,
+    view,
+    setView,
     spreadIndex: index,
     setSpreadIndex,
     spread,

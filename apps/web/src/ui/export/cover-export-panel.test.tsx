@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
-import type { ExportData, Raster } from "@quilmora/application";
+import type { ExportData, OriginalsStatus, Raster } from "@quilmora/application";
 import { personalImageCheck, type Album, type AlbumCover, type Element } from "@quilmora/domain";
+import { photoEl } from "../../../../../packages/domain/src/testing/album-fixture";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { MemoryRouter } from "react-router";
@@ -94,6 +95,7 @@ function fakeExports() {
     exportDeps,
     metrics,
     appWindow: { setExporting: (on: boolean) => void exporting.push(on) },
+    dataSafety: { relinkSupported: false },
   } as unknown as Services;
   return { services, held, saved, texts, metrics, exporting };
 }
@@ -106,7 +108,7 @@ function show(album: Album, services: Services, personal?: ReturnType<typeof per
     root!.render(
       <ServicesCtx.Provider value={services}>
         <MemoryRouter>
-          <CoverExportPanel album={album} settings={SETTINGS} personal={personal} originalsHold={false} />
+          <CoverExportPanel album={album} settings={SETTINGS} personal={personal} />
         </MemoryRouter>
       </ServicesCtx.Provider>,
     ),
@@ -172,6 +174,38 @@ describe("CoverExportPanel", () => {
     expect(card().textContent).toContain("QMR-210");
     expect(card().textContent).toContain("logo.png");
     expect(card().querySelector(".is-error")!.textContent).toContain("PF-202");
+    expect(exportButton()!.disabled).toBe(true);
+  });
+
+  it("asks about the cover's own originals and holds the export back until they can be read", async () => {
+    const fake = fakeExports();
+    const album = covered("photo", [title, at(photoEl("ph", "p1"), 220, 20, 60, 60)]);
+    const answers: OriginalsStatus[] = [
+      { needPermission: 1, missing: [] },
+      { needPermission: 0, missing: [] },
+    ];
+    const originals = { check: vi.fn(async () => answers.shift()!), regrant: vi.fn(async () => undefined) };
+    show(album, { ...fake.services, originals } as unknown as Services);
+    await settle();
+    expect(originals.check).toHaveBeenCalledWith(["p1"]);
+    expect(card().textContent).toContain("cho phép đọc lại 1 ảnh gốc");
+    expect(exportButton()!.disabled).toBe(true);
+    const allow = [...card().querySelectorAll("button")].find((b) => b.textContent === "Cho phép đọc ảnh gốc")!;
+    act(() => allow.click());
+    await settle();
+    expect(originals.regrant).toHaveBeenCalledWith(["p1"]);
+    expect(card().textContent).not.toContain("cho phép đọc lại");
+    expect(exportButton()!.disabled).toBe(false);
+  });
+
+  it("names the cover's missing originals under QMR-408", async () => {
+    const fake = fakeExports();
+    const album = covered("photo", [at(photoEl("ph", "p1"), 220, 20, 60, 60)]);
+    const originals = { check: vi.fn(async () => ({ needPermission: 0, missing: ["p1"] })), regrant: vi.fn() };
+    show(album, { ...fake.services, originals } as unknown as Services);
+    await settle();
+    expect(card().textContent).toContain("QMR-408");
+    expect(card().textContent).toContain("1 ảnh: p1.jpg");
     expect(exportButton()!.disabled).toBe(true);
   });
 

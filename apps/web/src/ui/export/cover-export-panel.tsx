@@ -19,10 +19,13 @@ import { fmtNumber, t } from "@quilmora/i18n";
 import { useEffect, useMemo, useRef, useState } from "react";
 import { Link } from "react-router";
 import { useServices } from "../app-context";
+import { useOriginals } from "../data-safety/use-originals";
 import { ErrorNote } from "../error-note";
 import { SpreadCanvas } from "../views/spread-canvas";
 import { coverSpecTexts } from "./cover-sheet-texts";
 import { exportFailure, formatLabel, progressView, type ExportSettings } from "./export-defaults";
+import { OriginalsNotice } from "./originals-notice";
+import { savedDownloadText } from "./saved-download";
 import "./cover-export-panel.css";
 
 const PREVIEW_WIDTH = 900;
@@ -53,15 +56,13 @@ export interface CoverExportPanelProps {
   readonly album: Album;
   readonly settings: Pick<ExportSettings, "format" | "dpi" | "colorSpace" | "withBleed">;
   readonly personal?: PersonalImageCheck | undefined;
-  /** Originals that need permission again or are gone: the cover would print without them. */
-  readonly originalsHold: boolean;
 }
 
 const mmText = (mm: number) => fmtNumber(Math.round(mm * 10) / 10);
 
 /** "Bìa album": the cover's preview, size and problems, and its export with the page's print settings. */
-export function CoverExportPanel({ album, settings, personal, originalsHold }: CoverExportPanelProps) {
-  const { exportDeps, appWindow, metrics } = useServices();
+export function CoverExportPanel({ album, settings, personal }: CoverExportPanelProps) {
+  const { exportDeps, appWindow, metrics, isDesktop } = useServices();
   const [job, setJob] = useState<CoverJob>({ kind: "idle" });
   const running = useRef<CancelToken | null>(null);
   useEffect(
@@ -71,6 +72,8 @@ export function CoverExportPanel({ album, settings, personal, originalsHold }: C
     [],
   );
   const view = useMemo(() => coverView(album), [album]);
+  // The cover's own photos: the cover prints without the spreads, so only these hold its export back.
+  const originals = useOriginals(view, true);
   const issues = useMemo(
     () => (view ? preflight({ ...view, spec: { ...view.spec, binding: "flat" } }, personal).issues : []),
     [view, personal],
@@ -101,6 +104,8 @@ export function CoverExportPanel({ album, settings, personal, originalsHold }: C
   const missingImages = issues.filter((issue) => issue.code === "PF-202");
   const hasError = issues.some((issue) => issue.level === "error");
   const busy = job.kind === "busy";
+  const originalsHold =
+    originals.status !== null && (originals.status.missing.length > 0 || originals.status.needPermission > 0);
 
   const start = async () => {
     if (running.current) return;
@@ -186,6 +191,7 @@ export function CoverExportPanel({ album, settings, personal, originalsHold }: C
           }
         />
       ) : null}
+      <OriginalsNotice status={originals.status} missingNames={originals.missingNames} allow={originals.allow} />
       <p className="muted">
         {cover.kind === "material"
           ? t(
@@ -231,7 +237,7 @@ export function CoverExportPanel({ album, settings, personal, originalsHold }: C
       )}
       {job.kind === "done" ? (
         <p className="export-result" role="status">
-          {t('Đã lưu "{file}" vào thư mục Tải về của trình duyệt.', { file: job.file })}
+          {savedDownloadText(job.file, isDesktop)}
         </p>
       ) : null}
       {job.kind === "error" ? <ErrorNote error={job.error} /> : null}

@@ -1,7 +1,10 @@
 import { t } from "@quilmora/i18n";
+import { AnimatedIcon } from "../animated-icon";
+import { useServices } from "../app-context";
 import { ErrorNote } from "../error-note";
 import { progressView } from "./export-defaults";
 import type { JobState } from "./export-job";
+import { savedDownloadText } from "./saved-download";
 
 export interface ExportActionsProps {
   readonly job: JobState;
@@ -17,6 +20,7 @@ export interface ExportActionsProps {
 
 /** What the last run left, if anything is shown for it. */
 function Result({ job }: { job: JobState }) {
+  const { isDesktop } = useServices();
   switch (job.kind) {
     case "idle":
     case "busy":
@@ -25,9 +29,10 @@ function Result({ job }: { job: JobState }) {
     case "done":
       return (
         <p className="export-result" role="status">
+          <AnimatedIcon name="done" />
           {job.toFolder
             ? t('Đã lưu bản in vào thư mục "{file}".', { file: job.file })
-            : t('Đã lưu "{file}" vào thư mục Tải về của trình duyệt.', { file: job.file })}
+            : savedDownloadText(job.file, isDesktop)}
         </p>
       );
     case "stopped":
@@ -50,7 +55,10 @@ export function ExportActions({ job, label, disabled, onStart, onCancel, eta = "
     return (
       <div className="export-actions" aria-live="polite">
         <div className="export-progress" role="status">
-          <span>{t("Đang dựng tấm {done} trên {total}", { done: sheet, total: job.total })}</span>
+          <span className="export-progress-text">
+            <AnimatedIcon name="export" />
+            {t("Đang dựng tấm {done} trên {total}", { done: sheet, total: job.total })}
+          </span>
           <span className="export-percent">{percent} %</span>
         </div>
         <progress value={percent} max={100} aria-label={t("Tiến độ xuất file")} />

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import type { AppWindow, OutputFolder } from "@quilmora/application";
+import { SettingsService, type AppWindow, type OutputFolder } from "@quilmora/application";
 import { defaultSettings } from "@quilmora/domain";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
@@ -66,6 +66,7 @@ async function mount({ pick, holdSpread }: Setup = {}) {
     appWindow: { setExporting: (on: boolean) => void exporting.push(on) } as unknown as AppWindow,
     clock: { now: () => 0 },
     metrics,
+    settings: new SettingsService({ load: () => null, save: () => undefined }),
   } as unknown as Services;
   const run: ExportRun = {
     goal: "print",
@@ -100,13 +101,17 @@ describe("ExportActions", () => {
     document.body.append(host);
     await act(async () =>
       createRoot(host).render(
-        <ExportActions
-          job={{ kind: "busy", done: 2.4, total: 10, startedAt: 0 }}
-          label="Lưu"
-          disabled={false}
-          onStart={() => {}}
-          onCancel={() => {}}
-        />,
+        <ServicesCtx.Provider
+          value={{ settings: new SettingsService({ load: () => null, save: () => undefined }) } as unknown as Services}
+        >
+          <ExportActions
+            job={{ kind: "busy", done: 2.4, total: 10, startedAt: 0 }}
+            label="Lưu"
+            disabled={false}
+            onStart={() => {}}
+            onCancel={() => {}}
+          />
+        </ServicesCtx.Provider>,
       ),
     );
     expect(host.querySelector(".export-progress")?.textContent).toBe("Đang dựng tấm 3 trên 1024 %");

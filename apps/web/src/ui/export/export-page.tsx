@@ -262,8 +262,9 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
             </BrandPreviewStage>
           </div>
           <aside className="export-right">
+            {album.varsheen ? <VarsheenProofPanel album={album} brand={brand} mutate={mutate} /> : null}
             <ReviewPanel album={album} brand={brand} />
-            <VarsheenProofPanel album={album} brand={brand} mutate={mutate} />
+            {album.varsheen ? null : <VarsheenProofPanel album={album} brand={brand} mutate={mutate} />}
           </aside>
         </div>
       </main>
@@ -312,9 +313,7 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
               <PrintCheckList report={check.report} checking={check.checking} action={goTo} limit={CHECK_PLACES} />
             </section>
           ) : null}
-          {goal === "print" ? (
-            <CoverExportPanel album={album} settings={settings} personal={personal} originalsHold={originalsHold} />
-          ) : null}
+          {goal === "print" ? <CoverExportPanel album={album} settings={settings} personal={personal} /> : null}
         </div>
         <aside className="export-right">
           {goal === "print" ? (

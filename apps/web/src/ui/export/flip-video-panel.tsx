@@ -3,6 +3,7 @@ import type { Album, VideoFormat } from "@quilmora/domain";
 import { fmtNumber, t } from "@quilmora/i18n";
 import { useEffect, useRef, useState } from "react";
 import { useServices } from "../app-context";
+import { savedDownloadText } from "./saved-download";
 import type { StudioBrandState } from "../brand/use-studio-brand";
 import { ErrorNote } from "../error-note";
 import { RadioChoice } from "../radio-choice";
@@ -38,7 +39,7 @@ export interface FlipVideoPanelProps {
 
 /** The page-flip video of the social-media goal: made on this machine, previewed, saved only on request. */
 export function FlipVideoPanel({ album, brand }: FlipVideoPanelProps) {
-  const { exportDeps, flipVideo, metrics } = useServices();
+  const { exportDeps, flipVideo, metrics, isDesktop } = useServices();
   const [run, setRun] = useState<Run>({ kind: "idle" });
   const [format, setFormat] = useState<VideoFormat>("vertical");
   const [music, setMusic] = useState<File | null>(null);
@@ -192,9 +193,7 @@ export function FlipVideoPanel({ album, brand }: FlipVideoPanelProps) {
           <button type="button" className="btn btn-primary btn-small" data-flip-video-save onClick={() => void save()}>
             {t("Lưu video")}
           </button>
-          {run.saved ? (
-            <p role="status">{t('Đã lưu "{file}" vào thư mục Tải về của trình duyệt.', { file: run.name })}</p>
-          ) : null}
+          {run.saved ? <p role="status">{savedDownloadText(run.name, isDesktop)}</p> : null}
         </figure>
       ) : null}
       {run.kind === "unsupported" ? (

@@ -58,12 +58,16 @@ function errorText(error: PrintPresetError): string {
   }
 }
 
-/** Storage that refuses a write: full, or blocked by the browser's settings. */
-function storageErrorText(error: unknown): string {
+/** Storage that refuses a write: full, or blocked by the browser's settings (inside the shell, no browser to name). */
+function storageErrorText(error: unknown, desktop: boolean): string {
   const name = error instanceof Error || error instanceof DOMException ? error.name : "";
   const message = error instanceof Error || error instanceof DOMException ? error.message : "";
-  return name === "QuotaExceededError" || /quota/i.test(message)
-    ? t("Chưa lưu được quy cách: bộ nhớ của trình duyệt đã đầy.")
+  if (name === "QuotaExceededError" || /quota/i.test(message))
+    return desktop
+      ? t("Chưa lưu được quy cách: bộ nhớ đã đầy.")
+      : t("Chưa lưu được quy cách: bộ nhớ của trình duyệt đã đầy.");
+  return desktop
+    ? t("Chưa lưu được quy cách: không lưu được dữ liệu trên máy này.")
     : t("Chưa lưu được quy cách: trình duyệt không cho lưu dữ liệu trên máy này.");
 }
 
@@ -72,7 +76,7 @@ function storageErrorText(error: unknown): string {
  * the page's current settings can be saved as the user's own preset on this machine.
  */
 export function PrintPresetPicker({ album, onEditAlbum, settings, onChange, initialPresetId }: PrintPresetPickerProps) {
-  const { printPresets: store, id: newId } = useServices();
+  const { printPresets: store, id: newId, isDesktop } = useServices();
   const [list, setList] = useState<readonly PrintPreset[]>(() => listPrintPresets(store));
   const [pickedId, setPickedId] = useState(() =>
     list.some((preset) => preset.id === initialPresetId) ? initialPresetId : "",
@@ -134,7 +138,7 @@ export function PrintPresetPicker({ album, onEditAlbum, settings, onChange, init
       setErrors([]);
     } catch (error) {
       setErrors([]);
-      setStorageError(storageErrorText(error));
+      setStorageError(storageErrorText(error, isDesktop));
     }
   };
 
@@ -146,7 +150,7 @@ export function PrintPresetPicker({ album, onEditAlbum, settings, onChange, init
       setPickedId("");
       setErrors([]);
     } catch (error) {
-      setStorageError(storageErrorText(error));
+      setStorageError(storageErrorText(error, isDesktop));
     }
   };
 

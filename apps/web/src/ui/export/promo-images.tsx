@@ -4,6 +4,7 @@ import { t } from "@quilmora/i18n";
 import { useEffect, useRef, useState } from "react";
 import { Link } from "react-router";
 import { useServices } from "../app-context";
+import { savedDownloadText } from "./saved-download";
 import type { StudioBrandState } from "../brand/use-studio-brand";
 import { ErrorNote } from "../error-note";
 import { RadioChoice } from "../radio-choice";
@@ -35,7 +36,7 @@ export interface PromoImagesProps {
 
 /** Promotional images of the social-media goal: a cover for social networks and a mockup of the open album. */
 export function PromoImages({ album, index, brand }: PromoImagesProps) {
-  const { exportDeps, promo, metrics } = useServices();
+  const { exportDeps, promo, metrics, isDesktop } = useServices();
   const [run, setRun] = useState<Run>({ kind: "idle" });
   const [scene, setScene] = useState<MockupScene>("table");
   const live = useRef(true);
@@ -144,9 +145,7 @@ export function PromoImages({ album, index, brand }: PromoImagesProps) {
           <button type="button" className="btn btn-primary btn-small" data-promo-save onClick={() => void save()}>
             {t("Lưu ảnh")}
           </button>
-          {run.saved ? (
-            <p role="status">{t('Đã lưu "{file}" vào thư mục Tải về của trình duyệt.', { file: run.image.name })}</p>
-          ) : null}
+          {run.saved ? <p role="status">{savedDownloadText(run.image.name, isDesktop)}</p> : null}
         </figure>
       ) : null}
       {run.kind === "error" ? <ErrorNote error={run.error} /> : null}

@@ -105,6 +105,18 @@ describe("the client review panel", () => {
     error.mockRestore();
   });
 
+  it.each([
+    ["an album of its own", undefined, "Gửi khách duyệt"],
+    [
+      "an album linked to the partner service",
+      { albumId: "v1", pick: "liked", linkedAt: 1, syncedAt: 1 },
+      "Hoặc gửi file duyệt",
+    ],
+  ] as const)("is titled for %s", (_case, varsheen, title) => {
+    show({ ...testAlbum(1), ...(varsheen ? { varsheen } : {}) }, heldRasterizer().rasterizer, []);
+    expect(document.querySelector("h2")!.textContent).toBe(title);
+  });
+
   it("offers nothing to make for an album without spreads", () => {
     show(testAlbum(0), heldRasterizer().rasterizer, []);
     expect(create().disabled).toBe(true);

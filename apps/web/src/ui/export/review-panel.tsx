@@ -3,6 +3,7 @@ import { nameSlug, type Album } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useEffect, useRef, useState } from "react";
 import { useServices } from "../app-context";
+import { savedDownloadText } from "./saved-download";
 import { BrandSection } from "../brand/brand-section";
 import type { StudioBrandState } from "../brand/use-studio-brand";
 import { ErrorNote } from "../error-note";
@@ -54,9 +55,12 @@ export interface ReviewPanelProps {
   readonly brand: StudioBrandState;
 }
 
-/** "Gửi khách duyệt": one self-contained HTML file of the album, made on this machine. */
+/**
+ * "Gửi khách duyệt": one self-contained HTML file of the album, made on this machine. For an album linked to the
+ * partner service its proofing comes first, and this is the other way.
+ */
 export function ReviewPanel({ album, brand }: ReviewPanelProps) {
-  const { exportDeps, reviewImageUrl, metrics } = useServices();
+  const { exportDeps, reviewImageUrl, metrics, isDesktop } = useServices();
   const [run, setRun] = useState<Run>({ kind: "idle" });
   const live = useRef(true);
   useEffect(() => {
@@ -95,7 +99,7 @@ export function ReviewPanel({ album, brand }: ReviewPanelProps) {
   const busy = run.kind === "busy";
   return (
     <section className="card review-panel" aria-labelledby="review-panel-title">
-      <h2 id="review-panel-title">{t("Gửi khách duyệt")}</h2>
+      <h2 id="review-panel-title">{album.varsheen ? t("Hoặc gửi file duyệt") : t("Gửi khách duyệt")}</h2>
       <ol className="review-steps">
         {STEPS.map((step) => (
           <li key={step}>{t(step)}</li>
@@ -123,7 +127,7 @@ export function ReviewPanel({ album, brand }: ReviewPanelProps) {
       ) : null}
       {run.kind === "done" ? (
         <p className="review-done" role="status">
-          {t('Đã lưu "{file}" vào thư mục Tải về của trình duyệt.', { file: run.file })}
+          {savedDownloadText(run.file, isDesktop)}
         </p>
       ) : null}
       {run.kind === "error" ? (

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import {
   NoticeCenter,
+  SettingsService,
   type NoticeItem,
   type NoticeList as NoticeAnswer,
   type NoticeState,
@@ -59,7 +60,8 @@ const every = (run: () => void) => {
 };
 
 async function mountBell(center: NoticeCenter, user: { id: string } | null, now: () => number = () => 0) {
-  const services = { notices: center, clock: { now } } as unknown as Services;
+  const settings = new SettingsService({ load: () => null, save: () => undefined });
+  const services = { notices: center, clock: { now }, settings } as unknown as Services;
   const session = { user, loading: false, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");
   document.body.append(host);

@@ -1,8 +1,9 @@
 import { noticeBadge } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
+import { AnimatedIcon } from "../animated-icon";
 import { useServices, useSession } from "../app-context";
-import { NoticeIcon, NoticeRingIcon } from "../icons";
+import { NoticeIcon } from "../icons";
 import { NoticeDialog } from "./notice-dialog";
 import { everyInterval, SHAKE_MS, watchNoticePoll, type Every } from "./notice-poll";
 import { onOpenNotices } from "./open-notices";
@@ -47,7 +48,6 @@ export function NoticeBell({ every = everyInterval }: { every?: Every }) {
 
   const label = state.unread > 0 ? t("Thông báo ({n} chưa đọc)", { n: state.unread }) : t("Thông báo");
   const badge = noticeBadge(state.unread);
-  const Icon = ringing ? NoticeRingIcon : NoticeIcon;
   return (
     <>
       <button
@@ -60,7 +60,7 @@ export function NoticeBell({ every = everyInterval }: { every?: Every }) {
         onClick={() => setOpen(true)}
       >
         <span className="notice-bell-icon">
-          <Icon aria-hidden="true" size={18} className="ic" />
+          {ringing ? <AnimatedIcon name="notification" /> : <NoticeIcon aria-hidden="true" size={18} className="ic" />}
           {badge ? (
             <span className="notice-badge" aria-hidden="true">
               {badge}

@@ -1,10 +1,12 @@
 // @vitest-environment jsdom
 import type * as Application from "@quilmora/application";
 import {
+  AppError,
   backupAlbum,
   restoreAlbumBackup,
   runAutoBackups,
   SettingsService,
+  type AlbumListEntry,
   type AlbumRepository,
   type AlbumSummary,
   type RestoreDeps,
@@ -41,10 +43,16 @@ const summary: AlbumSummary = {
 };
 
 let root: Root;
-let list: AlbumSummary[];
+let list: AlbumListEntry[];
+/** Stored records by id; none for the albums deleted meanwhile. */
+let records: Record<string, unknown>;
+let removed: string[];
+let saved: { name: string; text: string; mime: string }[];
 let listed: number;
 let prefs: AutoBackupPrefs | null;
 let safeModeOn: boolean;
+/** Why the partner albums could not be read. */
+let partnerReason: string;
 
 async function mount() {
   const albums: AlbumRepository = {
@@ -52,10 +60,9 @@ async function mount() {
       listed++;
       return list;
     },
-    // Every album was deleted meanwhile.
-    get: async () => null,
+    get: async (id) => records[id] ?? null,
     save: async () => undefined,
-    remove: async () => undefined,
+    remove: async (id) => void removed.push(id),
   };
   const services = {
     albums,
@@ -72,7 +79,13 @@ async function mount() {
     safeMode: { on: safeModeOn },
     notices: quietNotices(),
     metrics: recordingMetrics(),
-    varsheen: { status: async () => null, albums: async () => ({ ok: false, reason: "disabled" }) },
+    varsheen: { status: async () => null, albums: async () => ({ ok: false, reason: partnerReason }) },
+    exportDeps: {
+      saver: {
+        save: async (name: string, data: Blob, mime: string) =>
+          void saved.push({ name, text: await data.text(), mime }),
+      },
+    },
   } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
   const host = document.createElement("div");
@@ -107,9 +120,13 @@ async function chooseBackup(file: File) {
 
 beforeEach(() => {
   list = [summary];
+  records = {};
+  removed = [];
+  saved = [];
   listed = 0;
   prefs = null;
   safeModeOn = false;
+  partnerReason = "disabled";
   vi.mocked(backupAlbum).mockReset();
   vi.mocked(restoreAlbumBackup).mockReset();
   vi.mocked(runAutoBackups).mockReset();
@@ -167,6 +184,33 @@ describe("album files on the home page", () => {
   });
 });
 
+describe("a damaged album on the home page", () => {
+  const damaged = { id: "d1", name: "", updatedAt: 0, damage: new AppError("QMR-102", "spec – expected object") };
+
+  it("shows with its error code, saves its record as it is, deletes, and is never backed up", async () => {
+    prefs = { enabled: true, mode: "daily", keep: 5, last: {} };
+    list = [summary, damaged];
+    records = { d1: { id: "d1", ownerId: "me", spreads: [] } };
+    await mount();
+    const card = document.querySelector<HTMLElement>("[data-damaged]")!;
+    expect(card.textContent).toContain("Album không đọc được");
+    expect(card.textContent).toContain("QMR-102");
+    expect(card.textContent).toContain("Dữ liệu album bị hỏng, không đọc được");
+    expect(vi.mocked(runAutoBackups).mock.calls[0]![0].map((entry) => entry.id)).toEqual(["a1"]);
+
+    await act(async () => card.querySelector<HTMLButtonElement>('[aria-label="Lưu nguyên trạng ra file"]')!.click());
+    expect(saved).toEqual([
+      { name: "album_d1.json", text: JSON.stringify(records.d1, null, 2), mime: "application/json" },
+    ]);
+    expect(text()).toContain('Đã lưu "album_d1.json"');
+
+    await act(async () => card.querySelector<HTMLButtonElement>('[aria-label="Xoá album"]')!.click());
+    expect(document.querySelector("[role=dialog]")!.textContent).toContain('Xoá album "Album không đọc được"?');
+    await act(async () => document.querySelector<HTMLButtonElement>("[role=dialog] .btn-danger")!.click());
+    expect(removed).toEqual(["d1"]);
+  });
+});
+
 describe("automatic backup on opening the list", () => {
   it.each([
     ["enabled with a granted folder", true, false, 1],
@@ -181,5 +225,24 @@ describe("automatic backup on opening the list", () => {
     vi.mocked(restoreAlbumBackup).mockResolvedValue(restored);
     await chooseBackup(new File(["x"], "b.quilmora"));
     expect(vi.mocked(runAutoBackups).mock.calls.map((call) => call[6])).toEqual(runs ? ["open"] : []);
+  });
+});
+
+describe("the partner service on the home page", () => {
+  const buttonsOf = (selector: string) =>
+    [...document.querySelectorAll(`${selector} button`)].map((b) => [b.textContent, b.className]);
+
+  it("offers getting the client's picks beside opening a backup in the start panel, once an account could link", async () => {
+    list = [];
+    await mount();
+    expect(buttonsOf(".home-start-more")).toEqual([["Mở file sao lưu", "btn"]]);
+    act(() => root.unmount());
+    partnerReason = "not_connected";
+    await mount();
+    expect(buttonsOf(".home-start-more").map(([label]) => label)).toEqual([
+      "Mở file sao lưu",
+      "Lấy ảnh khách chọn từ Varsheen",
+    ]);
+    expect(buttonsOf(".home-start-more")[1]![1]).not.toContain("btn-primary");
   });
 });

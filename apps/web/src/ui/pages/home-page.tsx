@@ -1,4 +1,4 @@
-import { loadAlbum, type AlbumSummary } from "@quilmora/application";
+import { isDamagedAlbum, loadAlbum, type AlbumListEntry, type AlbumSummary } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useCallback, useEffect, useRef, useState } from "react";
@@ -21,6 +21,7 @@ import { AppInviteCard } from "../app-invite-card";
 import { SpreadCanvas } from "../views/spread-canvas";
 import { ConnectVarsheenButton } from "../varsheen/connect";
 import { useVarsheenAlbums, VarsheenAlbums, VarsheenInviteCard } from "../varsheen/varsheen-albums";
+import { DamagedAlbumCard } from "./damaged-album-card";
 import { albumCountText, cardFacts } from "./home-model";
 import { albumToReopen, takeReopenCheck } from "./reopen-album";
 
@@ -222,14 +223,12 @@ export function HomeStart({
         <Plus aria-hidden="true" size={20} />
         {t("Tạo album mới")}
       </Link>
-      {connect ? (
+      {onOpenBackup || connect ? (
         <div className="home-start-more">
-          <ConnectVarsheenButton returnTo="/album" primary={false} />
-        </div>
-      ) : null}
-      {onOpenBackup ? (
-        <div className="home-start-more">
-          <OpenBackupButton onClick={onOpenBackup} disabled={busy ?? false} />
+          {onOpenBackup ? <OpenBackupButton onClick={onOpenBackup} disabled={busy ?? false} /> : null}
+          {connect ? (
+            <ConnectVarsheenButton returnTo="/album" primary={false} label={t("Lấy ảnh khách chọn từ Varsheen")} />
+          ) : null}
         </div>
       ) : null}
     </section>
@@ -241,8 +240,8 @@ export default function HomePage() {
   const { albums, recentAlbum, settings, clock } = useServices();
   const { user } = useSession();
   const navigate = useNavigate();
-  const [list, setList] = useState<AlbumSummary[] | undefined>(undefined);
-  const [deleting, setDeleting] = useState<AlbumSummary | null>(null);
+  const [list, setList] = useState<AlbumListEntry[] | undefined>(undefined);
+  const [deleting, setDeleting] = useState<Pick<AlbumListEntry, "id" | "name"> | null>(null);
   const [toast, showToast] = useToast();
   const { openSettings } = useSettingsDialog();
   const partner = useVarsheenAlbums();
@@ -272,13 +271,13 @@ export default function HomePage() {
     const id = albumToReopen({
       enabled: settings.get()["general.reopenLastAlbum"],
       lastId: recentAlbum.get(),
-      existingIds: list.map((summary) => summary.id),
+      existingIds: list.filter((entry) => !isDamagedAlbum(entry)).map((summary) => summary.id),
       alreadyChecked: false,
     });
     if (id) void navigate(editorPath(id), { replace: true });
   }, [list, settings, recentAlbum, navigate]);
 
-  const remove = async (summary: AlbumSummary) => {
+  const remove = async (summary: Pick<AlbumListEntry, "id">) => {
     // A failure reaches the page-wide display; the confirmation stays open.
     await albums.remove(summary.id);
     setDeleting(null);
@@ -315,8 +314,8 @@ export default function HomePage() {
         <main className="page-center">
           {files.job ? <FileJobLine job={files.job} /> : null}
           {files.error ? <ErrorNote error={files.error} onClose={files.clearError} /> : null}
-          <VarsheenAlbums model={partner} />
           <HomeStart onOpenBackup={openBackup} busy={busy} connect={partner.canConnect} />
+          <VarsheenAlbums model={partner} />
         </main>
       ) : (
         <main className="home">
@@ -335,13 +334,26 @@ export default function HomePage() {
           {files.job ? <FileJobLine job={files.job} /> : null}
           {files.error ? <ErrorNote error={files.error} onClose={files.clearError} /> : null}
           <div className="home-grid">
-            {list.map((summary) => (
-              <AlbumCard key={summary.id} summary={summary} now={now} onDelete={setDeleting} files={files} />
-            ))}
+            {list.map((entry) =>
+              isDamagedAlbum(entry) ? (
+                <DamagedAlbumCard
+                  key={entry.id}
+                  entry={entry}
+                  onDelete={setDeleting}
+                  onSaved={(file) => showToast(t('Đã lưu "{file}" vào thư mục Tải về của trình duyệt.', { file }))}
+                />
+              ) : (
+                <AlbumCard key={entry.id} summary={entry} now={now} onDelete={setDeleting} files={files} />
+              ),
+            )}
           </div>
           <VarsheenAlbums model={partner} />
           <AutoBackupOnOpen />
-          {partner.canConnect ? <VarsheenInviteCard /> : null}
+          {partner.canConnect ? (
+            <div className="home-tools-row">
+              <VarsheenInviteCard />
+            </div>
+          ) : null}
           <p className="home-tools muted">
             <BackupIcon aria-hidden="true" size={16} className="ic" />
             <button type="button" className="btn-link" onClick={() => openSettings("luu-tru")}>

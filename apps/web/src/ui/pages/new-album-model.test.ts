@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { readCm, shapeSize, sheetSummary, startChoice } from "./new-album-model";
+import { readCm, shapeSize, sheetSummary, startChoice, stepCm } from "./new-album-model";
 import type { AlbumChoice } from "./new-album-model";
 
 const choice = (extra: Partial<AlbumChoice>): AlbumChoice => ({ ...startChoice(null), ...extra });
@@ -39,9 +39,24 @@ describe("sizes", () => {
     ["", 5],
     ["abc", 5],
     ["12.5", 12.5],
+    ["7,5", 7.5],
+    [" 12,5 ", 12.5],
+    ["1,000", 5],
+    ["7,5,1", 5],
     ["3", 5],
     ["Infinity", 5],
   ])("reads %j as %s cm", (text, cm) => {
     expect(readCm(text)).toBe(cm);
+  });
+
+  it.each([
+    [12.5, 1, 13],
+    [12.5, -1, 12],
+    [20, 1, 21],
+    [7.5, 1, 10],
+    [60, 1, 60],
+    [80, -1, 60],
+  ] as const)("steps %s cm by %s to %s cm", (cm, direction, next) => {
+    expect(stepCm(cm, direction)).toBe(next);
   });
 });

@@ -31,10 +31,24 @@ export function startChoice(last: LastAlbumSpec | null): AlbumChoice {
   return { shape: "portrait", ...shapeSize("portrait"), binding: "flat", preset: "std" };
 }
 
-/** A typed size: anything that is not a number counts as 0, and every value is held to 5 to 80 cm. */
+const holdCm = (cm: number) => Math.min(PAGE_CM_MAX, Math.max(PAGE_CM_MIN, cm));
+
+/**
+ * A typed size. A comma is a decimal separator, as Vietnamese writes it ("7,5" is 7.5 cm; no size here has a
+ * thousands group). Anything that is not a number counts as 0, and every value is held to 5 to 80 cm.
+ */
 export function readCm(text: string): number {
-  const value = Number(text);
-  return Math.min(PAGE_CM_MAX, Math.max(PAGE_CM_MIN, Number.isFinite(value) ? value : 0));
+  const value = Number(text.replace(",", "."));
+  return holdCm(Number.isFinite(value) ? value : 0);
+}
+
+/** The arrow keys step the size field by whole centimetres within 10 to 60, as a number field's spin buttons would. */
+export const STEP_CM_MIN = 10;
+export const STEP_CM_MAX = 60;
+
+export function stepCm(cm: number, direction: 1 | -1): number {
+  const next = direction === 1 ? Math.floor(cm) + 1 : Math.ceil(cm) - 1;
+  return Math.min(STEP_CM_MAX, Math.max(STEP_CM_MIN, next));
 }
 
 export function rememberedChoice(choice: AlbumChoice): LastAlbumSpec {

@@ -108,11 +108,12 @@ describe("NewAlbumPage", () => {
   });
 
   it.each([
-    ["100", "80"],
-    ["", "5"],
-    ["1", "5"],
-    ["12.5", "12.5"],
-  ])("keeps %j as typed and shows the held size %s once the field is left", async (typed, held) => {
+    ["100", "80", 800],
+    ["", "5", 50],
+    ["1", "5", 50],
+    ["12.5", "12,5", 125],
+    ["7,5", "7,5", 75],
+  ])("keeps %j as typed and shows the held size %s once the field is left", async (typed, held, mm) => {
     mount();
     const width = document.querySelectorAll<HTMLInputElement>(".newalbum-number")[0]!;
     act(() => width.focus());
@@ -121,7 +122,7 @@ describe("NewAlbumPage", () => {
     act(() => width.blur());
     expect(width.value).toBe(held);
     await act(async () => createButton().click());
-    expect(saved[0]?.spec.pageWidthMm).toBe(Number(held) * 10);
+    expect(saved[0]?.spec.pageWidthMm).toBe(mm);
   });
 
   it("restores a remembered choice", () => {
@@ -189,9 +190,17 @@ describe("NewAlbumPage", () => {
     const [bride, groom] = [...document.querySelectorAll<HTMLInputElement>(".varsheen-couple input")];
     expect([bride?.value, groom?.value]).toEqual(["Hằng", "Tuấn"]);
     type(groom!, "  ");
+    const auto = $<HTMLInputElement>(".newalbum-summary input[type=checkbox]")!;
+    expect([auto.checked, auto.parentElement?.textContent, createButton().textContent]).toEqual([
+      true,
+      "Lấy ảnh xong thì tự dàn trang và mở trình sửa",
+      "Tạo album, lấy ảnh và dàn trang",
+    ]);
+    act(() => auto.click());
+    expect(createButton().textContent).toBe("Tạo album và lấy ảnh từ Varsheen");
     await act(async () => createButton().click());
     expect(saved[0]?.vars).toEqual({ brideName: "Hằng" });
     expect(metrics.hits).toContainEqual(["album_created", { source: "varsheen" }]);
-    expect($("#photos")?.textContent).toBe("/album/id1/anh?varsheen=p7&lay=all&nguon=google_drive&dan=1");
+    expect($("#photos")?.textContent).toBe("/album/id1/anh?varsheen=p7&lay=all&nguon=google_drive");
   });
 });

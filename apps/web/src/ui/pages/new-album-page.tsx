@@ -19,6 +19,7 @@ import {
   SHAPES,
   sheetSummary,
   startChoice,
+  stepCm,
 } from "./new-album-model";
 import type { AlbumChoice } from "./new-album-model";
 import { CoupleNamesCard, useVarsheenSource, VarsheenSourceCard } from "../varsheen/source-cards";
@@ -55,6 +56,12 @@ function bleedName(preset: BleedPresetId): string {
       return unknown;
     }
   }
+}
+
+function createLabel(busy: boolean, partner: boolean, autoLayout: boolean): string {
+  if (busy) return t("Đang tạo…");
+  if (!partner) return t("Tiếp tục: chọn ảnh");
+  return autoLayout ? t("Tạo album, lấy ảnh và dàn trang") : t("Tạo album và lấy ảnh từ Varsheen");
 }
 
 const sizeText = (widthCm: number, heightCm: number) => `${fmtNumber(widthCm)} × ${fmtNumber(heightCm)} cm`;
@@ -142,17 +149,7 @@ export default function NewAlbumPage() {
               <>
                 <VarsheenSourceCard source={source} pick={pick} onPick={setPick} />
                 {partner ? (
-                  <>
-                    <CoupleNamesCard customerName={partner.customerName} names={names} onChange={setNames} />
-                    <label className="newalbum-card card varsheen-auto">
-                      <input
-                        type="checkbox"
-                        checked={autoLayout}
-                        onChange={(event) => setAutoLayout(event.target.checked)}
-                      />
-                      {t("Tự dàn trang sau khi lấy ảnh")}
-                    </label>
-                  </>
+                  <CoupleNamesCard customerName={partner.customerName} names={names} onChange={setNames} />
                 ) : null}
               </>
             ) : null}
@@ -280,6 +277,12 @@ export default function NewAlbumPage() {
               <dt>{t("Ở 300 DPI")}</dt>
               <dd data-testid="sheet-pixels">{summary.pixels}</dd>
             </dl>
+            {partner ? (
+              <label className="newalbum-auto">
+                <input type="checkbox" checked={autoLayout} onChange={(event) => setAutoLayout(event.target.checked)} />
+                {t("Lấy ảnh xong thì tự dàn trang và mở trình sửa")}
+              </label>
+            ) : null}
             {error ? <ErrorNote error={error} onClose={() => setError(null)} /> : null}
             <button
               type="button"
@@ -287,7 +290,7 @@ export default function NewAlbumPage() {
               disabled={busy || tooSmall}
               onClick={() => void create()}
             >
-              {busy ? t("Đang tạo…") : t("Tiếp tục: chọn ảnh")}
+              {createLabel(busy, partner !== null && partner !== undefined, autoLayout)}
             </button>
             <p className="hint">{t("Đổi kiểu in sau này vẫn được.")}</p>
           </aside>
@@ -298,8 +301,10 @@ export default function NewAlbumPage() {
 }
 
 /**
- * A custom size field. The text stays as typed while the field has the focus, so 12.5 or 45 can be typed digit
- * by digit; the size it gives is held to 5 to 80 cm at every key, and leaving the field shows that size.
+ * A custom size field. A text field rather than a number field: the browser's number field reads "7,5" by the
+ * system's number form and may take the comma for a thousands mark, while Vietnamese writes it as the decimal one.
+ * The text stays as typed while the field has the focus, so 12,5 or 45 can be typed digit by digit; the size it
+ * gives is held to 5 to 80 cm at every key, and leaving the field shows that size in the interface's number form.
  */
 function CmField(props: { id: string; label: string; value: number; onValue: (cm: number) => void }) {
   const [typed, setTyped] = useState<string | null>(null);
@@ -309,13 +314,19 @@ function CmField(props: { id: string; label: string; value: number; onValue: (cm
       <input
         id={props.id}
         className="input newalbum-number"
-        type="number"
-        min={10}
-        max={60}
-        value={typed ?? props.value}
+        type="text"
+        inputMode="decimal"
+        autoComplete="off"
+        value={typed ?? fmtNumber(props.value)}
         onChange={(event) => {
           setTyped(event.target.value);
           props.onValue(readCm(event.target.value));
+        }}
+        onKeyDown={(event) => {
+          if (event.key !== "ArrowUp" && event.key !== "ArrowDown") return;
+          event.preventDefault();
+          setTyped(null);
+          props.onValue(stepCm(props.value, event.key === "ArrowUp" ? 1 : -1));
         }}
         onBlur={() => setTyped(null)}
       />

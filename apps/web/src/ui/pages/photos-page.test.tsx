@@ -12,7 +12,7 @@ import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-const album: Album = {
+const EMPTY: Album = {
   schemaVersion: 1,
   id: "a1",
   ownerId: "me",
@@ -24,11 +24,14 @@ const album: Album = {
   updatedAt: 1,
 };
 
+let album: Album;
 let root: Root;
 let imported: string[];
 let picker: () => Promise<{ file: File }[] | null>;
+/** Each photo's import waits for this. */
+let importing: Promise<void>;
 
-async function mount() {
+async function mount(clientNotes = true) {
   const albums: AlbumRepository = {
     list: async () => [],
     get: async () => album,
@@ -43,6 +46,7 @@ async function mount() {
     pickPhotos: () => picker(),
     photosFromDrop: async () => [],
     importPhoto: async (file: File): Promise<PhotoRef> => {
+      await importing;
       imported.push(file.name);
       return { id: `id-${file.name}-${imported.length}`, width: 30, height: 20, takenAt: 1, name: file.name };
     },
@@ -59,7 +63,12 @@ async function mount() {
     notices: quietNotices(),
     metrics: recordingMetrics(),
   } as unknown as Services;
-  const session = { user: { id: "me", email: "me@x.test" }, lang: "vi" } as unknown as SessionState;
+  const session = {
+    user: { id: "me", email: "me@x.test" },
+    lang: "vi",
+    clientNotes,
+    setClientNotes: () => undefined,
+  } as unknown as SessionState;
   const host = document.createElement("div");
   document.body.append(host);
   root = createRoot(host);
@@ -98,6 +107,8 @@ const chooseButton = () =>
   [...document.querySelectorAll("button")].find((button) => button.textContent === "Chọn ảnh trên máy")!;
 
 beforeEach(() => {
+  album = EMPTY;
+  importing = Promise.resolve();
   imported = [];
   picker = async () => null;
 });
@@ -133,5 +144,71 @@ describe("choosing photos", () => {
     await act(async () => chooseButton().click());
     expect(opened).not.toHaveBeenCalled();
     expect(imported).toEqual(["b.jpg"]);
+  });
+});
+
+describe("photos the client acted on", () => {
+  const photo = (id: string, varsheen?: Partial<NonNullable<PhotoRef["varsheen"]>>): PhotoRef => ({
+    id,
+    name: `${id}.jpg`,
+    width: 3,
+    height: 2,
+    takenAt: 1,
+    ...(varsheen ? { varsheen: { photoId: id, liked: true, recommended: false, ...varsheen } } : {}),
+  });
+  const acted = () => ({
+    ...EMPTY,
+    photos: [photo("plain"), photo("noted", { comment: "Sáng hơn" }), photo("out", { liked: false, unpicked: true })],
+  });
+  const chips = () => [...document.querySelectorAll('[aria-label="Lọc ảnh"] button')] as HTMLButtonElement[];
+  const grid = () => [...document.querySelectorAll<HTMLElement>(".photo-open")].map((cell) => cell.dataset.photoId);
+
+  it("filters the grid by the chips and dims the unpicked photo", async () => {
+    album = acted();
+    await mount();
+    expect(chips().map((chip) => [chip.textContent, chip.getAttribute("aria-pressed")])).toEqual([
+      ["Tất cả", "true"],
+      ["Có góp ý (1)", "false"],
+      ["Khách bỏ chọn (1)", "false"],
+    ]);
+    await act(async () => chips()[2]!.click());
+    expect(grid()).toEqual(["out"]);
+    expect(document.querySelector(".photo-cell.unpicked .photo-open")?.getAttribute("data-photo-id")).toBe("out");
+    await act(async () => chips()[1]!.click());
+    expect(grid()).toEqual(["noted"]);
+    await act(async () => chips()[0]!.click());
+    expect(grid()).toEqual(["plain", "noted", "out"]);
+  });
+
+  it("hides the notes chip while client notes are off, and the whole filter when no photo was acted on", async () => {
+    album = acted();
+    await mount(false);
+    expect(chips().map((chip) => chip.textContent)).toEqual(["Tất cả", "Khách bỏ chọn (1)"]);
+    act(() => root.unmount());
+    album = { ...EMPTY, photos: [photo("plain")] };
+    await mount();
+    expect(chips()).toEqual([]);
+  });
+});
+
+describe("the drop zone", () => {
+  it("opens the client-picks dialog, and holds all its buttons while an import runs", async () => {
+    await mount();
+    const buttons = () => [...document.querySelectorAll<HTMLButtonElement>(".photos-drop button")];
+    expect(buttons().map((b) => [b.textContent, b.disabled])).toEqual([
+      ["Chọn ảnh trên máy", false],
+      ["Ảnh khách đã chọn (Varsheen)", false],
+      ["Thử với 16 ảnh mẫu", false],
+    ]);
+    await act(async () => buttons()[1]!.click());
+    expect(document.querySelector('[role="dialog"]')?.textContent).toContain("Nhập ảnh khách đã chọn");
+
+    let finish = () => undefined as void;
+    importing = new Promise((resolve) => (finish = resolve));
+    picker = async () => [{ file: new File(["x"], "c.jpg", { type: "image/jpeg" }) }];
+    await act(async () => chooseButton().click());
+    expect(buttons().map((b) => b.disabled)).toEqual([true, true, true]);
+    await act(async () => finish());
+    expect(imported).toEqual(["c.jpg"]);
   });
 });

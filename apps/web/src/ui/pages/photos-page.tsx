@@ -1,4 +1,4 @@
-import { addPhotos, type PickedPhoto } from "@quilmora/application";
+import type { PickedPhoto } from "@quilmora/application";
 import {
   applyPhotoAnalysis,
   emptyFrames,
@@ -14,16 +14,17 @@ import {
 } from "@quilmora/domain";
 import { getLang, t } from "@quilmora/i18n";
 import { SelectionImportDialog } from "../varsheen/selection-import-dialog";
-import { VarsheenPhotoMarks, varsheenPhotoNote } from "../varsheen/photo-marks";
-import { VarsheenHostNotes } from "../varsheen/varsheen-host";
+import { ClientNotesToggle, VarsheenPhotoMarks, varsheenPhotoNote } from "../varsheen/photo-marks";
+import { VarsheenHostNotes, type ArrivalLayout } from "../varsheen/varsheen-host";
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { useServices, useSession } from "../app-context";
 import { AlbumNotOpen } from "../album-missing";
 import { AlbumSteps } from "../album-steps";
+import { AnimatedIcon } from "../animated-icon";
 import { ConfirmDialog } from "../confirm-dialog";
 import { ErrorNote } from "../error-note";
-import { AutoLayout, Close, FillTemplateIcon, PhotoIcon, StarIcon, Upload } from "../icons";
+import { AutoLayout, Close, FillTemplateIcon, PhotoIcon, StarIcon, Upload, VarsheenImportIcon } from "../icons";
 import { AppHeader } from "../menu/menu-bar";
 import { PageMeta } from "../page-meta";
 import { useToast } from "../toast";
@@ -31,20 +32,27 @@ import { useAlbum } from "../use-album";
 import { PhotoThumb } from "../views/photo-thumb";
 import { PhotoViewer } from "../views/photo-viewer";
 import { autoLayoutProps, layOutWholeAlbum, STYLE_NAMES, styleLabel } from "../photos/auto-layout-run";
+import { AutoRunNote, type AutoRun } from "../photos/auto-run-note";
 import { MissingOriginalsBar } from "../photos/missing-originals-bar";
 import { SmartLayoutPanel } from "../photos/smart-layout-panel";
 import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { usePhotoAnalysis } from "../photos/use-photo-analysis";
-import { usePhotoImport } from "../photos/use-photo-import";
+import { addImported, usePhotoImport } from "../photos/use-photo-import";
 import { useSmartLayoutChoice } from "../photos/use-smart-layout-choice";
 import { YearbookPanel } from "../photos/yearbook-panel";
 import {
+  activeFilter,
+  filterChips,
   fillMessage,
+  filterPhotos,
   holdsContent,
   importErrorTone,
   MAX_PAGES,
   MIN_PAGES,
+  photoFilterCounts,
   photosPerSpread,
+  type PhotoFilter,
+  type PhotoFilterCounts,
 } from "../photos/photos-model";
 
 const PHOTO_TYPES = "image/jpeg,image/png,image/webp";
@@ -53,11 +61,16 @@ interface DropZoneProps {
   readonly empty: boolean;
   readonly busy: boolean;
   readonly onFiles: (entries: readonly (File | PickedPhoto)[]) => void;
+  /** Opens the client-picks dialog. */
+  readonly onPicks: () => void;
   readonly onSamples: () => void;
 }
 
-/** Drop, the photo picker (or the hidden file field where there is none) and, for an empty album, the samples. */
-function DropZone({ empty, busy, onFiles, onSamples }: DropZoneProps) {
+/**
+ * Drop, the photo picker (or the hidden file field where there is none), the client's picks and, for an empty
+ * album, the samples.
+ */
+function DropZone({ empty, busy, onFiles, onPicks, onSamples }: DropZoneProps) {
   const { pickPhotos, photosFromDrop } = useServices();
   const [dragging, setDragging] = useState(false);
   const field = useRef<HTMLInputElement>(null);
@@ -81,6 +94,7 @@ function DropZone({ empty, busy, onFiles, onSamples }: DropZoneProps) {
   };
 
   const chooseLabel = t("Chọn ảnh trên máy");
+  const picksLabel = t("Ảnh khách đã chọn (Varsheen)");
   return (
     <section
       className={["photos-drop card", empty ? "photos-drop-large" : "", dragging ? "dragging" : ""].join(" ").trim()}
@@ -101,6 +115,10 @@ function DropZone({ empty, busy, onFiles, onSamples }: DropZoneProps) {
               <PhotoIcon aria-hidden="true" size={20} />
               {chooseLabel}
             </button>
+            <button type="button" className="btn btn-lg" disabled={busy} onClick={onPicks}>
+              <VarsheenImportIcon aria-hidden="true" size={20} />
+              {picksLabel}
+            </button>
             <button type="button" className="btn btn-lg" disabled={busy} onClick={onSamples}>
               {t("Thử với 16 ảnh mẫu")}
             </button>
@@ -112,6 +130,10 @@ function DropZone({ empty, busy, onFiles, onSamples }: DropZoneProps) {
           <button type="button" className="btn" disabled={busy} onClick={() => void choose()}>
             <PhotoIcon aria-hidden="true" size={18} />
             {chooseLabel}
+          </button>
+          <button type="button" className="btn" disabled={busy} onClick={onPicks}>
+            <VarsheenImportIcon aria-hidden="true" size={18} />
+            {picksLabel}
           </button>
         </div>
       )}
@@ -145,9 +167,10 @@ const PhotoCell = memo(function PhotoCell({ photo, onOpen, onFavorite, onRemove 
   const { name } = photo;
   const { clientNotes } = useSession();
   const favourite = photo.favorite === true;
+  const unpicked = photo.varsheen?.unpicked === true;
   const starLabel = favourite ? t("Bỏ yêu thích ảnh {name}", { name }) : t("Đánh dấu yêu thích ảnh {name}", { name });
   return (
-    <li className="photo-cell">
+    <li className={unpicked ? "photo-cell unpicked" : "photo-cell"}>
       <button
         type="button"
         className="photo-open"
@@ -186,6 +209,43 @@ const PhotoCell = memo(function PhotoCell({ photo, onOpen, onFavorite, onRemove 
   );
 });
 
+interface PhotoFilterBarProps {
+  readonly filter: PhotoFilter;
+  readonly counts: PhotoFilterCounts;
+  readonly onFilter: (filter: PhotoFilter) => void;
+}
+
+/** Shown while some photo carries a client note or was unpicked by the client. */
+function PhotoFilterBar({ filter, counts, onFilter }: PhotoFilterBarProps) {
+  const { clientNotes } = useSession();
+  if (counts.notes === 0 && counts.out === 0) return null;
+  const chips = filterChips(counts, clientNotes);
+  const shown = activeFilter(filter, counts, clientNotes);
+  const chip = (value: PhotoFilter, label: string) => (
+    <button
+      type="button"
+      className={value === shown ? "style-chip on" : "style-chip"}
+      aria-pressed={value === shown}
+      onClick={() => onFilter(value)}
+    >
+      {label}
+    </button>
+  );
+  return (
+    <div className="photos-filter">
+      <div className="photos-filter-chips" role="group" aria-label={t("Lọc ảnh")}>
+        <span className="photos-filter-label" aria-hidden="true">
+          {t("Lọc ảnh")}
+        </span>
+        {chip("all", t("Tất cả"))}
+        {chips.notes ? chip("notes", t("Có góp ý ({n})", { n: counts.notes })) : null}
+        {chips.out ? chip("out", t("Khách bỏ chọn ({n})", { n: counts.out })) : null}
+      </div>
+      <ClientNotesToggle count={counts.notes} />
+    </div>
+  );
+}
+
 /** For albums whose layouts have empty photo frames: unused photos go into them by capture time. */
 function TemplateFillPanel({ album, onFill }: { album: Album; onFill: () => void }) {
   const frames = emptyFrames(album).length;
@@ -218,7 +278,7 @@ export default function PhotosPage() {
   const navigate = useNavigate();
   const { album, mutate, update, flush, latest, loadError } = useAlbum(albumId);
   const [toast, showToast] = useToast();
-  const imports = usePhotoImport((photos) => mutate((current) => addPhotos(current, photos)));
+  const imports = usePhotoImport((photos) => addImported(mutate, photos));
   const analysis = usePhotoAnalysis({
     photos: () => latest()?.photos,
     apply: (results) => mutate((current) => applyPhotoAnalysis(current, results)),
@@ -233,7 +293,12 @@ export default function PhotosPage() {
   const [confirm, setConfirm] = useState(false);
   const [preparing, setPreparing] = useState(false);
   const [picksOpen, setPicksOpen] = useState(false);
+  const [filter, setFilter] = useState<PhotoFilter>("all");
+  const [autoRun, setAutoRun] = useState<AutoRun>("idle");
+  const [downloading, setDownloading] = useState(false);
+  const { clientNotes } = useSession();
   const useCounts = useMemo(() => photoUseCounts(album), [album]);
+  const filterCounts = useMemo(() => photoFilterCounts(album?.photos ?? []), [album?.photos]);
 
   const lastShown = useRef<string | null>(null);
   useEffect(() => {
@@ -274,6 +339,15 @@ export default function PhotosPage() {
     void navigate(`/album/${current.id}`);
   };
 
+  const arrive = (layout: ArrivalLayout) => {
+    if (layout === "skip") {
+      setAutoRun("skipped");
+      return;
+    }
+    setAutoRun("running");
+    void layOut(undefined);
+  };
+
   const fill = () => {
     const current = latest();
     if (!current) return;
@@ -299,20 +373,21 @@ export default function PhotosPage() {
               empty={photoCount === 0}
               busy={importing}
               onFiles={(entries) => void imports.importFiles(entries)}
+              onPicks={() => setPicksOpen(true)}
               onSamples={() => void imports.importSamples()}
             />
             <VarsheenHostNotes
               album={album}
               apply={mutate}
               importFiles={imports.importFiles}
-              onAutoLayout={() => void layOut(undefined)}
-            />
-            <button type="button" className="btn-link" onClick={() => setPicksOpen(true)}>
-              {t("Nhập ảnh khách đã chọn")}
-            </button>
-            {importing ? (
+              onArrival={arrive}
+              onDownloading={setDownloading}
+            >
+              <AutoRunNote run={autoRun} />
+            </VarsheenHostNotes>
+            {importing && !downloading ? (
               <div className="photos-progress" role="status">
-                <Upload aria-hidden="true" size={18} className="ic" />
+                <AnimatedIcon name="import" />
                 <span>
                   {t("Đang nhập ảnh {done} trên {total}…", { done: imports.state.done, total: imports.state.total })}
                 </span>
@@ -346,8 +421,9 @@ export default function PhotosPage() {
                 {t("Bấm vào ảnh (hoặc Enter) để xem lớn.")}
               </p>
             ) : null}
+            <PhotoFilterBar filter={filter} counts={filterCounts} onFilter={setFilter} />
             <ul className="photo-grid">
-              {album.photos.map((photo) => (
+              {filterPhotos(album.photos, activeFilter(filter, filterCounts, clientNotes)).map((photo) => (
                 <PhotoCell
                   key={photo.id}
                   photo={photo}
@@ -412,7 +488,7 @@ export default function PhotosPage() {
                 disabled={photoCount === 0 || importing || preparing}
                 onClick={() => (holdsContent(album) ? setConfirm(true) : void layOut(pages))}
               >
-                <AutoLayout aria-hidden="true" size={20} />
+                {preparing ? <AnimatedIcon name="arrange" size={20} /> : <AutoLayout aria-hidden="true" size={20} />}
                 {preparing ? t("Đang xem kỹ ảnh…") : t("Tự dàn trang")}
               </button>
               <Link className="btn-link photos-skip" to={`/album/${album.id}`}>

@@ -9,6 +9,7 @@ import { LogoArt } from "../logo-art";
 import { PageMeta } from "../page-meta";
 import { BugReportLink } from "../reliability/bug-report-host";
 import { NoticeBell } from "../notices/notice-bell";
+import { PublicLinks } from "../menu/public-links";
 
 type Step = "email" | "code";
 
@@ -161,7 +162,7 @@ export function SignInPage() {
                 type="email"
                 name="email"
                 autoComplete="email"
-                placeholder="ban@studio.vn"
+                placeholder={t("ban@studio.vn")}
                 autoFocus
                 value={email}
                 onChange={(event) => setEmail(event.target.value)}
@@ -212,9 +213,9 @@ export function SignInPage() {
           )}
         </section>
         <BugReportLink />
-        <p className="signin-note">
-          {t("Đăng nhập nghĩa là bạn đồng ý với Điều khoản sử dụng và Chính sách quyền riêng tư của Quilmora.")}
-        </p>
+        <PublicLinks
+          note={t("Đăng nhập nghĩa là bạn đồng ý với Điều khoản sử dụng và Chính sách quyền riêng tư của Quilmora.")}
+        />
       </main>
     </div>
   );

@@ -1,7 +1,9 @@
 import { UnsupportedPhotoError, isUnsupportedPhoto } from "@quilmora/application";
-import type { PhotoRef } from "@quilmora/domain";
+import type { Album, PhotoRef } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
+import { photo, smallAlbum } from "../../../../../packages/application/src/testing/album-fixtures";
 import { SAMPLES_TAKEN_AT, runPhotoImport, sampleFiles } from "./photo-import";
+import { addImported } from "./use-photo-import";
 
 const ref = (name: string): PhotoRef => ({ id: `p_${name}`, width: 1, height: 1, takenAt: 0, name });
 const files = (n: number, name = (i: number) => `IMG_${i}.jpg`) =>
@@ -44,7 +46,7 @@ describe("runPhotoImport", () => {
       isUnsupportedPhoto,
       concurrency: 1,
       now: () => clock,
-      onBatch: (photos) => batches.push(photos.length),
+      onBatch: (photos) => void batches.push(photos.length),
     });
     expect(batches).toEqual([2, 2, 1]);
   });
@@ -82,6 +84,33 @@ describe("runPhotoImport", () => {
     expect(result.photos.map((p) => p.name)).toEqual(["fine.jpg"]);
     expect(result.failed.find((f) => f.name === "broken.jpg")?.error.code).toBe("QMR-202");
     expect(result.failed).toHaveLength(21);
+  });
+});
+
+describe("runPhotoImport into a nearly full album", () => {
+  it("refuses the 5,001st photo and names it, while a photo the album holds already goes in", async () => {
+    let album: Album = { ...smallAlbum(), photos: Array.from({ length: 4999 }, (_, i) => photo(`q${i}`)) };
+    const logged: string[] = [];
+    const result = await runPhotoImport(
+      [new File(["x"], "IMG_1.jpg"), new File(["x"], "IMG_2.jpg"), new File(["x"], "again.jpg")],
+      {
+        importPhoto: async (file) => (file.name === "again.jpg" ? photo("q7") : ref(file.name)),
+        isUnsupportedPhoto,
+        concurrency: 1,
+        now: () => 0,
+        onBatch: (photos) => addImported((edit) => void (album = edit(album)), photos),
+        log: (message) => logged.push(message),
+      },
+    );
+    expect(album.photos).toHaveLength(5000);
+    expect(album.photos.at(-1)!.name).toBe("IMG_1.jpg");
+    expect(result).toMatchObject({ done: 3, total: 3, imported: 2 });
+    expect(result.photos.map((p) => p.id)).toEqual(["p_IMG_1.jpg", "q7"]);
+    expect(result.errors.map(({ error }) => [error.code, error.detail])).toEqual([
+      ["QMR-203", "1 file: IMG_2.jpg · album đã đủ 5000 ảnh"],
+    ]);
+    expect(result.failed.map((f) => f.name)).toEqual(["IMG_2.jpg"]);
+    expect(logged).toEqual(["[QMR-203] IMG_2.jpg"]);
   });
 });
 

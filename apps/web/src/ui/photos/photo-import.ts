@@ -1,6 +1,6 @@
 // Many photos imported at once, handed to the screen in small batches, failures grouped by cause.
 import { AppError, toAppError, type PickedPhoto } from "@quilmora/application";
-import type { PhotoRef } from "@quilmora/domain";
+import { MAX_PHOTOS, type PhotoRef } from "@quilmora/domain";
 
 /** Photos reach the screen every 12 imports or 1.5 s. */
 export const IMPORT_BATCH = 12;
@@ -26,7 +26,8 @@ export interface ImportDeps {
   readonly isUnsupportedPhoto: (error: unknown) => boolean;
   readonly concurrency: number;
   readonly now: () => number;
-  readonly onBatch: (photos: PhotoRef[]) => void;
+  /** Gives back the photos of the batch that the album did not take: it holds at most 5,000. */
+  readonly onBatch: (photos: PhotoRef[]) => readonly PhotoRef[] | void;
   readonly onProgress?: (done: number, total: number) => void;
   readonly log?: (message: string) => void;
 }
@@ -53,7 +54,7 @@ export interface PhotoImportRun {
   readonly total: number;
   readonly errors: ImportErrorGroup[];
   readonly imported: number;
-  /** Every photo the run holds, added or already in the store with the same content, in arrival order. */
+  /** Every photo the album took or already held, added or already in the store with the same content, in arrival order. */
   readonly photos: readonly PhotoRef[];
   /** The files refused, each with its error. */
   readonly failed: readonly { readonly name: string; readonly error: AppError }[];
@@ -70,16 +71,25 @@ export async function runPhotoImport(
   const list = entries.map(picked);
   let cursor = 0;
   let done = 0;
-  let imported = 0;
-  let batch: PhotoRef[] = [];
-  const photos: PhotoRef[] = [];
+  let batch: { readonly ref: PhotoRef; readonly name: string }[] = [];
+  let photos: PhotoRef[] = [];
   let handedAt = deps.now();
   const failures: { error: AppError; name: string }[] = [];
   const handOver = () => {
-    const photos = batch;
+    const handed = batch;
     batch = [];
     handedAt = deps.now();
-    if (photos.length > 0) deps.onBatch(photos);
+    if (handed.length === 0) return;
+    const leftOut = new Set(deps.onBatch(handed.map(({ ref }) => ref)) ?? []);
+    if (leftOut.size === 0) return;
+    // Imported into the store, but not into an album that is full: refused like a file that failed.
+    for (const { ref, name } of handed) {
+      if (!leftOut.has(ref)) continue;
+      const error = new AppError("QMR-203", `${name} · album đã đủ ${MAX_PHOTOS} ảnh`);
+      (deps.log ?? console.warn)(`[${error.code}] ${name}`);
+      failures.push({ error, name });
+    }
+    photos = photos.filter((ref) => !leftOut.has(ref));
   };
   const loop = async () => {
     while (cursor < list.length) {
@@ -87,9 +97,8 @@ export async function runPhotoImport(
       try {
         // Awaited first: the batch current when the import ends takes the photo, not the one when it began.
         const ref = await deps.importPhoto(file, source);
-        batch.push(ref);
+        batch.push({ ref, name: file.name });
         photos.push(ref);
-        imported++;
         if (batch.length >= IMPORT_BATCH || deps.now() - handedAt > IMPORT_BATCH_MS) handOver();
       } catch (error) {
         const appError = deps.isUnsupportedPhoto(error)
@@ -108,7 +117,7 @@ export async function runPhotoImport(
     done,
     total: list.length,
     errors: grouped(failures),
-    imported,
+    imported: photos.length,
     photos,
     failed: failures.map(({ name, error }) => ({ name, error })),
   };

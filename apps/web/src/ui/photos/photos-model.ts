@@ -1,4 +1,4 @@
-import type { Album } from "@quilmora/domain";
+import { photoComment, type Album, type PhotoRef } from "@quilmora/domain";
 import type { Lang } from "@quilmora/i18n";
 import { t } from "@quilmora/i18n";
 import type { ImportErrorGroup } from "./photo-import";
@@ -36,4 +36,56 @@ export function fillMessage(filled: number, emptyLeft: number, unused: number): 
   ]
     .filter(Boolean)
     .join(" ");
+}
+
+/** The photo filter: every photo, those with a client note, or those the client unpicked. */
+export type PhotoFilter = "all" | "notes" | "out";
+
+export interface PhotoFilterCounts {
+  /** Photos carrying a client note. */
+  readonly notes: number;
+  /** Photos the client unpicked on the partner service. */
+  readonly out: number;
+}
+
+export function photoFilterCounts(photos: readonly PhotoRef[]): PhotoFilterCounts {
+  let notes = 0;
+  let out = 0;
+  for (const photo of photos) {
+    if (photoComment(photo) !== null) notes += 1;
+    if (photo.varsheen?.unpicked === true) out += 1;
+  }
+  return { notes, out };
+}
+
+/** Which chips the filter offers beside "all"; the filter itself shows only when one of them could. */
+export function filterChips(counts: PhotoFilterCounts, clientNotes: boolean): { notes: boolean; out: boolean } {
+  return { notes: clientNotes && counts.notes > 0, out: counts.out > 0 };
+}
+
+/**
+ * The filter in effect. A choice whose chip is gone (client notes switched off, the last unpicked photo picked
+ * again) counts as "all", so the grid never stays empty behind a chip the user can no longer see.
+ */
+export function activeFilter(filter: PhotoFilter, counts: PhotoFilterCounts, clientNotes: boolean): PhotoFilter {
+  const chips = filterChips(counts, clientNotes);
+  if (filter === "notes" && chips.notes) return "notes";
+  if (filter === "out" && chips.out) return "out";
+  return "all";
+}
+
+/** The grid's photos for a filter in effect, in album order. */
+export function filterPhotos(photos: readonly PhotoRef[], filter: PhotoFilter): readonly PhotoRef[] {
+  switch (filter) {
+    case "all":
+      return photos;
+    case "notes":
+      return photos.filter((photo) => photoComment(photo) !== null);
+    case "out":
+      return photos.filter((photo) => photo.varsheen?.unpicked === true);
+    default: {
+      const unknown: never = filter;
+      return unknown;
+    }
+  }
 }

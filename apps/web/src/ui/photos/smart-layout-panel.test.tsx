@@ -1,9 +1,11 @@
 // @vitest-environment jsdom
-import { AppError, type SmartLayoutChoice } from "@quilmora/application";
+import { AppError, SettingsService, type SmartLayoutChoice } from "@quilmora/application";
 import type { Album, PhotoRef } from "@quilmora/domain";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import type { Services } from "../../app/services";
+import { ServicesCtx } from "../app-context";
 import { type AnalysisProgress, SmartLayoutPanel } from "./smart-layout-panel";
 import { useSmartLayoutChoice } from "./use-smart-layout-choice";
 
@@ -14,7 +16,11 @@ function mount(node: React.ReactNode) {
   const host = document.createElement("div");
   document.body.append(host);
   root = createRoot(host);
-  act(() => root!.render(node));
+  // The progress line's animated icon reads the motion setting.
+  const settings = new SettingsService({ load: () => null, save: () => undefined });
+  act(() =>
+    root!.render(<ServicesCtx.Provider value={{ settings } as unknown as Services}>{node}</ServicesCtx.Provider>),
+  );
 }
 
 afterEach(() => {

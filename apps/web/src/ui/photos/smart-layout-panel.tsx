@@ -3,8 +3,9 @@ import type { AppError, SmartLayoutChoice } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { getLang, t } from "@quilmora/i18n";
 import { useMemo, type ReactNode } from "react";
+import { AnimatedIcon } from "../animated-icon";
 import { ErrorNote } from "../error-note";
-import { AutoLayout, ChaptersIcon, ColorIcon, SimilarIcon, type IconType } from "../icons";
+import { ChaptersIcon, ColorIcon, SimilarIcon, type IconType } from "../icons";
 import { chapterRanges } from "./chapter-range";
 
 /** What the panel reads of the photo analysis running in the background. */
@@ -87,7 +88,7 @@ export function SmartLayoutPanel({ album, pages, choice, onSave, analysis }: Sma
       <h3 id="smart-layout-title">{t("Máy xem kỹ ảnh")}</h3>
       {analysis.running && analysis.slow ? (
         <div className="smart-layout-progress" role="status">
-          <AutoLayout aria-hidden="true" size={18} className="ic" />
+          <AnimatedIcon name="arrange" />
           <span>{t("Đang xem kỹ ảnh {done} / {total}…", { done: analysis.done, total: analysis.total })}</span>
           <progress value={analysis.done} max={Math.max(1, analysis.total)} />
         </div>

@@ -1,5 +1,5 @@
-import type { PickedPhoto } from "@quilmora/application";
-import { countBucket, type PhotoRef } from "@quilmora/domain";
+import { addPhotos, photosLeftOut, type PickedPhoto } from "@quilmora/application";
+import { countBucket, type Album, type PhotoRef } from "@quilmora/domain";
 import { SAMPLE_PHOTOS } from "@quilmora/library";
 import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import { useServices } from "../app-context";
@@ -22,8 +22,25 @@ async function fetchBlob(url: string): Promise<Blob> {
   return reply.blob();
 }
 
-/** Imports many photos at once and hands the finished ones to `onImported` in batches. */
-export function usePhotoImport(onImported: (photos: PhotoRef[]) => void): UsePhotoImport {
+/**
+ * Adds a batch of imported photos with one edit, which applies at once to the newest album, and gives back those
+ * the album did not take because it was full.
+ */
+export function addImported(apply: (edit: (album: Album) => Album) => void, photos: readonly PhotoRef[]): PhotoRef[] {
+  let leftOut: PhotoRef[] = [];
+  apply((album) => {
+    const next = addPhotos(album, photos);
+    leftOut = photosLeftOut(next, photos);
+    return next;
+  });
+  return leftOut;
+}
+
+/**
+ * Imports many photos at once and hands the finished ones to `onImported` in batches; the photos it gives back
+ * were not taken by the album and count as refused.
+ */
+export function usePhotoImport(onImported: (photos: PhotoRef[]) => readonly PhotoRef[] | void): UsePhotoImport {
   const services = useServices();
   const [state, setState] = useState<ImportState>(IDLE_IMPORT);
   const latest = useRef(onImported);

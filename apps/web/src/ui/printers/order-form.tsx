@@ -2,6 +2,7 @@ import type { AppError, UploadedLink } from "@quilmora/application";
 import type { PhotographerProfile } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useId, useState, type ReactNode } from "react";
+import { AnimatedIcon, type AnimatedName } from "../animated-icon";
 import { ErrorNote } from "../error-note";
 import { FilePickButton } from "./file-pick-button";
 import { byteSizeText } from "./printer-texts";
@@ -83,10 +84,18 @@ function Field({ label, id, error, children }: { label: string; id: string; erro
   );
 }
 
-function ProgressLine({ text, value, onCancel }: { text: string; value: Progress; onCancel: () => void }) {
+interface ProgressLineProps {
+  readonly icon: AnimatedName;
+  readonly text: string;
+  readonly value: Progress;
+  readonly onCancel: () => void;
+}
+
+function ProgressLine({ icon, text, value, onCancel }: ProgressLineProps) {
   const shown = percent(value);
   return (
     <div className="printer-progress" role="status">
+      <AnimatedIcon name={icon} />
       <span>{text}</span>
       <progress max={100} value={shown} aria-label={text} />
       <span>{shown}%</span>
@@ -303,6 +312,7 @@ export function OrderForm(props: OrderFormProps) {
           ) : null}
           {exporting ? (
             <ProgressLine
+              icon="export"
               text={t("Đang xuất bản in: {done} / {total} tấm", {
                 done: Math.floor(exporting.done),
                 total: exporting.total,
@@ -313,6 +323,7 @@ export function OrderForm(props: OrderFormProps) {
           ) : null}
           {upload ? (
             <ProgressLine
+              icon="send"
               text={t("Đang tải lên {done} / {total}", {
                 done: byteSizeText(upload.done),
                 total: byteSizeText(upload.total),

@@ -36,6 +36,8 @@ export interface PrinterListProps {
   readonly onFilter: (filter: ListFilter) => void;
   readonly selected: string | null;
   readonly onSelect: (id: string) => void;
+  /** Inside the desktop shell, where no browser asks for the location. */
+  readonly desktop: boolean;
 }
 
 const productLabel = (id: string): string => {
@@ -102,7 +104,7 @@ interface RowProps {
 
 /** Step 1: where the photographer is, the filters, and the labs nearest first with the usual ones on top. */
 export function PrinterList(props: PrinterListProps) {
-  const { favorites, ranked, total, province, onProvince, geo, geoState, onLocate, filter, onFilter } = props;
+  const { favorites, ranked, total, province, onProvince, geo, geoState, onLocate, filter, onFilter, desktop } = props;
   const set = (part: Partial<ListFilter>) => onFilter({ ...filter, ...part });
   const rows = (items: readonly RankedPrinter[], favorite: boolean) => (
     <ul className="printer-rows">
@@ -149,7 +151,9 @@ export function PrinterList(props: PrinterListProps) {
       </div>
       {geoState === "denied" ? (
         <p className="form-error" role="status">
-          {t("Trình duyệt chưa cho lấy vị trí. Bạn chọn tỉnh, thành ở ô trên.")}
+          {desktop
+            ? t("Chưa lấy được vị trí của máy. Bạn chọn tỉnh, thành ở ô trên.")
+            : t("Trình duyệt chưa cho lấy vị trí. Bạn chọn tỉnh, thành ở ô trên.")}
         </p>
       ) : null}
       <fieldset className="printer-filters">

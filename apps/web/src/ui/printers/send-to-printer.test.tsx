@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import {
+  SettingsService,
   ExportCancelled,
   type FileUploader,
   type NamedFileData,
@@ -97,6 +98,7 @@ async function show(setup: Setup) {
     printPresets: { load: () => [], save: () => undefined },
     id: () => "new-id",
     metrics: recordingMetrics(),
+    settings: new SettingsService({ load: () => null, save: () => undefined }),
   } as unknown as Services;
   const session = { user: { id: "u1", email: "hoa@studio.vn" } } as unknown as SessionState;
   host = document.createElement("div");

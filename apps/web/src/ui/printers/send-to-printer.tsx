@@ -355,6 +355,7 @@ export function SendToPrinter({ album, printOptions, onGoExport }: SendToPrinter
             onFilter={setFilter}
             selected={selected}
             onSelect={(id) => choose(id, true)}
+            desktop={services.isDesktop}
           />
         )}
       </div>

@@ -1,6 +1,7 @@
 import { KEEP_LIMITS, type AutoBackupMode } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import "../data-safety/data-safety.css";
+import { useServices } from "../app-context";
 import { useAutoBackup, type AutoBackupResult } from "../data-safety/use-auto-backup";
 import { BackupIcon } from "../icons";
 
@@ -25,6 +26,7 @@ export function autoBackupResultText(result: AutoBackupResult): string {
 /** The only place where the automatic backup into a folder is set up; the album list only runs it. */
 export function AutoBackupCard() {
   const backup = useAutoBackup();
+  const { isDesktop } = useServices();
   const { supported, prefs, status, busy, result } = backup;
   const on = prefs.enabled && status !== null;
   const keepChoices = KEEP_CHOICES.includes(prefs.keep)
@@ -42,10 +44,15 @@ export function AutoBackupCard() {
     body = (
       <>
         <p>
-          {t(
-            "Album chỉ nằm trong trình duyệt này. Chọn một thư mục (ổ cứng ngoài, thư mục Google Drive hay OneDrive trên máy): mỗi ngày Quilmora tự ghi bản sao lưu các album có thay đổi, giữ {n} bản gần nhất.",
-            { n: prefs.keep },
-          )}
+          {isDesktop
+            ? t(
+                "Album chỉ nằm trên máy này. Chọn một thư mục (ổ cứng ngoài, thư mục Google Drive hay OneDrive trên máy): mỗi ngày Quilmora tự ghi bản sao lưu các album có thay đổi, giữ {n} bản gần nhất.",
+                { n: prefs.keep },
+              )
+            : t(
+                "Album chỉ nằm trong trình duyệt này. Chọn một thư mục (ổ cứng ngoài, thư mục Google Drive hay OneDrive trên máy): mỗi ngày Quilmora tự ghi bản sao lưu các album có thay đổi, giữ {n} bản gần nhất.",
+                { n: prefs.keep },
+              )}
         </p>
         <button type="button" className="btn btn-small" onClick={() => void backup.choose()}>
           {t("Chọn thư mục sao lưu")}
@@ -55,7 +62,11 @@ export function AutoBackupCard() {
   } else if (status.permission !== "granted") {
     body = (
       <>
-        <p>{t('Trình duyệt cần bạn cho phép lại để ghi vào thư mục "{name}".', { name: status.name })}</p>
+        <p>
+          {isDesktop
+            ? t('Quilmora cần bạn cho phép lại để ghi vào thư mục "{name}".', { name: status.name })
+            : t('Trình duyệt cần bạn cho phép lại để ghi vào thư mục "{name}".', { name: status.name })}
+        </p>
         <button type="button" className="btn btn-small btn-danger" onClick={() => void backup.allow()}>
           {t("Cho phép và sao lưu")}
         </button>

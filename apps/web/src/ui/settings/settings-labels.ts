@@ -4,7 +4,8 @@ import { t } from "@quilmora/i18n";
 /** The words of one setting; each function reads the text at call time, in the current language. */
 export interface SettingLabel {
   readonly label: () => string;
-  readonly description: () => string;
+  /** Inside the desktop shell a few descriptions drop what only a browser does. */
+  readonly description: (desktop: boolean) => string;
   /** For choices: the name of each value, keyed by the value written as text. */
   readonly choices?: () => Readonly<Record<string, string>>;
 }
@@ -77,7 +78,10 @@ export const SETTING_LABELS: Readonly<Record<SettingKey, SettingLabel>> = {
   },
   "export.destination": {
     label: () => t("Nơi lưu mở sẵn"),
-    description: () => t("Lưu về thư mục Tải về của trình duyệt, hay ghi từng tấm vào thư mục bạn chọn."),
+    description: (desktop) =>
+      desktop
+        ? t("Lưu về thư mục Tải về, hay ghi từng tấm vào thư mục bạn chọn.")
+        : t("Lưu về thư mục Tải về của trình duyệt, hay ghi từng tấm vào thư mục bạn chọn."),
     choices: () => ({ download: t("Tải về"), folder: t("Thư mục tôi chọn") }),
   },
   "export.openFolderWhenDone": {

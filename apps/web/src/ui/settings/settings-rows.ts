@@ -143,7 +143,7 @@ export function buildRows(isDesktop: boolean): SettingRowInfo[] {
       def,
       group: def.group,
       label: SETTING_LABELS[def.key].label(),
-      description: SETTING_LABELS[def.key].description(),
+      description: SETTING_LABELS[def.key].description(isDesktop),
     }))
     .sort((a, b) => GROUP_ORDER.indexOf(a.group) - GROUP_ORDER.indexOf(b.group) || a.def.order - b.def.order);
 }

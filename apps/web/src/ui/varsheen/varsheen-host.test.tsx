@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
-import { addPhotos, type VarsheenPhotosResult } from "@quilmora/application";
+import { addPhotos, type VarsheenImportResult, type VarsheenPhotosResult } from "@quilmora/application";
 import type { Album, PhotoRef, VarsheenPhoto } from "@quilmora/domain";
 import { useEffect, useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { click, fakeGateway, mount, partnerPhoto, settle, type Mounted } from "./fakes.testing";
-import { VarsheenHostNotes } from "./varsheen-host";
+import { arrivalLayout, readArrival, VarsheenHostNotes, type ArrivalLayout } from "./varsheen-host";
 
 let mounted: Mounted | null = null;
 afterEach(() => {
@@ -42,7 +42,7 @@ const ref = (name: string, patch: Partial<PhotoRef> = {}): PhotoRef => ({
 /** The host's album with the edits the notes make; `shown` exposes it to the test. */
 let shown: Album;
 
-function Host({ start, onAutoLayout }: { start: Album; onAutoLayout?: () => void }) {
+function Host({ start, onArrival }: { start: Album; onArrival?: (layout: ArrivalLayout) => void }) {
   const [current, setCurrent] = useState(start);
   useEffect(() => {
     shown = current;
@@ -57,12 +57,17 @@ function Host({ start, onAutoLayout }: { start: Album; onAutoLayout?: () => void
         setCurrent((value) => addPhotos(value, photos));
         return { photos, failed: [] };
       }}
-      {...(onAutoLayout ? { onAutoLayout } : {})}
+      {...(onArrival ? { onArrival } : {})}
     />
   );
 }
 
-async function host(start: Album, photos: readonly VarsheenPhoto[], path = "/album/a1/anh", onAutoLayout?: () => void) {
+async function host(
+  start: Album,
+  photos: readonly VarsheenPhoto[],
+  path = "/album/a1/anh",
+  onArrival?: (layout: ArrivalLayout) => void,
+) {
   const { gateway, answers } = fakeGateway({ photos: { ok: true, photos } as VarsheenPhotosResult });
   const downloads: string[] = [];
   const services = {
@@ -75,7 +80,7 @@ async function host(start: Album, photos: readonly VarsheenPhoto[], path = "/alb
     },
     clock: { now: () => NOW },
   };
-  mounted = await mount(<Host start={start} {...(onAutoLayout ? { onAutoLayout } : {})} />, services, { path });
+  mounted = await mount(<Host start={start} {...(onArrival ? { onArrival } : {})} />, services, { path });
   await settle();
   return { gateway, answers, downloads };
 }
@@ -97,7 +102,7 @@ describe("arrival from the new-album page", () => {
     ]);
     expect(shown.varsheen).toEqual({ albumId: "p7", pick: "all", source: "tunnel", linkedAt: NOW, syncedAt: NOW });
     expect(mounted!.text()).toContain("Đã lấy 2 ảnh từ Varsheen. (2 bản gốc)");
-    expect(layOut).toHaveBeenCalledOnce();
+    expect(layOut.mock.calls).toEqual([["run"]]);
   });
 
   it("does not lay out when a photo had no address, and names the fix", async () => {
@@ -106,7 +111,7 @@ describe("arrival from the new-album page", () => {
     await host(album(), photos, "/album/a1/anh?varsheen=p7&dan=1", layOut);
     expect(shown.photos).toHaveLength(1);
     expect(mounted!.text()).toContain("1 ảnh chưa lấy được: thư mục Google Drive chưa chia sẻ công khai");
-    expect(layOut).not.toHaveBeenCalled();
+    expect(layOut.mock.calls).toEqual([["skip"]]);
   });
 
   it("keeps a photo of the user's that only shares a name out of the link", async () => {
@@ -116,6 +121,30 @@ describe("arrival from the new-album page", () => {
       ["mine", undefined],
       ["ph-IMG_1.jpg", "IMG_1"],
     ]);
+  });
+});
+
+describe("the layout an arrival asks for", () => {
+  /** An import's outcome with only what the decision reads; `failed` and `unreachable` are counts of names. */
+  const result = ({ downloaded = 3, cancelled = false, failed = 0, unreachable = 0 } = {}) =>
+    ({
+      ok: true,
+      downloaded,
+      cancelled,
+      failed: Array.from({ length: failed }, (_, i) => ({ name: `f${i}.jpg` })),
+      unreachable: Array.from({ length: unreachable }, (_, i) => `u${i}.jpg`),
+    }) as unknown as VarsheenImportResult;
+
+  it.each([
+    ["a whole download", "dan=1", result(), "run"],
+    ["a stopped download", "dan=1", result({ cancelled: true }), "skip"],
+    ["a download with a failed photo", "dan=1", result({ failed: 1 }), "skip"],
+    ["a download with a photo without address", "dan=1", result({ unreachable: 1 }), "skip"],
+    ["a download that fetched nothing", "dan=1", result({ downloaded: 0, unreachable: 2 }), null],
+    ["a failed listing", "dan=1", { ok: false, reason: "network" } as VarsheenImportResult, null],
+    ["no layout asked for", "dan=0", result(), null],
+  ])("%s with %s: %s", (_, dan, r, layout) => {
+    expect(arrivalLayout(readArrival(`?varsheen=p7&${dan}`)!, r)).toBe(layout);
   });
 });
 

@@ -1,6 +1,6 @@
 import type { VarsheenBatchOutcome, VarsheenImportResult, VarsheenRun } from "@quilmora/application";
 import type { Album, VarsheenPick, VarsheenSource } from "@quilmora/domain";
-import { useEffect, useLayoutEffect, useRef } from "react";
+import { useEffect, useLayoutEffect, useRef, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { VarsheenImportStatus } from "./import-status";
 import { VarsheenSyncNote } from "./photo-marks";
@@ -26,9 +26,16 @@ export function readArrival(search: string): VarsheenArrival | null {
   return { run: { albumId, pick, ...(source ? { source } : {}) }, autoLayout: query.get("dan") === "1" };
 }
 
-/** Only a whole import is laid out: a stop, a failure or a photo without address leaves the user to decide. */
-export function importComplete(r: VarsheenImportResult): boolean {
-  return r.ok && r.downloaded > 0 && !r.cancelled && r.failed.length === 0 && r.unreachable.length === 0;
+/** What an arrival's automatic layout does once its download ends: lay out, or leave it to the user. */
+export type ArrivalLayout = "run" | "skip";
+
+/**
+ * Nothing when no layout was asked for or nothing came in. Only a whole download is laid out: a stop, a failure
+ * or a photo without address leaves the user to decide.
+ */
+export function arrivalLayout(arrival: VarsheenArrival, r: VarsheenImportResult): ArrivalLayout | null {
+  if (!arrival.autoLayout || !r.ok || r.downloaded === 0) return null;
+  return r.cancelled || r.failed.length > 0 || r.unreachable.length > 0 ? "skip" : "run";
 }
 
 export interface VarsheenHostProps {
@@ -36,25 +43,41 @@ export interface VarsheenHostProps {
   readonly apply: ApplyAlbumEdit;
   /** The host's ordinary import: content already in the album is found, not doubled. */
   readonly importFiles: (files: readonly File[]) => Promise<VarsheenBatchOutcome>;
-  /** The photos page: imports once from the address keys, and lays out after a complete import. */
-  readonly onAutoLayout?: () => void;
+  /** The photos page: imports once from the address keys, and hears whether to lay out once it ends. */
+  readonly onArrival?: (layout: ArrivalLayout) => void;
+  /** Hears whether a partner download is under way. */
+  readonly onDownloading?: (downloading: boolean) => void;
+  /** Shown between the download status and the sync note. */
+  readonly children?: ReactNode;
 }
 
 /** The import and sync notes of a screen that shows an album's photos (the photos page, the editor's tray). */
-export function VarsheenHostNotes({ album, apply, importFiles, onAutoLayout }: VarsheenHostProps) {
+export function VarsheenHostNotes({
+  album,
+  apply,
+  importFiles,
+  onArrival,
+  onDownloading,
+  children,
+}: VarsheenHostProps) {
   const sync = useVarsheenSync(album, apply);
   const imports = useVarsheenImport(importFiles, sync.onLinked);
   const location = useLocation();
   const navigate = useNavigate();
   const arrived = useRef(false);
-  const layOut = useRef(onAutoLayout);
+  const listeners = useRef({ onArrival, onDownloading });
   useLayoutEffect(() => {
-    layOut.current = onAutoLayout;
+    listeners.current = { onArrival, onDownloading };
   });
   const { start } = imports;
+  const downloading = imports.progress !== null;
 
   useEffect(() => {
-    if (!layOut.current || arrived.current) return;
+    listeners.current.onDownloading?.(downloading);
+  }, [downloading]);
+
+  useEffect(() => {
+    if (!listeners.current.onArrival || arrived.current) return;
     const arrival = readArrival(location.search);
     if (!arrival) return;
     arrived.current = true;
@@ -64,7 +87,8 @@ export function VarsheenHostNotes({ album, apply, importFiles, onAutoLayout }: V
     const query = rest.toString();
     void navigate({ pathname: location.pathname, search: query ? `?${query}` : "" }, { replace: true });
     void start(arrival.run).then((r) => {
-      if (arrival.autoLayout && importComplete(r)) layOut.current?.();
+      const layout = arrivalLayout(arrival, r);
+      if (layout) listeners.current.onArrival?.(layout);
     });
   }, [location, navigate, start]);
 
@@ -82,7 +106,8 @@ export function VarsheenHostNotes({ album, apply, importFiles, onAutoLayout }: V
         onRun={(run) => void start(run)}
         onDismiss={imports.dismiss}
       />
-      <VarsheenSyncNote changes={sync.changes} busy={imports.progress !== null} onAdd={addNew} onClose={sync.dismiss} />
+      {children}
+      <VarsheenSyncNote changes={sync.changes} busy={downloading} onAdd={addNew} onClose={sync.dismiss} />
     </>
   );
 }

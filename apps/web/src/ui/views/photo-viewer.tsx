@@ -1,11 +1,11 @@
-import type { PhotoRef } from "@quilmora/domain";
+import { photoComment, type PhotoRef } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import type { Source } from "@quilmora/renderer";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
-import { useServices } from "../app-context";
+import { useServices, useSession } from "../app-context";
 import { trapTab } from "../focus-trap";
-import { Close, Next, Prev, StarIcon } from "../icons";
+import { ClientNoteIcon, Close, Next, Prev, StarIcon, UnpickedIcon } from "../icons";
 import { pixelRatio } from "./pixel-ratio";
 import { SimilarStrip } from "./similar-strip";
 
@@ -96,6 +96,7 @@ function ViewerPhoto({ photo }: { photo: PhotoRef }) {
 /** The large view: photo by photo with the keyboard, favourites marked on the way. */
 export function PhotoViewer({ photos, startId, usedCount, onToggleFavorite, onClose }: PhotoViewerProps) {
   const { images } = useServices();
+  const { clientNotes } = useSession();
   const root = useRef<HTMLDivElement>(null);
   const [at, setAt] = useState(() => ({
     id: startId,
@@ -207,6 +208,7 @@ export function PhotoViewer({ photos, startId, usedCount, onToggleFavorite, onCl
   if (!photo) return null;
   const favourite = photo.favorite === true;
   const uses = usedCount?.get(photo.id) ?? 0;
+  const comment = clientNotes ? photoComment(photo) : null;
   const position = t("Ảnh {i} / {n}", { i: index + 1, n: photos.length });
   return createPortal(
     <div className="viewer" ref={root} tabIndex={-1} role="dialog" aria-modal="true" aria-label={photo.name}>
@@ -225,6 +227,18 @@ export function PhotoViewer({ photos, startId, usedCount, onToggleFavorite, onCl
           {usedCount ? (
             <span className="viewer-fact">{uses > 0 ? t("Đã dùng {n} lần", { n: uses }) : t("Chưa dùng")}</span>
           ) : null}
+          {photo.varsheen?.unpicked === true ? (
+            <span className="viewer-fact viewer-unpicked">
+              <UnpickedIcon aria-hidden="true" size={14} className="ic" />
+              {t("Khách đã bỏ chọn")}
+            </span>
+          ) : null}
+          {comment === null ? null : (
+            <span className="viewer-fact viewer-comment" title={comment}>
+              <ClientNoteIcon aria-hidden="true" size={14} className="ic" />
+              {t("Khách góp ý:")} {comment}
+            </span>
+          )}
         </div>
         <button
           type="button"

@@ -4,7 +4,7 @@ import { act, useState } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
-import { ServicesCtx } from "../app-context";
+import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import { PhotoThumb } from "./photo-thumb";
 import { PhotoViewer } from "./photo-viewer";
 
@@ -39,12 +39,19 @@ let images: ReturnType<typeof fakeImages>;
 /** Canvas drawings by the canvas's accessible name or index. */
 let drawings: HTMLCanvasElement[];
 
-function mount(node: React.ReactNode) {
+function mount(node: React.ReactNode, clientNotes = true) {
   const services = { images, ensureFonts: async () => undefined } as unknown as Services;
+  const session = { clientNotes } as SessionState;
   const host = document.createElement("div");
   document.body.append(host);
   root = createRoot(host);
-  act(() => root.render(<ServicesCtx.Provider value={services}>{node}</ServicesCtx.Provider>));
+  act(() =>
+    root.render(
+      <ServicesCtx.Provider value={services}>
+        <SessionCtx.Provider value={session}>{node}</SessionCtx.Provider>
+      </ServicesCtx.Provider>,
+    ),
+  );
 }
 
 beforeEach(() => {
@@ -201,6 +208,29 @@ describe("PhotoViewer", () => {
     expect(position()).toBe("Ảnh 1 / 2");
     act(() => hostSet([]));
     expect(closed).toEqual(["p1"]);
+  });
+
+  it.each([
+    ["a photo the client left alone", {}, true, ["Ảnh 1 / 1"]],
+    [
+      "an unpicked photo with a note, client notes on",
+      { varsheen: { photoId: "v1", liked: false, recommended: false, unpicked: true, comment: "Sáng hơn" } },
+      true,
+      ["Ảnh 1 / 1", "Khách đã bỏ chọn", "Khách góp ý: Sáng hơn"],
+    ],
+    [
+      "a photo with a note, client notes off",
+      { varsheen: { photoId: "v1", liked: true, recommended: false, comment: "Sáng hơn" } },
+      false,
+      ["Ảnh 1 / 1"],
+    ],
+  ] as const)("shows the partner facts of %s", (_, extra, notes, facts) => {
+    mount(
+      <PhotoViewer photos={[photo("p1", extra)]} startId="p1" onToggleFavorite={() => {}} onClose={() => {}} />,
+      notes,
+    );
+    const shown = [...viewer().querySelectorAll(".viewer-fact")].map((fact) => fact.textContent);
+    expect(shown).toEqual(facts);
   });
 
   it("asks the cache for the neighbours at 1600 pixels and holds the page still while open", () => {

@@ -72,7 +72,7 @@ export interface EditorActions {
   /** A short message at the bottom of the screen. */
   notify(message: string): void;
 
-  /** Page-local: the full-screen view that is open, and opening or closing it; absent where none can open. */
+  /** The full-screen view that is open, and opening (which leaves cover mode) or closing it; absent where none can. */
   readonly view?: EditorView | null;
   readonly setView?: (view: EditorView | null) => void;
   /** Page-local: asks the spread removal to remove or clear a spread; absent where the page holds none. */

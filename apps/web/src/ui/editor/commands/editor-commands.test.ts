@@ -5,7 +5,7 @@ import { buildMenus, type AppMenuInput } from "../../menu/menu-model";
 import { editorMenus } from "../menu/editor-menu-bar";
 import { shownCommands } from "./command-search";
 import { editorCommands, spreadFromParam, ZOOMS } from "./editor-commands";
-import { FakeEditor, onFirstPane, testAlbum } from "./fake-editor";
+import { FakeEditor, FakePageEditor, onFirstPane, testAlbum } from "./fake-editor";
 import { fromEditorCommands, fromMenus } from "./palette-commands";
 
 afterEach(() => setLang("vi"));
@@ -39,7 +39,7 @@ function appMenus(editor: FakeEditor, email = "lan@studio.test") {
 }
 
 /** The whole list the search ranks: the editor's commands, then the menu bar's entries. */
-function catalogue(editor = new FakeEditor()) {
+function catalogue(editor: FakeEditor = new FakePageEditor()) {
   return [...fromEditorCommands(editorCommands(editor, context()), false), ...fromMenus(appMenus(editor))];
 }
 
@@ -51,6 +51,10 @@ describe("command search over the editor's catalogue", () => {
     ["hoan tac", "Hoàn tác"],
     ["phim tat", "Phím tắt"],
     ["lat toi", "Mặt sau"],
+    ["bia", "Sửa bìa album"],
+    ["nhu sach", "Xem như sách"],
+    ["xuat", "Xuất file"],
+    ["pdf", "Xuất file"],
   ])("%s lists %s first", (query, first) => {
     expect(shownCommands(catalogue(), query, [])[0]?.name).toBe(first);
   });
@@ -176,6 +180,62 @@ describe("editor commands", () => {
     byId(editor).get("binding-sheet")!.run();
     expect(editor.book.spec.binding).toBe("sheet");
     expect(byId(editor).get("binding-sheet")!.disabled).toBe(true);
+  });
+});
+
+describe("editor commands in cover mode", () => {
+  /** On the cover of a three-spread album whose last spread was being edited. */
+  function onCover() {
+    const went: string[] = [];
+    const editor = new FakePageEditor();
+    editor.setSpreadIndex(2);
+    editor.cover.openCover();
+    const commands = new Map(
+      editorCommands(editor, { ...context(), go: (path) => void went.push(path) }).map((c) => [c.id, c]),
+    );
+    return { editor, went, command: (id: string) => commands.get(id)! };
+  }
+
+  it.each([
+    ["spread-prev", true],
+    ["spread-next", false],
+    ["spread-add", true],
+    ["spread-remove", true],
+    ["cover", false],
+    ["overview", false],
+    ["flip", false],
+    ["export", false],
+  ])("%s is disabled: %s", (id, disabled) => {
+    expect(onCover().command(id).disabled).toBe(disabled);
+  });
+
+  it.each([
+    ["spread-next opens the first spread", "spread-next", { spreadIndex: 0, view: null }],
+    ["cover goes back to the inner pages", "cover", { spreadIndex: 2, view: null }],
+    ["flip opens the book at the spread being edited", "flip", { spreadIndex: 2, view: { kind: "flip", from: 2 } }],
+    ["overview opens the whole album", "overview", { spreadIndex: 2, view: { kind: "overview" } }],
+  ])("%s and leaves cover mode", (_, id, after) => {
+    const { editor, command } = onCover();
+    command(id).run();
+    expect({ spreadIndex: editor.spreadIndex, view: editor.view }).toEqual(after);
+    expect(editor.cover.on).toBe(false);
+    expect(editor.past).toHaveLength(0);
+  });
+
+  it('names the cover command by the mode: "Về các trang ruột" on the cover, "Sửa bìa album" off it', () => {
+    const { editor, command } = onCover();
+    expect(command("cover").name).toBe("Về các trang ruột");
+    command("cover").run();
+    const off = editorCommands(editor, context()).find((c) => c.id === "cover")!;
+    expect(off.name).toBe("Sửa bìa album");
+    off.run();
+    expect(editor.cover.on).toBe(true);
+  });
+
+  it("export leaves for the album's export page", () => {
+    const { went, command } = onCover();
+    command("export").run();
+    expect(went).toEqual(["/album/a1/xuat"]);
   });
 });
 

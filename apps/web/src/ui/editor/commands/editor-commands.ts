@@ -50,8 +50,10 @@ function withBinding(album: Album, binding: Binding): Album {
  * buttons and the command search both run these, so a button and its search row never disagree.
  */
 export function editorCommands(editor: EditorActions, { go, newId, styles }: CommandContext): EditorCommand[] {
-  const { book, selection, selected, spreadIndex, zoom } = editor;
+  const { book, selection, selected, spreadIndex, zoom, cover, setView } = editor;
+  // Spread counts and indexes come from the real album, also while the cover is edited.
   const spreadCount = book?.spreads.length ?? 0;
+  const coverOn = cover?.on ?? false;
   const nothingSelected = selection === null || selected === null;
   const tools = t("Công cụ");
   const item = t("Vật đang chọn");
@@ -172,7 +174,7 @@ export function editorCommands(editor: EditorActions, { go, newId, styles }: Com
       group: pages,
       name: t("Mặt trước"),
       keywords: t("trang trước, lật lui"),
-      disabled: spreadIndex <= 0,
+      disabled: coverOn || spreadIndex <= 0,
       run: () => editor.setSpreadIndex(spreadIndex - 1),
     },
     {
@@ -180,15 +182,16 @@ export function editorCommands(editor: EditorActions, { go, newId, styles }: Com
       group: pages,
       name: t("Mặt sau"),
       keywords: t("trang sau, lật tới"),
-      disabled: spreadIndex >= spreadCount - 1,
-      run: () => editor.setSpreadIndex(spreadIndex + 1),
+      // From the cover the next spread is the first.
+      disabled: !coverOn && spreadIndex >= spreadCount - 1,
+      run: () => editor.setSpreadIndex(coverOn ? 0 : spreadIndex + 1),
     },
     {
       id: "spread-add",
       group: pages,
       name: t("Thêm mặt trống"),
       keywords: t("thêm trang"),
-      disabled: false,
+      disabled: coverOn,
       run: addBlankSpread,
     },
     ...(editor.requestRemoval
@@ -198,7 +201,7 @@ export function editorCommands(editor: EditorActions, { go, newId, styles }: Com
             group: pages,
             name: t("Xoá mặt này"),
             keywords: t("xoá trang"),
-            disabled: spreadCount <= 1,
+            disabled: coverOn || spreadCount <= 1,
             run: () => {
               const id = book?.spreads[spreadIndex]?.id;
               if (id) editor.requestRemoval?.("remove", id);
@@ -206,7 +209,19 @@ export function editorCommands(editor: EditorActions, { go, newId, styles }: Com
           },
         ]
       : []),
-    ...(editor.setView
+    ...(cover
+      ? [
+          {
+            id: "cover",
+            group: pages,
+            name: coverOn ? t("Về các trang ruột") : t("Sửa bìa album"),
+            keywords: t("bìa trước, gáy, bìa sau"),
+            disabled: false,
+            run: coverOn ? cover.closeCover : cover.openCover,
+          },
+        ]
+      : []),
+    ...(setView
       ? [
           {
             id: "overview",
@@ -214,7 +229,15 @@ export function editorCommands(editor: EditorActions, { go, newId, styles }: Com
             name: t("Xem cả cuốn"),
             keywords: t("đổi thứ tự mặt"),
             disabled: false,
-            run: () => editor.setView?.({ kind: "overview" }),
+            run: () => setView({ kind: "overview" }),
+          },
+          {
+            id: "flip",
+            group: view,
+            name: t("Xem như sách"),
+            keywords: t("lật từng trang"),
+            disabled: false,
+            run: () => setView({ kind: "flip", from: spreadIndex }),
           },
         ]
       : []),
@@ -305,6 +328,16 @@ export function editorCommands(editor: EditorActions, { go, newId, styles }: Com
       disabled: false,
       run: () => {
         if (book) go(`/album/${book.id}/anh`);
+      },
+    },
+    {
+      id: "export",
+      group: "Album",
+      name: t("Xuất file"),
+      keywords: t("in, PDF, JPG"),
+      disabled: false,
+      run: () => {
+        if (book) go(`/album/${book.id}/xuat`);
       },
     },
   ];

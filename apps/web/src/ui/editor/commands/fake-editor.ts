@@ -1,7 +1,9 @@
 import { findElement, newBox, newPhoto } from "@quilmora/domain";
 import type { Album, Element, ElementPath, Pane, Spread } from "@quilmora/domain";
 import type { SaveState } from "@quilmora/application";
-import type { EditorPanel, Tool } from "../editor-types";
+import type { CoverMode } from "../cover/use-cover-mode";
+import type { EditorPanel, EditorView, Tool } from "../editor-types";
+import type { RemovalKind } from "../filmstrip/spread-removal";
 import type { EditorActions } from "./editor-actions";
 
 /** A small album for the editor's tests: `spreads` spreads, the first holding a framed photo and a box. */
@@ -132,4 +134,53 @@ export class FakeEditor implements EditorActions {
   setShortcutsOpen = (open: boolean) => this.#set(() => (this.shortcutsOpen = open));
   setSnap = (on: boolean) => this.#set(() => (this.snap = on));
   notify = (message: string) => void this.messages.push(message);
+}
+
+/**
+ * The fake editor with what the page adds: its full-screen views, the spread removal, and cover mode, which the
+ * fake only switches on and off. As in `useEditor`, opening a view or changing the spread leaves cover mode.
+ */
+export class FakePageEditor extends FakeEditor {
+  view: EditorView | null = null;
+  asked: [RemovalKind, string][] = [];
+  coverOn = false;
+
+  constructor(album?: Album) {
+    super(album);
+    const setSpreadIndex = this.setSpreadIndex;
+    this.setSpreadIndex = (index: number) => {
+      this.coverOn = false;
+      setSpreadIndex(index);
+    };
+  }
+
+  setView = (view: EditorView | null) => {
+    if (view) this.coverOn = false;
+    this.view = view;
+    this.changed();
+  };
+  requestRemoval = (kind: RemovalKind, spreadId: string) => void this.asked.push([kind, spreadId]);
+
+  get cover(): CoverMode {
+    const turn = (on: boolean) => () => {
+      this.selection = null;
+      this.coverOn = on;
+      this.changed();
+    };
+    const none = () => undefined;
+    return {
+      on: this.coverOn,
+      view: null,
+      session: null,
+      openCover: turn(true),
+      closeCover: turn(false),
+      dropOnCover: none,
+      setCoverSettings: none,
+      beginSettings: none,
+      liveSettings: none,
+      deleteCover: none,
+      applyTemplate: none,
+      commitBook: this.commit,
+    };
+  }
 }

@@ -4,10 +4,20 @@ import { fmtNumber, t } from "@quilmora/i18n";
 /** Centimetres with at most one decimal, in the interface's number format. */
 export const cmText = (mm: number): string => fmtNumber(Math.round(mm) / 10);
 
+/** What the dashed fold line means, while the cover wraps around its boards; null for a flat cover. */
+export function foldNote(geometry: CoverGeometry): string | null {
+  return geometry.wrapMm > 0
+    ? t("Nét đứt tím: mép gấp, phần ngoài nét gấp vào trong bìa ({n} mm)", { n: fmtNumber(geometry.wrapMm) })
+    : null;
+}
+
 export interface CoverGuidesProps {
   readonly geometry: CoverGeometry;
   readonly safeMm: number;
-  /** The safe-margin boxes; the parts, folds and labels show either way. */
+  /**
+   * The safe-margin boxes; the parts, folds and labels show either way. With the guides the fold note is one of the
+   * stage's legend entries, without them it stands alone in the legend's place.
+   */
   readonly guides: boolean;
 }
 
@@ -49,11 +59,7 @@ export function CoverGuides({ geometry: g, safeMm, guides }: CoverGuidesProps) {
         <span style={centre(g.spine)} className="cover-spine-label">{`${t("Gáy")} ${cmText(g.spineMm)}`}</span>
         <span style={centre(g.front)}>{`${t("Bìa trước")} · ${cmText(g.pageWidthMm)}`}</span>
       </div>
-      {g.wrapMm > 0 ? (
-        <p className="cover-fold-note">
-          {t("Nét đứt tím: mép gấp, phần ngoài nét gấp vào trong bìa ({n} mm)", { n: fmtNumber(g.wrapMm) })}
-        </p>
-      ) : null}
+      {!guides && foldNote(g) ? <p className="cover-fold-note">{foldNote(g)}</p> : null}
     </div>
   );
 }

@@ -66,11 +66,11 @@ let dropped: PickedPhoto[];
 let importGate: Promise<void>;
 let metrics: ReturnType<typeof recordingMetrics>;
 
-async function mount() {
+async function mount(stored = album()) {
   metrics = recordingMetrics();
   const albums: AlbumRepository = {
     list: async () => [],
-    get: async () => album(),
+    get: async () => stored,
     save: async () => undefined,
     remove: async () => undefined,
   };
@@ -233,6 +233,17 @@ describe("drops on the stage", () => {
     act(() => editor.undo());
     expect(editor.album!.photos).toHaveLength(5);
     expect(editor.canUndo).toBe(false);
+  });
+
+  it("two files on a frame of a nearly full album: the first fills it, the other is said to be left out", async () => {
+    const full = album();
+    await mount({ ...full, photos: [...full.photos, ...Array.from({ length: 4994 }, (_, i) => ref(`q${i}`))] });
+    dropped = [file("f1"), file("f2")];
+    fire(box("frame"), "drop", transfer({}, true));
+    await settle();
+    expect(editor.album!.photos).toHaveLength(5000);
+    expect(find("frame")).toMatchObject({ photoId: "f1" });
+    expect(document.body.textContent).toContain("Album đã đủ 5000 ảnh: 1 ảnh chưa được thêm.");
   });
 
   it("files on a text pass to the spread, which imports and lays them out", async () => {

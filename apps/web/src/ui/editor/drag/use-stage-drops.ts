@@ -1,6 +1,6 @@
-import { addPhotos, type PickedPhoto } from "@quilmora/application";
+import { addPhotos, photosLeftOut, type PickedPhoto } from "@quilmora/application";
 import {
-  photoById,
+  MAX_PHOTOS,
   placePhoto,
   setTextPhoto,
   type Album,
@@ -64,7 +64,7 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
   const collected = useRef<PhotoRef[]>([]);
   const running = useRef(false);
   // Photos of a drop are gathered here and placed together once the import is over.
-  const imports = usePhotoImport((photos) => collected.current.push(...photos));
+  const imports = usePhotoImport((photos) => void collected.current.push(...photos));
   const importFiles = imports.importFiles;
 
   const importDropped = useCallback(
@@ -91,23 +91,26 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
             current.notify(t("Chưa nhập được ảnh nào. Thử thêm ảnh bằng nút ở cột ảnh bên trái để xem lý do cụ thể."));
             return;
           }
-          if (frame) {
-            const first = photos[0]!.id;
-            current.commit((album) => {
-              const next = addPhotos(album, photos);
-              return photoById(next, first) ? placePhoto(next, frame, first) : next;
-            });
-            current.setSelection(frame);
-            if (photos.length > 1) current.notify(t("Đã đặt ảnh vào ô. Các ảnh còn lại nằm trong cột ảnh."));
-            return;
-          }
-          // Only the photos the album took: it may have been full.
+          // Only the photos the album took count: it may have been full.
           let known = new Set<string>();
+          let leftOut = 0;
+          const first = photos[0]!.id;
           current.commit((album) => {
             const next = addPhotos(album, photos);
             known = albumPhotoIds(next);
-            return next;
+            leftOut = photosLeftOut(next, photos).length;
+            return frame && known.has(first) ? placePhoto(next, frame, first) : next;
           });
+          if (leftOut > 0) {
+            current.notify(t("Album đã đủ {max} ảnh: {n} ảnh chưa được thêm.", { max: MAX_PHOTOS, n: leftOut }));
+          }
+          if (frame) {
+            current.setSelection(frame);
+            if (photos.length > 1 && leftOut === 0) {
+              current.notify(t("Đã đặt ảnh vào ô. Các ảnh còn lại nằm trong cột ảnh."));
+            }
+            return;
+          }
           current.arrangePhotos(
             photos.map((photo) => photo.id).filter((id) => known.has(id)),
             "add",

@@ -42,6 +42,8 @@ const CARD_PX = 360;
 export interface AlbumOverviewProps {
   readonly editor: EditorApi;
   readonly onClose: () => void;
+  /** Opens the flip book at a spread, in place of the overview. */
+  readonly onFlip: (from: number) => void;
   readonly removal: Removal;
 }
 
@@ -113,7 +115,7 @@ const SpreadCard = memo(function SpreadCard(props: CardProps) {
 });
 
 /** The whole album as a grid of spreads: open one, reorder by dragging or Alt + arrows, add and delete. */
-export function AlbumOverview({ editor, onClose, removal }: AlbumOverviewProps) {
+export function AlbumOverview({ editor, onClose, onFlip, removal }: AlbumOverviewProps) {
   const { id: newId, appInfo } = useServices();
   const { request: requestRemoval, asking } = removal;
   const { menu, openMenu } = useContextMenu();
@@ -211,6 +213,7 @@ export function AlbumOverview({ editor, onClose, removal }: AlbumOverviewProps) 
         const alt = mac ? "⌥" : "Alt";
         openMenu(event, [
           { label: t("Mở để sửa"), onSelect: () => open(index) },
+          { label: t("Xem như sách từ mặt này"), onSelect: () => onFlip(index) },
           SEPARATOR,
           {
             label: t("Dời lên trước"),
@@ -265,7 +268,7 @@ export function AlbumOverview({ editor, onClose, removal }: AlbumOverviewProps) 
       },
       dragEnd: clear,
     };
-  }, [mac, newId, onClose, openMenu, requestRemoval]);
+  }, [mac, newId, onClose, onFlip, openMenu, requestRemoval]);
 
   const drawing = useDrawingAlbum(album);
   if (!album || !drawing) return null;
@@ -281,6 +284,9 @@ export function AlbumOverview({ editor, onClose, removal }: AlbumOverviewProps) 
           <span className="overview-hint muted">
             {t("Bấm một mặt để sửa. Kéo thả hoặc Alt + mũi tên để đổi thứ tự.").replace("Alt", alt)}
           </span>
+          <button type="button" className="btn btn-small" onClick={() => onFlip(latest.current.spreadIndex)}>
+            {t("Xem như sách")}
+          </button>
           <button
             type="button"
             className="btn btn-small"

@@ -1,23 +1,25 @@
 // @vitest-environment jsdom
-import { newPhoto, newTextAt, type Album } from "@quilmora/domain";
+import { applyCoverTemplate, newPhoto, newTextAt, type Album } from "@quilmora/domain";
+import { defaultCoverTemplate } from "@quilmora/library";
 import { act, useEffect, useReducer } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../../app/services";
 import { ServicesCtx } from "../../app-context";
-import { FakeEditor, testAlbum } from "../commands/fake-editor";
+import { FakePageEditor, testAlbum } from "../commands/fake-editor";
 import { SPREAD_MIME } from "../drag/drag-data";
 import type { EditorApi } from "../editor-types";
 import { AlbumOverview } from "./album-overview";
 import { Filmstrip } from "./filmstrip";
 import { useSpreadRemovalHost } from "./spread-removal-dialog";
+import { SETTLE_MS } from "./use-settled";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 const ITEM_PX = 150;
 
 /** The fake editor with what the strip and the overview read besides. */
-class SpreadEditor extends FakeEditor {
+class SpreadEditor extends FakePageEditor {
   commitBook = this.commit;
   retract = () => undefined;
   sourceSync = { waiting: 0, regrant: async () => undefined };
@@ -26,6 +28,10 @@ class SpreadEditor extends FakeEditor {
 let root: Root;
 let editor: SpreadEditor;
 let closed = 0;
+/** The spreads the overview asked the flip book to open at. */
+let flipped: number[] = [];
+/** The strip shows the cover item only where a test holds cover mode. */
+let withCover = false;
 
 const ids = (album: Album = editor.book) => album.spreads.map((spread) => spread.id);
 /** The editor as a component sees it at one drawing. */
@@ -38,6 +44,7 @@ const snapshot = () =>
     selected: editor.selected,
     canUndo: editor.canUndo,
     canRedo: editor.canRedo,
+    cover: withCover ? editor.cover : undefined,
   }) as unknown as EditorApi;
 
 function Host({ overview }: { overview: boolean }) {
@@ -50,7 +57,12 @@ function Host({ overview }: { overview: boolean }) {
   return (
     <>
       {overview ? (
-        <AlbumOverview editor={shown} removal={removal} onClose={() => closed++} />
+        <AlbumOverview
+          editor={shown}
+          removal={removal}
+          onClose={() => closed++}
+          onFlip={(from) => void flipped.push(from)}
+        />
       ) : (
         <Filmstrip editor={shown} removal={removal} onOverview={() => undefined} />
       )}
@@ -59,7 +71,8 @@ function Host({ overview }: { overview: boolean }) {
   );
 }
 
-function mount(album: Album, { overview = false, index = 0 } = {}) {
+function mount(album: Album, { overview = false, index = 0, cover = false } = {}) {
+  withCover = cover;
   editor = new SpreadEditor(album);
   editor.setSpreadIndex(index);
   let n = 0;
@@ -139,6 +152,7 @@ function withDesign(album: Album, index: number): Album {
 
 beforeEach(() => {
   closed = 0;
+  flipped = [];
   vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
   vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
     if (this.classList.contains("film-item") || this.classList.contains("overview-card")) {
@@ -236,6 +250,46 @@ describe("Filmstrip", () => {
   });
 });
 
+describe("Filmstrip cover item", () => {
+  const coverItem = () => q(".film-list > li:first-child");
+  const currentItems = () =>
+    [...document.querySelectorAll(".film-open[aria-current='true']")].map((node) => node.closest("li")!);
+
+  it("leads the list; without a cover it offers to make one, and a click opens cover mode", () => {
+    mount(testAlbum(3), { index: 1, cover: true });
+    expect(coverItem().classList.contains("film-cover")).toBe(true);
+    expect(coverItem().textContent).toBe("Bìa");
+    expect(coverItem().querySelector("button")!.title).toBe("Tạo bìa album: bìa trước, gáy, bìa sau");
+    expect(currentItems().map((item) => item.dataset.spreadId)).toEqual(["s2"]);
+    press(coverItem().querySelector("button")!);
+    expect(editor.cover.on).toBe(true);
+    expect(currentItems()).toEqual([coverItem()]);
+  });
+
+  it("shows the cover once it is made, a moment later as the thumbnails follow, titled for editing", () => {
+    vi.useFakeTimers();
+    mount(testAlbum(2), { cover: true });
+    act(() => editor.commit((album) => applyCoverTemplate(album, defaultCoverTemplate(), () => "c", {})));
+    act(() => void vi.advanceTimersByTime(SETTLE_MS));
+    vi.useRealTimers();
+    expect(coverItem().querySelector("button")!.title).toBe("Sửa bìa album");
+    expect(coverItem().querySelector("canvas")!.getAttribute("aria-label")).toBe("Bìa album");
+  });
+
+  it("brings the cover into view when cover mode opens with the strip scrolled to the far end", () => {
+    mount(testAlbum(12), { index: 11, cover: true });
+    const scrolls: unknown[] = [];
+    Object.defineProperties(q(".film-list"), {
+      clientWidth: { value: 600 },
+      scrollLeft: { value: 1500 },
+      scrollTo: { value: (options: unknown) => void scrolls.push(options) },
+    });
+    act(() => editor.cover.openCover());
+    // Without layout the cover item sits at 0 with no width: centred, the strip goes back to its start.
+    expect(scrolls).toEqual([{ left: -300, behavior: "smooth" }]);
+  });
+});
+
 describe("AlbumOverview", () => {
   const card = (index: number) => q(`[data-spread-index="${index}"]`);
   function key(target: HTMLElement, init: KeyboardEventInit) {
@@ -282,6 +336,16 @@ describe("AlbumOverview", () => {
     press(button("Xoá mặt"));
     expect(ids()).toEqual(["s1", "s3", "s4", "s5"]);
     expect(ids()[editor.spreadIndex]).toBe("s4");
+  });
+
+  it('opens the flip book at the current spread from "Xem như sách", and at a card from its menu', () => {
+    mount(testAlbum(4), { overview: true, index: 2 });
+    press(button("Xem như sách"));
+    act(() => {
+      card(1).dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 5, clientY: 5 }));
+    });
+    press(button("Xem như sách từ mặt này"));
+    expect(flipped).toEqual([2, 1]);
   });
 
   it("a click opens the spread and closes the overview", () => {

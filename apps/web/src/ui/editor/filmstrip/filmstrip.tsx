@@ -13,7 +13,7 @@ import {
 import { t } from "@quilmora/i18n";
 import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type DragEvent, type MouseEvent } from "react";
 import { useServices } from "../../app-context";
-import { AddSpread, Next, OverviewIcon, Prev, RemoveSpread, type IconType } from "../../icons";
+import { AddSpread, NewCoverIcon, Next, OverviewIcon, Prev, RemoveSpread, type IconType } from "../../icons";
 import { useContextMenu } from "../../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../../menu/menu-model";
 import { SpreadCanvas } from "../../views/spread-canvas";
@@ -25,6 +25,8 @@ import type { RemovalTarget } from "./spread-removal";
 import { useDrawingAlbum, useSettled } from "./use-settled";
 
 const THUMB_PX = 140;
+/** The strip's spread items, without the cover before them. */
+const SPREAD_ITEMS = ".film-item[data-spread-id]";
 
 export interface FilmstripProps {
   readonly editor: EditorApi;
@@ -82,18 +84,28 @@ const FilmItem = memo(function FilmItem({ album, spread, index, current, mark, h
   );
 });
 
-/** The cover before the spreads: opens cover mode, making a starter cover when the album has none. */
+/** The first item of the strip: the cover, or a way to make one; a click opens cover mode. */
 function CoverItem({ shown, current, open }: { shown: Album | null; current: boolean; open: () => void }) {
   const cover = shown?.spreads[0];
   return (
-    <div className={["film-item", "film-cover", current ? "current" : ""].filter(Boolean).join(" ")}>
-      <button type="button" className="film-open" aria-current={current ? "true" : undefined} onClick={open}>
+    <li className={["film-item", "film-cover", current ? "current" : ""].filter(Boolean).join(" ")}>
+      <button
+        type="button"
+        className="film-open"
+        title={cover ? t("Sửa bìa album") : t("Tạo bìa album: bìa trước, gáy, bìa sau")}
+        aria-current={current ? "true" : undefined}
+        onClick={open}
+      >
         {shown && cover ? (
-          <SpreadCanvas album={shown} spread={cover} width={THUMB_PX} placeholders fixed label={t("Bìa")} />
-        ) : null}
-        <span className="film-caption">{shown ? t("Bìa") : t("Làm bìa")}</span>
+          <SpreadCanvas album={shown} spread={cover} width={THUMB_PX} placeholders fixed label={t("Bìa album")} />
+        ) : (
+          <span className="film-new-cover" aria-hidden="true">
+            <NewCoverIcon size={28} />
+          </span>
+        )}
+        <span className="film-caption">{t("Bìa")}</span>
       </button>
-    </div>
+    </li>
   );
 }
 
@@ -214,15 +226,16 @@ export function Filmstrip({ editor, onOverview, removal }: FilmstripProps) {
 
   // The current item is brought into view, centred, when it lies outside the visible part.
   const index = editor.spreadIndex;
+  const coverOn = editor.cover?.on ?? false;
   useEffect(() => {
     const node = strip.current;
-    const item = node?.querySelectorAll<HTMLElement>(".film-item")[index];
+    const item = node?.querySelector<HTMLElement>(".film-item.current");
     if (!node || !item) return;
     const left = item.offsetLeft - node.offsetLeft;
     const visible = left >= node.scrollLeft && left + item.offsetWidth <= node.scrollLeft + node.clientWidth;
     if (visible) return;
     node.scrollTo?.({ left: left - (node.clientWidth - item.offsetWidth) / 2, behavior: "smooth" });
-  }, [index]);
+  }, [index, coverOn]);
 
   const ours = (event: DragEvent) => dragged.current !== null && event.dataTransfer.types.includes(SPREAD_MIME);
 
@@ -232,7 +245,7 @@ export function Filmstrip({ editor, onOverview, removal }: FilmstripProps) {
     event.dataTransfer.dropEffect = "move";
     const node = strip.current;
     if (!node) return;
-    const centres = [...node.querySelectorAll<HTMLElement>(".film-item")].map((item) => {
+    const centres = [...node.querySelectorAll<HTMLElement>(SPREAD_ITEMS)].map((item) => {
       const box = item.getBoundingClientRect();
       return box.left + box.width / 2;
     });
@@ -273,9 +286,10 @@ export function Filmstrip({ editor, onOverview, removal }: FilmstripProps) {
   };
 
   const drawing = useDrawingAlbum(book);
-  const coverShown = useMemo(() => (drawing?.cover ? coverView(drawing) : null), [drawing]);
+  // The cover's thumbnail follows the album a moment after it stops changing, as the spreads' do.
+  const settled = useSettled(book);
+  const coverShown = useMemo(() => (settled?.cover ? coverView(settled) : null), [settled]);
   if (!book || !drawing) return null;
-  const coverOn = editor.cover?.on ?? false;
   const count = book.spreads.length;
   const currentId = book.spreads[index]?.id;
 
@@ -310,7 +324,6 @@ export function Filmstrip({ editor, onOverview, removal }: FilmstripProps) {
           onClick={() => currentId && requestRemoval("remove", currentId, target())}
         />
       </div>
-      {editor.cover ? <CoverItem shown={coverShown} current={coverOn} open={editor.cover.openCover} /> : null}
       <ol
         ref={strip}
         className="film-list"
@@ -319,6 +332,7 @@ export function Filmstrip({ editor, onOverview, removal }: FilmstripProps) {
         onDragLeave={onDragLeave}
         onDrop={onDrop}
       >
+        {editor.cover ? <CoverItem shown={coverShown} current={coverOn} open={editor.cover.openCover} /> : null}
         {book.spreads.map((spread, at) => (
           <FilmItem
             key={spread.id}

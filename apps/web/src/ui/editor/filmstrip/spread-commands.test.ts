@@ -1,19 +1,10 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import { editorCommands } from "../commands/editor-commands";
-import { FakeEditor, testAlbum } from "../commands/fake-editor";
-import type { EditorView } from "../editor-types";
+import { FakePageEditor, testAlbum } from "../commands/fake-editor";
 import { handleEditorKey } from "../keys/editor-keys";
-import type { RemovalKind } from "./spread-removal";
 
-/** The fake editor with the page's overview and removal. */
-class PageEditor extends FakeEditor {
-  asked: [RemovalKind, string][] = [];
-  view: EditorView | null = null;
-  setView = (view: EditorView | null) => void (this.view = view);
-  requestRemoval = (kind: RemovalKind, spreadId: string) => void this.asked.push([kind, spreadId]);
-}
-const pageEditor = (spreads: number) => new PageEditor(testAlbum(spreads));
+const pageEditor = (spreads: number) => new FakePageEditor(testAlbum(spreads));
 
 const context = { go: () => undefined, newId: () => "n" };
 
@@ -37,9 +28,13 @@ describe("spread commands", () => {
     expect(editor.view).toEqual({ kind: "overview" });
   });
 
-  it("while the overview is open only undo and redo keys act", () => {
+  it.each([
+    ["the overview: only undo and redo act", { kind: "overview" } as const, "Khác"],
+    ["the flip book: no key acts", { kind: "flip", from: 0 } as const, "changed"],
+  ])("while a view is open, %s", (_, view, name) => {
     const editor = pageEditor(2);
-    editor.setView({ kind: "overview" });
+    editor.setView(view);
+    editor.commit((album) => ({ ...album, name: "Khác" }));
     editor.commit((album) => ({ ...album, name: "changed" }));
     const press = (key: string, extra: { ctrlKey?: boolean } = {}) =>
       handleEditorKey(
@@ -55,13 +50,12 @@ describe("spread commands", () => {
           preventDefault: () => undefined,
           ...extra,
         },
-        { editor, mac: false, overlayShowing: () => true },
+        { editor, mac: false, overlayShowing: () => false },
       );
-    press("l");
-    press("t");
-    expect(editor.cycled).toEqual([]);
-    expect(editor.tool).toBe("select");
+    for (const key of ["l", "t", "?"]) press(key);
+    press("k", { ctrlKey: true });
+    expect([editor.cycled, editor.tool, editor.shortcutsOpen, editor.panel]).toEqual([[], "select", false, null]);
     press("z", { ctrlKey: true });
-    expect(editor.book.name).not.toBe("changed");
+    expect(editor.book.name).toBe(name);
   });
 });

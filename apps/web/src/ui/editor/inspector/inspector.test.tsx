@@ -49,6 +49,7 @@ function apiOf(fake: FakeEditor): EditorApi {
     canUndo: fake.canUndo,
     canRedo: fake.canRedo,
     commitBook: fake.commit,
+    liveBook: fake.live,
     tool: fake.tool,
     setTool: fake.setTool,
     editing: null,

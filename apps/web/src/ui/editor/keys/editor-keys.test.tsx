@@ -8,14 +8,14 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Services } from "../../../app/services";
 import { ServicesCtx } from "../../app-context";
 import type { MenuDef } from "../../menu/menu-model";
-import { FakeEditor, onFirstPane } from "../commands/fake-editor";
+import { FakePageEditor, onFirstPane } from "../commands/fake-editor";
 import { Toolbar } from "../toolbar/toolbar";
 import { EditorKeys } from "./editor-keys-layer";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 let root: Root;
-let editor: FakeEditor;
+let editor: FakePageEditor;
 let recent: string[];
 
 function Harness() {
@@ -33,7 +33,7 @@ function Harness() {
 }
 
 beforeEach(() => {
-  editor = new FakeEditor();
+  editor = new FakePageEditor();
   recent = [];
   let ids = 0;
   const services = {
@@ -125,6 +125,28 @@ describe("the command search key", () => {
     expect(document.activeElement).toBe(opener);
   });
 
+  it("lists the 31 keys by group, the overview's and the book's among them", () => {
+    press("?", { shiftKey: true });
+    const groups = [...document.querySelectorAll(".sheet-list section")].map((section) => [
+      section.querySelector("h3")!.textContent,
+      section.querySelectorAll(".sheet-entry").length,
+    ]);
+    expect(groups).toEqual([
+      ["Chọn và dời", 13],
+      ["Ảnh trong ô", 6],
+      ["Trang", 4],
+      ["Hoàn tác", 2],
+      ["Xem", 6],
+    ]);
+    const entry = (label: string) =>
+      [...document.querySelectorAll(".sheet-entry")]
+        .find((node) => node.querySelector("dd")!.textContent === label)!
+        .querySelector("dt")!.textContent;
+    expect(entry('Trong "Cả cuốn": dời mặt đang chọn sang chỗ khác')).toBe("Alt+← ↑ → ↓");
+    expect(entry("Khi xem như sách: lật trang")).toBe("← hoặc →");
+    expect(entry("Dán kiểu vào vật đang chọn")).toBe("Ctrl+Alt+V");
+  });
+
   it('runs "phong to" with Enter: zoom 150 %, remembered, focus back where it was', async () => {
     const opener = button("Vừa khung");
     opener.focus();
@@ -210,12 +232,12 @@ describe("editor keys", () => {
   });
 
   it.each([
-    ["L", { key: "l" }, (e: FakeEditor) => e.cycled, [1]],
-    ["Shift + L", { key: "L", shiftKey: true }, (e: FakeEditor) => e.cycled, [-1]],
-    ["T", { key: "t" }, (e: FakeEditor) => e.tool, "text"],
-    ["?", { key: "?", shiftKey: true }, (e: FakeEditor) => e.shortcutsOpen, true],
-    ["Esc", { key: "Escape" }, (e: FakeEditor) => e.selection, null],
-    ["Delete", { key: "Delete" }, (e: FakeEditor) => e.book.spreads[0]!.panes[0]!.elements.length, 1],
+    ["L", { key: "l" }, (e: FakePageEditor) => e.cycled, [1]],
+    ["Shift + L", { key: "L", shiftKey: true }, (e: FakePageEditor) => e.cycled, [-1]],
+    ["T", { key: "t" }, (e: FakePageEditor) => e.tool, "text"],
+    ["?", { key: "?", shiftKey: true }, (e: FakePageEditor) => e.shortcutsOpen, true],
+    ["Esc", { key: "Escape" }, (e: FakePageEditor) => e.selection, null],
+    ["Delete", { key: "Delete" }, (e: FakePageEditor) => e.book.spreads[0]!.panes[0]!.elements.length, 1],
   ] as const)("%s", (_name, { key, ...init }, read, expected) => {
     editor.setSelection(onFirstPane("box"));
     press(key, init);
@@ -283,6 +305,45 @@ describe("toolbar", () => {
     const status = document.querySelector(".save-status")!;
     expect(status.textContent).toBe("30 × 20 cm · Chưa lưu được · QMR-302");
     expect(status.getAttribute("title")).toBe(`QMR-302: ${editor.saveError!.info.title}`);
+  });
+
+  it("orders its zones' buttons: the cover before the spreads, history and review before the print style", () => {
+    const labels = (zone: string) =>
+      [...document.querySelectorAll(`.${zone} :is(button, a)`)].map(
+        (element) => element.getAttribute("data-tip") ?? element.textContent,
+      );
+    expect(labels("toolbar-centre").slice(4, 11)).toEqual([
+      "Sửa bìa album: bìa trước, gáy, bìa sau",
+      "Mặt trước",
+      "Mặt sau",
+      "Xem cả cuốn, đổi thứ tự mặt",
+      "Xem như sách, lật từng trang",
+      "Thêm mặt trống phía sau mặt này",
+      "Xoá mặt này (Ctrl + Z để lấy lại)",
+    ]);
+    expect(labels("toolbar-centre").at(-1)).toBe(
+      "Bắt dính: tự gióng thẳng hàng khi kéo (giữ Ctrl để tạm đảo bật / tắt)",
+    );
+    expect(labels("toolbar-right")).toEqual([
+      "Lịch sử: quay về bản đã lưu trước đó",
+      "Góp ý của khách",
+      "In liền trang (album mở phẳng)",
+      "In tờ rời",
+      "Thêm ảnh và tự dàn trang",
+      "Xuất file",
+    ]);
+  });
+
+  it('reads "Bìa" in cover mode, with the previous spread disabled and the next one leading to the first', () => {
+    const indicator = () => document.querySelector(".page-indicator")?.textContent;
+    act(() => editor.setSpreadIndex(2));
+    act(() => button("Sửa bìa album: bìa trước, gáy, bìa sau").click());
+    expect(indicator()).toBe("Bìa");
+    expect(button("Mặt trước").disabled).toBe(true);
+    expect(button("Thêm mặt trống phía sau mặt này").disabled).toBe(true);
+    act(() => button("Mặt sau").click());
+    expect(indicator()).toBe("Trang 1–2 / 6");
+    expect(button("Sửa bìa album: bìa trước, gáy, bìa sau").getAttribute("aria-pressed")).toBe("false");
   });
 
   it("shows the pages of the current spread and keeps undo and redo to the history", () => {

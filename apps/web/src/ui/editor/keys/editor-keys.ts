@@ -89,7 +89,7 @@ export function handleEditorKey(
   if (isSearchKey(event, mac)) {
     event.preventDefault();
     if (editor.panel === "command") editor.setPanel(null);
-    else if (!overlayShowing()) editor.setPanel("command");
+    else if (!editor.view && !overlayShowing()) editor.setPanel("command");
     return;
   }
   if (isTypingTarget(event.target)) return;
@@ -98,7 +98,8 @@ export function handleEditorKey(
 
   const mod = event.ctrlKey || event.metaKey;
   const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-  // Over the whole-album view only undo and redo go on; its own keys are its cards'.
+  // The flip book takes every key; over the whole-album view only undo and redo go on, its own keys are its cards'.
+  if (editor.view?.kind === "flip") return;
   if (editor.view && !(mod && (key === "z" || key === "y"))) return;
   if (event.key === "?" && !mod && !event.altKey) {
     event.preventDefault();

@@ -36,6 +36,13 @@ export const SHEET_ENTRIES: readonly SheetEntry[] = [
   { group: "select", id: "nudge-fast", keys: [["Shift", ARROWS]], label: () => t("Dời nhanh hơn") },
   { group: "select", id: "layer-up", keys: [["]"]], label: () => t("Đưa lên lớp trên") },
   { group: "select", id: "layer-down", keys: [["["]], label: () => t("Đưa xuống lớp dưới") },
+  {
+    group: "select",
+    id: "copy-style",
+    keys: [["Mod", "Alt", "C"]],
+    label: () => t("Sao chép kiểu của vật đang chọn"),
+  },
+  { group: "select", id: "paste-style", keys: [["Mod", "Alt", "V"]], label: () => t("Dán kiểu vào vật đang chọn") },
   { group: "select", id: "multi-select", keys: [["Mod"]], label: () => t("Giữ phím rồi bấm để chọn nhiều ảnh") },
   {
     group: "select",
@@ -52,6 +59,13 @@ export const SHEET_ENTRIES: readonly SheetEntry[] = [
   { group: "photo", id: "frame-move", keys: [["Alt", ARROWS]], label: () => t("Dời cả khung ảnh") },
   { group: "pages", id: "layout-next", keys: [["L"]], label: () => t("Chuyển bố cục kế tiếp") },
   { group: "pages", id: "layout-prev", keys: [["Shift", "L"]], label: () => t("Chuyển bố cục trước đó") },
+  {
+    group: "pages",
+    id: "overview-move",
+    keys: [["Alt", ARROWS]],
+    label: () => t('Trong "Cả cuốn": dời mặt đang chọn sang chỗ khác'),
+  },
+  { group: "pages", id: "overview-delete", keys: [["Delete"]], label: () => t('Trong "Cả cuốn": xoá mặt đang chọn') },
   { group: "undo", id: "undo", keys: [["Mod", "Z"]], label: () => t("Hoàn tác") },
   {
     group: "undo",
@@ -67,6 +81,8 @@ export const SHEET_ENTRIES: readonly SheetEntry[] = [
   { group: "view", id: "open-sheet", keys: [["?"]], label: () => t("Mở bảng phím tắt này") },
   { group: "view", id: "menu-focus", keys: [["Alt"]], label: () => t("Mở thanh menu bằng bàn phím") },
   { group: "view", id: "open-settings", keys: [["Mod", ","]], label: () => t("Mở Cài đặt") },
+  { group: "view", id: "close", keys: [["Esc"]], label: () => t('Đóng hộp thoại, đóng "Cả cuốn"') },
+  { group: "view", id: "flip", keys: [["←"], ["→"]], label: () => t("Khi xem như sách: lật trang") },
 ];
 
 function Combo({ combo, mac }: { combo: KeyCombo; mac: boolean }) {

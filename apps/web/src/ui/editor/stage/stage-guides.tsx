@@ -11,18 +11,29 @@ export interface StageGuidesProps {
    * safe margins over the elements; "binding": the binding mark alone, while the guides are hidden.
    */
   readonly part: "outer" | "inner" | "binding";
+  /** The spread is the cover sheet, measured as one piece. */
+  readonly cover?: boolean;
+  /** A further legend entry: the cover's fold line. */
+  readonly foldNote?: string | null;
 }
 
-/** Print guides, transparent to the pointer and hidden from screen readers except the legend. */
-export function StageGuides({ album, spread, scale, part }: StageGuidesProps) {
+/**
+ * Print guides, transparent to the pointer and hidden from screen readers except the legend. Over the cover only the
+ * outer part is drawn: the cover's own guides take the place of the trim line and safe margins.
+ */
+export function StageGuides({ album, spread, scale, part, cover = false, foldNote }: StageGuidesProps) {
   const { spec } = album;
   const flat = spec.binding === "flat";
   if (part === "outer") {
-    const single = spread.panes.length === 1 && flat;
+    const single = spread.panes.length === 1 && (flat || cover);
     return (
       <>
         <div className="stage-bleed" style={{ borderWidth: scale.bleedPx }} aria-hidden="true" />
-        <div className="stage-dims top" style={{ left: scale.bleedPx, width: scale.spreadWidth }} aria-hidden="true">
+        <div
+          className={cover ? "stage-dims top on-cover" : "stage-dims top"}
+          style={{ left: scale.bleedPx, width: scale.spreadWidth }}
+          aria-hidden="true"
+        >
           {single ? (
             <span>{formatCm(scale.trimWidthMm)}</span>
           ) : (
@@ -39,6 +50,7 @@ export function StageGuides({ album, spread, scale, part }: StageGuidesProps) {
           <li className="legend-bleed">{t("Vùng xén {n} mm", { n: fmtNumber(spec.bleedMm) })}</li>
           <li className="legend-trim">{t("Đường cắt")}</li>
           <li className="legend-safe">{t("Lề an toàn {n} mm", { n: fmtNumber(spec.safeMm) })}</li>
+          {foldNote ? <li className="legend-fold">{foldNote}</li> : null}
         </ul>
       </>
     );

@@ -23,7 +23,7 @@ import type { EditorApi } from "../editor-types";
 
 type MenuEditor = Pick<
   EditorApi,
-  "commit" | "setSelection" | "notify" | "setSpreadIndex" | "spreadIndex" | "canCycle" | "cycleLayout"
+  "commit" | "setSelection" | "notify" | "setSpreadIndex" | "spreadIndex" | "canCycle" | "cycleLayout" | "cover"
 >;
 
 /** The right-click menu of an element; entries that do not apply to it are left out. */
@@ -124,6 +124,8 @@ export function spreadMenu(
   /** Asks the spread removal to clear the spread; left out where the page holds no removal. */
   clear?: { run: () => void; enabled: boolean },
 ): MenuEntry[] {
+  // The cover is one sheet: it has no place among the spreads to copy or add beside.
+  const onCover = editor.cover?.on ?? false;
   return [
     { label: t("Chuyển bố cục"), shortcut: "L", disabled: !editor.canCycle, onSelect: () => editor.cycleLayout(1) },
     {
@@ -137,10 +139,12 @@ export function spreadMenu(
     SEPARATOR,
     {
       label: t("Nhân đôi mặt này"),
+      disabled: onCover,
       onSelect: () => addAfter(editor, (album) => duplicateSpread(album, spreadId, ids)),
     },
     {
       label: t("Thêm mặt trống phía sau"),
+      disabled: onCover,
       onSelect: () =>
         addAfter(editor, (album) => {
           const index = album.spreads.findIndex((spread) => spread.id === spreadId);

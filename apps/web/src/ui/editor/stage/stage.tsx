@@ -52,7 +52,7 @@ import {
   type DragMode,
   type TrimRect,
 } from "./stage-gestures";
-import { CoverGuides } from "../cover/cover-guides";
+import { CoverGuides, foldNote } from "../cover/cover-guides";
 import { StageGuides } from "./stage-guides";
 import { shownHeight } from "./shown-height";
 import { TextEditor } from "./text-editor";
@@ -519,9 +519,18 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
           placeholders
           fixed
           className="stage-canvas"
-          label={coverSession ? t("Bìa") : t("Mặt mở trang {a} và {b}", { a, b: a + 1 })}
+          label={coverSession ? t("Bìa album: bìa sau, gáy, bìa trước") : t("Mặt mở trang {a} và {b}", { a, b: a + 1 })}
         />
-        {guides && !coverSession ? <StageGuides album={album} spread={spread} scale={scale} part="outer" /> : null}
+        {guides ? (
+          <StageGuides
+            album={album}
+            spread={spread}
+            scale={scale}
+            part="outer"
+            cover={coverSession !== null}
+            foldNote={coverSession ? foldNote(coverSession.geometry) : null}
+          />
+        ) : null}
         <div
           ref={trim}
           className={["stage-trim", dragging ? "dragging" : "", drops.highlight ? `drop-${drops.highlight}` : ""]

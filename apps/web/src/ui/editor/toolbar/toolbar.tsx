@@ -13,7 +13,6 @@ import { CoverButton } from "../cover/cover-button";
 import { HistoryButton } from "../dialogs/history-dialog";
 import { ReviewButton } from "../dialogs/review-dialog";
 import { ALBUM_NAME_MAX, nameToSave } from "./album-name";
-import { FlipBookButton } from "../../flip-book/flip-book-button";
 
 /** The save state's long text (the title) and short text (beside the page size). */
 export function saveTexts(state: SaveState, error: AppError | null): { long: string; short: string } {
@@ -113,6 +112,20 @@ function CommandButton({
   );
 }
 
+/** Snapping while dragging, on or off; Ctrl held during a drag flips it for that moment. */
+export function SnapToggle({ on, onClick }: { readonly on: boolean; readonly onClick: () => void }) {
+  return (
+    <IconButton
+      icon={Icons.SnapIcon}
+      label={kbd(t("Bắt dính: tự gióng thẳng hàng khi kéo (giữ Ctrl để tạm đảo bật / tắt)"))}
+      short={t("Bắt dính")}
+      active={on}
+      pressed={on}
+      onClick={onClick}
+    />
+  );
+}
+
 /** The editor's toolbar under the menu bar; every button runs the editor command of the same name. */
 export function Toolbar({ editor }: { editor: EditorActions }) {
   const navigate = useNavigate();
@@ -125,6 +138,8 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
   const first = editor.spreadIndex * 2 + 1;
   const binding = book?.spec.binding;
   const snap = command("snap");
+  const cover = editor.cover;
+  const coverCommand = command("cover");
 
   return (
     <div role="toolbar" aria-label={t("Thanh công cụ")} className="editor-toolbar">
@@ -161,9 +176,10 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
           onClick={editor.redo}
         />
         <span className="toolbar-sep" aria-hidden="true" />
+        {cover && coverCommand ? <CoverButton on={cover.on} onClick={coverCommand.run} /> : null}
         <CommandButton command={command("spread-prev")} icon={Icons.Prev} />
         <span className="page-indicator" aria-live="polite">
-          {editor.cover?.on ? (
+          {cover?.on ? (
             t("Bìa")
           ) : (
             <>
@@ -179,8 +195,12 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
           label={t("Xem cả cuốn, đổi thứ tự mặt")}
           short={t("Cả cuốn")}
         />
-        <FlipBookButton editor={editor} />
-        {editor.cover ? <CoverButton cover={editor.cover} /> : null}
+        <CommandButton
+          command={command("flip")}
+          icon={Icons.FlipBookIcon}
+          label={t("Xem như sách, lật từng trang")}
+          short={t("Như sách")}
+        />
         <CommandButton
           command={command("spread-add")}
           icon={Icons.AddSpread}
@@ -218,17 +238,11 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
           {`${Math.round(editor.zoom * 100)}%`}
         </button>
         <CommandButton command={command("zoom-in")} icon={Icons.ZoomIn} />
-        {snap && (
-          <IconButton
-            icon={Icons.SnapIcon}
-            label={snap.name}
-            active={editor.snap}
-            pressed={editor.snap}
-            onClick={snap.run}
-          />
-        )}
+        {snap ? <SnapToggle on={editor.snap} onClick={snap.run} /> : null}
       </div>
       <div className="toolbar-zone toolbar-right">
+        <HistoryButton editor={editor} />
+        <ReviewButton editor={editor} />
         <div role="group" aria-label={t("Kiểu in")} className="toolbar-group">
           <IconButton
             icon={Icons.BindingFlat}
@@ -248,12 +262,9 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
           />
         </div>
         <span className="toolbar-sep" aria-hidden="true" />
-        <HistoryButton editor={editor} />
-        <ReviewButton editor={editor} />
-        <span className="toolbar-sep" aria-hidden="true" />
         {book && (
           <IconLink icon={Icons.AutoLayout} label={t("Thêm ảnh và tự dàn trang")} to={`/album/${book.id}/anh`}>
-            {t("Tự dàn trang")}
+            <span className="toolbar-label">{t("Tự dàn trang")}</span>
           </IconLink>
         )}
         {book && (

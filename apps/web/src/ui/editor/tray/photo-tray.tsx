@@ -1,4 +1,4 @@
-import { addPhotos, type PickedPhoto } from "@quilmora/application";
+import type { PickedPhoto } from "@quilmora/application";
 import {
   addElement,
   newPhoto,
@@ -30,7 +30,7 @@ import { ErrorNote } from "../../error-note";
 import { Hide, Show, SyncIcon, Upload } from "../../icons";
 import { useContextMenu } from "../../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../../menu/menu-model";
-import { usePhotoImport } from "../../photos/use-photo-import";
+import { addImported, usePhotoImport } from "../../photos/use-photo-import";
 import { importErrorTone } from "../../photos/photos-model";
 import { isMacPlatform } from "../../shortcuts";
 import { PhotoViewer } from "../../views/photo-viewer";
@@ -130,7 +130,7 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
   const files = usePhotoFileMenu(editor.notify);
   const mod = isMacPlatform(services.appInfo.shell?.platform ?? null) ? "Cmd" : "Ctrl";
 
-  const imports = usePhotoImport((photos) => latest.current.commitBook((current) => addPhotos(current, photos)));
+  const imports = usePhotoImport((photos) => addImported(latest.current.commitBook, photos));
   const importFiles = imports.importFiles;
   const running = imports.state.running;
 
@@ -412,6 +412,7 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
     <section
       className={filesOver ? "photo-tray files-over" : "photo-tray"}
       hidden={hidden}
+      data-tour="photos"
       onDragEnter={onDragEnter}
       onDragOver={onDragOver}
       onDragLeave={onDragLeave}
