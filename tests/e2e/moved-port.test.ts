@@ -1,85 +1,178 @@
-import { mkdir } from "node:fs/promises";
-import { createServer, type Server } from "node:net";
+// The shell's port as a user meets it: another program holds the usual port while an album is made, the next run
+// on the usual port announces that album, reaches it by starting again on its port and carries it over; a later
+// run pushed off the usual port says why the albums there are out of sight. The test names its own usual port
+// (QUILMORA_USUAL_PORT), so no other program on the machine, and no fixed port it may hold, changes the road.
+import { mkdir, mkdtemp, readdir, readFile, readlink, realpath, rm } from "node:fs/promises";
+import type { Server } from "node:net";
+import { tmpdir } from "node:os";
 import path from "node:path";
+import { chromium, type Browser, type Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, BrowserContext } from "playwright-core";
+import type { Album } from "../../packages/domain/src";
+import { albumNames, newAlbum, signInShell } from "./support/backup-pages";
 import { launchChromium } from "./support/browser";
-import { ARTEFACTS } from "./support/service";
-import { startShell, type RunningShell } from "./support/shell";
+import { freePortBlock, holdPort as hold, releasePort as release } from "./support/ports";
+import { ARTEFACTS, startService, type RunningService } from "./support/service";
+import { startShell } from "./support/shell";
+import { storedAlbum } from "./support/stored-album";
+import { startWindowShell, until, type WindowShell } from "./support/window-shell";
 
-const USUAL_PORT = 47861;
+const NAME = "Cưới Lan & Minh";
+const EMAIL = "cong@studio.test";
 
-/** Holds the shell's usual port; null when another program holds it already, which moves the shell just the same. */
-function holdUsualPort(): Promise<Server | null> {
-  return new Promise((resolve) => {
-    const server = createServer();
-    server.once("error", () => resolve(null));
-    server.listen(USUAL_PORT, "127.0.0.1", () => resolve(server));
-  });
+/** Pids of the shell's runs in `home`: a run started by a restart is no child of the test's. */
+async function shellsIn(home: string): Promise<number[]> {
+  const binary = await realpath(process.env.QUILMORA_BINARY ?? "");
+  const pids: number[] = [];
+  for (const name of await readdir("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    const exe = await readlink(`/proc/${name}/exe`).catch(() => "");
+    if (exe !== binary) continue;
+    const environ = await readFile(`/proc/${name}/environ`, "latin1").catch(() => "");
+    if (environ.split("\0").includes(`HOME=${home}`)) pids.push(Number(name));
+  }
+  return pids;
 }
 
-/** With its usual port taken, the shell runs on another one and the page says once why old albums are not shown. */
-describe("the shell on another port", () => {
-  let holder: Server | null;
-  let shell: RunningShell;
-  let browser: Browser;
+describe.skipIf(!process.env.DISPLAY)("albums made while another program held the usual port", () => {
+  let service: RunningService;
+  let home = "";
+  let usual = 0;
+  let holder: Server | null = null;
+  let shell: WindowShell | undefined;
+  const browsers: Browser[] = [];
+  let movedTo = 0;
+  let albumId = "";
+  let made: Album;
 
-  beforeAll(async () => {
-    holder = await holdUsualPort();
-    shell = await startShell();
-    browser = await launchChromium();
-  });
+  const env = () => ({ QUILMORA_API_BASE: service.base, QUILMORA_USUAL_PORT: String(usual) });
 
-  afterAll(async () => {
-    await browser?.close();
-    await shell?.stop();
-    await new Promise<void>((resolve) => (holder ? holder.close(() => resolve()) : resolve()));
-  });
-
-  async function openWindow(inShell = true): Promise<BrowserContext> {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
-    if (inShell) {
-      await context.addInitScript(() => {
-        Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
-      });
-    }
-    return context;
+  /** The window of whichever run of the shell now shows a page on `port`, through the browser's debugging port. */
+  async function windowOn(port: number): Promise<Page> {
+    return until(
+      async () => {
+        const browser = await chromium.connectOverCDP(`http://127.0.0.1:${shell!.devtoolsPort}`, { timeout: 2_000 });
+        const page = browser
+          .contexts()
+          .flatMap((context) => context.pages())
+          .find((candidate) => candidate.url().startsWith(`http://127.0.0.1:${port}/`));
+        if (page) {
+          browsers.push(browser);
+          return page;
+        }
+        await browser.close();
+        return undefined;
+      },
+      `a window on port ${port}`,
+      120_000,
+    );
   }
 
-  it("names the port and the reason once per run, and closes", async () => {
-    const port = Number(new URL(shell.origin).port);
-    // Only when another program held the port and let it go just then could the shell have taken it.
-    if (holder) expect(port).not.toBe(USUAL_PORT);
-    const context = await openWindow();
-    const page = await context.newPage();
-    await page.goto(shell.address);
-    await page.getByRole("heading", { name: "Đăng nhập Quilmora" }).waitFor();
-    const note = page.locator(".moved-port-note");
-    if (port === USUAL_PORT) {
-      expect(await note.count()).toBe(0);
-      await context.close();
-      return;
-    }
-    await note.waitFor();
-    expect(await note.textContent()).toContain(`Quilmora đang chạy ở cổng ${port}`);
-    expect(await note.textContent()).toContain(`giữ cổng quen thuộc ${USUAL_PORT}`);
+  async function endRuns(): Promise<void> {
+    for (const pid of await shellsIn(home)) process.kill(pid, "SIGTERM");
+    await expect.poll(() => shellsIn(home), { timeout: 60_000 }).toEqual([]);
+  }
+
+  beforeAll(async () => {
+    service = await startService();
+    home = await mkdtemp(path.join(tmpdir(), "qmr-moved-port-"));
+    usual = await freePortBlock();
     await mkdir(ARTEFACTS, { recursive: true });
+  }, 60_000);
+
+  afterAll(async () => {
+    for (const browser of browsers) await browser.close().catch(() => undefined);
+    await shell?.stop({ keepFolders: true });
+    if (home) await endRuns().catch(() => undefined);
+    if (holder) await release(holder);
+    await service?.stop();
+    if (home) await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  });
+
+  it("keeps an album made on a fall-back port, and says nothing about a usual port that holds none", async () => {
+    holder = await hold(usual);
+    shell = await startWindowShell({ home, env: env() });
+    const page = shell.page;
+    const origin = await signInShell(page, (email) => service.latestCode(email), EMAIL);
+    movedTo = Number(new URL(origin).port);
+    expect(movedTo).not.toBe(usual);
+    albumId = await newAlbum(page, origin, NAME);
+    await page.goto(`${origin}/album`);
+    expect(await albumNames(page)).toEqual([NAME]);
+    made = (await storedAlbum<Album>(page, albumId))!;
+    // A new profile: nothing was stored under the usual port.
+    expect(await page.locator(".moved-port-note").count()).toBe(0);
+    expect(await shell.stop({ keepFolders: true })).toBe(0);
+    await release(holder);
+    holder = null;
+  }, 240_000);
+
+  it("announces the album on the usual port, reaches it on its port and carries it over", async () => {
+    shell = await startWindowShell({ home, env: env() });
+    let page = shell.page;
+    const origin = `http://127.0.0.1:${usual}`;
+    expect(new URL(page.url()).origin).toBe(origin);
+    const note = page.locator(".moved-port-note", { hasText: "Còn album từ một lần chạy trước" });
+    await note.waitFor({ timeout: 60_000 });
+    expect(await note.textContent()).toContain(`Quilmora đã chạy ở cổng ${movedTo} và lưu 1 album ở đó`);
+    expect(await albumNames(page)).toEqual([]);
+    await page.screenshot({ path: path.join(ARTEFACTS, "albums-elsewhere.png") });
+
+    await note.getByRole("button", { name: "Mang album về đây" }).click();
+    // This run ends; one on the album's port backs it up, then one on the usual port opens it.
+    expect(await shell.exited()).toBe(0);
+    page = await windowOn(usual);
+    const summary = page.locator(".moved-port-note", { hasText: "Đã mang album về" });
+    await summary.waitFor({ timeout: 120_000 });
+    expect(await summary.textContent()).toContain("Đã mang 1 album về đây.");
+    expect(await summary.textContent()).toContain(`Bản ở cổng ${movedTo} vẫn được giữ nguyên.`);
+    expect(await albumNames(page)).toEqual([NAME]);
+    await page.screenshot({ path: path.join(ARTEFACTS, "albums-brought.png") });
+    const brought = await storedAlbum<Album>(page, albumId);
+    expect({ ...brought, updatedAt: 0 }).toEqual({ ...made, updatedAt: 0 });
+    const log = await readFile(path.join(home, "local", "com.quilmora.desktop", "shell.log"), "utf8");
+    expect(log).toContain(` mở lại ở cổng ${movedTo} theo yêu cầu`);
+
+    // Carried over: the next page load has nothing more to announce.
+    await page.reload();
+    await albumNames(page);
+    expect(await page.locator(".moved-port-note").count()).toBe(0);
+    await endRuns();
+  }, 360_000);
+
+  it("names the port and the reason once per run when pushed off the usual port that holds albums", async () => {
+    holder = await hold(usual);
+    shell = await startWindowShell({ home, env: env() });
+    const page = shell.page;
+    const port = Number(new URL(page.url()).port);
+    expect(port).not.toBe(usual);
+    const note = page.locator(".moved-port-note");
+    await note.waitFor({ timeout: 60_000 });
+    expect(await note.textContent()).toContain(`Quilmora đang chạy ở cổng ${port}`);
+    expect(await note.textContent()).toContain(`giữ cổng quen thuộc ${usual}`);
     await page.screenshot({ path: path.join(ARTEFACTS, "moved-port.png") });
     await note.getByRole("button", { name: "Đóng" }).click();
     await note.waitFor({ state: "detached" });
-
     await page.reload();
-    await page.getByRole("heading", { name: "Đăng nhập Quilmora" }).waitFor();
+    await albumNames(page);
     expect(await note.count()).toBe(0);
-    await context.close();
-  });
+    expect(await shell.stop({ keepFolders: true })).toBe(0);
+  }, 240_000);
+});
 
+describe("the shell's port seen from a browser", () => {
   it("says nothing to a page that is not inside the shell", async () => {
-    const context = await openWindow(false);
-    const page = await context.newPage();
-    await page.goto(shell.address);
-    await page.getByRole("heading", { name: "Đăng nhập Quilmora" }).waitFor();
-    expect(await page.locator(".moved-port-note").count()).toBe(0);
-    await context.close();
+    const shell = await startShell();
+    const browser = await launchChromium();
+    try {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
+      const page = await context.newPage();
+      await page.goto(shell.address);
+      await page.getByRole("heading", { name: "Đăng nhập Quilmora" }).waitFor();
+      expect(await page.locator(".moved-port-note").count()).toBe(0);
+    } finally {
+      await browser.close();
+      await shell.stop();
+    }
   });
 });

@@ -9,6 +9,7 @@ import { promisify } from "node:util";
 import { chromium, type Browser, type Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { fillNewAlbum } from "./support/new-album";
+import { freePortBlock } from "./support/ports";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
 import { until } from "./support/window-shell";
 
@@ -140,6 +141,9 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
         QUILMORA_CHROMIUM: await chromiumWith(devtoolsPort),
         QUILMORA_API_BASE: service.base,
         QUILMORA_UPDATE_ORIGIN: service.base,
+        // The cycle's own usual port: the installed copy and the updated one must meet on it, whichever of the
+        // fixed ports other programs on the machine hold.
+        QUILMORA_USUAL_PORT: String(usualPort),
       },
       stdio: "ignore",
     });
@@ -176,6 +180,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
 
   let appPort = 0;
   let setupPort = 0;
+  let usualPort = 0;
   let first: string[] = [];
 
   beforeAll(async () => {
@@ -215,6 +220,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     first = await listing(home);
     appPort = await freePort();
     setupPort = await freePort();
+    usualPort = await freePortBlock();
   }, 120_000);
 
   afterAll(async () => {
@@ -240,6 +246,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     // The installer opened the installed copy, which signs in and learns of 1.3.1.
     const app = await windowPage(appPort, /^http:\/\/127\.0\.0\.1:\d+\/(?!__k|setup)/);
     const origin = new URL(app.url()).origin;
+    expect(origin).toBe(`http://127.0.0.1:${usualPort}`);
     const email = "lan@studio.test";
     await app.getByLabel("Email").fill(email);
     await app.getByRole("button", { name: "Gửi mã đăng nhập" }).click();

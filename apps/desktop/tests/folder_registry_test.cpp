@@ -154,7 +154,7 @@ struct StartFixture {
       const auto found = variables.find(std::string(name));
       return found == variables.end() ? std::nullopt : std::optional(found->second);
     };
-    inputs.bind_listener = [](PortPreference) { return server::HttpListener::bind_loopback(0); };
+    inputs.bind_listener = [](PortPreference, const PortPlan&) { return server::HttpListener::bind_loopback(0); };
     return inputs;
   }
 };

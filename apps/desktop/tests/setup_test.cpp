@@ -37,7 +37,7 @@ struct SetupFixture {
       return it == variables.end() ? std::nullopt : std::optional(it->second);
     };
     // Never the fixed ports: tests run side by side.
-    in.bind_listener = [](PortPreference) { return server::HttpListener::bind_loopback(0); };
+    in.bind_listener = [](PortPreference, const PortPlan&) { return server::HttpListener::bind_loopback(0); };
     return in;
   }
 };
@@ -99,6 +99,37 @@ TEST(Setup, RunModeBuildsTheStateInTheRealDataFolder) {
             std::string::npos);
 }
 
+TEST(Setup, ARunOnThePortARestartAskedForSaysSoAndFindsTheAlbumPlaces) {
+  SetupFixture f;
+  std::uint16_t asked = 0;
+  {
+    auto probe = server::HttpListener::bind_loopback(0);
+    ASSERT_TRUE(probe.ok());
+    asked = (*probe)->port();
+  }
+  write_text(f.data_dir / "album-places.json", R"({"albums":{"47862":3},"carried":{},"carry":null})");
+  auto inputs = f.inputs(LaunchMode::Run);
+  inputs.ports = {.usual = 47861, .requested = asked};
+  inputs.bind_listener = [](PortPreference, const PortPlan& plan) {
+    return server::HttpListener::bind_loopback(plan.requested.value_or(0));
+  };
+  inputs.restart_on = [](std::uint16_t) { return true; };
+  auto shell = setup(inputs);
+  ASSERT_TRUE(shell.ok()) << shell.error().detail;
+  const auto& desktop = (*shell)->state()->desktop;
+  EXPECT_EQ(desktop.port, asked);
+  EXPECT_TRUE(desktop.requested_port);
+  EXPECT_EQ(desktop.usual_port, 47861);
+  EXPECT_EQ(desktop.profile_folder, f.data_dir / "webview");
+  EXPECT_EQ(desktop.carry_folder, f.data_dir / "carry-over");
+  EXPECT_EQ(desktop.places.with([](const desktop_api::AlbumPlaces& places) { return places.albums; }),
+            (std::map<std::uint16_t, std::uint64_t>{{47862, 3}}));
+  EXPECT_TRUE(desktop.restart_on);
+  const auto log = read_text(f.data_dir / "shell.log");
+  EXPECT_NE(log.find(" mở lại ở cổng " + std::to_string(asked) + " theo yêu cầu"), std::string::npos);
+  EXPECT_EQ(log.find("bận"), std::string::npos);
+}
+
 TEST(Setup, InstalledCopyMayReplaceItself) {
   SetupFixture f;
   ASSERT_TRUE(create_folders(f.install));
@@ -114,6 +145,7 @@ TEST(Setup, SetupWindowWorksInAPrivateTemporaryFolder) {
     SetupFixture f;
     auto inputs = f.inputs(mode);
     inputs.executable = f.install / "quilmora";
+    inputs.restart_on = [](std::uint16_t) { return true; };
     ASSERT_TRUE(create_folders(f.install));
     auto shell = setup(inputs);
     ASSERT_TRUE(shell.ok());
@@ -129,6 +161,7 @@ TEST(Setup, SetupWindowWorksInAPrivateTemporaryFolder) {
     EXPECT_FALSE(state.desktop.updater->installed_exe.has_value());
     EXPECT_FALSE(std::filesystem::exists(f.data_dir));
     EXPECT_FALSE(std::filesystem::exists(working / "shell.log"));  // the port is never logged here
+    EXPECT_FALSE(state.desktop.restart_on);
   }
 }
 
@@ -159,7 +192,7 @@ TEST(Setup, InstallerWithoutAPrivateFolderDoesNotStart) {
 TEST(Setup, NoPortEndsTheStartWithItsMessage) {
   SetupFixture f;
   auto inputs = f.inputs(LaunchMode::Run);
-  inputs.bind_listener = [](PortPreference) -> Result<std::unique_ptr<server::HttpListener>> {
+  inputs.bind_listener = [](PortPreference, const PortPlan&) -> Result<std::unique_ptr<server::HttpListener>> {
     return make_error("in_use");
   };
   auto shell = setup(inputs);

@@ -1,5 +1,5 @@
 // The built program end to end: started with its own folders under a scratch folder, reached with curl, ended with
-// a signal. Suites named *Serial hold the fixed ports and run alone.
+// a signal.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -299,44 +299,98 @@ class PortHolder {
 
 bool port_is_free(std::uint16_t port) { return PortHolder(port).held(); }
 
-std::string port_line(std::uint16_t port) {
-  return " cổng 47861 bận, dùng cổng " + std::to_string(port) + " (album cũ sẽ không thấy)\n";
+// A usual port for one test whose three fall-backs are free as well, below the system's range of ports for
+// outgoing connections, so the test never meets another program's.
+std::uint16_t free_port_block() {
+  for (std::uint16_t base = 21000 + static_cast<std::uint16_t>(::getpid() % 2000) * 4; base < 30000; base += 4) {
+    if (port_is_free(base) && port_is_free(base + 1) && port_is_free(base + 2) && port_is_free(base + 3)) return base;
+  }
+  return 0;
 }
 
-TEST(ShellPortsSerial, BusyMainPortMovesToTheNextAndSaysSo) {
+TEST(ShellProcess, ARestartStartsTheProgramAgainOnTheAskedPortWithItsArguments) {
   TempFolder home;
-  PortHolder main_port(47861);
-  std::optional<std::uint16_t> expected;
-  for (const std::uint16_t next : {47862, 47863, 47864}) {
-    if (port_is_free(next)) {
-      expected = next;
-      break;
-    }
+  const auto usual = free_port_block();
+  ASSERT_NE(usual, 0);
+  const std::uint16_t stored = usual + 2;
+  const auto data = home / "local" / kAppIdentifier;
+  ASSERT_TRUE(create_folders(data / "webview/Default/IndexedDB" /
+                             ("http_127.0.0.1_" + std::to_string(stored) + ".indexeddb.leveldb")));
+
+  Shell shell(home, {"--portable"}, {"QUILMORA_USUAL_PORT=" + std::to_string(usual)});
+  const auto first = parse_address(shell.address());
+  ASSERT_TRUE(first.has_value()) << shell.error_output();
+  EXPECT_EQ(first->port, usual);
+  const auto cookie = "qlx_" + std::to_string(first->port) + "=" + first->key;
+  const auto base = "http://127.0.0.1:" + std::to_string(first->port) + "/__desktop/";
+  // Only ports that hold stored albums, or the usual one: never a path or a command.
+  EXPECT_EQ(curl({"-b", cookie, "-H", "Content-Type: application/json", "-d", R"({"port":"/usr/bin/xterm"})",
+                  base + "ports/restart"}),
+            R"({"error":"bad_port"})");
+  EXPECT_EQ(curl({"-b", cookie, "-H", "Content-Type: application/json", "-d",
+                  R"({"port":)" + std::to_string(stored) + "}", base + "ports/restart"}),
+            R"({"ok":true,"restart":true})");
+  EXPECT_EQ(shell.wait_for_exit(), 0);
+
+  // The next run prints its address where this one did, on the asked port, in the same mode.
+  const auto address = shell.address();
+  const auto second = parse_address(address);
+  ASSERT_TRUE(second.has_value()) << address << shell.error_output();
+  EXPECT_EQ(second->port, stored);
+  expect_session_works(address, *second, "/album");
+  const auto next_cookie = "qlx_" + std::to_string(stored) + "=" + second->key;
+  const auto next_base = "http://127.0.0.1:" + std::to_string(stored) + "/__desktop/";
+  const auto status = curl({"-b", next_cookie, next_base + "ports"});
+  EXPECT_NE(status.find(R"("requested":true)"), std::string::npos) << status;
+  EXPECT_NE(status.find(R"("usualPort":)" + std::to_string(usual)), std::string::npos) << status;
+  EXPECT_NE(read_text(data / "shell.log").find(" mở lại ở cổng " + std::to_string(stored) + " theo yêu cầu"),
+            std::string::npos);
+
+  // That run is no child of this test: it is asked to quit, and it lets the port go.
+  EXPECT_EQ(curl({"-b", next_cookie, "-X", "POST", next_base + "quit"}), R"({"ok":true})");
+  const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+  while (!port_is_free(stored) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  Shell shell(home, {"--portable"});
+  EXPECT_TRUE(port_is_free(stored));
+}
+
+std::string port_line(std::uint16_t usual, std::uint16_t port) {
+  return " cổng " + std::to_string(usual) + " bận, dùng cổng " + std::to_string(port) + " (album cũ sẽ không thấy)\n";
+}
+
+// The usual port is the test's own (QUILMORA_USUAL_PORT), so other programs on the machine, and the fixed ports
+// they may hold, change nothing.
+TEST(ShellPorts, BusyUsualPortMovesToTheNextAndSaysSo) {
+  TempFolder home;
+  const auto usual = free_port_block();
+  ASSERT_NE(usual, 0);
+  PortHolder usual_port(usual);
+  ASSERT_TRUE(usual_port.held());
+  Shell shell(home, {"--portable"}, {"QUILMORA_USUAL_PORT=" + std::to_string(usual)});
   const auto session = parse_address(shell.address());
   ASSERT_TRUE(session.has_value()) << shell.error_output();
-  if (expected) {
-    EXPECT_EQ(session->port, *expected);
-  }
-  EXPECT_NE(session->port, 47861);
+  EXPECT_EQ(session->port, usual + 1);
   const auto log = read_text(home / "local" / kAppIdentifier / "shell.log");
   const auto space = log.find(' ');
   ASSERT_NE(space, std::string::npos) << log;
   EXPECT_TRUE(std::regex_match(log.substr(0, space), std::regex("[0-9]+"))) << log;
-  EXPECT_EQ(log.substr(space), port_line(session->port));
+  EXPECT_EQ(log.substr(space), port_line(usual, session->port));
   EXPECT_EQ(shell.end_with(SIGTERM), 0);
 }
 
-TEST(ShellPortsSerial, AllFourBusyTakesAnyFreePort) {
+TEST(ShellPorts, AllFourBusyTakesAnyFreePort) {
   TempFolder home;
-  const PortHolder held[] = {PortHolder(47861), PortHolder(47862), PortHolder(47863), PortHolder(47864)};
-  Shell shell(home, {"--portable"});
+  const auto usual = free_port_block();
+  ASSERT_NE(usual, 0);
+  const PortHolder held[] = {PortHolder(usual), PortHolder(usual + 1), PortHolder(usual + 2), PortHolder(usual + 3)};
+  for (const auto& holder : held) ASSERT_TRUE(holder.held());
+  Shell shell(home, {"--portable"}, {"QUILMORA_USUAL_PORT=" + std::to_string(usual)});
   const auto session = parse_address(shell.address());
   ASSERT_TRUE(session.has_value()) << shell.error_output();
-  EXPECT_TRUE(session->port < 47861 || session->port > 47864) << session->port;
+  EXPECT_TRUE(session->port < usual || session->port > usual + 3) << session->port;
   const auto log = read_text(home / "local" / kAppIdentifier / "shell.log");
-  EXPECT_NE(log.find(port_line(session->port)), std::string::npos) << log;
+  EXPECT_NE(log.find(port_line(usual, session->port)), std::string::npos) << log;
   EXPECT_EQ(shell.end_with(SIGTERM), 0);
 }
 

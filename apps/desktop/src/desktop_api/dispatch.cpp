@@ -8,6 +8,7 @@
 #include "desktop_api/font_route.hpp"
 #include "desktop_api/install_routes.hpp"
 #include "desktop_api/machine_info.hpp"
+#include "desktop_api/place_routes.hpp"
 #include "desktop_api/replies.hpp"
 #include "desktop_api/request_body.hpp"
 #include "desktop_api/settings_mirror.hpp"
@@ -51,6 +52,14 @@ constexpr auto kShellRoutes = std::to_array<Route>({
     {"folders/remove", "POST"},
     {"folders/forget", "POST"},
     {"folders/reveal", "POST"},
+    {"ports", "GET"},
+    {"ports/albums", "POST"},
+    {"ports/restart", "POST"},
+    {"ports/carry", "POST"},
+    {"ports/carry/put", "POST"},
+    {"ports/carry/collected", "POST"},
+    {"ports/carry/end", "POST"},
+    {"ports/carry/file", "GET"},
 });
 
 constexpr auto kUpdateInstallRoutes = std::to_array<Route>({
@@ -130,6 +139,12 @@ ApiReply shell_route(std::string_view name, ApiRequest& request, DesktopApiState
   if (name == "quit") return quit_route(state);
   if (name == "fonts") return list_font_families();
   if (name == "machine") return machine_info();
+  if (name == "ports") return places_route("", request, state);
+  if (name.starts_with("ports/")) {
+    // The router serves the GET form of "carry/file" itself.
+    if (name == "ports/carry/file") return method_not_allowed();
+    return places_route(name.substr(std::string_view("ports/").size()), request, state);
+  }
 
   const auto command = name.substr(std::string_view("folders/").size());
   if (command == "pick") {

@@ -45,7 +45,7 @@ void pass_hold_to_window(CloseGuard& guard, std::chrono::milliseconds limit) {
 ApiReply shell_info(const DesktopApiState& state) {
   return {200,
           {{"arch", kArchitecture},
-           {"mainPort", state.port == kMainPort},
+           {"mainPort", state.port == state.usual_port},
            {"platform", kPlatformWord},
            {"port", state.port},
            {"version", kVersion}}};

@@ -1,5 +1,6 @@
 #include "lib/run.hpp"
 
+#include <atomic>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -10,7 +11,9 @@
 #include "lib/launch_mode.hpp"
 #include "lib/page_file_lookup.hpp"
 #include "lib/part_files.hpp"
+#include "lib/port_binding.hpp"
 #include "lib/setup.hpp"
+#include "lib/shell_log.hpp"
 #include "lib/update_check.hpp"
 #include "lib/window_setup.hpp"
 #include "lib/working_folders.hpp"
@@ -19,6 +22,7 @@
 #include "platform/event_loop.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/single_instance.hpp"
+#include "platform/spawn.hpp"
 
 namespace quilmora {
 namespace {
@@ -31,6 +35,22 @@ bool has_display(const platform::EnvironmentLookup& environment) {
 struct WindowSlot {
   std::shared_ptr<AppWindow> window;
 };
+
+// The port the program is to start on again once this run has ended; 0 for none.
+struct RestartRequest {
+  std::atomic<std::uint16_t> port{0};
+};
+
+// Starts the program again with this run's arguments and the asked port. Called last, when this run has let go
+// of its port, its single-instance guard and the browser profile, each of which the new run needs.
+void start_again(const RestartRequest& restart, const std::optional<std::filesystem::path>& executable,
+                 std::span<const std::string> arguments, const std::filesystem::path& data_dir) {
+  const auto port = restart.port.load();
+  if (port == 0 || !executable) return;
+  if (!platform::spawn_process(*executable, restart_arguments(arguments, port))) {
+    append_shell_log(data_dir, "không mở lại được Quilmora ở cổng " + std::to_string(port));
+  }
+}
 
 int fail_start(std::string_view message) {
   std::cerr << "Failed to setup app: error encountered during setup hook: " << message << std::endl;
@@ -81,8 +101,15 @@ int run(std::span<const std::string> arguments,
   auto page_files = std::make_shared<PageFileLookup>(runtime_folder ? *runtime_folder + "/doc/" : std::string());
 
   auto exit_channel = std::make_shared<ExitChannel>();
+  auto restart = std::make_shared<RestartRequest>();
   SetupInputs inputs;
   inputs.mode = mode;
+  inputs.ports = PortPlan{.usual = usual_port(), .requested = requested_port(arguments)};
+  inputs.restart_on = [restart, executable](std::uint16_t port) {
+    if (!executable || !platform::is_executable_file(*executable)) return false;
+    restart->port.store(port);
+    return true;
+  };
   inputs.install_folder = install_folder;
   inputs.executable = executable;
   inputs.lookup_asset = std::move(lookup_asset);
@@ -99,6 +126,7 @@ int run(std::span<const std::string> arguments,
     (*shell)->stop();
     remove_live_part_files((*shell)->state()->desktop);
     platform::discard_private_temporary_folder();
+    start_again(*restart, executable, arguments, (*shell)->state()->data_dir);
     return code;
   };
 
@@ -140,6 +168,7 @@ int run(std::span<const std::string> arguments,
   if (never_shown) {
     // A browser that cannot open a window (no usable display, a broken installation) fails the start like any
     // other set-up failure.
+    restart->port.store(0);
     end_run(0);
     return fail_start("không mở được cửa sổ Quilmora: Chromium đã dừng trước khi mở được trang");
   }

@@ -17,6 +17,7 @@
 
 #include "common/guarded.hpp"
 #include "common/once_cell.hpp"
+#include "desktop_api/album_places.hpp"
 #include "export/export_state.hpp"
 #include "lib/launch_mode.hpp"
 #include "lib/updater.hpp"
@@ -113,6 +114,21 @@ struct DesktopApiState {
   std::function<bool()> application_running;
   // Held for the length of an installation or removal, so a second one meanwhile is refused as "busy".
   std::shared_ptr<std::mutex> setup_action = std::make_shared<std::mutex>();
+
+  // The port a run takes unless another program holds it: 47861, or the one a test names.
+  std::uint16_t usual_port = 47861;
+  // This run took the port that the restart before it asked for.
+  bool requested_port = false;
+  // The main window's browser profile, which keeps the page's stored data per origin, and so per port.
+  std::filesystem::path profile_folder;
+  // "album-places.json": the record of `places`, rewritten under its lock after every change.
+  std::filesystem::path places_file;
+  Guarded<desktop_api::AlbumPlaces> places;
+  // Where a carry-over leaves the backups of one run for the next.
+  std::filesystem::path carry_folder;
+  // Notes that the program is to start again on the port once this run has ended; false when it cannot start
+  // itself again. Unset: no restart.
+  std::function<bool(std::uint16_t port)> restart_on;
 };
 
 // Everything that outlives one request. Built once before the gate starts and never replaced.

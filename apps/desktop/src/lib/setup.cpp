@@ -67,8 +67,12 @@ class PartFileCleaner {
 // How long the end of the run waits for admitted requests (a reply that announced the exit, a download) to finish.
 constexpr std::chrono::seconds kRequestDrainLimit{5};
 
-std::string port_line(std::uint16_t port) {
-  return "cổng " + std::to_string(kMainPort) + " bận, dùng cổng " + std::to_string(port) + " (album cũ sẽ không thấy)";
+std::string port_line(std::uint16_t usual, std::uint16_t port) {
+  return "cổng " + std::to_string(usual) + " bận, dùng cổng " + std::to_string(port) + " (album cũ sẽ không thấy)";
+}
+
+std::string requested_port_line(std::uint16_t port) {
+  return "mở lại ở cổng " + std::to_string(port) + " theo yêu cầu (album lưu ở cổng này)";
 }
 
 }  // namespace
@@ -136,14 +140,20 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
   static_cast<void>(platform::raise_descriptor_limit());
 
   // The listener: the fixed ports first, so the page's origin (and the albums it stored) stays the same.
-  auto listener = inputs.bind_listener(setup_window ? PortPreference::AnyFree : PortPreference::Preferred);
+  auto listener =
+      inputs.bind_listener(setup_window ? PortPreference::AnyFree : PortPreference::Preferred, inputs.ports);
   if (!listener) {
     append_shell_log(data_dir, "không mở được cổng nào");
     return make_error("setup", "Quilmora không mở được cổng mạng nội bộ (127.0.0.1).");
   }
 
   const std::uint16_t port = (*listener)->port();
-  if (!setup_window && port != kMainPort) append_shell_log(data_dir, port_line(port));
+  const bool requested_port = !setup_window && inputs.ports.requested == port && port != inputs.ports.usual;
+  if (requested_port) {
+    append_shell_log(data_dir, requested_port_line(port));
+  } else if (!setup_window && port != inputs.ports.usual) {
+    append_shell_log(data_dir, port_line(inputs.ports.usual, port));
+  }
 
   // The compute pool, sized by the performance setting read before anything else uses the pool.
   const auto performance_mode = settings_text(read_settings_file(data_dir), "performance.mode");
@@ -229,6 +239,14 @@ Result<std::unique_ptr<RunningShell>> setup(const SetupInputs& inputs) {
   desktop.pick_file = make_pick_file(platform::DialogTools::find(environment));
   desktop.updater = std::move(updater);
   desktop.port = port;
+  desktop.usual_port = inputs.ports.usual;
+  desktop.requested_port = requested_port;
+  desktop.profile_folder = main_profile_folder(data_dir);
+  desktop.places_file = data_dir / "album-places.json";
+  desktop.places.with(
+      [&](desktop_api::AlbumPlaces& places) { places = desktop_api::read_album_places(desktop.places_file); });
+  desktop.carry_folder = data_dir / "carry-over";
+  if (!setup_window) desktop.restart_on = inputs.restart_on;
   desktop.start_path = setup_window ? "/setup.html" : "/album";
   desktop.desktop_icons = inputs.desktop_icons;
   desktop.application_running = [environment] {

@@ -25,9 +25,13 @@ struct SetupInputs {
   platform::EnvironmentLookup environment = platform::process_environment();
   std::function<std::optional<std::string>(std::string_view)> lookup_asset;
   std::function<void()> request_exit;
+  // The usual port and the one a restart asked for.
+  PortPlan ports;
   // Binds the local server's listener; tests replace the fixed ports with free ones.
-  std::function<Result<std::unique_ptr<server::HttpListener>>(PortPreference)> bind_listener =
-      [](PortPreference preference) { return bind_local_server(preference); };
+  std::function<Result<std::unique_ptr<server::HttpListener>>(PortPreference, const PortPlan&)> bind_listener =
+      [](PortPreference preference, const PortPlan& plan) { return bind_local_server(preference, plan); };
+  // Notes a restart on a port, for the run's end; unset: the program cannot start itself again.
+  std::function<bool(std::uint16_t port)> restart_on;
   // The real paths of the page's files, for registering originals; unset: none can be found.
   photos::PathLookup lookup_paths;
   // Body of the update thread, started only while updating is enabled. Unset: no update thread.

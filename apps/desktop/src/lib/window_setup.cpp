@@ -3,6 +3,7 @@
 #include "context/window_icon.hpp"
 #include "lib/product.hpp"
 #include "lib/start_script.hpp"
+#include "lib/working_folders.hpp"
 #include "platform/download_folder.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/system_info.hpp"
@@ -24,7 +25,7 @@ WindowSetup window_setup(const ServerState& state, const std::filesystem::path& 
 
   if (install.mode == LaunchMode::Run) {
     setup.browser.title = "Quilmora";
-    setup.browser.profile_folder = state.data_dir / "webview";
+    setup.browser.profile_folder = main_profile_folder(state.data_dir);
     setup.roaming_dir = install.roaming_dir;
     setup.keep_state = !install.roaming_dir.empty();
     setup.min_width = 1024;

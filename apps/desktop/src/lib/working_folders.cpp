@@ -47,6 +47,8 @@ std::optional<std::filesystem::path> setup_data_folder(const platform::Environme
   return std::filesystem::path(pattern);
 }
 
+std::filesystem::path main_profile_folder(const std::filesystem::path& data_dir) { return data_dir / "webview"; }
+
 std::string single_instance_key(const platform::EnvironmentLookup& environment) {
   const auto data = real_data_folder(environment);
   return to_hex(sha256(data ? data->native() : std::string())).substr(0, 32);

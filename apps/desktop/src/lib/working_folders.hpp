@@ -22,6 +22,9 @@ std::optional<std::filesystem::path> roaming_app_folder(
 std::optional<std::filesystem::path> setup_data_folder(
     const platform::EnvironmentLookup& environment = platform::process_environment());
 
+// The main window's browser profile in the data folder: the page's stored albums live there, per origin.
+std::filesystem::path main_profile_folder(const std::filesystem::path& data_dir);
+
 // Names the single-instance guard: one running copy per real data folder.
 std::string single_instance_key(const platform::EnvironmentLookup& environment = platform::process_environment());
 

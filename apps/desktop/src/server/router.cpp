@@ -2,6 +2,7 @@
 
 #include "common/utf8.hpp"
 #include "desktop_api/dispatch.hpp"
+#include "desktop_api/place_routes.hpp"
 #include "export/routes.hpp"
 #include "lib/server_state.hpp"
 #include "photos/routes.hpp"
@@ -52,6 +53,7 @@ RouteKind classify_route(std::string_view method, std::string_view path) {
     if (path == "/__desktop/photos/decoded") return RouteKind::DecodedPhoto;
     if (path == "/__desktop/export/read") return RouteKind::ExportRead;
     if (path == "/__desktop/photos/file") return RouteKind::PhotoFile;
+    if (path == "/__desktop/ports/carry/file") return RouteKind::CarryFile;
   }
   if (path.starts_with(kDesktopPrefix)) return RouteKind::DesktopApi;
   if (method == "GET" || method == "HEAD") return RouteKind::PageFile;
@@ -88,6 +90,8 @@ Reply route_request(Request& request, ServerState& state) {
       return exporting::serve_export_read(query, state.desktop.export_state);
     case RouteKind::PhotoFile:
       return photos::serve_photo_file_route(query, state);
+    case RouteKind::CarryFile:
+      return desktop_api::serve_carry_file(query, state.desktop);
     case RouteKind::DesktopApi: {
       desktop_api::ApiRequest api{request.method, std::string(path), std::string(query), request.take_body(),
                                   request.content_length};

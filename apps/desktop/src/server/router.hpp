@@ -13,7 +13,16 @@ struct ServerState;
 
 namespace quilmora::server {
 
-enum class RouteKind { ApiProxy, DecodedPhoto, ExportRead, PhotoFile, DesktopApi, PageFile, MethodNotAllowed };
+enum class RouteKind {
+  ApiProxy,
+  DecodedPhoto,
+  ExportRead,
+  PhotoFile,
+  CarryFile,
+  DesktopApi,
+  PageFile,
+  MethodNotAllowed
+};
 
 // Which handler answers, from the method and the raw path alone; the first matching rule wins.
 RouteKind classify_route(std::string_view method, std::string_view path);

@@ -2,6 +2,8 @@ import { t } from "@quilmora/i18n";
 import { lazy, Suspense, useEffect, type ComponentType, type ReactNode } from "react";
 import { BrowserRouter, Navigate, Route, Routes, useLocation } from "react-router";
 import { useServices, useSession } from "../ui/app-context";
+import { AlbumsElsewhereNote } from "../ui/album-places/albums-elsewhere-note";
+import { CarryOverGate, CarryOverSummary } from "../ui/album-places/carry-over-gate";
 import { CloseGuard } from "../ui/close-guard";
 import { ErrorBoundary } from "../ui/error-boundary";
 import { GlobalErrors } from "../ui/global-errors";
@@ -93,88 +95,92 @@ export function App() {
         <GlobalErrors />
         <BugReportHost />
         <MovedPortNote />
+        <AlbumsElsewhereNote />
+        <CarryOverSummary />
         <SettingsHotkey />
         <SettingsDialogHost />
         <CloseGuard />
         <UpdateCorner />
         <SafeModeHost />
         <ErrorBoundary>
-          <Suspense fallback={<SpinnerPage label={t("Đang tải…")} />}>
-            <Routes>
-              <Route path="/" element={<Navigate to="/album" replace />} />
-              <Route path="/dang-nhap" element={<SignInPage />} />
-              <Route
-                path="/album"
-                element={
-                  <RequireAuth preload={HomePage.preload}>
-                    <HomePage />
-                  </RequireAuth>
-                }
-              />
-              <Route
-                path="/album/moi"
-                element={
-                  <RequireAuth preload={NewAlbumPage.preload}>
-                    <NewAlbumPage />
-                  </RequireAuth>
-                }
-              />
-              <Route
-                path="/album/:albumId/anh"
-                element={
-                  <RequireAuth preload={PhotosPage.preload}>
-                    <PhotosPage />
-                  </RequireAuth>
-                }
-              />
-              <Route
-                path="/album/:albumId/xuat"
-                element={
-                  <RequireAuth preload={ExportPage.preload}>
-                    <ExportPage />
-                  </RequireAuth>
-                }
-              />
-              <Route
-                path="/album/:albumId"
-                element={
-                  <RequireAuth preload={EditorPage.preload}>
-                    <EditorPage />
-                  </RequireAuth>
-                }
-              />
-              <Route
-                path="/cai-dat"
-                element={
-                  <RequireAuth preload={HomePage.preload}>
-                    <SettingsAddress>
+          <CarryOverGate>
+            <Suspense fallback={<SpinnerPage label={t("Đang tải…")} />}>
+              <Routes>
+                <Route path="/" element={<Navigate to="/album" replace />} />
+                <Route path="/dang-nhap" element={<SignInPage />} />
+                <Route
+                  path="/album"
+                  element={
+                    <RequireAuth preload={HomePage.preload}>
                       <HomePage />
-                    </SettingsAddress>
-                  </RequireAuth>
-                }
-              />
-              <Route path="/ngung-nhan-thu" element={<Later screen="unsubscribe" />} />
-              <Route path="/nha-in/dang-ky" element={<PrinterSignupPage />} />
-              <Route path="/quan-tri/*" element={<AdminApp />} />
-              {isDev && DevPages ? (
-                <>
-                  <Route path="/dev/hop-thu" element={<DevPages.Mailbox />} />
-                  {DevPages.galleries.map(([path, Gallery]) => (
-                    <Route
-                      key={path}
-                      path={path}
-                      element={
-                        <RequireAuth preload={Gallery.preload}>
-                          <Gallery />
-                        </RequireAuth>
-                      }
-                    />
-                  ))}
-                </>
-              ) : null}
-              <Route path="*" element={<NotFoundPage />} />
-            </Routes>
-          </Suspense>
+                    </RequireAuth>
+                  }
+                />
+                <Route
+                  path="/album/moi"
+                  element={
+                    <RequireAuth preload={NewAlbumPage.preload}>
+                      <NewAlbumPage />
+                    </RequireAuth>
+                  }
+                />
+                <Route
+                  path="/album/:albumId/anh"
+                  element={
+                    <RequireAuth preload={PhotosPage.preload}>
+                      <PhotosPage />
+                    </RequireAuth>
+                  }
+                />
+                <Route
+                  path="/album/:albumId/xuat"
+                  element={
+                    <RequireAuth preload={ExportPage.preload}>
+                      <ExportPage />
+                    </RequireAuth>
+                  }
+                />
+                <Route
+                  path="/album/:albumId"
+                  element={
+                    <RequireAuth preload={EditorPage.preload}>
+                      <EditorPage />
+                    </RequireAuth>
+                  }
+                />
+                <Route
+                  path="/cai-dat"
+                  element={
+                    <RequireAuth preload={HomePage.preload}>
+                      <SettingsAddress>
+                        <HomePage />
+                      </SettingsAddress>
+                    </RequireAuth>
+                  }
+                />
+                <Route path="/ngung-nhan-thu" element={<Later screen="unsubscribe" />} />
+                <Route path="/nha-in/dang-ky" element={<PrinterSignupPage />} />
+                <Route path="/quan-tri/*" element={<AdminApp />} />
+                {isDev && DevPages ? (
+                  <>
+                    <Route path="/dev/hop-thu" element={<DevPages.Mailbox />} />
+                    {DevPages.galleries.map(([path, Gallery]) => (
+                      <Route
+                        key={path}
+                        path={path}
+                        element={
+                          <RequireAuth preload={Gallery.preload}>
+                            <Gallery />
+                          </RequireAuth>
+                        }
+                      />
+                    ))}
+                  </>
+                ) : null}
+                <Route path="*" element={<NotFoundPage />} />
+              </Routes>
+            </Suspense>
+          </CarryOverGate>
         </ErrorBoundary>
       </SettingsDialogProvider>
     </BrowserRouter>

@@ -1,6 +1,7 @@
 import {
   assetBackupStore,
   AppInviteService,
+  AlbumPlacesService,
   AppUpdateService,
   LocalFontsStore,
   NoticeCenter,
@@ -21,7 +22,12 @@ import { DesktopAppWindow } from "../infrastructure/desktop/desktop-app-window";
 import { DesktopLibraryFolder } from "../infrastructure/desktop/desktop-library-folder";
 import { desktopShell } from "../infrastructure/desktop/desktop-shell";
 import { DesktopStorageInfo } from "../infrastructure/desktop/desktop-storage-info";
-import { movedPort, SessionMovedPortNotice } from "../infrastructure/desktop/moved-port";
+import {
+  DesktopAlbumPlaces,
+  desktopRefusal,
+  LocalBroughtLog,
+  SessionNoteMemory,
+} from "../infrastructure/desktop/desktop-album-places";
 import { DesktopSettingsStore } from "../infrastructure/desktop/settings-mirror";
 import { installErrorJournal } from "../infrastructure/error-journal";
 import { folderOutputSupported } from "../infrastructure/export/folder-output";
@@ -128,7 +134,9 @@ export function createServices(): Services {
   const appWindow = desktop
     ? quitAfterSaving(watchAppWindow(new DesktopAppWindow(), safeMode, markClean), pendingWork)
     : watchAppWindow(new WebAppWindow(() => settings.get()["general.confirmCloseWhileExporting"]), safeMode, markClean);
-  const port = desktop ? movedPort(globalThis.location) : null;
+  // Inside the shell the album count of this port's origin is kept told, from the start and after every change.
+  const albumPlaces = desktop ? new DesktopAlbumPlaces() : null;
+  void albumPlaces?.reportAlbums();
   const personalAssets = new IdbPersonalAssetStore(() => owner.id);
   const personalAssetImages = new PersonalAssetImages(personalAssets, renderSvg);
 
@@ -162,7 +170,9 @@ export function createServices(): Services {
     safeMode,
     screenCapture: new DomScreenCapturer(),
     auth,
-    albums: photos.dataSafety.withHistory(new IdbAlbumRepository()),
+    albums: photos.dataSafety.withHistory(
+      albumPlaces ? albumPlaces.reporting(new IdbAlbumRepository()) : new IdbAlbumRepository(),
+    ),
     autoBackup: {
       target: desktop ? new DesktopFolderTarget(AUTO_BACKUP_FOLDER) : new FsBackupFolder(),
       prefs: new LocalAutoBackupPrefs(),
@@ -170,7 +180,9 @@ export function createServices(): Services {
     settings,
     appWindow,
     isDesktop: desktop,
-    movedPort: port === null ? null : new SessionMovedPortNotice(port),
+    albumPlaces: albumPlaces
+      ? new AlbumPlacesService(albumPlaces, pendingWork, new SessionNoteMemory(), desktopRefusal, new LocalBroughtLog())
+      : null,
     folderOutputSupported: desktop || folderOutputSupported(),
     // Safe mode does not reopen the last album; opening one still records it.
     recentAlbum: safe ? { get: () => null, set: (id) => recentAlbum.set(id) } : recentAlbum,

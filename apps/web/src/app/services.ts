@@ -1,5 +1,6 @@
 import type {
   AdminGateway,
+  AlbumPlacesService,
   AutoBackupPrefsStore,
   CommunityGateway,
   PreviewRenderer,
@@ -43,16 +44,6 @@ import type { PhotoServices } from "./photo-services";
 import type { BugReportServices } from "./bug-report-services";
 import type { EndablePsdReader } from "./psd-services";
 
-/** The shell runs on another port than its usual one, so the albums saved under the usual port are not shown. */
-export interface MovedPortNotice {
-  readonly port: number;
-  readonly usualPort: number;
-  /** Not shown in an earlier page load of this run, and not closed. */
-  pending(): boolean;
-  markShown(): void;
-  close(): void;
-}
-
 /**
  * The one record of adapters the page's screens see, built once per page load. It holds the members whose
  * subsystems exist in this build; the others join it as they are built, so no member stands in for a missing one.
@@ -74,8 +65,8 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly printPresets: PrintPresetStore;
   /** Running inside the desktop shell; fixed for the page's life. */
   readonly isDesktop: boolean;
-  /** Inside the shell on another port than the usual one; null otherwise. */
-  readonly movedPort: MovedPortNotice | null;
+  /** Where the albums are under the shell's ports, and the restarts and carry-over that reach them; null outside the shell. */
+  readonly albumPlaces: AlbumPlacesService | null;
   /** Exports can be written straight into a folder: always inside the shell, in browsers that allow it. */
   readonly folderOutputSupported: boolean;
   /** The origin put into links that leave the machine. */

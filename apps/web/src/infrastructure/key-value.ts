@@ -19,6 +19,7 @@ export const STORAGE_KEYS = {
   appInvite: "qmr.appInvite",
   lastAlbumSpec: "qmr.lastAlbumSpec",
   noticesRead: "qmr.noticesRead",
+  broughtAlbums: "quilmora.broughtAlbums",
 } as const;
 
 /** Per-account stores that work before signing in key the signed-out guest with this. */

@@ -302,14 +302,14 @@ const cutName = (name: string): string => {
  * is read. A failure midway creates no album: the photos before a damaged one are written, those of batches
  * committed before a failed write stay, shared by id for the next try.
  */
-export async function restoreAlbumBackup(
+/** The package opened and its manifest and album checked; nothing is written. */
+async function openBackup(
   data: FileData,
-  deps: RestoreDeps,
-  onProgress?: BackupProgressCallback,
-): Promise<RestoreResult> {
+  files: BackupDeps["files"],
+): Promise<{ archive: ArchiveReader; manifest: Manifest; album: Album }> {
   let archive;
   try {
-    archive = await deps.files.open(data);
+    archive = await files.open(data);
   } catch (error) {
     throw damaged(`không đọc được gói: ${reasonOf(error)}`, error);
   }
@@ -324,7 +324,20 @@ export async function restoreAlbumBackup(
   }
   if (mime.trim() !== BACKUP_MIME) throw damaged(`mimetype "${mime.slice(0, 60)}"`);
   const manifest = readManifest(manifestText);
-  const album = readAlbum(manifest.album);
+  return { archive, manifest, album: readAlbum(manifest.album) };
+}
+
+/** The album a backup holds, checked as a restore checks it; nothing is written. */
+export async function readBackupAlbum(data: FileData, files: BackupDeps["files"]): Promise<Album> {
+  return (await openBackup(data, files)).album;
+}
+
+export async function restoreAlbumBackup(
+  data: FileData,
+  deps: RestoreDeps,
+  onProgress?: BackupProgressCallback,
+): Promise<RestoreResult> {
+  const { archive, manifest, album } = await openBackup(data, deps.files);
   const assets = manifest.assets ?? [];
 
   for (const photo of manifest.photos) {

@@ -80,8 +80,9 @@ describe("AdminApp", () => {
 
     await click(document.querySelector('nav a[href="/quan-tri/bao-loi"]')!);
     await until(() => document.querySelector("h1")?.textContent === "Báo lỗi");
+    // The move asks again; that read fails, and the badge keeps its count.
+    await until(() => listBugs.mock.calls.length >= 2);
     await settle();
-    expect(listBugs.mock.calls.length).toBeGreaterThanOrEqual(2);
     expect(badge()?.textContent).toBe("4");
     expect(gateway.listBugs).toBe(listBugs);
   });

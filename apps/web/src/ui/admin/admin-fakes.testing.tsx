@@ -134,13 +134,17 @@ export async function settle(rounds = 5) {
   for (let i = 0; i < rounds; i += 1) await act(async () => new Promise<void>((resolve) => setTimeout(resolve, 0)));
 }
 
-/** Settles until `check` holds (a lazy screen may take a while to import); fails after many rounds. */
-export async function until(check: () => boolean, rounds = 500) {
-  for (let i = 0; i < rounds; i += 1) {
+/**
+ * Settles until `check` holds; fails after `limitMs`. A lazy screen's first import is compiled on the spot, which
+ * on a loaded machine takes seconds: the limit is time, never a count of rounds that a slow machine spends sooner.
+ */
+export async function until(check: () => boolean, limitMs = 60_000) {
+  const deadline = Date.now() + limitMs;
+  for (;;) {
     if (check()) return;
-    await act(async () => new Promise<void>((resolve) => setTimeout(resolve, 5)));
+    if (Date.now() > deadline) throw new Error("condition never held");
+    await act(async () => new Promise<void>((resolve) => setTimeout(resolve, 10)));
   }
-  throw new Error("condition never held");
 }
 
 export async function type(input: HTMLInputElement | HTMLTextAreaElement, value: string) {

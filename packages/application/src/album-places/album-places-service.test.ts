@@ -1,0 +1,137 @@
+import { describe, expect, it } from "vitest";
+import { AppError } from "../errors/app-error";
+import { PendingWork } from "../pending-work/pending-work";
+import { smallAlbum } from "../testing/album-fixtures";
+import { MemoryAlbumPlaces } from "../testing/memory-album-places";
+import { MemoryAlbumRepository } from "../testing/memory-album-repository";
+import { MemoryBackupFiles } from "../testing/memory-backup-files";
+import type { PlacesStatus } from "./album-places";
+import { AlbumPlacesService, type NoteMemory } from "./album-places-service";
+
+function memory(): NoteMemory & { stored: Map<string, string> } {
+  const stored = new Map<string, string>();
+  return {
+    stored,
+    read: (kind) => (stored.get(kind) as "shown" | "closed" | undefined) ?? null,
+    write: (kind, state) => void stored.set(kind, state),
+  };
+}
+
+const at = (port: number, extra: Partial<PlacesStatus> = {}): PlacesStatus => ({
+  port,
+  usualPort: 47861,
+  requested: false,
+  places: [
+    { port: 47861, albums: 1, carried: false },
+    { port: 47862, albums: 1, carried: false },
+  ],
+  carry: null,
+  ...extra,
+});
+
+function service(status: PlacesStatus, notes = memory(), pending = new PendingWork()) {
+  const shell = new MemoryAlbumPlaces(status);
+  const log = new Set<string>();
+  const places = new AlbumPlacesService(shell, pending, notes, (error) => (error === "busy" ? "busy" : "restart"), {
+    has: (key) => log.has(key),
+    add: (key) => void log.add(key),
+  });
+  return { shell, places };
+}
+
+const repo = (...albums: ReturnType<typeof smallAlbum>[]) => {
+  const albumsRepo = new MemoryAlbumRepository();
+  for (const album of albums) albumsRepo.records.set(album.id, album);
+  return albumsRepo;
+};
+
+const files = new MemoryBackupFiles();
+const photos = { stored: async () => null, preview: async () => null, restoreAll: async () => [] };
+const deps = (albums: MemoryAlbumRepository) => ({
+  albums,
+  ownerId: "user-1",
+  backup: { files, photos },
+  clock: { now: () => 5 },
+  id: () => "c0ffee0000000001",
+  renamedName: (name: string) => `${name} (mang về)`,
+});
+
+describe("AlbumPlacesService", () => {
+  it("says once per run that the usual port's albums are out of sight, and keeps a closed note closed", async () => {
+    const notes = memory();
+    const first = service(at(47862), notes).places;
+    await first.load();
+    expect(first.snapshot()).toMatchObject({ note: { kind: "moved", port: 47862 }, hidden: false });
+    const reloaded = service(at(47862), notes).places;
+    await reloaded.load();
+    expect(reloaded.snapshot().hidden).toBe(true);
+
+    const usual = service(at(47861), notes).places;
+    await usual.load();
+    expect(usual.snapshot()).toMatchObject({ note: { kind: "elsewhere", port: 47862 }, hidden: false });
+    usual.close();
+    const again = service(at(47861), notes).places;
+    await again.load();
+    expect(again.snapshot().hidden).toBe(true);
+  });
+
+  it("saves the open work before a restart, and says why one did not happen", async () => {
+    const pending = new PendingWork();
+    let saved = false;
+    pending.register({ flush: async () => void (saved = true), hasUnsaved: () => !saved });
+    const { shell, places } = service(at(47861), memory(), pending);
+    shell.refusal = "busy";
+    await places.restart(47862);
+    expect(places.snapshot()).toMatchObject({ refusal: "busy", restarting: false });
+    await places.restart(47862);
+    expect(saved).toBe(true);
+    expect(shell.calls).toEqual(["restart 47862"]);
+    expect(places.snapshot()).toMatchObject({ refusal: null, restarting: true });
+
+    const stuck = new PendingWork();
+    stuck.register({ flush: async () => undefined, hasUnsaved: () => true });
+    const unsaved = service(at(47861), memory(), stuck);
+    await unsaved.places.restart(47862);
+    expect(unsaved.shell.calls).toEqual([]);
+    expect(unsaved.places.snapshot().refusal).toBe("unsaved");
+  });
+
+  it("carries albums over: the source backs them up and restarts, the usual port opens them and ends", async () => {
+    const { shell, places } = service(at(47862, { requested: true }));
+    shell.startRestarts = false;
+    await places.load();
+    await places.startCarry(47862);
+    expect(places.snapshot().note).toMatchObject({ kind: "carry", role: "collect" });
+    await places.runCarry(deps(repo(smallAlbum())));
+    await places.runCarry(deps(repo(smallAlbum())));
+    expect(shell.calls).toEqual(["carry 47862", "put album-1.quilmora", "collected"]);
+    expect(places.snapshot().restarting).toBe(true);
+
+    shell.status_ = { ...at(47861), carry: { from: 47862, to: 47861, stage: "deliver", files: ["album-1.quilmora"] } };
+    const usual = new AlbumPlacesService(shell, new PendingWork(), memory(), () => "restart", {
+      has: () => false,
+      add: () => undefined,
+    });
+    await usual.load();
+    const here = repo();
+    await usual.runCarry(deps(here));
+    expect(shell.calls.at(-1)).toBe("end true");
+    expect(here.records.size).toBe(1);
+    expect(usual.snapshot().carry).toMatchObject({ step: "delivered", from: 47862, result: { failed: [] } });
+  });
+
+  it("stops before the usual port when an album cannot be backed up, and gives the carry-over up on request", async () => {
+    const { shell, places } = service(at(47862, { carry: { from: 47862, to: 47861, stage: "collect", files: [] } }));
+    await places.load();
+    const broken = repo(smallAlbum());
+    broken.records.set("a1b2c3d4e5f60718", { ...smallAlbum(), spreads: null });
+    await places.runCarry(deps(broken));
+    const run = places.snapshot().carry;
+    expect(run.step).toBe("collect-failed");
+    expect(run.step === "collect-failed" && run.failed[0]?.error).toBeInstanceOf(AppError);
+    expect(shell.calls).not.toContain("collected");
+    await places.cancelCarry();
+    expect(shell.calls.at(-1)).toBe("end false");
+    expect(places.snapshot()).toMatchObject({ note: { kind: "moved" }, carry: { step: "idle" } });
+  });
+});

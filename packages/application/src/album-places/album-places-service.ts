@@ -1,0 +1,206 @@
+import { toAppError } from "../errors/to-app-error";
+import type { PendingWork } from "../pending-work/pending-work";
+import { placesNote, type AlbumPlacesPort, type PlacesNote } from "./album-places";
+import {
+  collectForCarry,
+  deliverCarried,
+  type BroughtLog,
+  type CarryFailure,
+  type CarryProgress,
+  type DeliverDeps,
+  type DeliverResult,
+} from "./carry-over";
+
+/** Remembers, for the length of one run of the program, which notes were shown or closed. */
+export interface NoteMemory {
+  read(kind: PlacesNote["kind"]): "shown" | "closed" | null;
+  write(kind: PlacesNote["kind"], state: "shown" | "closed"): void;
+}
+
+/** Why a restart or a carry-over did not begin. */
+export type PlacesRefusal =
+  /** An export runs: the shell keeps the window until it ends. */
+  | "busy"
+  /** Work in an open album is not saved yet. */
+  | "unsaved"
+  /** The shell could not start again, or could not be reached. */
+  | "restart";
+
+/** This run's part of a carry-over. */
+export type CarryRun =
+  | { readonly step: "idle" }
+  | { readonly step: "running"; readonly progress: CarryProgress | null }
+  /** Some albums could not be backed up; nothing went on to the usual port. */
+  | { readonly step: "collect-failed"; readonly failed: readonly CarryFailure[] }
+  | { readonly step: "delivered"; readonly from: number; readonly result: DeliverResult };
+
+export interface PlacesSnapshot {
+  /** Null until the shell answered. */
+  readonly note: PlacesNote | null;
+  /** The note is closed for this run (or, for the moved-port note, was shown in an earlier page load of it). */
+  readonly hidden: boolean;
+  /** The shell was asked to start again: this window closes in a moment. */
+  readonly restarting: boolean;
+  readonly refusal: PlacesRefusal | null;
+  readonly carry: CarryRun;
+}
+
+/** Reads the refusal of a failed call: the shell's "busy", else a failed restart. */
+export type RefusalOf = (error: unknown) => PlacesRefusal;
+
+/**
+ * The note about the albums' places and the actions it offers: a restart on another port, and the carry-over of
+ * albums to the usual port, run by the two restarts it takes. Every restart saves the open work first.
+ */
+export class AlbumPlacesService {
+  readonly #port: AlbumPlacesPort;
+  readonly #pendingWork: PendingWork;
+  readonly #memory: NoteMemory;
+  readonly #refusalOf: RefusalOf;
+  readonly #brought: BroughtLog;
+  readonly #listeners = new Set<() => void>();
+  #snapshot: PlacesSnapshot = { note: null, hidden: false, restarting: false, refusal: null, carry: { step: "idle" } };
+  #loading: Promise<void> | null = null;
+  #ran = false;
+
+  constructor(
+    port: AlbumPlacesPort,
+    pendingWork: PendingWork,
+    memory: NoteMemory,
+    refusalOf: RefusalOf,
+    brought: BroughtLog,
+  ) {
+    this.#port = port;
+    this.#pendingWork = pendingWork;
+    this.#memory = memory;
+    this.#refusalOf = refusalOf;
+    this.#brought = brought;
+  }
+
+  snapshot(): PlacesSnapshot {
+    return this.#snapshot;
+  }
+
+  subscribe(listener: () => void): () => void {
+    this.#listeners.add(listener);
+    return () => {
+      this.#listeners.delete(listener);
+    };
+  }
+
+  /** Asks the shell once per page load; later calls wait for the same answer. */
+  load(): Promise<void> {
+    this.#loading ??= this.#refresh();
+    return this.#loading;
+  }
+
+  close(): void {
+    const note = this.#snapshot.note;
+    if (note) this.#memory.write(note.kind, "closed");
+    this.#set({ hidden: true, refusal: null });
+  }
+
+  /** Ends this run for one on `port`; the open work is saved first. */
+  async restart(port: number): Promise<void> {
+    await this.#beforeRestart(() => this.#port.restart(port).then(() => true));
+  }
+
+  /**
+   * Starts bringing the albums under `from` to the usual port; this run restarts unless it is on `from`, where the
+   * backups then begin (again, after a failed try).
+   */
+  async startCarry(from: number): Promise<void> {
+    const restarts = await this.#beforeRestart(() => this.#port.startCarry(from));
+    if (restarts === false) {
+      this.#ran = false;
+      this.#set({ carry: { step: "idle" } });
+      await this.#refresh();
+    }
+  }
+
+  /** The summary of delivered albums was read. */
+  dismissDelivered(): void {
+    if (this.#snapshot.carry.step === "delivered") this.#set({ carry: { step: "idle" } });
+  }
+
+  /** Gives up a carry-over; its backups go, every album stays where it is. */
+  async cancelCarry(): Promise<void> {
+    await this.#port.endCarry(false).catch(() => undefined);
+    this.#set({ carry: { step: "idle" }, refusal: null });
+    await this.#refresh();
+  }
+
+  /**
+   * Does this run's part of a carry-over, once per page load: backs the albums up and restarts on the usual
+   * port, or opens the backups here and ends the carry-over.
+   */
+  async runCarry(deps: Omit<DeliverDeps, "places" | "brought">): Promise<void> {
+    const note = this.#snapshot.note;
+    if (note?.kind !== "carry" || note.role === "astray" || this.#ran) return;
+    this.#ran = true;
+    const onProgress = (progress: CarryProgress) => this.#set({ carry: { step: "running", progress } });
+    this.#set({ carry: { step: "running", progress: null } });
+    const carryDeps = { ...deps, places: this.#port, brought: this.#brought };
+    if (note.role === "collect") {
+      let failed: readonly CarryFailure[];
+      try {
+        failed = await collectForCarry(carryDeps, onProgress);
+      } catch (error) {
+        failed = [{ name: "", error: toAppError(error, "QMR-103") }];
+      }
+      if (failed.length > 0) {
+        this.#set({ carry: { step: "collect-failed", failed } });
+        return;
+      }
+      const restarts = await this.#beforeRestart(() => this.#port.collected().then(() => true), false);
+      if (restarts === null) {
+        this.#set({ carry: { step: "idle" } });
+        await this.#refresh();
+      }
+      return;
+    }
+    const result = await deliverCarried(carryDeps, note.carry, onProgress);
+    await this.#port.endCarry(result.failed.length === 0).catch(() => undefined);
+    this.#set({ carry: { step: "delivered", from: note.carry.from, result } });
+    await this.#refresh();
+  }
+
+  async #refresh(): Promise<void> {
+    let note: PlacesNote;
+    try {
+      note = placesNote(await this.#port.status());
+    } catch {
+      note = { kind: "none" };
+    }
+    const remembered = this.#memory.read(note.kind);
+    const hidden = remembered === "closed" || (note.kind === "moved" && remembered === "shown");
+    if (note.kind === "moved" && !hidden) this.#memory.write(note.kind, "shown");
+    this.#set({ note, hidden });
+  }
+
+  /** Saves the open work, then asks the shell; gives the shell's answer, or null when it did not go ahead. */
+  async #beforeRestart(ask: () => Promise<boolean>, save = true): Promise<boolean | null> {
+    this.#set({ refusal: null });
+    if (save) {
+      try {
+        await this.#pendingWork.flushAll();
+      } catch {
+        this.#set({ refusal: "unsaved" });
+        return null;
+      }
+    }
+    try {
+      const restarts = await ask();
+      if (restarts) this.#set({ restarting: true });
+      return restarts;
+    } catch (error) {
+      this.#set({ refusal: this.#refusalOf(error) });
+      return null;
+    }
+  }
+
+  #set(change: Partial<PlacesSnapshot>): void {
+    this.#snapshot = { ...this.#snapshot, ...change };
+    for (const listener of this.#listeners) listener();
+  }
+}

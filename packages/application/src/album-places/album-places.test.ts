@@ -1,0 +1,56 @@
+import { describe, expect, it } from "vitest";
+import { placesNote, type PlacesStatus, type StoredPlace } from "./album-places";
+
+const status = (port: number, places: StoredPlace[], extra: Partial<PlacesStatus> = {}): PlacesStatus => ({
+  port,
+  usualPort: 47861,
+  requested: false,
+  places,
+  carry: null,
+  ...extra,
+});
+const place = (port: number, albums: number | null, carried = false): StoredPlace => ({ port, albums, carried });
+
+describe("placesNote", () => {
+  it.each([
+    ["a new profile on the usual port", status(47861, []), { kind: "none" }],
+    ["a new profile on a fall-back port", status(47862, []), { kind: "none" }],
+    ["the usual port's own albums only", status(47861, [place(47861, 4)]), { kind: "none" }],
+    [
+      "albums under a fall-back port, the most first",
+      status(47861, [place(47861, 4), place(47862, 2), place(50123, 5)]),
+      { kind: "elsewhere", port: 50123, albums: 5 },
+    ],
+    [
+      "data never reported counts as albums",
+      status(47861, [place(47863, null)]),
+      { kind: "elsewhere", port: 47863, albums: null },
+    ],
+    ["none left there, or carried over", status(47861, [place(47862, 0), place(47863, 3, true)]), { kind: "none" }],
+    ["on a fall-back port, with albums under the usual one", status(47862, [place(47861, 2)]), { kind: "moved" }],
+    ["on a fall-back port, the usual one never reported", status(47862, [place(47861, null)]), { kind: "moved" }],
+    ["on a fall-back port, none under the usual one", status(47862, [place(47861, 0)]), { kind: "none" }],
+    ["on a fall-back port, other fall-backs are not named", status(47862, [place(47863, 3)]), { kind: "none" }],
+    [
+      "on the port a restart asked for",
+      status(47862, [place(47862, 3)], { requested: true }),
+      { kind: "visiting", port: 47862, usualPort: 47861 },
+    ],
+  ])("%s", (_case, given, expected) => {
+    expect(placesNote(given)).toMatchObject(expected);
+  });
+
+  it("gives a carry-over's role to the run it needs, and calls every other run astray", () => {
+    const carry = (stage: "collect" | "deliver") => ({ from: 47862, to: 47861, stage, files: [] });
+    const role = (port: number, stage: "collect" | "deliver") => {
+      const note = placesNote(status(port, [place(47862, 2)], { carry: carry(stage) }));
+      return note.kind === "carry" ? note.role : note.kind;
+    };
+    expect([role(47862, "collect"), role(47861, "collect"), role(47863, "collect")]).toEqual([
+      "collect",
+      "astray",
+      "astray",
+    ]);
+    expect([role(47861, "deliver"), role(47862, "deliver")]).toEqual(["deliver", "astray"]);
+  });
+});
