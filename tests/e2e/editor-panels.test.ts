@@ -11,7 +11,7 @@ import { fillNewAlbum } from "./support/new-album";
 import { ARTEFACTS } from "./support/service";
 import type { RunningShell } from "./support/shell";
 import { signIn } from "./support/sign-in";
-import { storedAlbum } from "./support/stored-album";
+import { storedAlbum, storedPhotoAnalyses } from "./support/stored-album";
 
 const run = promisify(execFile);
 
@@ -43,7 +43,7 @@ interface StoredPane {
 interface StoredAlbum {
   name: string;
   spec: { pageWidthMm: number; pageHeightMm: number };
-  photos: { id: string; name: string; analysis?: unknown }[];
+  photos: { id: string; name: string; analysis?: { faces?: unknown[] } }[];
   spreads: { id: string; panes: StoredPane[] }[];
   vars?: Record<string, string>;
 }
@@ -139,10 +139,25 @@ describe("editor panels, as a new user tries them in a new album", () => {
   });
 
   it("replaces the photo of a frame with one dragged onto it from the tray, as one step", async () => {
-    // Framing from the photos' analysis lands without an undo step, so an undo gets it again: the spread read
-    // before the drag is taken once every photo is analysed, and then the one that stays the same over two reads.
+    // Faces are looked for in the background and framed without an undo step (one of these shaded images passes
+    // for a face), so framing that lands after the spread is read would come back with the undo. The import's own
+    // analysis has no faces: the read waits for every photo's face search to be answered in the photo store and
+    // the faces found to be saved with the album, and is then the one that stays the same over two reads.
     await expect
-      .poll(async () => (await stored()).photos.every((photo) => photo.analysis !== undefined), { timeout: 90_000 })
+      .poll(
+        async () => {
+          const album = await stored();
+          const answers = await storedPhotoAnalyses<{ faces?: unknown[] }>(
+            page,
+            album.photos.map((photo) => photo.id),
+          );
+          return album.photos.every((photo, at) => {
+            const faces = answers[at]?.faces;
+            return faces !== undefined && (faces.length === 0 || photo.analysis?.faces !== undefined);
+          });
+        },
+        { timeout: 90_000, message: "every photo's faces looked for and those found framed" },
+      )
       .toBe(true);
     let before = await shownElements();
     await expect
