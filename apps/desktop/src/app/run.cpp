@@ -1,28 +1,28 @@
-#include "lib/run.hpp"
+#include "app/run.hpp"
 
 #include <atomic>
 #include <iostream>
 #include <memory>
 #include <thread>
 
-#include "lib/app_window.hpp"
-#include "lib/apply_update.hpp"
-#include "lib/exit_channel.hpp"
-#include "lib/launch_mode.hpp"
-#include "lib/page_file_lookup.hpp"
-#include "lib/part_files.hpp"
-#include "lib/port_binding.hpp"
-#include "lib/setup.hpp"
-#include "lib/shell_log.hpp"
-#include "lib/update_check.hpp"
-#include "lib/window_setup.hpp"
-#include "lib/working_folders.hpp"
+#include "app/exit_channel.hpp"
+#include "app/launch_mode.hpp"
+#include "app/port_binding.hpp"
+#include "app/setup.hpp"
+#include "app/shell_log.hpp"
+#include "app/working_folders.hpp"
+#include "desktop_api/part_files.hpp"
 #include "platform/browser_runtime.hpp"
 #include "platform/environment.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/single_instance.hpp"
 #include "platform/spawn.hpp"
+#include "update/apply_update.hpp"
+#include "update/update_check.hpp"
+#include "window/app_window.hpp"
+#include "window/page_file_lookup.hpp"
+#include "window/window_setup.hpp"
 
 namespace quilmora {
 namespace {

@@ -15,14 +15,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/launch_mode.hpp"
 #include "common/guarded.hpp"
 #include "common/once_cell.hpp"
 #include "desktop_api/album_places.hpp"
 #include "export/export_state.hpp"
-#include "lib/launch_mode.hpp"
-#include "lib/updater.hpp"
 #include "photos/photo_ledger.hpp"
 #include "platform/desktop_icons.hpp"
+#include "update/updater.hpp"
 
 namespace quilmora {
 

@@ -1,4 +1,4 @@
-#include "lib/session_key.hpp"
+#include "app/session_key.hpp"
 
 #include <sodium.h>
 

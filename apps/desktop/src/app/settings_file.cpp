@@ -1,4 +1,4 @@
-#include "lib/settings_file.hpp"
+#include "app/settings_file.hpp"
 
 #include <string>
 

@@ -1,25 +1,21 @@
-#include "lib/setup.hpp"
+#include "app/setup.hpp"
 
 #include <chrono>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/resource_limits.hpp"
+#include "app/session_key.hpp"
+#include "app/settings_file.hpp"
+#include "app/shell_log.hpp"
+#include "app/working_folders.hpp"
 #include "common/compute_pool.hpp"
 #include "common/file_io.hpp"
 #include "common/thread_name.hpp"
-#include "lib/dialog_callbacks.hpp"
-#include "lib/folder_registry_file.hpp"
-#include "lib/part_files.hpp"
-#include "lib/product.hpp"
-#include "lib/resource_limits.hpp"
-#include "lib/session_key.hpp"
-#include "lib/settings_file.hpp"
-#include "lib/shell_log.hpp"
-#include "lib/update_client.hpp"
-#include "lib/update_key.hpp"
-#include "lib/updates_folder.hpp"
-#include "lib/working_folders.hpp"
+#include "context/product.hpp"
+#include "desktop_api/folder_registry_file.hpp"
+#include "desktop_api/part_files.hpp"
 #include "platform/descriptor_limit.hpp"
 #include "platform/folder_removal.hpp"
 #include "platform/known_folders.hpp"
@@ -28,6 +24,10 @@
 #include "server/gate.hpp"
 #include "server/http_listener.hpp"
 #include "server/request_slots.hpp"
+#include "update/update_client.hpp"
+#include "update/update_key.hpp"
+#include "update/updates_folder.hpp"
+#include "window/dialog_callbacks.hpp"
 
 namespace quilmora {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
+#include "app/launch_mode.hpp"
+#include "app/port_binding.hpp"
+#include "app/server_state.hpp"
 #include "common/result.hpp"
-#include "lib/launch_mode.hpp"
-#include "lib/port_binding.hpp"
-#include "lib/server_state.hpp"
 #include "platform/environment.hpp"
 #include "server/request_slots.hpp"
 

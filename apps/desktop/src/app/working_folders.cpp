@@ -1,4 +1,4 @@
-#include "lib/working_folders.hpp"
+#include "app/working_folders.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 
 #include "common/digest.hpp"
 #include "common/file_io.hpp"
-#include "lib/product.hpp"
+#include "context/product.hpp"
 #include "platform/known_folders.hpp"
 
 namespace quilmora {

@@ -1,4 +1,4 @@
-#include "lib/folder_registry_file.hpp"
+#include "desktop_api/folder_registry_file.hpp"
 
 #include "common/file_io.hpp"
 #include "common/set_aside.hpp"

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "app/server_state.hpp"
 #include "common/result.hpp"
-#include "lib/server_state.hpp"
 
 namespace quilmora {
 

@@ -1,4 +1,4 @@
-#include "lib/part_files.hpp"
+#include "desktop_api/part_files.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
+#include "app/server_state.hpp"
 #include "common/file_io.hpp"
 #include "desktop_api/folder_access.hpp"
-#include "lib/server_state.hpp"
 
 namespace quilmora {
 namespace {

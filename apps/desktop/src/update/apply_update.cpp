@@ -1,13 +1,13 @@
-#include "lib/apply_update.hpp"
+#include "update/apply_update.hpp"
 
 #include <sys/stat.h>
 
 #include <string>
 #include <thread>
 
-#include "lib/launch_mode.hpp"
-#include "lib/product.hpp"
-#include "lib/working_folders.hpp"
+#include "app/launch_mode.hpp"
+#include "app/working_folders.hpp"
+#include "context/product.hpp"
 #include "platform/file_replace.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/single_instance.hpp"

@@ -1,4 +1,4 @@
-#include "lib/update_check.hpp"
+#include "update/update_check.hpp"
 
 #include <array>
 #include <chrono>
@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "common/utf8.hpp"
-#include "lib/product.hpp"
-#include "lib/update_client.hpp"
-#include "lib/update_manifest.hpp"
+#include "context/product.hpp"
+#include "update/update_client.hpp"
+#include "update/update_manifest.hpp"
 
 namespace quilmora {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "lib/updater.hpp"
+#include "update/updater.hpp"
 
 namespace quilmora {
 

@@ -1,8 +1,8 @@
-#include "lib/update_client.hpp"
+#include "update/update_client.hpp"
 
 #include <string>
 
-#include "lib/product.hpp"
+#include "context/product.hpp"
 #include "platform/whatwg_url.hpp"
 
 namespace quilmora {

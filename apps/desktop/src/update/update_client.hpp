@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "lib/updater.hpp"
 #include "platform/environment.hpp"
 #include "server/http_client.hpp"
+#include "update/updater.hpp"
 
 namespace quilmora {
 

@@ -1,4 +1,4 @@
-#include "lib/update_download.hpp"
+#include "update/update_download.hpp"
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -15,7 +15,7 @@
 #include "common/digest.hpp"
 #include "common/file_io.hpp"
 #include "common/unique_fd.hpp"
-#include "lib/update_client.hpp"
+#include "update/update_client.hpp"
 
 namespace quilmora {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/updater.hpp"
+#include "update/updater.hpp"
 
 namespace quilmora {
 

@@ -1,8 +1,8 @@
-#include "lib/update_key.hpp"
+#include "update/update_key.hpp"
 
 #include <sodium.h>
 
-#include "lib/update_manifest.hpp"
+#include "update/update_manifest.hpp"
 
 namespace quilmora {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/updater.hpp"
+#include "update/updater.hpp"
 
 namespace quilmora {
 

@@ -1,4 +1,4 @@
-#include "lib/update_manifest.hpp"
+#include "update/update_manifest.hpp"
 
 #include <sodium.h>
 
@@ -9,7 +9,7 @@
 
 #include "common/utf8.hpp"
 #include "common/white_space.hpp"
-#include "lib/product.hpp"
+#include "context/product.hpp"
 
 namespace quilmora {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/updater.hpp"
-#include "lib/version.hpp"
+#include "update/updater.hpp"
+#include "update/version.hpp"
 
 namespace quilmora {
 

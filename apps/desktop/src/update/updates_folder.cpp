@@ -1,4 +1,4 @@
-#include "lib/updates_folder.hpp"
+#include "update/updates_folder.hpp"
 
 #include <unistd.h>
 

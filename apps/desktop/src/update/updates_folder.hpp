@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/version.hpp"
+#include "update/version.hpp"
 
 namespace quilmora {
 

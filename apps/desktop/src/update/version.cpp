@@ -1,4 +1,4 @@
-#include "lib/version.hpp"
+#include "update/version.hpp"
 
 namespace quilmora {
 

@@ -1,14 +1,14 @@
-#include "lib/app_window.hpp"
+#include "window/app_window.hpp"
 
 #include <chrono>
 #include <cmath>
 #include <utility>
 
+#include "app/shell_log.hpp"
 #include "desktop_api/shell_routes.hpp"
-#include "lib/close_guard.hpp"
-#include "lib/external_link.hpp"
-#include "lib/shell_log.hpp"
 #include "server/gate.hpp"
+#include "window/close_guard.hpp"
+#include "window/external_link.hpp"
 
 namespace quilmora {
 namespace {

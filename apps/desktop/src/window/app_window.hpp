@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "app/server_state.hpp"
 #include "common/png_reader.hpp"
 #include "common/result.hpp"
-#include "lib/navigation_policy.hpp"
-#include "lib/server_state.hpp"
-#include "lib/window_state.hpp"
 #include "platform/chromium_launcher.hpp"
 #include "platform/devtools_client.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/x11_window_keeper.hpp"
+#include "window/navigation_policy.hpp"
+#include "window/window_state.hpp"
 
 namespace quilmora {
 

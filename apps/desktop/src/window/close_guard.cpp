@@ -1,6 +1,6 @@
-#include "lib/close_guard.hpp"
+#include "window/close_guard.hpp"
 
-#include "lib/settings_file.hpp"
+#include "app/settings_file.hpp"
 
 namespace quilmora {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "lib/server_state.hpp"
+#include "app/server_state.hpp"
 
 namespace quilmora {
 

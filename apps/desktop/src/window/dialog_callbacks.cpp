@@ -1,4 +1,4 @@
-#include "lib/dialog_callbacks.hpp"
+#include "window/dialog_callbacks.hpp"
 
 #include <atomic>
 

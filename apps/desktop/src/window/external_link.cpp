@@ -1,4 +1,4 @@
-#include "lib/external_link.hpp"
+#include "window/external_link.hpp"
 
 #include "common/utf8.hpp"
 

@@ -1,6 +1,6 @@
-#include "lib/navigation_policy.hpp"
+#include "window/navigation_policy.hpp"
 
-#include "lib/product.hpp"
+#include "context/product.hpp"
 #include "server/request_helpers.hpp"
 
 namespace quilmora {

@@ -1,4 +1,4 @@
-#include "lib/page_file_lookup.hpp"
+#include "window/page_file_lookup.hpp"
 
 #include <atomic>
 #include <condition_variable>

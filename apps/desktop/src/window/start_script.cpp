@@ -1,9 +1,9 @@
-#include "lib/start_script.hpp"
+#include "window/start_script.hpp"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "lib/product.hpp"
+#include "context/product.hpp"
 
 namespace quilmora {
 std::optional<double> memory_in_gib(std::optional<std::uint64_t> total_bytes) {

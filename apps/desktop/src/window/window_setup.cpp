@@ -1,12 +1,12 @@
-#include "lib/window_setup.hpp"
+#include "window/window_setup.hpp"
 
+#include "app/working_folders.hpp"
+#include "context/product.hpp"
 #include "context/window_icon.hpp"
-#include "lib/product.hpp"
-#include "lib/start_script.hpp"
-#include "lib/working_folders.hpp"
 #include "platform/download_folder.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/system_info.hpp"
+#include "window/start_script.hpp"
 
 namespace quilmora {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "lib/app_window.hpp"
-#include "lib/server_state.hpp"
+#include "app/server_state.hpp"
 #include "platform/environment.hpp"
+#include "window/app_window.hpp"
 
 namespace quilmora {
 
