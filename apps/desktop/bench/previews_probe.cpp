@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/resource_limits.hpp"
 #include "common/compute_pool.hpp"
 #include "common/file_io.hpp"
 #include "common/unique_fd.hpp"
-#include "lib/resource_limits.hpp"
 #include "photos/decoded_route.hpp"
 #include "photos/prefetch.hpp"
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/server_state.hpp"
 #include "desktop_api/request_body.hpp"
-#include "lib/server_state.hpp"
 #include "photos/store_routes.hpp"
 
 namespace {

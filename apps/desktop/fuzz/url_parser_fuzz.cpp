@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "lib/navigation_policy.hpp"
 #include "platform/whatwg_url.hpp"
+#include "window/navigation_policy.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/run.hpp"
+#include "app/run.hpp"
 #include "platform/desktop_icons.hpp"
 #include "web/embedded_files.hpp"
 

@@ -1,4 +1,4 @@
-#include "lib/apply_update.hpp"
+#include "update/apply_update.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/product.hpp"
+#include "context/product.hpp"
 #include "temp_folder.hpp"
 
 namespace quilmora {

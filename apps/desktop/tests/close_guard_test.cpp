@@ -1,4 +1,4 @@
-#include "lib/close_guard.hpp"
+#include "window/close_guard.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <string>
 
+#include "app/server_state.hpp"
 #include "desktop_api/request_body.hpp"
-#include "lib/server_state.hpp"
 #include "support/api_request.hpp"
 #include "temp_folder.hpp"
 

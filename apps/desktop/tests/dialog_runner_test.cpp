@@ -7,8 +7,8 @@
 #include <future>
 #include <thread>
 
-#include "lib/dialog_callbacks.hpp"
 #include "temp_folder.hpp"
+#include "window/dialog_callbacks.hpp"
 
 namespace quilmora::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/exit_channel.hpp"
+#include "app/exit_channel.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

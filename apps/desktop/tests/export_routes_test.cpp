@@ -9,13 +9,13 @@
 #include <cstring>
 #include <thread>
 
+#include "app/server_state.hpp"
 #include "common/file_io.hpp"
+#include "desktop_api/part_files.hpp"
 #include "export/band_route.hpp"
 #include "export/color_table.hpp"
 #include "export/export_slots.hpp"
 #include "export/tiff_strips.hpp"
-#include "lib/part_files.hpp"
-#include "lib/server_state.hpp"
 #include "server/router.hpp"
 #include "support/api_request.hpp"
 #include "support/export_fixture.hpp"

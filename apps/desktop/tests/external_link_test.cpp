@@ -1,4 +1,4 @@
-#include "lib/external_link.hpp"
+#include "window/external_link.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

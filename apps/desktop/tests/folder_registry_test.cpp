@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/folder_registry_file.hpp"
-#include "lib/product.hpp"
-#include "lib/setup.hpp"
+#include "app/setup.hpp"
+#include "context/product.hpp"
+#include "desktop_api/folder_registry_file.hpp"
 #include "server/http_listener.hpp"
 #include "support/api_request.hpp"
 #include "support/folder_fixture.hpp"

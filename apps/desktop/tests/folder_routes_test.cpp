@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/folder_registry_file.hpp"
+#include "desktop_api/folder_registry_file.hpp"
 #include "support/api_request.hpp"
 #include "support/folder_fixture.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "desktop_api/dispatch.hpp"
-#include "lib/part_files.hpp"
+#include "desktop_api/part_files.hpp"
 #include "support/api_request.hpp"
 #include "support/folder_fixture.hpp"
 #include "support/test_server.hpp"

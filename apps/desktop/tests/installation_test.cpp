@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "common/unique_fd.hpp"
-#include "lib/product.hpp"
+#include "context/product.hpp"
 #include "platform/desktop_entry.hpp"
 #include "platform/record_store.hpp"
 #include "platform/spawn.hpp"

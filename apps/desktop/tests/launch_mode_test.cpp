@@ -1,4 +1,4 @@
-#include "lib/launch_mode.hpp"
+#include "app/launch_mode.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

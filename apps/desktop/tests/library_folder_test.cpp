@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/part_files.hpp"
+#include "desktop_api/part_files.hpp"
 #include "photos/photo_ledger.hpp"
 #include "support/folder_fixture.hpp"
 

@@ -1,4 +1,4 @@
-#include "lib/navigation_policy.hpp"
+#include "window/navigation_policy.hpp"
 
 #include <gtest/gtest.h>
 

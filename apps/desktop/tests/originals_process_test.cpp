@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lib/product.hpp"
+#include "context/product.hpp"
 #include "photos/ledger_files.hpp"
 #include "photos/photo_hash.hpp"
 #include "photos/photo_request.hpp"

@@ -1,6 +1,6 @@
 // Finding the paths of the page's files over the window's DevTools session, with a scripted page.
 
-#include "lib/page_file_lookup.hpp"
+#include "window/page_file_lookup.hpp"
 
 #include <gtest/gtest.h>
 

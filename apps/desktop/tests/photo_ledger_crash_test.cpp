@@ -27,7 +27,7 @@
 
 #include "common/ascii.hpp"
 #include "common/unique_fd.hpp"
-#include "lib/product.hpp"
+#include "context/product.hpp"
 #include "photos/ledger_files.hpp"
 #include "support/shell_under_test.hpp"
 #include "temp_folder.hpp"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "app/server_state.hpp"
 #include "desktop_api/album_places.hpp"
-#include "lib/server_state.hpp"
 #include "platform/browser_profile.hpp"
 #include "support/api_request.hpp"
 #include "temp_folder.hpp"

@@ -1,4 +1,4 @@
-#include "lib/port_binding.hpp"
+#include "app/port_binding.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "lib/server_state.hpp"
+#include "app/server_state.hpp"
 #include "server/http_client.hpp"
 #include "support/fake_upstream.hpp"
 #include "support/h2_upstream.hpp"

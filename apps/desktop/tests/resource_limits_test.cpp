@@ -1,4 +1,4 @@
-#include "lib/resource_limits.hpp"
+#include "app/resource_limits.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

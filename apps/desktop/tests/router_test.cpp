@@ -5,7 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "lib/server_state.hpp"
+#include "app/server_state.hpp"
 #include "web/embedded_files.hpp"
 
 namespace quilmora::server {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/server_state.hpp"
 #include "desktop_api/request_body.hpp"
-#include "lib/server_state.hpp"
 #include "server/router.hpp"
 #include "support/api_request.hpp"
 #include "support/test_server.hpp"

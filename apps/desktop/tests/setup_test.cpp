@@ -1,4 +1,4 @@
-#include "lib/setup.hpp"
+#include "app/setup.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <map>
 #include <regex>
 
-#include "lib/product.hpp"
+#include "context/product.hpp"
 #include "temp_folder.hpp"
 
 namespace quilmora {

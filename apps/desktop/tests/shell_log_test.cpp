@@ -1,4 +1,4 @@
-#include "lib/shell_log.hpp"
+#include "app/shell_log.hpp"
 
 #include <gtest/gtest.h>
 

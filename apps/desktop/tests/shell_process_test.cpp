@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "common/unique_fd.hpp"
-#include "lib/product.hpp"
+#include "context/product.hpp"
 #include "temp_folder.hpp"
 
 namespace quilmora {

@@ -10,16 +10,16 @@
 #include <thread>
 #include <vector>
 
+#include "app/server_state.hpp"
 #include "common/digest.hpp"
+#include "context/product.hpp"
 #include "desktop_api/install_routes.hpp"
 #include "desktop_api/update_routes.hpp"
-#include "lib/external_link.hpp"
-#include "lib/product.hpp"
-#include "lib/server_state.hpp"
 #include "platform/record_store.hpp"
 #include "server/router.hpp"
 #include "support/api_request.hpp"
 #include "temp_folder.hpp"
+#include "window/external_link.hpp"
 
 namespace quilmora::desktop_api {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "lib/folder_registry_file.hpp"
-#include "lib/part_files.hpp"
-#include "lib/settings_file.hpp"
+#include "app/settings_file.hpp"
+#include "desktop_api/folder_registry_file.hpp"
+#include "desktop_api/part_files.hpp"
 #include "temp_folder.hpp"
 
 namespace quilmora {

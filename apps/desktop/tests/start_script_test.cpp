@@ -1,4 +1,4 @@
-#include "lib/start_script.hpp"
+#include "window/start_script.hpp"
 
 #include <gtest/gtest.h>
 

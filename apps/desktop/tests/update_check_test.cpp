@@ -1,16 +1,16 @@
-#include "lib/update_check.hpp"
+#include "update/update_check.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "context/product.hpp"
 #include "desktop_api/update_routes.hpp"
-#include "lib/product.hpp"
-#include "lib/update_client.hpp"
 #include "support/release_server.hpp"
 #include "support/update_signing.hpp"
 #include "temp_folder.hpp"
+#include "update/update_client.hpp"
 
 namespace quilmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/update_download.hpp"
+#include "update/update_download.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/server_state.hpp"
 #include "common/digest.hpp"
 #include "desktop_api/update_routes.hpp"
-#include "lib/server_state.hpp"
 #include "support/release_server.hpp"
 #include "temp_folder.hpp"
 

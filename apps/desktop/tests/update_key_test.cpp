@@ -1,4 +1,4 @@
-#include "lib/update_key.hpp"
+#include "update/update_key.hpp"
 
 #include <gtest/gtest.h>
 #include <sodium.h>

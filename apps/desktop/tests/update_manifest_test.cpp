@@ -1,4 +1,4 @@
-#include "lib/update_manifest.hpp"
+#include "update/update_manifest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/digest.hpp"
-#include "lib/product.hpp"
+#include "context/product.hpp"
 #include "platform/spawn.hpp"
 #include "support/update_signing.hpp"
 #include "temp_folder.hpp"

@@ -1,9 +1,9 @@
-#include "lib/updates_folder.hpp"
+#include "update/updates_folder.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib/version.hpp"
 #include "temp_folder.hpp"
+#include "update/version.hpp"
 
 namespace quilmora {
 namespace {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/product.hpp"
+#include "context/product.hpp"
 #include "temp_folder.hpp"
 
 namespace quilmora {

@@ -1,4 +1,4 @@
-#include "lib/window_setup.hpp"
+#include "window/window_setup.hpp"
 
 #include <gtest/gtest.h>
 

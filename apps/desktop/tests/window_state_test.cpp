@@ -1,4 +1,4 @@
-#include "lib/window_state.hpp"
+#include "window/window_state.hpp"
 
 #include <gtest/gtest.h>
 

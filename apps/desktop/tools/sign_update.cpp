@@ -23,10 +23,10 @@
 #include "common/digest.hpp"
 #include "common/file_io.hpp"
 #include "common/unique_fd.hpp"
-#include "lib/product.hpp"
-#include "lib/update_download.hpp"
-#include "lib/update_manifest.hpp"
-#include "lib/version.hpp"
+#include "context/product.hpp"
+#include "update/update_download.hpp"
+#include "update/update_manifest.hpp"
+#include "update/version.hpp"
 
 namespace {
 

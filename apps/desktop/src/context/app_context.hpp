@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "lib/product.hpp"
+#include "context/product.hpp"
 
 namespace quilmora {
 

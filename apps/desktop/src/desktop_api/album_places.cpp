@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/port_binding.hpp"
 #include "common/file_io.hpp"
-#include "lib/port_binding.hpp"
 
 namespace quilmora::desktop_api {
 namespace {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/server_state.hpp"
 #include "desktop_api/folder_routes.hpp"
 #include "desktop_api/font_route.hpp"
 #include "desktop_api/install_routes.hpp"
@@ -15,10 +16,9 @@
 #include "desktop_api/shell_routes.hpp"
 #include "desktop_api/update_routes.hpp"
 #include "export/routes.hpp"
-#include "lib/external_link.hpp"
-#include "lib/server_state.hpp"
 #include "photos/open_with.hpp"
 #include "photos/photo_routes.hpp"
+#include "window/external_link.hpp"
 
 namespace quilmora::desktop_api {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <array>
 
+#include "app/server_state.hpp"
 #include "common/digest.hpp"
 #include "common/file_io.hpp"
 #include "desktop_api/folder_paths.hpp"
-#include "lib/folder_registry_file.hpp"
-#include "lib/server_state.hpp"
+#include "desktop_api/folder_registry_file.hpp"
 
 namespace quilmora::desktop_api {
 namespace {

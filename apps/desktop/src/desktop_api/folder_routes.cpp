@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "app/server_state.hpp"
 #include "desktop_api/folder_access.hpp"
 #include "desktop_api/folder_paths.hpp"
 #include "desktop_api/folder_registry.hpp"
 #include "desktop_api/folder_write.hpp"
+#include "desktop_api/part_files.hpp"
 #include "desktop_api/replies.hpp"
-#include "lib/part_files.hpp"
-#include "lib/server_state.hpp"
 #include "platform/file_manager.hpp"
 #include "server/request_helpers.hpp"
 

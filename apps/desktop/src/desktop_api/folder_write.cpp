@@ -9,7 +9,7 @@
 #include "desktop_api/folder_access.hpp"
 #include "desktop_api/folder_registry.hpp"
 #include "desktop_api/part_file_registry.hpp"
-#include "lib/part_files.hpp"
+#include "desktop_api/part_files.hpp"
 
 namespace quilmora::desktop_api {
 namespace {

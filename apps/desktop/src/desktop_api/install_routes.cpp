@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings_file.hpp"
 #include "common/white_space.hpp"
+#include "context/product.hpp"
+#include "desktop_api/folder_registry_file.hpp"
 #include "desktop_api/installation.hpp"
 #include "desktop_api/replies.hpp"
 #include "desktop_api/request_body.hpp"
-#include "lib/folder_registry_file.hpp"
-#include "lib/product.hpp"
-#include "lib/settings_file.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/record_store.hpp"
 

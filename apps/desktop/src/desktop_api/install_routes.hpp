@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/server_state.hpp"
 #include "desktop_api/dispatch.hpp"
-#include "lib/server_state.hpp"
 #include "platform/environment.hpp"
 
 namespace quilmora::desktop_api {

@@ -8,12 +8,12 @@
 #include <array>
 #include <set>
 
+#include "app/shell_log.hpp"
 #include "common/digest.hpp"
 #include "common/file_io.hpp"
 #include "common/unique_fd.hpp"
+#include "context/product.hpp"
 #include "desktop_api/install_routes.hpp"
-#include "lib/product.hpp"
-#include "lib/shell_log.hpp"
 #include "platform/desktop_entry.hpp"
 #include "platform/file_replace.hpp"
 #include "platform/known_folders.hpp"

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/server_state.hpp"
 #include "common/result.hpp"
 #include "desktop_api/install_manifest.hpp"
-#include "lib/server_state.hpp"
 #include "platform/desktop_icons.hpp"
 #include "platform/environment.hpp"
 #include "platform/folder_removal.hpp"

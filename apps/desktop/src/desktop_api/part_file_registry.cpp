@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "lib/part_files.hpp"
-#include "lib/server_state.hpp"
+#include "app/server_state.hpp"
+#include "desktop_api/part_files.hpp"
 
 namespace quilmora::desktop_api {
 

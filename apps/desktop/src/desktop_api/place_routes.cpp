@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/server_state.hpp"
 #include "common/file_io.hpp"
 #include "desktop_api/folder_access.hpp"
 #include "desktop_api/folder_registry.hpp"
 #include "desktop_api/folder_write.hpp"
 #include "desktop_api/replies.hpp"
 #include "desktop_api/request_body.hpp"
-#include "lib/server_state.hpp"
 #include "platform/browser_profile.hpp"
 #include "platform/folder_removal.hpp"
 #include "server/request_helpers.hpp"

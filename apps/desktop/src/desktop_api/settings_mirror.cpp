@@ -1,8 +1,8 @@
 #include "desktop_api/settings_mirror.hpp"
 
+#include "app/server_state.hpp"
 #include "common/file_io.hpp"
 #include "desktop_api/request_body.hpp"
-#include "lib/server_state.hpp"
 #include "server/reply.hpp"
 
 namespace quilmora::desktop_api {

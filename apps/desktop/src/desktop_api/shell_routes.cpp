@@ -4,11 +4,11 @@
 #include <memory>
 #include <mutex>
 
+#include "app/port_binding.hpp"
+#include "app/server_state.hpp"
+#include "context/product.hpp"
 #include "desktop_api/replies.hpp"
 #include "desktop_api/request_body.hpp"
-#include "lib/port_binding.hpp"
-#include "lib/product.hpp"
-#include "lib/server_state.hpp"
 
 namespace quilmora::desktop_api {
 std::optional<std::string> body_url(const nlohmann::json& body) { return body_string(body, "url"); }

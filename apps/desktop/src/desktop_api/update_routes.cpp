@@ -7,15 +7,15 @@
 #include <string>
 #include <thread>
 
+#include "app/server_state.hpp"
 #include "common/unique_fd.hpp"
+#include "context/product.hpp"
 #include "desktop_api/replies.hpp"
-#include "lib/external_link.hpp"
-#include "lib/product.hpp"
-#include "lib/server_state.hpp"
-#include "lib/update_check.hpp"
-#include "lib/update_download.hpp"
-#include "lib/updater.hpp"
 #include "platform/spawn.hpp"
+#include "update/update_check.hpp"
+#include "update/update_download.hpp"
+#include "update/updater.hpp"
+#include "window/external_link.hpp"
 
 namespace quilmora::desktop_api {
 namespace {

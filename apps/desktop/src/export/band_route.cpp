@@ -3,6 +3,7 @@
 #include <new>
 #include <span>
 
+#include "app/server_state.hpp"
 #include "export/color_mapping.hpp"
 #include "export/export_errors.hpp"
 #include "export/export_query.hpp"
@@ -10,7 +11,6 @@
 #include "export/job_table.hpp"
 #include "export/jpeg_band_encoder.hpp"
 #include "export/tiff_strips.hpp"
-#include "lib/server_state.hpp"
 #include "server/request_helpers.hpp"
 
 namespace quilmora::exporting {

@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <mutex>
 
+#include "app/server_state.hpp"
 #include "desktop_api/folder_access.hpp"
 #include "desktop_api/folder_registry.hpp"
 #include "desktop_api/folder_write.hpp"
 #include "export/export_errors.hpp"
 #include "export/job_table.hpp"
-#include "lib/server_state.hpp"
 
 namespace quilmora::exporting {
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/server_state.hpp"
 #include "desktop_api/replies.hpp"
 #include "desktop_api/request_body.hpp"
 #include "export/band_route.hpp"
@@ -10,7 +11,6 @@
 #include "export/export_query.hpp"
 #include "export/finished_export.hpp"
 #include "export/job_table.hpp"
-#include "lib/server_state.hpp"
 #include "server/request_helpers.hpp"
 
 namespace quilmora::exporting {

@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/server_state.hpp"
+#include "app/settings_file.hpp"
 #include "common/file_io.hpp"
 #include "desktop_api/folder_registry.hpp"
 #include "desktop_api/part_file_registry.hpp"
-#include "lib/part_files.hpp"
-#include "lib/server_state.hpp"
-#include "lib/settings_file.hpp"
+#include "desktop_api/part_files.hpp"
 
 namespace quilmora::photos {
 namespace {

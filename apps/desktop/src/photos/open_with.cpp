@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/server_state.hpp"
 #include "common/ascii.hpp"
 #include "common/digest.hpp"
 #include "common/unique_fd.hpp"
@@ -12,7 +13,6 @@
 #include "common/white_space.hpp"
 #include "desktop_api/replies.hpp"
 #include "desktop_api/request_body.hpp"
-#include "lib/server_state.hpp"
 #include "photos/ledger_files.hpp"
 #include "photos/photo_id.hpp"
 #include "photos/photo_request.hpp"

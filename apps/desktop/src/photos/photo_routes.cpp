@@ -1,6 +1,6 @@
 #include "photos/photo_routes.hpp"
 
-#include "lib/server_state.hpp"
+#include "app/server_state.hpp"
 #include "photos/ledger_routes.hpp"
 #include "photos/open_with.hpp"
 #include "photos/photo_request.hpp"

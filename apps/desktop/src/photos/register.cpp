@@ -8,9 +8,9 @@
 #include <mutex>
 #include <set>
 
+#include "app/server_state.hpp"
 #include "common/utf8.hpp"
 #include "desktop_api/request_body.hpp"
-#include "lib/server_state.hpp"
 #include "photos/library_folder.hpp"
 #include "photos/photo_id.hpp"
 #include "photos/photo_request.hpp"

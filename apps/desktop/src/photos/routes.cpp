@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "app/server_state.hpp"
 #include "common/ascii.hpp"
 #include "common/unique_fd.hpp"
-#include "lib/server_state.hpp"
 #include "photos/decoded_route.hpp"
 #include "photos/photo_id.hpp"
 #include "photos/photo_request.hpp"

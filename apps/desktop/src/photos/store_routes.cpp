@@ -5,11 +5,11 @@
 
 #include <cerrno>
 
+#include "app/server_state.hpp"
 #include "common/file_io.hpp"
 #include "desktop_api/folder_registry.hpp"
 #include "desktop_api/folder_write.hpp"
 #include "desktop_api/replies.hpp"
-#include "lib/server_state.hpp"
 #include "photos/library_folder.hpp"
 #include "photos/photo_id.hpp"
 #include "photos/photo_request.hpp"

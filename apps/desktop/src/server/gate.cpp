@@ -1,8 +1,8 @@
 #include "server/gate.hpp"
 
+#include "app/server_state.hpp"
 #include "common/detached_thread.hpp"
 #include "common/thread_name.hpp"
-#include "lib/server_state.hpp"
 #include "server/http_listener.hpp"
 #include "server/request_slots.hpp"
 #include "server/router.hpp"

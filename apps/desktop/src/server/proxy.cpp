@@ -4,10 +4,10 @@
 #include <charconv>
 #include <iostream>
 
+#include "app/server_state.hpp"
 #include "common/ascii.hpp"
 #include "common/utf8.hpp"
 #include "common/white_space.hpp"
-#include "lib/server_state.hpp"
 #include "server/http_client.hpp"
 #include "server/request_helpers.hpp"
 #include "server/session_jar.hpp"

@@ -1,10 +1,10 @@
 #include "server/router.hpp"
 
+#include "app/server_state.hpp"
 #include "common/utf8.hpp"
 #include "desktop_api/dispatch.hpp"
 #include "desktop_api/place_routes.hpp"
 #include "export/routes.hpp"
-#include "lib/server_state.hpp"
 #include "photos/routes.hpp"
 #include "server/proxy.hpp"
 #include "server/request_helpers.hpp"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "app/server_state.hpp"
 #include "desktop_api/dispatch.hpp"
-#include "lib/server_state.hpp"
 
 namespace quilmora::testing_support {
 

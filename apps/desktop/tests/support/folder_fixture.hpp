@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
+#include "app/server_state.hpp"
 #include "common/file_io.hpp"
-#include "lib/dialog_callbacks.hpp"
-#include "lib/server_state.hpp"
 #include "server/reply.hpp"
 #include "temp_folder.hpp"
+#include "window/dialog_callbacks.hpp"
 
 namespace quilmora::testing_support {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "app/server_state.hpp"
 #include "common/unique_fd.hpp"
-#include "lib/server_state.hpp"
 #include "server/gate.hpp"
 #include "server/http_listener.hpp"
 #include "server/request_slots.hpp"

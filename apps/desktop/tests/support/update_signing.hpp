@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "common/digest.hpp"
-#include "lib/update_manifest.hpp"
+#include "update/update_manifest.hpp"
 
 namespace quilmora::testing_support {
 

@@ -1,0 +1,596 @@
+#include "window/app_window.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "app/shell_log.hpp"
+#include "desktop_api/shell_routes.hpp"
+#include "server/gate.hpp"
+#include "window/close_guard.hpp"
+#include "window/external_link.hpp"
+
+namespace quilmora {
+namespace {
+
+using nlohmann::json;
+using std::chrono::milliseconds;
+
+// The start script runs in the top-level document only.
+std::string top_frame_only(std::string_view script) { return "if(window.top===window){" + std::string(script) + "}"; }
+
+// The close guard's hook in the page. Chromium puts a window close, and every departure of the page, to the
+// page's before-unload handlers; this one asks to stay only while the shell says an export runs, and the question
+// reaches the shell as a "beforeunload" dialog, which the close guard answers. A departure the page starts itself
+// (a link, a form, a reload from script) fires the navigate event first, in the same task, and is not held: only
+// a close may meet the guard.
+constexpr std::string_view kCloseHoldScript =
+    "if(window.top===window){(function(){var leaving=false;"
+    "if(window.navigation){navigation.addEventListener('navigate',function(){"
+    "leaving=true;setTimeout(function(){leaving=false;},0);});}"
+    "addEventListener('beforeunload',function(e){"
+    "if(window.__quilmoraHoldClose===true&&!leaving){e.preventDefault();e.returnValue='';}});})();}";
+
+// Navigations that fetch nothing (mailto, about, data, blob, file and other schemes) never pass the document
+// request interception, and Chromium carries some of them out at once: a data or about address replaces the page
+// with an error or blank page, and mail addresses go to Chromium's own handler. This hook, in a script world of
+// its own that the page can neither see nor change, stops each one the page starts in the top frame and hands its
+// address to the shell, which puts it to the navigation policy. Web addresses go on to the interception; downloads
+// and steps through the history are left alone. Script addresses never get here: the page's content security
+// policy refuses them.
+constexpr std::string_view kNavigationWorld = "quilmora-navigation";
+constexpr std::string_view kNavigationGateScript =
+    "if(window.top===window&&window.navigation){(function(){var waiting=[],taker=null;"
+    "navigation.addEventListener('navigate',function(e){var to=e.destination.url;"
+    "var scheme=to.slice(0,to.indexOf(':')).toLowerCase();"
+    "if(scheme==='http'||scheme==='https'||!e.cancelable||e.downloadRequest!==null)return;"
+    "e.preventDefault();if(taker){var take=taker;taker=null;take(to);}else if(waiting.length<16){waiting.push(to);}});"
+    "window.__quilmoraNextNavigation=function(){return waiting.length?Promise.resolve(waiting.shift()):"
+    "new Promise(function(resolve){taker=resolve;});};})();}";
+
+// Where the session address carries the key; the gate answers it with the session cookie.
+constexpr std::string_view kSessionEntry = "/__k/";
+
+constexpr std::string_view kCloseRequestedScript = "window.dispatchEvent(new Event('quilmora:close-requested'))";
+
+constexpr milliseconds kBoundsPollInterval{1500};
+// A new window that never asks for a document (window.open() without an address) is closed after this.
+constexpr milliseconds kPopupDecisionLimit{3000};
+constexpr milliseconds kPageCloseLimit{5000};
+constexpr milliseconds kBrowserCloseLimit{5000};
+
+std::string string_member(const json& object, std::string_view name) {
+  if (!object.is_object()) return {};
+  const auto found = object.find(name);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::optional<int> int_member(const json& object, std::string_view name) {
+  if (!object.is_object()) return std::nullopt;
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_number_integer()) return std::nullopt;
+  return found->get<int>();
+}
+
+const json& object_member(const json& object, std::string_view name) {
+  static const json empty = json::object();
+  if (!object.is_object()) return empty;
+  const auto found = object.find(name);
+  return found != object.end() && found->is_object() ? *found : empty;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<AppWindow>> AppWindow::open(platform::EventLoop& loop, std::shared_ptr<ServerState> state,
+                                                   std::string session_address, WindowSetup setup) {
+  auto process = platform::launch_chromium(setup.browser);
+  if (!process) return process.error();
+  std::shared_ptr<AppWindow> window(
+      new AppWindow(loop, std::move(state), std::move(session_address), std::move(setup), std::move(*process)));
+  window->connect();
+  return window;
+}
+
+AppWindow::AppWindow(platform::EventLoop& loop, std::shared_ptr<ServerState> state, std::string session_address,
+                     WindowSetup setup, platform::ChromiumProcess process)
+    : loop_(loop),
+      state_(std::move(state)),
+      session_address_(std::move(session_address)),
+      setup_(std::move(setup)),
+      process_(std::move(process)) {
+  if (setup_.saved) bounds_ = *setup_.saved;
+}
+
+AppWindow::~AppWindow() {
+  stop_hold_listener();
+  client_.reset();
+  if (process_) process_->terminate(std::chrono::seconds(2));
+}
+
+pid_t AppWindow::browser_pid() const { return process_ ? process_->pid() : -1; }
+
+void AppWindow::connect() {
+  // Handlers hold the window weakly: work still queued when it is gone does nothing.
+  std::weak_ptr<AppWindow> weak = weak_from_this();
+  platform::DevToolsClient::Handlers handlers;
+  handlers.on_event = [weak](const platform::DevToolsEvent& event) {
+    if (auto self = weak.lock()) self->on_event(event);
+  };
+  handlers.on_bad_message = [weak](std::string_view problem) {
+    if (auto self = weak.lock()) self->log("bỏ qua " + std::string(problem));
+  };
+  handlers.on_closed = [weak] {
+    if (auto self = weak.lock()) self->on_browser_closed();
+  };
+  client_ = std::make_unique<platform::DevToolsClient>(
+      process_->take_devtools(), [this_loop = &loop_](std::function<void()> work) { this_loop->post(std::move(work)); },
+      std::move(handlers));
+
+  // Every page target, the first one included, is attached paused; new windows are thus seen before they load.
+  send("Target.setAutoAttach", {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}}, {});
+  send("Browser.setDownloadBehavior",
+       {{"behavior", "allow"}, {"downloadPath", setup_.download_folder.native()}, {"eventsEnabled", false}}, {});
+}
+
+void AppWindow::send(std::string_view method, json params, std::string_view session,
+                     std::function<void(const Result<json>&)> reply) {
+  if (!client_) return;
+  platform::DevToolsReply wrapped;
+  if (reply) {
+    std::weak_ptr<AppWindow> weak = weak_from_this();
+    wrapped = [weak, reply = std::move(reply)](Result<json> answer) {
+      if (weak.lock()) reply(answer);
+    };
+  }
+  client_->send(method, std::move(params), session, std::move(wrapped));
+}
+
+void AppWindow::call_on_page(std::string_view method, json params, std::function<void(const Result<json>&)> reply) {
+  if (!client_ || page_session_.empty() || window_gone_ || closing_) {
+    reply(make_error("page_unavailable"));
+    return;
+  }
+  send(method, std::move(params), page_session_, std::move(reply));
+}
+
+void AppWindow::on_event(const platform::DevToolsEvent& event) {
+  const auto& method = event.method;
+  const auto& params = event.params;
+  if (method == "Target.attachedToTarget") {
+    on_attached(params);
+  } else if (method == "Fetch.requestPaused") {
+    on_request_paused(event);
+  } else if (method == "Page.javascriptDialogOpening") {
+    if (event.session_id == page_session_) on_dialog(params);
+  } else if (method == "Page.frameStartedNavigating") {
+    // The browser's own departures (a reload or a step back by key, mouse or DevTools) are announced here
+    // before it runs the page's before-unload handlers; same-document steps run none.
+    const auto type = string_member(params, "navigationType");
+    if (event.session_id == page_session_ && string_member(params, "frameId") == page_target_ &&
+        type != "sameDocument" && type != "historySameDocument") {
+      leaving_ = true;
+    }
+  } else if (method == "Page.frameStoppedLoading") {
+    // A departure that ended without a new document (an empty answer, a download) is over as well.
+    if (event.session_id == page_session_ && string_member(params, "frameId") == page_target_) leaving_ = false;
+  } else if (method == "Page.frameNavigated") {
+    if (event.session_id == page_session_ && string_member(object_member(params, "frame"), "parentId").empty()) {
+      on_new_document();
+    }
+  } else if (method == "Target.detachedFromTarget") {
+    const auto session = string_member(params, "sessionId");
+    if (!page_session_.empty() && session == page_session_) on_page_gone();
+    popups_.erase(session);
+  } else if (method == "Target.targetDestroyed") {
+    if (!page_target_.empty() && string_member(params, "targetId") == page_target_) on_page_gone();
+  } else if (method == "Target.targetCrashed") {
+    if (string_member(params, "targetId") == page_target_) log("trang của cửa sổ chính bị dừng đột ngột");
+  }
+}
+
+void AppWindow::on_attached(const json& params) {
+  const auto session = string_member(params, "sessionId");
+  const auto& info = object_member(params, "targetInfo");
+  const auto target = string_member(info, "targetId");
+  const auto type = string_member(info, "type");
+  if (session.empty() || target.empty()) return;
+
+  if (type == "page" && page_session_.empty() && !closing_) {
+    page_target_ = target;
+    page_session_ = session;
+    start_hold_listener();
+    prepare_page(session);
+    return;
+  }
+  if (type == "page") {
+    // A second window: it is never shown for long. Its first document request says where it wanted to go.
+    popups_[session] = target;
+    send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}}})}}, session);
+    send("Runtime.runIfWaitingForDebugger", json::object(), session);
+    std::weak_ptr<AppWindow> weak = weak_from_this();
+    loop_.post_after(kPopupDecisionLimit, [weak, target] {
+      if (auto self = weak.lock()) self->send("Target.closeTarget", {{"targetId", target}}, {});
+    });
+    return;
+  }
+  // Workers and other targets are not the window's business: let them run and let go of them.
+  send("Runtime.runIfWaitingForDebugger", json::object(), session);
+  send("Target.detachFromTarget", {{"sessionId", session}}, {});
+}
+
+void AppWindow::prepare_page(const std::string& session) {
+  // The page navigates only once every command before it has been answered, whatever the answer: a command still
+  // on its way to the first document's renderer is lost when the navigation moves the page to a renderer of its
+  // own origin, and the start scripts and page events with it.
+  auto unanswered = std::make_shared<int>(8);
+  const auto answered = [this, unanswered](const Result<json>&) {
+    if (--*unanswered == 0) navigate();
+  };
+  send("Page.enable", json::object(), session, answered);
+  send("Page.addScriptToEvaluateOnNewDocument", {{"source", top_frame_only(setup_.start_script)}}, session, answered);
+  send("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(kCloseHoldScript)}}, session, answered);
+  send("Page.addScriptToEvaluateOnNewDocument",
+       {{"source", std::string(kNavigationGateScript)}, {"worldName", std::string(kNavigationWorld)}}, session,
+       answered);
+  send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}}})}}, session,
+       answered);
+  send("Runtime.runIfWaitingForDebugger", json::object(), session, answered);
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this, answered](const Result<json>& answer) {
+    if (answer) {
+      window_id_ = int_member(*answer, "windowId");
+      remember_bounds(object_member(*answer, "bounds"));
+    }
+    place_window([answered] { answered(json::object()); });
+  });
+  // The window manager counts in the screen's pixels. The first document is the browser's own empty page, whose
+  // zoom is always 100 %: its pixel ratio is the screen's scale.
+  send("Runtime.evaluate", {{"expression", "devicePixelRatio"}, {"returnByValue", true}}, session,
+       [this, answered](const Result<json>& answer) {
+         keep_look(answer);
+         answered(answer);
+       });
+}
+
+void AppWindow::keep_look(const Result<json>& pixel_ratio) {
+  if (!setup_.x11_look || !process_ || closing_) return;
+  const auto& result = pixel_ratio ? object_member(*pixel_ratio, "result") : object_member(json(), "");
+  const auto ratio = result.find("value");
+  double scale = 1;
+  if (ratio != result.end() && ratio->is_number() && ratio->get<double>() > 0 && ratio->get<double>() <= 8) {
+    scale = ratio->get<double>();
+  }
+  const auto pixels = [scale](int size) { return static_cast<unsigned long>(std::lround(size * scale)); };
+  platform::WindowLook look;
+  look.title = setup_.browser.title;
+  look.icon = platform::net_wm_icon(setup_.icon);
+  if (!setup_.resizable) {
+    look.minimum = {pixels(setup_.browser.width), pixels(setup_.browser.height)};
+    look.maximum = look.minimum;
+  } else if (setup_.min_width > 0 && setup_.min_height > 0) {
+    look.minimum = {pixels(setup_.min_width), pixels(setup_.min_height)};
+  }
+  look_keeper_ = std::make_unique<platform::X11WindowKeeper>(process_->pid(), std::move(look));
+}
+
+void AppWindow::navigate() {
+  if (navigated_ || closing_) return;
+  navigated_ = true;
+  // The window gets the cookie the gate would give for the session address, straight into its cookie jar, and
+  // then opens the start page: the key never becomes an address the browser visited, so it stays out of the
+  // profile's history and session files.
+  const auto key_at = session_address_.rfind(kSessionEntry);
+  const auto key = key_at == std::string::npos ? std::string() : session_address_.substr(key_at + kSessionEntry.size());
+  const auto gate = server::GateIdentity::make(state_->desktop.port, key);
+  // As the gate's Set-Cookie has it: host-only, Path=/, HttpOnly, SameSite=Strict, no expiry.
+  json cookie = {{"name", gate.cookie_name}, {"value", gate.key}, {"url", gate.expected_origin + "/"}};
+  cookie["path"] = "/";
+  cookie["httpOnly"] = true;
+  cookie["secure"] = false;
+  cookie["sameSite"] = "Strict";
+  auto start = gate.expected_origin + state_->desktop.start_path;
+  send("Network.setCookie", std::move(cookie), page_session_,
+       [this, start = std::move(start)](const Result<json>& answer) {
+         if (answer) return send("Page.navigate", {{"url", start}}, page_session_);
+         // A browser that takes no cookie this way still opens the page, through the gate's own entry.
+         log("không đặt được cookie phiên qua DevTools: " + answer.error().code);
+         send("Page.navigate", {{"url", session_address_}}, page_session_);
+       });
+  if (setup_.keep_state) poll_bounds();
+}
+
+void AppWindow::place_window(std::function<void()> then) {
+  if (!window_id_) return then();
+  if (setup_.centre) return centre_window(std::move(then));
+  if (!setup_.saved) return then();
+  // A restored window: too small after the restore means the default size, centred and maximized; a place that
+  // lies on no screen means centred.
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {},
+       [this, then = std::move(then)](const Result<json>& answer) mutable {
+         const auto& bounds = answer ? object_member(*answer, "bounds") : object_member(json(), "");
+         const auto width = int_member(bounds, "width");
+         const auto height = int_member(bounds, "height");
+         if (width && height && (*width < 320 || *height < 240)) {
+           send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"width", 1440}, {"height", 900}}}},
+                {});
+           return centre_window([this, then = std::move(then)] {
+             send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"windowState", "maximized"}}}},
+                  {});
+             then();
+           });
+         }
+         const auto left = int_member(bounds, "left");
+         const auto top = int_member(bounds, "top");
+         if (!left || !top || !width) {
+           if (setup_.saved->maximized) {
+             send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"windowState", "maximized"}}}},
+                  {});
+           }
+           return then();
+         }
+         send(
+             "Runtime.evaluate",
+             {{"expression", "[screen.availLeft,screen.availTop,screen.width,screen.height]"}, {"returnByValue", true}},
+             page_session_, [this, x = *left, y = *top, w = *width, then = std::move(then)](const Result<json>& seen) {
+               const auto& value = seen ? object_member(*seen, "result") : object_member(json(), "");
+               const auto found = value.find("value");
+               bool on_screen = true;
+               if (found != value.end() && found->is_array() && found->size() == 4 &&
+                   std::all_of(found->begin(), found->end(), [](const json& n) { return n.is_number(); })) {
+                 const ScreenArea screen{(*found)[0].get<int>(), (*found)[1].get<int>(), (*found)[2].get<int>(),
+                                         (*found)[3].get<int>()};
+                 on_screen = window_on_screen(x, y, w, screen);
+               }
+               auto finish = [this, then] {
+                 if (setup_.saved->maximized) {
+                   send("Browser.setWindowBounds",
+                        {{"windowId", *window_id_}, {"bounds", {{"windowState", "maximized"}}}}, {});
+                 }
+                 then();
+               };
+               if (on_screen) return finish();
+               centre_window(std::move(finish));
+             });
+       });
+}
+
+void AppWindow::centre_window(std::function<void()> then) {
+  // The window's size from the browser (the page may not know its own outer size yet), the screen's from the page.
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {},
+       [this, then = std::move(then)](const Result<json>& answer) mutable {
+         const auto& bounds = answer ? object_member(*answer, "bounds") : object_member(json(), "");
+         const auto width = int_member(bounds, "width");
+         const auto height = int_member(bounds, "height");
+         if (!width || !height) return then();
+         send("Runtime.evaluate",
+              {{"expression", "[screen.availLeft,screen.availTop,screen.availWidth,screen.availHeight]"},
+               {"returnByValue", true}},
+              page_session_, [this, w = *width, h = *height, then = std::move(then)](const Result<json>& seen) {
+                const auto& value = seen ? object_member(*seen, "result") : object_member(json(), "");
+                const auto found = value.find("value");
+                if (window_id_ && found != value.end() && found->is_array() && found->size() == 4 &&
+                    std::all_of(found->begin(), found->end(), [](const json& n) { return n.is_number(); }) &&
+                    (*found)[2].get<int>() > 0 && (*found)[3].get<int>() > 0) {
+                  const auto at = [&](std::size_t index) { return (*found)[index].get<int>(); };
+                  const int left = at(0) + std::max(0, (at(2) - w) / 2);
+                  const int top = at(1) + std::max(0, (at(3) - h) / 2);
+                  send("Browser.setWindowBounds",
+                       {{"windowId", *window_id_}, {"bounds", {{"left", left}, {"top", top}}}}, {});
+                }
+                then();
+              });
+       });
+}
+
+void AppWindow::on_new_document() {
+  leaving_ = false;
+  // Exports run in the page: a document that replaced it (a reload while busy) has none until it says so.
+  auto& guard = state_->desktop.close_guard;
+  if (guard.exporting.load()) desktop_api::set_exporting(guard, false);
+  watch_navigations();
+}
+
+void AppWindow::watch_navigations() {
+  // The gate's world of the new document; the last document's watch ends with its document.
+  const auto document = ++document_count_;
+  send("Page.createIsolatedWorld", {{"frameId", page_target_}, {"worldName", std::string(kNavigationWorld)}},
+       page_session_, [this, document](const Result<json>& answer) {
+         const auto context = answer ? int_member(*answer, "executionContextId") : std::nullopt;
+         if (context) take_navigation(document, *context);
+       });
+}
+
+void AppWindow::take_navigation(std::uint64_t document, int context) {
+  if (document != document_count_ || window_gone_ || closing_) return;
+  send("Runtime.evaluate",
+       {{"expression", "window.__quilmoraNextNavigation()"},
+        {"contextId", context},
+        {"awaitPromise", true},
+        {"returnByValue", true}},
+       page_session_, [this, document, context](const Result<json>& answer) {
+         // An error is the document going away, or a gate that is not there: either way this watch is over.
+         if (!answer || answer->contains("exceptionDetails")) return;
+         const auto& value = object_member(*answer, "result");
+         const auto address = value.find("value");
+         if (document == document_count_ && address != value.end() && address->is_string()) {
+           on_stopped_navigation(address->get<std::string>());
+         }
+         take_navigation(document, context);
+       });
+}
+
+void AppWindow::on_stopped_navigation(const std::string& address) {
+  const auto decision = navigation_policy(address, state_->desktop.port);
+  switch (decision.kind) {
+    case NavigationDecision::Kind::Allow:
+      // The page's own attempt was stopped before it began; the browser's own navigation is not stopped again.
+      send("Page.navigate", {{"url", address}}, page_session_);
+      return;
+    case NavigationDecision::Kind::OpenExternal:
+      open_external_url(decision.external);
+      return;
+    case NavigationDecision::Kind::Deny:
+      return;
+  }
+}
+
+void AppWindow::on_request_paused(const platform::DevToolsEvent& event) {
+  const auto& params = event.params;
+  const auto request_id = string_member(params, "requestId");
+  if (request_id.empty()) return;
+  if (popups_.contains(event.session_id)) return on_popup_request(event.session_id, params);
+
+  const auto& request = object_member(params, "request");
+  const auto address = string_member(request, "url") + string_member(request, "urlFragment");
+  const auto decision = navigation_policy(address, state_->desktop.port);
+  if (decision.kind == NavigationDecision::Kind::Allow) {
+    send("Fetch.continueRequest", {{"requestId", request_id}}, event.session_id);
+    return;
+  }
+  // "Aborted" keeps the page where it was; other reasons would show an error page in its place.
+  send("Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Aborted"}}, event.session_id);
+  // Only the window's own navigations open elsewhere: a frame inside the page that loads another site is refused.
+  const bool top_frame = string_member(params, "frameId") == page_target_;
+  if (top_frame) leaving_ = false;
+  if (decision.kind == NavigationDecision::Kind::OpenExternal && top_frame) open_external_url(decision.external);
+}
+
+void AppWindow::on_popup_request(const std::string& session, const json& params) {
+  const auto target = popups_[session];
+  popups_.erase(session);
+  const auto& request = object_member(params, "request");
+  const auto address = string_member(request, "url") + string_member(request, "urlFragment");
+  send("Fetch.failRequest", {{"requestId", string_member(params, "requestId")}, {"errorReason", "Aborted"}}, session);
+  send("Target.closeTarget", {{"targetId", target}}, {});
+  // No second window ever: the own origin is refused too; other addresses go to the system as a link would.
+  const auto decision = navigation_policy(address, state_->desktop.port);
+  if (decision.kind == NavigationDecision::Kind::OpenExternal) open_external_url(decision.external);
+}
+
+void AppWindow::on_dialog(const json& params) {
+  if (string_member(params, "type") != "beforeunload") return;  // alerts and prompts are the browser's to show
+  // Only a close of the window meets the guard; a departure of the page that the browser announced goes ahead.
+  const bool leaving = std::exchange(leaving_, false);
+  if (closing_ || leaving || close_guard(state_->desktop) == CloseVerdict::Pass) {
+    send("Page.handleJavaScriptDialog", {{"accept", true}}, page_session_);
+    return;
+  }
+  send("Page.handleJavaScriptDialog", {{"accept", false}}, page_session_);
+  bring_forward();
+  send("Runtime.evaluate", {{"expression", std::string(kCloseRequestedScript)}}, page_session_);
+}
+
+void AppWindow::start_hold_listener() {
+  // Busy reports arrive on request threads; each is answered once the page has the hold, so the window is told
+  // at once rather than on a timer that a close could beat.
+  auto& guard = state_->desktop.close_guard;
+  std::lock_guard lock(guard.mutex);
+  guard.hold_listener = [weak = weak_from_this(), loop = &loop_](std::function<void()> passed) {
+    loop->post([weak, passed = std::move(passed)] {
+      if (auto self = weak.lock()) return self->pass_hold(passed);
+      passed();
+    });
+  };
+}
+
+void AppWindow::stop_hold_listener() {
+  auto& guard = state_->desktop.close_guard;
+  std::lock_guard lock(guard.mutex);
+  guard.hold_listener = nullptr;
+}
+
+void AppWindow::pass_hold(const std::function<void()>& passed) {
+  if (window_gone_ || closing_ || page_session_.empty()) return passed();
+  const auto& guard = state_->desktop.close_guard;
+  const bool hold = guard.exporting.load() && !guard.close_allowed.load();
+  send("Runtime.evaluate", {{"expression", std::string("window.__quilmoraHoldClose=") + (hold ? "true" : "false")}},
+       page_session_, [passed](const Result<json>&) { passed(); });
+}
+
+void AppWindow::poll_bounds() {
+  if (window_gone_ || closing_) return;
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this](const Result<json>& answer) {
+    if (answer) remember_bounds(object_member(*answer, "bounds"));
+  });
+  std::weak_ptr<AppWindow> weak = weak_from_this();
+  loop_.post_after(kBoundsPollInterval, [weak] {
+    if (auto self = weak.lock()) self->poll_bounds();
+  });
+}
+
+void AppWindow::remember_bounds(const json& bounds) {
+  const auto state = string_member(bounds, "windowState");
+  if (state == "minimized" || state == "fullscreen") return;
+  bounds_.maximized = state == "maximized";
+  if (state != "normal") return;
+  const auto width = int_member(bounds, "width");
+  const auto height = int_member(bounds, "height");
+  if (!width || !height || *width <= 0 || *height <= 0) return;
+  bounds_.width = static_cast<std::uint32_t>(*width);
+  bounds_.height = static_cast<std::uint32_t>(*height);
+  bounds_.x = int_member(bounds, "left");
+  bounds_.y = int_member(bounds, "top");
+}
+
+void AppWindow::bring_forward() {
+  if (window_gone_ || page_session_.empty()) return;
+  const auto focus = [this] { send("Page.bringToFront", json::object(), page_session_); };
+  if (!window_id_) return focus();
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this, focus](const Result<json>& answer) {
+    if (answer && string_member(object_member(*answer, "bounds"), "windowState") == "minimized") {
+      const auto state = bounds_.maximized ? "maximized" : "normal";
+      send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"windowState", state}}}}, {});
+    }
+    focus();
+  });
+}
+
+void AppWindow::on_page_gone() {
+  if (window_gone_) return;
+  window_gone_ = true;
+  stop_hold_listener();
+  if (setup_.keep_state && !state_written_) {
+    write_window_record(setup_.roaming_dir, "main", bounds_);
+    state_written_ = true;
+  }
+  loop_.quit(0);
+}
+
+void AppWindow::on_browser_closed() {
+  browser_closed_ = true;
+  if (!window_gone_ && !closing_) log("Chromium đã dừng trước khi cửa sổ chính được đóng");
+  on_page_gone();
+}
+
+void AppWindow::shut_down() {
+  closing_ = true;
+  stop_hold_listener();
+  look_keeper_.reset();
+  if (setup_.keep_state && !window_gone_ && !browser_closed_ && !page_target_.empty()) {
+    // The last size and place, not the last one the regular look saw.
+    auto seen = std::make_shared<bool>(false);
+    send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this, seen](const Result<json>& answer) {
+      if (answer) remember_bounds(object_member(*answer, "bounds"));
+      *seen = true;
+    });
+    loop_.run_until([seen] { return *seen; }, kPageCloseLimit);
+  }
+  if (!window_gone_ && !browser_closed_ && !page_session_.empty()) {
+    // Page.close runs the page's before-unload and unload handlers; a before-unload question is answered "leave".
+    send("Page.close", json::object(), page_session_);
+    loop_.run_until([this] { return window_gone_ || browser_closed_; }, kPageCloseLimit);
+  }
+  if (setup_.keep_state && !state_written_) {
+    write_window_record(setup_.roaming_dir, "main", bounds_);
+    state_written_ = true;
+  }
+  if (!browser_closed_) {
+    send("Browser.close", json::object(), {});
+    loop_.run_until([this] { return browser_closed_; }, kBrowserCloseLimit);
+  }
+  client_.reset();
+  if (process_) process_->terminate(std::chrono::seconds(2));
+}
+
+void AppWindow::log(std::string_view message) { append_shell_log(setup_.log_folder, message); }
+
+}  // namespace quilmora

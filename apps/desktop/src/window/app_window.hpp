@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/server_state.hpp"
+#include "common/png_reader.hpp"
+#include "common/result.hpp"
+#include "platform/chromium_launcher.hpp"
+#include "platform/devtools_client.hpp"
+#include "platform/event_loop.hpp"
+#include "platform/x11_window_keeper.hpp"
+#include "window/navigation_policy.hpp"
+#include "window/window_state.hpp"
+
+namespace quilmora {
+
+// How the one window of a run is built.
+struct WindowSetup {
+  platform::ChromiumWindowOptions browser;
+  // The setup window is centred; the main window keeps its size, position and maximized state in the roaming
+  // folder's ".window-state.json".
+  bool centre = false;
+  bool keep_state = false;
+  // The window's size is its only one: neither resized nor maximized.
+  bool resizable = true;
+  // The smallest size the window may be given, for the window manager; zero for none.
+  int min_width = 0;
+  int min_height = 0;
+  // The title, icon and size limits are kept on the browser's X11 window (there is an X display).
+  bool x11_look = false;
+  std::vector<RgbaImage> icon;
+  std::filesystem::path roaming_dir;
+  // Restored after the browser started: only set when the saved state was usable.
+  std::optional<WindowRecord> saved;
+  std::string start_script;
+  std::filesystem::path download_folder;
+  // Where problems with the browser are logged ("shell.log").
+  std::filesystem::path log_folder;
+};
+
+// The window "main": one browser process with one page, driven over the DevTools pipe. It gives the page the
+// session cookie and opens the start page, holds the page to the shell's origin (navigation policy on every
+// document request and every top-level navigation that fetches nothing, no second window), runs the start script
+// before the page's scripts, sends downloads to the user's download folder and puts closes of the window (never a
+// reload or a link) to the close guard. Everything runs on the event loop's thread.
+class AppWindow : public std::enable_shared_from_this<AppWindow> {
+ public:
+  // Starts the browser and the page. The key at the end of `session_address` becomes the page's session cookie;
+  // the address itself is visited only when the browser refuses that cookie. Error "spawn" when the browser
+  // cannot be started; later failures (a browser that ends, a broken pipe) end the run through the loop instead.
+  static Result<std::shared_ptr<AppWindow>> open(platform::EventLoop& loop, std::shared_ptr<ServerState> state,
+                                                 std::string session_address, WindowSetup setup);
+
+  AppWindow(const AppWindow&) = delete;
+  AppWindow& operator=(const AppWindow&) = delete;
+  ~AppWindow();
+
+  // Un-minimizes the window, shows it and gives it the focus; failures are ignored.
+  void bring_forward();
+
+  // The end of the run: closes the page (its unload handlers run, a before-unload question is answered "leave"),
+  // then the browser, writes the window state and reaps the process. Runs the loop until that is done, a few
+  // seconds at most.
+  void shut_down();
+
+  // True once the page or the browser is gone.
+  bool gone() const { return window_gone_; }
+  // The browser ended on its own before it showed a page: the window was never built.
+  bool never_shown() const { return browser_closed_ && page_session_.empty() && !closing_; }
+
+  // Sends a DevTools command to the page's session; `reply` runs on the loop with its answer. Without a page (not
+  // attached yet, gone, closing) the reply gets error "page_unavailable" at once. On the loop's thread.
+  void call_on_page(std::string_view method, nlohmann::json params,
+                    std::function<void(const Result<nlohmann::json>&)> reply);
+
+  // The browser's process id, for tests and diagnostics.
+  pid_t browser_pid() const;
+
+ private:
+  AppWindow(platform::EventLoop& loop, std::shared_ptr<ServerState> state, std::string session_address,
+            WindowSetup setup, platform::ChromiumProcess process);
+
+  void connect();
+  void send(std::string_view method, nlohmann::json params, std::string_view session,
+            std::function<void(const Result<nlohmann::json>&)> reply = {});
+
+  void on_event(const platform::DevToolsEvent& event);
+  void on_attached(const nlohmann::json& params);
+  void prepare_page(const std::string& session);
+  // Starts keeping the title, icon and size limits on the browser's X11 window.
+  void keep_look(const Result<nlohmann::json>& pixel_ratio);
+  void place_window(std::function<void()> then);
+  void centre_window(std::function<void()> then);
+  void navigate();
+  void on_new_document();
+  void on_request_paused(const platform::DevToolsEvent& event);
+  // The gate in the page hands over the navigations it stopped, one at a time, for as long as the document lives.
+  void watch_navigations();
+  void take_navigation(std::uint64_t document, int context);
+  void on_stopped_navigation(const std::string& address);
+  void on_popup_request(const std::string& session, const nlohmann::json& params);
+  void on_dialog(const nlohmann::json& params);
+  void start_hold_listener();
+  void stop_hold_listener();
+  // Tells the page whether a close is held, then calls `passed`, also when the page cannot be told.
+  void pass_hold(const std::function<void()>& passed);
+  void poll_bounds();
+  void remember_bounds(const nlohmann::json& bounds);
+  void on_page_gone();
+  void on_browser_closed();
+  void log(std::string_view message);
+
+  platform::EventLoop& loop_;
+  std::shared_ptr<ServerState> state_;
+  std::string session_address_;
+  WindowSetup setup_;
+  std::optional<platform::ChromiumProcess> process_;
+  std::unique_ptr<platform::DevToolsClient> client_;
+  std::unique_ptr<platform::X11WindowKeeper> look_keeper_;
+
+  std::string page_target_;
+  std::string page_session_;
+  std::optional<int> window_id_;
+  // Top-level documents seen so far; a navigation watch belongs to one of them.
+  std::uint64_t document_count_ = 0;
+  // New windows the page asked for: session to target. Each is closed at its first document request.
+  std::map<std::string, std::string> popups_;
+  // The browser announced a departure of the page's document: the next before-unload question is not a close.
+  bool leaving_ = false;
+  WindowRecord bounds_;
+  bool navigated_ = false;
+  bool closing_ = false;
+  bool window_gone_ = false;
+  bool browser_closed_ = false;
+  bool state_written_ = false;
+};
+
+}  // namespace quilmora

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "app/server_state.hpp"
+
+namespace quilmora {
+
+// How long after the first refused close a close goes through without the page: a page that hangs must not keep
+// the window open for ever.
+inline constexpr std::chrono::seconds kCloseGracePeriod{10};
+
+// The setting "general.confirmCloseWhileExporting": on unless it is the boolean false.
+bool confirms_close_while_exporting(const nlohmann::json& settings);
+
+enum class CloseVerdict { Pass, Refuse };
+
+// Decides one close of window "main", or one exit request that carries no exit code. It refuses while the page
+// reports an export and the setting is on, until more than the grace period has passed since the first refusal
+// of the current busy period; every pass sets `close_allowed`, after which everything passes. Only the decision:
+// bringing the window forward and telling the page are the caller's.
+CloseVerdict close_guard(DesktopApiState& state,
+                         std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+
+}  // namespace quilmora
