@@ -3,8 +3,8 @@ import type { Album } from "@quilmora/domain";
 import { IDBFactory } from "fake-indexeddb";
 import { describe, expect, it } from "vitest";
 import { IdbAlbumRepository } from "./album-repo";
-import { lazyDb } from "./idb-core";
-import { createIdbAccess, MAIN_DB_NAME, upgradeMainDb } from "./idb";
+import { lazyDb } from "../storage/idb-core";
+import { createIdbAccess, MAIN_DB_NAME, upgradeMainDb } from "../storage/idb";
 
 function setup() {
   const db = createIdbAccess(lazyDb(MAIN_DB_NAME, 2, upgradeMainDb, () => new IDBFactory()));

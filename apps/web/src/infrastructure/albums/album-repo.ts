@@ -1,8 +1,8 @@
 import { AppError, summarizeAlbum, type AlbumListEntry, type AlbumRepository } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { z } from "zod";
-import { createIdbAccess, openDb } from "./idb";
-import type { IdbAccess } from "./idb";
+import { createIdbAccess, openDb } from "../storage/idb";
+import type { IdbAccess } from "../storage/idb";
 
 /** Just the fields a summary reads; the record as a whole is checked only when the album is opened. */
 const summarySource = z.object({

@@ -1,5 +1,5 @@
 import { parseLastAlbumSpec, type LastAlbumSpec, type LastAlbumSpecStore } from "@quilmora/application";
-import { LocalKeyValue, STORAGE_KEYS } from "./key-value";
+import { LocalKeyValue, STORAGE_KEYS } from "../storage/key-value";
 
 /** The new-album page's last choice on this machine, as JSON in local storage. */
 export class LocalLastAlbumSpec implements LastAlbumSpecStore {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { LocalKeyValue } from "./key-value";
-import type { KeyValueStorage } from "./key-value";
+import { LocalKeyValue } from "../storage/key-value";
+import type { KeyValueStorage } from "../storage/key-value";
 import { LocalRecentAlbum } from "./recent-album";
 
 function memoryStorage(): KeyValueStorage & { items: Map<string, string> } {

@@ -1,5 +1,5 @@
 import type { RecentAlbumStore } from "@quilmora/application";
-import { LocalKeyValue, STORAGE_KEYS } from "./key-value";
+import { LocalKeyValue, STORAGE_KEYS } from "../storage/key-value";
 
 const ALBUM_ID = /^[A-Za-z0-9_-]{1,64}$/;
 

@@ -3,9 +3,9 @@
 // could not be made fails every later search at once.
 import type { FaceFinder, PhotoLookResult } from "@quilmora/application";
 import { z } from "zod";
-import { createFaceFinder } from "./analysis/face-finder";
-import { lookAt } from "./photos/quick-look";
-import { errorText, workerScope } from "./workers/worker-scope";
+import { createFaceFinder } from "./face-finder";
+import { lookAt } from "../photos/quick-look";
+import { errorText, workerScope } from "../workers/worker-scope";
 
 const jobSchema = z.object({ job: z.number(), blob: z.instanceof(Blob), faces: z.boolean() });
 const scope = workerScope();

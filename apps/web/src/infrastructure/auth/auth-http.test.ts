@@ -2,7 +2,7 @@ import type { User } from "@quilmora/application";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DevAuthGateway } from "./auth-dev";
 import { AUTH_TIMEOUT_MS, HttpAuthGateway } from "./auth-http";
-import { createHttpJson } from "./http";
+import { createHttpJson } from "../http";
 
 /**
  * A stand-in for the web service's sign-in routes, with the replies the service gives: refusals are

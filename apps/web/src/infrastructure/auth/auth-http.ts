@@ -1,8 +1,8 @@
 import type { RequestCodeResult, SessionGateway, User, VerifyCodeResult } from "@quilmora/application";
 import type { Lang } from "@quilmora/i18n";
 import { z } from "zod";
-import { httpJson } from "./http";
-import type { HttpJson, HttpMethod, HttpResult } from "./http";
+import { httpJson } from "../http";
+import type { HttpJson, HttpMethod, HttpResult } from "../http";
 
 /** Other fields of the account are carried as the service sent them. */
 const userSchema = z.looseObject({ id: z.string().min(1), email: z.string() });

@@ -1,7 +1,7 @@
 import { IDBFactory } from "fake-indexeddb";
 import { describe, expect, it } from "vitest";
 import { IdbStudioBrandStore, LOGO_DB_NAME } from "./brand-store";
-import { idbDone, idbRequest, lazyDb } from "./idb-core";
+import { idbDone, idbRequest, lazyDb } from "../storage/idb-core";
 
 function setup() {
   const open = lazyDb(

@@ -1,7 +1,7 @@
 import type { StudioBrandRow, StudioBrandStore, StudioLogo } from "@quilmora/application";
-import { idbDone, idbRequest, lazyDb } from "./idb-core";
-import type { DbOpener } from "./idb-core";
-import { ownerKey } from "./key-value";
+import { idbDone, idbRequest, lazyDb } from "../storage/idb-core";
+import type { DbOpener } from "../storage/idb-core";
+import { ownerKey } from "../storage/key-value";
 
 /** A database of its own, so that the album database need not change version for it. */
 export const LOGO_DB_NAME = "quilmora-logo";

@@ -1,7 +1,7 @@
 import { EMPTY_INVITE_STATE } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
 import { LocalInviteMemory } from "./app-invite-local";
-import { LocalKeyValue } from "./key-value";
+import { LocalKeyValue } from "../storage/key-value";
 
 function storage(initial: Record<string, string> = {}, refuse = false) {
   const items = new Map(Object.entries(initial));

@@ -1,6 +1,6 @@
 import type { InviteMemory } from "@quilmora/application";
 import { parseInviteState, type InviteState } from "@quilmora/domain";
-import { LocalKeyValue, STORAGE_KEYS } from "./key-value";
+import { LocalKeyValue, STORAGE_KEYS } from "../storage/key-value";
 
 /** The desktop invitation's history on this machine, as JSON in local storage. */
 export class LocalInviteMemory implements InviteMemory {

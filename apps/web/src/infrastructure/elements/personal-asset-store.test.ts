@@ -13,7 +13,7 @@ import {
 import { newAssetElement, type Album } from "@quilmora/domain";
 import { IDBFactory } from "fake-indexeddb";
 import { describe, expect, it } from "vitest";
-import { idbDone, lazyDb } from "./idb-core";
+import { idbDone, lazyDb } from "../storage/idb-core";
 import { IdbPersonalAssetStore, PERSONAL_ASSET_DB_NAME, upgradePersonalAssetDb } from "./personal-asset-store";
 
 async function sha256(blob: Blob): Promise<string> {

@@ -8,8 +8,8 @@ import {
   type PreparedAsset,
   type PutResult,
 } from "@quilmora/application";
-import { idbDone, idbRequest, lazyDb, type DbOpener } from "./idb-core";
-import { ownerKey } from "./key-value";
+import { idbDone, idbRequest, lazyDb, type DbOpener } from "../storage/idb-core";
+import { ownerKey } from "../storage/key-value";
 
 /** A database of its own, so that the album database need not change version for it. */
 export const PERSONAL_ASSET_DB_NAME = "quilmora-anh-cua-toi";

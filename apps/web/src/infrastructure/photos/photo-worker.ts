@@ -1,8 +1,8 @@
 // The photo worker: {job, file} or {job, name, type, bytes} in, {job, ok, value | error} out; a message it cannot
 // read answers {lost: true}.
 import { z } from "zod";
-import { processPhotoBytes, processPhotoFile } from "./photos/process-photo";
-import { errorText, workerScope } from "./workers/worker-scope";
+import { processPhotoBytes, processPhotoFile } from "./process-photo";
+import { errorText, workerScope } from "../workers/worker-scope";
 
 const jobSchema = z.union([
   z.object({ job: z.number(), file: z.instanceof(Blob) }),

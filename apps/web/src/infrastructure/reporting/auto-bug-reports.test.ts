@@ -7,7 +7,7 @@ import {
   localAutoSendLedger,
   startAutoBugReports,
 } from "./auto-bug-reports";
-import { LocalKeyValue, type KeyValueStorage } from "./key-value";
+import { LocalKeyValue, type KeyValueStorage } from "../storage/key-value";
 
 function memoryStorage(): KeyValueStorage & { data: Map<string, string> } {
   const data = new Map<string, string>();

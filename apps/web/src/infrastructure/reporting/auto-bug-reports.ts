@@ -6,7 +6,7 @@ import {
   type AutoSendResult,
 } from "@quilmora/application";
 import type { AutoSendEntry } from "@quilmora/domain";
-import { LocalKeyValue } from "./key-value";
+import { LocalKeyValue } from "../storage/key-value";
 
 export const AUTO_SENT_KEY = "quilmora.autoBug.v1";
 export const CRASH_REPORT_DELAY_MS = 5000;

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { bugSendError, HttpAutoBugGateway, HttpBugReportGateway } from "./bug-report-http";
-import type { HttpJson } from "./http";
+import type { HttpJson } from "../http";
 
 describe("bugSendError", () => {
   it.each([

@@ -8,7 +8,7 @@ import {
   type BugReportRequest,
 } from "@quilmora/application";
 import { z } from "zod";
-import { httpJson as defaultHttpJson, type HttpJson } from "./http";
+import { httpJson as defaultHttpJson, type HttpJson } from "../http";
 
 const receiptSchema = z.object({ id: z.number() });
 const reasonSchema = z.object({ reason: z.string() });

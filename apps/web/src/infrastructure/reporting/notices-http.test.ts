@@ -1,7 +1,7 @@
 import { AppError } from "@quilmora/application";
 import { describe, expect, it } from "vitest";
-import type { HttpJson } from "./http";
-import { LocalKeyValue } from "./key-value";
+import type { HttpJson } from "../http";
+import { LocalKeyValue } from "../storage/key-value";
 import { HttpNoticeGateway, LocalGuestNoticeRead } from "./notices-http";
 
 const notice = {

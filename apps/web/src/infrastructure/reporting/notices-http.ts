@@ -12,8 +12,8 @@ import {
 } from "@quilmora/application";
 import { NOTICE_GUEST_READ_KEEP } from "@quilmora/domain";
 import type { z } from "zod";
-import { httpJson as defaultHttpJson, type HttpJson } from "./http";
-import { LocalKeyValue, STORAGE_KEYS } from "./key-value";
+import { httpJson as defaultHttpJson, type HttpJson } from "../http";
+import { LocalKeyValue, STORAGE_KEYS } from "../storage/key-value";
 
 function refused(status: number): AppError {
   return new AppError(httpErrorCode(status) ?? "QMR-508", `thông báo, HTTP ${status}`);

@@ -1,6 +1,6 @@
 import { EMPTY_LAYOUT_PREFS } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
-import { LocalKeyValue, type KeyValueStorage } from "./key-value";
+import { LocalKeyValue, type KeyValueStorage } from "../storage/key-value";
 import { LocalLayoutPrefsStore } from "./layout-prefs-local";
 
 function memoryStorage(initial: Record<string, string> = {}) {

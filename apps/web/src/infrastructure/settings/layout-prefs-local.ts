@@ -1,6 +1,6 @@
 import type { LayoutPrefsStore } from "@quilmora/application";
 import type { LayoutPrefs } from "@quilmora/domain";
-import { LocalKeyValue, layoutsKey } from "./key-value";
+import { LocalKeyValue, layoutsKey } from "../storage/key-value";
 
 /** The user's layout library choices in local storage, one record per account. */
 export class LocalLayoutPrefsStore implements LayoutPrefsStore {

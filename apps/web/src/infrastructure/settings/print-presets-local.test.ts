@@ -1,6 +1,6 @@
 import { listPrintPresets, savePrintPreset } from "@quilmora/application";
 import { describe, expect, it } from "vitest";
-import { LocalKeyValue, type KeyValueStorage } from "./key-value";
+import { LocalKeyValue, type KeyValueStorage } from "../storage/key-value";
 import { LocalPrintPresetStore } from "./print-presets-local";
 
 function storage(initial: Record<string, string> = {}, refuse = false) {

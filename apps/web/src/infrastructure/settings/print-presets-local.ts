@@ -1,6 +1,6 @@
 import type { PrintPresetStore } from "@quilmora/application";
 import type { PrintPreset } from "@quilmora/domain";
-import { LocalKeyValue, STORAGE_KEYS } from "./key-value";
+import { LocalKeyValue, STORAGE_KEYS } from "../storage/key-value";
 
 /** The user's print presets on this machine, as a JSON list in local storage; read back through a schema. */
 export class LocalPrintPresetStore implements PrintPresetStore {

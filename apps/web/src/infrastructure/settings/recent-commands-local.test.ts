@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { LocalKeyValue } from "./key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import { LocalRecentCommands } from "./recent-commands-local";
 
 const KEY = "quilmora.recentCommands";

@@ -1,6 +1,6 @@
 import { isRecentCommandId, parseRecentCommands, type RecentCommandsStore } from "@quilmora/application";
 import { pushRecentCommand } from "@quilmora/domain";
-import { LocalKeyValue, STORAGE_KEYS } from "./key-value";
+import { LocalKeyValue, STORAGE_KEYS } from "../storage/key-value";
 
 /** The commands run last from the command search, as a JSON list in local storage. */
 export class LocalRecentCommands implements RecentCommandsStore {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { LocalKeyValue } from "./key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import { LocalSettingsStore } from "./settings-local";
 
 function storage(initial: Record<string, string> = {}) {

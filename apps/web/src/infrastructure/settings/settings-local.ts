@@ -1,6 +1,6 @@
 import { SETTINGS_VERSION, type SettingsStore, type StoredSettings } from "@quilmora/application";
 import { sanitizeSettings, type SettingsPlatform } from "@quilmora/domain";
-import { LocalKeyValue, STORAGE_KEYS } from "./key-value";
+import { LocalKeyValue, STORAGE_KEYS } from "../storage/key-value";
 
 interface PrivacySignals {
   readonly doNotTrack?: string | null;

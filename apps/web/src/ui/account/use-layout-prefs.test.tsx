@@ -3,10 +3,10 @@ import { toggleFavorite, type LayoutPrefs } from "@quilmora/domain";
 import { act, useState } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { Services } from "../app/services";
-import { LocalKeyValue, type KeyValueStorage } from "../infrastructure/key-value";
-import { LocalLayoutPrefsStore } from "../infrastructure/layout-prefs-local";
-import { ServicesCtx, SessionCtx, type SessionState } from "./app-context";
+import type { Services } from "../../app/services";
+import { LocalKeyValue, type KeyValueStorage } from "../../infrastructure/storage/key-value";
+import { LocalLayoutPrefsStore } from "../../infrastructure/settings/layout-prefs-local";
+import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import { useLayoutPrefs, type UseLayoutPrefs } from "./use-layout-prefs";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

@@ -1,7 +1,7 @@
 import { loadLayoutPrefs, type LayoutPrefsStore } from "@quilmora/application";
 import { EMPTY_LAYOUT_PREFS, type LayoutPrefs } from "@quilmora/domain";
 import { useCallback, useEffect, useSyncExternalStore } from "react";
-import { useServices, useSession } from "./app-context";
+import { useServices, useSession } from "../app-context";
 
 /** One value for the whole page, so every panel sees the same layouts and favourites at once. */
 interface SharedPrefs {

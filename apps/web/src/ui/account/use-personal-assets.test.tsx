@@ -13,8 +13,8 @@ import { newAssetElement, type Album } from "@quilmora/domain";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it } from "vitest";
-import type { Services } from "../app/services";
-import { ServicesCtx, SessionCtx, type SessionState } from "./app-context";
+import type { Services } from "../../app/services";
+import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import { usePersonalAssets, type PersonalAssetsState } from "./use-personal-assets";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

@@ -14,7 +14,7 @@ import {
 } from "@quilmora/application";
 import type { Album, PersonalAssetLookup } from "@quilmora/domain";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { useServices, useSession } from "./app-context";
+import { useServices, useSession } from "../app-context";
 
 export interface PersonalAssetsState {
   /** Without the hidden ones; null while reading. */

@@ -4,11 +4,11 @@ import { setLang } from "@quilmora/i18n";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it } from "vitest";
-import type { Services } from "../app/services";
-import { SessionNoteMemory } from "../infrastructure/desktop/desktop-album-places";
-import { memoryStorage } from "../infrastructure/desktop/testing/stub-shell";
-import { AlbumsElsewhereNote } from "./album-places/albums-elsewhere-note";
-import { ServicesCtx, SessionCtx, type SessionState } from "./app-context";
+import type { Services } from "../../app/services";
+import { SessionNoteMemory } from "../../infrastructure/desktop/desktop-album-places";
+import { memoryStorage } from "../../infrastructure/desktop/testing/stub-shell";
+import { AlbumsElsewhereNote } from "./albums-elsewhere-note";
+import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import { MovedPortNote } from "./moved-port-note";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

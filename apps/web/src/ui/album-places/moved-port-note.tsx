@@ -1,6 +1,6 @@
 import { t } from "@quilmora/i18n";
-import { PlacesActions, PlacesNote } from "./album-places/places-note";
-import { useAlbumPlaces } from "./album-places/use-album-places";
+import { PlacesActions, PlacesNote } from "./places-note";
+import { useAlbumPlaces } from "./use-album-places";
 
 /**
  * Inside the shell on another port than its usual one. Moved there because another program holds the usual port,

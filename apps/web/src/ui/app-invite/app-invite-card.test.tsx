@@ -5,9 +5,9 @@ import { setLang } from "@quilmora/i18n";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Services } from "../app/services";
+import type { Services } from "../../app/services";
 import { AppInviteCard, type InviteMoment } from "./app-invite-card";
-import { ServicesCtx } from "./app-context";
+import { ServicesCtx } from "../app-context";
 import { useQuietMoment } from "./use-quiet-moment";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

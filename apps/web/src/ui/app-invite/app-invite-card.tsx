@@ -2,11 +2,11 @@ import type { AppInviteService } from "@quilmora/application";
 import { downloadPageUrl, type InviteTarget } from "@quilmora/domain";
 import { getLang, t } from "@quilmora/i18n";
 import { useEffect, useState, useSyncExternalStore } from "react";
-import { useServices } from "./app-context";
-import { IconButton } from "./icon-button";
-import { Close, Download } from "./icons";
+import { useServices } from "../app-context";
+import { IconButton } from "../kit/icon-button";
+import { Close, Download } from "../kit/icons";
 import { useQuietMoment } from "./use-quiet-moment";
-import { useSettingsValues } from "./use-settings";
+import { useSettingsValues } from "../settings/use-settings";
 
 export type InviteMoment = "home" | "export";
 

@@ -1,10 +1,10 @@
 import { AppError } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { Link } from "react-router";
-import { ErrorNote } from "./error-note";
-import { Back } from "./icons";
-import { AppHeader } from "./menu/menu-bar";
-import { SpinnerPage } from "./spinner";
+import { ErrorNote } from "../error-note";
+import { Back } from "../kit/icons";
+import { AppHeader } from "../menu/menu-bar";
+import { SpinnerPage } from "../kit/spinner";
 
 /** The page shown when an album cannot be opened. */
 export function AlbumMissing({ error }: { error: AppError | null }) {

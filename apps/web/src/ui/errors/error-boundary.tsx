@@ -1,9 +1,9 @@
 import { toAppError, type AppError } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { Component, type ErrorInfo, type ReactNode } from "react";
-import { ErrorNote } from "./error-note";
-import { IconButton } from "./icon-button";
-import { UpdateIcon } from "./icons";
+import { ErrorNote } from "../error-note";
+import { IconButton } from "../kit/icon-button";
+import { UpdateIcon } from "../kit/icons";
 
 interface State {
   readonly error: AppError | null;

@@ -1,6 +1,6 @@
 import { toAppError, type AppError } from "@quilmora/application";
 import { useEffect, useState } from "react";
-import { ErrorNote } from "./error-note";
+import { ErrorNote } from "../error-note";
 import { addGlobalError, ignoredFailure } from "./global-error-list";
 
 /** Shows the failures that nothing else handled. */

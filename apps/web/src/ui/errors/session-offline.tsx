@@ -1,10 +1,10 @@
 import { AppError } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { useState } from "react";
-import { useSession } from "./app-context";
-import { ErrorNote } from "./error-note";
-import { RetryIcon } from "./icons";
-import { SpinnerPage } from "./spinner";
+import { useSession } from "../app-context";
+import { ErrorNote } from "../error-note";
+import { RetryIcon } from "../kit/icons";
+import { SpinnerPage } from "../kit/spinner";
 
 /**
  * Shown in place of a guarded screen while the service has not said in time whether anyone is signed in: the

@@ -3,10 +3,10 @@ import { SettingsService } from "@quilmora/application";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { Services } from "../app/services";
+import type { Services } from "../../app/services";
 import * as player from "./animated-icon-player";
 import { ANIMATED, AnimatedIcon, createAnimationLoader, type AnimatedName } from "./animated-icon";
-import { ServicesCtx } from "./app-context";
+import { ServicesCtx } from "../app-context";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

@@ -1,5 +1,5 @@
 import { t } from "@quilmora/i18n";
-import { useSession } from "./app-context";
+import { useSession } from "../app-context";
 import { IconButton } from "./icon-button";
 import { LargeText } from "./icons";
 

@@ -1,7 +1,7 @@
 import { flipAnimationOn, motionReduced } from "@quilmora/domain";
 import { useSyncExternalStore } from "react";
-import { useServices } from "./app-context";
-import { useSettingsValues } from "./use-settings";
+import { useServices } from "../app-context";
+import { useSettingsValues } from "../settings/use-settings";
 
 const QUERY = "(prefers-reduced-motion: reduce)";
 

@@ -1,7 +1,7 @@
 import type { SettingsService } from "@quilmora/application";
 import type { SettingKey, SettingsValues } from "@quilmora/domain";
 import { useCallback, useMemo, useSyncExternalStore } from "react";
-import { useServices } from "./app-context";
+import { useServices } from "../app-context";
 
 export interface UseSettings {
   readonly values: SettingsValues;

@@ -3,8 +3,8 @@ import { AppError, type AppWindow } from "@quilmora/application";
 import { act } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, describe, expect, it } from "vitest";
-import type { Services } from "../app/services";
-import { ServicesCtx } from "./app-context";
+import type { Services } from "../../app/services";
+import { ServicesCtx } from "../app-context";
 import { CloseGuard } from "./close-guard";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

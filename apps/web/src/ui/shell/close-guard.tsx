@@ -1,9 +1,9 @@
 import { toAppError, type AppError } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { useEffect, useState } from "react";
-import { useServices } from "./app-context";
-import { ConfirmDialog } from "./confirm-dialog";
-import { ErrorNote } from "./error-note";
+import { useServices } from "../app-context";
+import { ConfirmDialog } from "../kit/confirm-dialog";
+import { ErrorNote } from "../error-note";
 
 /**
  * The shell refuses to close the window while an export runs and asks the page instead. Cancel sends the real

@@ -1,10 +1,10 @@
 import { updateNotes, updatePercent, updateVisible } from "@quilmora/application";
 import { getLang, t } from "@quilmora/i18n";
 import { useState } from "react";
-import { AnimatedIcon } from "./animated-icon";
-import { appError, ErrorNote } from "./error-note";
-import { Download, UpdateIcon } from "./icons";
-import { Spinner } from "./spinner";
+import { AnimatedIcon } from "../kit/animated-icon";
+import { appError, ErrorNote } from "../error-note";
+import { Download, UpdateIcon } from "../kit/icons";
+import { Spinner } from "../kit/spinner";
 import { useAppUpdate } from "./use-app-update";
 import { setUpdateDismissed, useUpdateDismissed } from "./update-dismissed";
 

@@ -1,6 +1,6 @@
 import { AppError, toAppError, updatePollDelay, type AppUpdateStatus } from "@quilmora/application";
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useServices } from "./app-context";
+import { useServices } from "../app-context";
 
 export interface AppUpdateView {
   readonly supported: boolean;
