@@ -27,8 +27,7 @@ import { useLayoutSharing } from "../../community/layout-sharing";
 import { RejectedNotice } from "../../community/rejected-notice";
 import { ShareBadge } from "../../community/share-badge";
 import { ShareHint } from "../../community/share-hint";
-import type { BrowserTabProps } from "./browser-props";
-import type { BrowserView } from "./elements-panel";
+import type { BrowserTabProps, BrowserView } from "./browser-props";
 import { LayoutPreview } from "./layout-preview";
 import {
   COMMUNITY,
