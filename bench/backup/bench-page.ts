@@ -11,7 +11,7 @@ import {
 } from "@quilmora/application";
 import { crc32 } from "@quilmora/codecs";
 import type { Album, PhotoRef } from "@quilmora/domain";
-import { IdbAlbumRepository } from "../../apps/web/src/infrastructure/album-repo";
+import { IdbAlbumRepository } from "../../apps/web/src/infrastructure/albums/album-repo";
 import { createDataSafety } from "../../apps/web/src/infrastructure/data-safety/create-data-safety";
 import { AUTO_BACKUP_FOLDER, DesktopFolderTarget } from "../../apps/web/src/infrastructure/desktop/folder-target";
 import { IdbPhotoStore, type PhotoProcessor } from "../../apps/web/src/infrastructure/photos/photo-store";

@@ -1,5 +1,5 @@
 // The page side of the My images benchmark: the page's preparation over the picked files, a few at a time.
-import { preparePersonalAsset } from "../../apps/web/src/infrastructure/personal-asset-prepare";
+import { preparePersonalAsset } from "../../apps/web/src/infrastructure/elements/personal-asset-prepare";
 
 export interface BenchResult {
   readonly seconds: number;

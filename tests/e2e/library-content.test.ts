@@ -104,7 +104,7 @@ describe("library content", () => {
 
   it("lists through the browser only families that fontconfig knows", async () => {
     const bundled = await build({
-      entryPoints: [path.join(REPO, "apps/web/src/infrastructure/local-fonts.ts")],
+      entryPoints: [path.join(REPO, "apps/web/src/infrastructure/browser/local-fonts.ts")],
       bundle: true,
       format: "iife",
       globalName: "localFontsAdapter",

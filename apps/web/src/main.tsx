@@ -11,7 +11,7 @@ import { AppProviders } from "./app/app-providers";
 import { App } from "./app/app";
 import { createServices } from "./app/create-services";
 import { prepareServices } from "./app/prepare-services";
-import { openDb } from "./infrastructure/idb";
+import { openDb } from "./infrastructure/storage/idb";
 import { noteStartPath } from "./ui/pages/reopen-album";
 import "./ui/styles/base.css";
 import "./ui/styles/components.css";

@@ -9,7 +9,7 @@ import { pickDesktopOutputFolder } from "../../../apps/web/src/infrastructure/de
 import { withNativeExport } from "../../../apps/web/src/infrastructure/desktop/with-native-export";
 import { createExportDeps } from "../../../apps/web/src/infrastructure/export/export-adapters";
 import { inPage } from "../../../apps/web/src/infrastructure/export/file-output";
-import { libraryUrls } from "../../../apps/web/src/infrastructure/library-urls";
+import { libraryUrls } from "../../../apps/web/src/infrastructure/elements/library-urls";
 
 // The page's content policy forbids generated code, as the app's own start arranges.
 z.config({ jitless: true });

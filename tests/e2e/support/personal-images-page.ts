@@ -1,6 +1,6 @@
 // Bundled into a page on the shell's origin by the personal-images test: the page's preparation of My images.
 import { AppError } from "@quilmora/application";
-import { preparePersonalAsset } from "../../../apps/web/src/infrastructure/personal-asset-prepare";
+import { preparePersonalAsset } from "../../../apps/web/src/infrastructure/elements/personal-asset-prepare";
 
 async function measure(blob: Blob) {
   const bitmap = await createImageBitmap(blob);

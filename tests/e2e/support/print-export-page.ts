@@ -12,7 +12,7 @@ import { ImageCache } from "@quilmora/renderer";
 import { z } from "zod";
 import { createExportServices } from "../../../apps/web/src/app/export-services";
 import { ShellDecoder } from "../../../apps/web/src/infrastructure/desktop/shell-decoder";
-import { libraryUrls } from "../../../apps/web/src/infrastructure/library-urls";
+import { libraryUrls } from "../../../apps/web/src/infrastructure/elements/library-urls";
 
 // The page's content policy forbids generated code, as the app's own start arranges.
 z.config({ jitless: true });

@@ -2,7 +2,7 @@ import type { User } from "@quilmora/application";
 import { setLang as setInterfaceLang, isLang, type Lang } from "@quilmora/i18n";
 import { Fragment, startTransition, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { ServicesCtx, SessionCtx, type SessionState, type Theme } from "../ui/app-context";
-import { useSettingsOf } from "../ui/use-settings";
+import { useSettingsOf } from "../ui/settings/use-settings";
 import { applyDocumentSettings } from "./document-settings";
 import { watchFocusRefresh } from "./focus-refresh";
 import { reportLanguage } from "./lang-report";

@@ -4,12 +4,12 @@ import { BrowserRouter, Navigate, Route, Routes, useLocation } from "react-route
 import { useServices, useSession } from "../ui/app-context";
 import { AlbumsElsewhereNote } from "../ui/album-places/albums-elsewhere-note";
 import { CarryOverGate, CarryOverSummary } from "../ui/album-places/carry-over-gate";
-import { CloseGuard } from "../ui/close-guard";
-import { ErrorBoundary } from "../ui/error-boundary";
-import { GlobalErrors } from "../ui/global-errors";
-import { MovedPortNote } from "../ui/moved-port-note";
+import { CloseGuard } from "../ui/shell/close-guard";
+import { ErrorBoundary } from "../ui/errors/error-boundary";
+import { GlobalErrors } from "../ui/errors/global-errors";
+import { MovedPortNote } from "../ui/album-places/moved-port-note";
 import { NotFoundPage } from "../ui/pages/not-found-page";
-import { SessionOffline } from "../ui/session-offline";
+import { SessionOffline } from "../ui/errors/session-offline";
 import { SafeModeHost } from "../ui/reliability/safe-mode-host";
 import { BugReportHost } from "../ui/reliability/bug-report-host";
 import { SettingsAddress } from "../ui/settings/settings-address";
@@ -19,8 +19,8 @@ import { SettingsHotkey } from "../ui/settings/settings-hotkey";
 import { SignInPage } from "../ui/pages/sign-in-page";
 import type { UnavailableScreen } from "../ui/pages/unavailable-page";
 import { isMacPlatform, setMacKeys } from "../ui/shortcuts";
-import { SpinnerPage } from "../ui/spinner";
-import { UpdateCorner } from "../ui/update-corner";
+import { SpinnerPage } from "../ui/kit/spinner";
+import { UpdateCorner } from "../ui/shell/update-corner";
 import { signInPath } from "./return-path";
 
 /** A signed-in screen, loaded when first shown; `preload` fetches its code ahead, while the session is checked. */

@@ -5,10 +5,14 @@ import type {
   BugReportGateway,
   SettingsService,
 } from "@quilmora/application";
-import { localAutoSendLedger, startAutoBugReports, type CrashStartFacts } from "../infrastructure/auto-bug-reports";
-import { readBugEnvironment } from "../infrastructure/bug-environment";
-import { HttpAutoBugGateway, HttpBugReportGateway } from "../infrastructure/bug-report-http";
-import type { BrowserErrorJournal } from "../infrastructure/error-journal";
+import {
+  localAutoSendLedger,
+  startAutoBugReports,
+  type CrashStartFacts,
+} from "../infrastructure/reporting/auto-bug-reports";
+import { readBugEnvironment } from "../infrastructure/reporting/bug-environment";
+import { HttpAutoBugGateway, HttpBugReportGateway } from "../infrastructure/reporting/bug-report-http";
+import type { BrowserErrorJournal } from "../infrastructure/reporting/error-journal";
 
 export interface BugReportServices {
   /** The page's environment at the moment of the call, for the report dialog. */

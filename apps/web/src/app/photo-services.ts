@@ -12,7 +12,7 @@ import type { PhotoRef } from "@quilmora/domain";
 import { ensureFonts, ImageCache } from "@quilmora/renderer";
 import { createDataSafety } from "../infrastructure/data-safety/create-data-safety";
 import { WorkerPhotoAnalyzer } from "../infrastructure/analysis/worker-photo-analyzer";
-import { libraryUrls } from "../infrastructure/library-urls";
+import { libraryUrls } from "../infrastructure/elements/library-urls";
 import { HandlePhotoSources } from "../infrastructure/photos/handle-photo-sources";
 import { DesktopOriginals } from "../infrastructure/desktop/desktop-originals";
 import { DesktopPhotoStore } from "../infrastructure/desktop/desktop-photo-store";

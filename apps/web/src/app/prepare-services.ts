@@ -1,7 +1,7 @@
 import { desktopShell } from "../infrastructure/desktop/desktop-shell";
 import { hydrateSettingsFromShell } from "../infrastructure/desktop/settings-mirror";
-import { installErrorJournal } from "../infrastructure/error-journal";
-import { LocalSettingsStore } from "../infrastructure/settings-local";
+import { installErrorJournal } from "../infrastructure/reporting/error-journal";
+import { LocalSettingsStore } from "../infrastructure/settings/settings-local";
 import { startCrashWatch } from "../infrastructure/crash/crash-watch";
 
 /**

@@ -4,7 +4,7 @@ import { act, lazy, Suspense, type ReactNode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { AUTH_TIMEOUT_MS, HttpAuthGateway } from "../infrastructure/auth-http";
+import { AUTH_TIMEOUT_MS, HttpAuthGateway } from "../infrastructure/auth/auth-http";
 import { createHttpJson } from "../infrastructure/http";
 import { useSession } from "../ui/app-context";
 import { RequireAuth } from "./app";

@@ -2,8 +2,8 @@ import { AppError, type ErrorCode } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { useEffect, useState, type ReactNode } from "react";
 import { useOptionalServices } from "./app-context";
-import { IconButton } from "./icon-button";
-import { BugIcon, Close, CopyIcon, ErrorIcon, WarnIcon } from "./icons";
+import { IconButton } from "./kit/icon-button";
+import { BugIcon, Close, CopyIcon, ErrorIcon, WarnIcon } from "./kit/icons";
 import { openBugReport } from "./reliability/open-bug-report";
 
 export { ERROR_CATALOG } from "@quilmora/application";

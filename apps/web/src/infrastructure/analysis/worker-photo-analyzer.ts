@@ -36,7 +36,7 @@ async function lookHere(task: AnalysisTask): Promise<PhotoLookResult> {
 // The build names the file after the script: assets/analysis-worker-[hash].js.
 const analysisWorker = () =>
   wrapWorker(
-    () => new Worker(new URL("../analysis-worker.ts", import.meta.url), { type: "module", name: "analysis-worker" }),
+    () => new Worker(new URL("./analysis-worker.ts", import.meta.url), { type: "module", name: "analysis-worker" }),
   );
 
 export interface AnalyzerOptions {

@@ -1,5 +1,5 @@
 import type { BrandLogo, StudioBrandStore, WatermarkSpec } from "@quilmora/application";
-import { IdbStudioBrandStore } from "../brand-store";
+import { IdbStudioBrandStore } from "./brand-store";
 import { logoPreviewUrl, prepareLogo } from "./prepare-logo";
 import { drawWatermarkPreview } from "./watermark";
 

@@ -9,7 +9,7 @@ import {
   type BrandLogo,
 } from "@quilmora/application";
 import { LOGO_MAX_SIDE } from "@quilmora/domain";
-import { renderSvg } from "../personal-asset-prepare";
+import { renderSvg } from "../elements/personal-asset-prepare";
 
 const LOGO_JPEG_QUALITY = 0.92;
 const LOGO_NAME_MAX = 200;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import { LocalCommunityMemory, SEEN_REJECTED_KEY, SHARE_HINT_OFF_KEY } from "./community-memory-local";
 
 function memory(initial: Record<string, string> = {}, { failWrites = false, failReads = false } = {}) {

@@ -1,5 +1,5 @@
 import { z } from "zod";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 
 export const SEEN_REJECTED_KEY = "qmr.community.seenRejected";
 export const SHARE_HINT_OFF_KEY = "qmr.community.shareHintOff";

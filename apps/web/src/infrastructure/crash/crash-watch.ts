@@ -1,6 +1,6 @@
 import { CrashGuard, type CrashStart, type RunStateStore } from "@quilmora/application";
 import { HEARTBEAT_MS, RUN_STATE_KEY, STARTUP_BUSY_MS } from "@quilmora/domain";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import { systemClock } from "../system";
 
 export const RUN_LOCK_PREFIX = "quilmora-run:";

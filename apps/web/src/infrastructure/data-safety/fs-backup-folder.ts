@@ -7,7 +7,7 @@ import {
   type FolderSlot,
 } from "@quilmora/application";
 import { writeToDir } from "../export/fs-write";
-import { idbDone, idbRequest, lazyDb, type DbOpener } from "../idb-core";
+import { idbDone, idbRequest, lazyDb, type DbOpener } from "../storage/idb-core";
 
 export const FOLDER_DB_NAME = "quilmora-auto-backup";
 const HANDLES = "handles";

@@ -9,7 +9,7 @@ import {
 import type { Album, Element } from "@quilmora/domain";
 import { IDBFactory } from "fake-indexeddb";
 import { describe, expect, it } from "vitest";
-import { lazyDb } from "../idb-core";
+import { lazyDb } from "../storage/idb-core";
 import { HISTORY_DB_NAME, IdbAlbumSnapshots, openHistoryDb } from "./idb-album-snapshots";
 
 const DAY = 86_400_000;

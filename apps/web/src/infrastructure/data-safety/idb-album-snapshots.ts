@@ -2,7 +2,7 @@
 // main database stays independent of it. Info and data are written and deleted in one transaction.
 import { albumSnapshotInfoSchema, type AlbumSnapshotInfo, type AlbumSnapshots } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
-import { idbDone, idbRequest, lazyDb, type DbOpener } from "../idb-core";
+import { idbDone, idbRequest, lazyDb, type DbOpener } from "../storage/idb-core";
 
 export const HISTORY_DB_NAME = "quilmora-lich-su";
 const HISTORY_DB_VERSION = 1;

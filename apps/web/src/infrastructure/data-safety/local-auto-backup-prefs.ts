@@ -1,5 +1,5 @@
 import { AUTO_BACKUP_KEY, type AutoBackupPrefs, type AutoBackupPrefsStore } from "@quilmora/application";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 
 /** The automatic backup preferences of this machine, as JSON in local storage. */
 export class LocalAutoBackupPrefs implements AutoBackupPrefsStore {

@@ -1,6 +1,6 @@
 import type { Album } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import { DesktopError } from "./desktop-call";
 import { DesktopAlbumPlaces, LocalBroughtLog, parsePlacesStatus, SessionNoteMemory } from "./desktop-album-places";
 import { memoryStorage, stubShell } from "./testing/stub-shell";

@@ -8,9 +8,9 @@ import type {
   PlacesStatus,
 } from "@quilmora/application";
 import { z } from "zod";
-import { idbRequest, type DbOpener } from "../idb-core";
-import { openDb } from "../idb";
-import { LocalKeyValue, STORAGE_KEYS, type KeyValueStorage } from "../key-value";
+import { idbRequest, type DbOpener } from "../storage/idb-core";
+import { openDb } from "../storage/idb";
+import { LocalKeyValue, STORAGE_KEYS, type KeyValueStorage } from "../storage/key-value";
 import { desktopRoute } from "./chunked-write";
 import { desktopCall, desktopReply, DesktopError, type DesktopCall } from "./desktop-call";
 

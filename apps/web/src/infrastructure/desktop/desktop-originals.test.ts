@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import { DesktopOriginals } from "./desktop-originals";
 import { createNativeFolders } from "./folder-client";
 import { DESKTOP_FOLDER_KEYS, FolderRoles } from "./folder-roles";

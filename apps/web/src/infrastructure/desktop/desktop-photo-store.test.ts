@@ -1,8 +1,8 @@
 import type { Level } from "@quilmora/application";
 import { IDBFactory } from "fake-indexeddb";
 import { describe, expect, it, vi } from "vitest";
-import { lazyDb } from "../idb-core";
-import { createIdbAccess, MAIN_DB_NAME, upgradeMainDb } from "../idb";
+import { lazyDb } from "../storage/idb-core";
+import { createIdbAccess, MAIN_DB_NAME, upgradeMainDb } from "../storage/idb";
 import type { PhotoProcessor } from "../photos/photo-store";
 import { DesktopPhotoStore } from "./desktop-photo-store";
 import { FILE_SLOTS } from "./place-original";

@@ -1,6 +1,6 @@
 import type { OriginalsSummary } from "@quilmora/application";
 import { z } from "zod";
-import { BrowserStorageInfo } from "../browser-storage-info";
+import { BrowserStorageInfo } from "../browser/browser-storage-info";
 import { desktopCall, type DesktopCall } from "./desktop-call";
 
 /** A whole count: a finite number of at least 0, rounded down; anything else reads as 0. */

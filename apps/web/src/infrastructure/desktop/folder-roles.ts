@@ -1,5 +1,5 @@
 import { z } from "zod";
-import { LocalKeyValue, STORAGE_KEYS } from "../key-value";
+import { LocalKeyValue, STORAGE_KEYS } from "../storage/key-value";
 import type { NativeFolders } from "./folder-client";
 
 /** Local-storage keys holding folder ids the shell gave the page. */

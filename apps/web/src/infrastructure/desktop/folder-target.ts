@@ -1,6 +1,6 @@
 import { AppError, type AutoBackupTarget, type BackupFolderStatus, type ErrorCode } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import type { ChunkSource } from "./chunked-write";
 import { folderError } from "./desktop-errors";
 import { nativeFolders, type NativeFolders } from "./folder-client";

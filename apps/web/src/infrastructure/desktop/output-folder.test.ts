@@ -1,6 +1,6 @@
 import { AppError } from "@quilmora/application";
 import { describe, expect, it, vi } from "vitest";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import { createNativeFolders } from "./folder-client";
 import { DESKTOP_FOLDER_KEYS, FolderRoles } from "./folder-roles";
 import { pickDesktopOutputFolder } from "./output-folder";

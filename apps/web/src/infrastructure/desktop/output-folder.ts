@@ -1,7 +1,7 @@
 import type { OutputFolder } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { z } from "zod";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import { desktopRoute, type ChunkSource } from "./chunked-write";
 import { desktopCall, type DesktopCall } from "./desktop-call";
 import { folderError, nativeExportError } from "./desktop-errors";

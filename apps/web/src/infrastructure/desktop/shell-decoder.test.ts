@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import type { WorkerLike } from "../workers/watched-worker-pool";
 import { BITMAP_IDLE_MS, ShellDecoder, workerBitmaps, type BitmapTask } from "./shell-decoder";
 import { memoryStorage, OFFLINE, stubShell, type StubRoute } from "./testing/stub-shell";

@@ -1,6 +1,6 @@
 import type { CanvasColorSpace, NativeDecoder, NativeDecodeRequest, NativePixels } from "@quilmora/renderer";
 import { z } from "zod";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import { WatchedWorkerPool, wrapWorker, type WorkerLike } from "../workers/watched-worker-pool";
 import { desktopRoute } from "./chunked-write";
 import { fetchDecodedBitmap, fetchDecodedPixels } from "./decoded-pixels";

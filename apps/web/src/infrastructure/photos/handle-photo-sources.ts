@@ -2,7 +2,7 @@
 // that notices originals edited outside the page.
 import type { ChangedOriginal, PhotoSourceWatch, SourceState } from "@quilmora/application";
 import { z } from "zod";
-import { createIdbAccess, openDb, type IdbAccess } from "../idb";
+import { createIdbAccess, openDb, type IdbAccess } from "../storage/idb";
 import { handlesSupported, isFileHandle, type FileHandleLike } from "./web-photo-sources";
 
 /** Time for an editor that is still writing to finish before a changed original is read again. */

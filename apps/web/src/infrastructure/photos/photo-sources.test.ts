@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import type { IdbAccess } from "../idb";
+import type { IdbAccess } from "../storage/idb";
 import { HandlePhotoSources } from "./handle-photo-sources";
 import { photosFromDrop, scanPhotoFolder, type DirectoryHandleLike, type FileHandleLike } from "./web-photo-sources";
 

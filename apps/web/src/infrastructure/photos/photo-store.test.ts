@@ -1,8 +1,8 @@
 import { UnsupportedPhotoError, type StoredPhoto } from "@quilmora/application";
 import { IDBFactory } from "fake-indexeddb";
 import { describe, expect, it, vi } from "vitest";
-import { lazyDb } from "../idb-core";
-import { createIdbAccess, MAIN_DB_NAME, upgradeMainDb, type IdbAccess } from "../idb";
+import { lazyDb } from "../storage/idb-core";
+import { createIdbAccess, MAIN_DB_NAME, upgradeMainDb, type IdbAccess } from "../storage/idb";
 import { IdbPhotoStore, type PhotoProcessor } from "./photo-store";
 import type { ProcessedPhoto } from "./process-photo";
 

@@ -16,8 +16,8 @@ import {
 } from "@quilmora/application";
 import type { PhotoAnalysis, PhotoRef } from "@quilmora/domain";
 import { z } from "zod";
-import { createIdbAccess, openDb, type IdbAccess } from "../idb";
-import { ownerKey } from "../key-value";
+import { createIdbAccess, openDb, type IdbAccess } from "../storage/idb";
+import { ownerKey } from "../storage/key-value";
 import { PhotoWorkerPool, previewChecksumsSchema } from "./photo-worker-pool";
 import type { ProcessedPhoto } from "./process-photo";
 

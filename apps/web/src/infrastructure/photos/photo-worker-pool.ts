@@ -37,9 +37,7 @@ export function reviveError(error: unknown): unknown {
 
 // The build names the file after the script: assets/photo-worker-[hash].js.
 const photoWorker = () =>
-  wrapWorker(
-    () => new Worker(new URL("../photo-worker.ts", import.meta.url), { type: "module", name: "photo-worker" }),
-  );
+  wrapWorker(() => new Worker(new URL("./photo-worker.ts", import.meta.url), { type: "module", name: "photo-worker" }));
 
 const nameOf = (file: Blob) => (file instanceof File ? file.name : "");
 

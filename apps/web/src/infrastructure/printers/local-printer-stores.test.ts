@@ -2,7 +2,7 @@ import { loadPrinterMemos, loadProfile, savePrinterMemos } from "@quilmora/appli
 import { EMPTY_PROFILE } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
 import { memoryStorage } from "../desktop/testing/stub-shell";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import { LocalPrinterMemoStore, LocalProfileStore } from "./local-printer-stores";
 
 describe("local printer stores", () => {

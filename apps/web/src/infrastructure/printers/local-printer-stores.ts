@@ -1,6 +1,6 @@
 import type { PrinterMemoStore, ProfileStore } from "@quilmora/application";
 import type { PhotographerProfile, PrinterMemo } from "@quilmora/domain";
-import { LocalKeyValue, ownerKey } from "../key-value";
+import { LocalKeyValue, ownerKey } from "../storage/key-value";
 
 export const printerMemosKey = (account: string) => `quilmora.printerMemos.${ownerKey(account)}`;
 export const photographerKey = (account: string) => `quilmora.photographer.${ownerKey(account)}`;

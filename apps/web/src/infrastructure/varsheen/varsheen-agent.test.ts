@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { createNativeFolders } from "../desktop/folder-client";
 import { FolderRoles } from "../desktop/folder-roles";
 import { memoryStorage, stubShell } from "../desktop/testing/stub-shell";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 import { AGENT_PATH_KEY, createVarsheenAgent, LocalAgentPathStore } from "./varsheen-agent";
 
 describe("the partner's agent folder", () => {

@@ -2,7 +2,7 @@ import { parseAgentPath } from "@quilmora/domain";
 import type { AgentPathStore, FolderSlot, VarsheenAgent } from "@quilmora/application";
 import { FsBackupFolder } from "../data-safety/fs-backup-folder";
 import { DesktopFolderTarget, VARSHEEN_AGENT_FOLDER, type FolderTargetDeps } from "../desktop/folder-target";
-import { LocalKeyValue } from "../key-value";
+import { LocalKeyValue } from "../storage/key-value";
 
 export const AGENT_PATH_KEY = "quilmora.varsheenAgentPath";
 

@@ -1,6 +1,6 @@
 import { ADMIN_ROLES, type AdminAccount, type AdminRole } from "@quilmora/domain";
 import { useState } from "react";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 import { useAdmin, useAdminGateway } from "./admin-context";
 import { fmtDate, ROLE } from "./admin-format";
 import { useLoaded } from "./use-loaded";

@@ -1,9 +1,9 @@
 import type { AdminMe, AdminPerm } from "@quilmora/domain";
 import { lazy, Suspense, useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
 import { Navigate, NavLink, Route, Routes, useLocation } from "react-router";
-import { LogoArt } from "../logo-art";
-import { PageMeta } from "../page-meta";
-import { Spinner, SpinnerPage } from "../spinner";
+import { LogoArt } from "../kit/logo-art";
+import { PageMeta } from "../kit/page-meta";
+import { Spinner, SpinnerPage } from "../kit/spinner";
 import { AdminCtx, useAdminGateway, type AdminContext, type AskOptions } from "./admin-context";
 import { ROLE } from "./admin-format";
 import { AdminLogin } from "./admin-login";

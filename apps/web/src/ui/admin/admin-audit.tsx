@@ -1,6 +1,6 @@
 import { ADMIN_AUDIT_PAGE, type AdminAuditRow } from "@quilmora/domain";
 import { useState } from "react";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 import { useAdminGateway } from "./admin-context";
 import { actionName, actorName, fmtTime } from "./admin-format";
 import { useDebounced } from "./use-debounced";

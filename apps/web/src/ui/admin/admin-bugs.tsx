@@ -4,7 +4,7 @@ import { useCallback, useState } from "react";
 import { useAnswer } from "./use-loaded";
 import { useLocation, useNavigate, useSearchParams } from "react-router";
 import { ErrorNote } from "../error-note";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 import { useAdminGateway } from "./admin-context";
 import { ChipRow } from "./chip-row";
 import { fmtTime } from "./admin-format";

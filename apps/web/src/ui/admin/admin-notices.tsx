@@ -2,7 +2,7 @@ import { AppError, type AdminNoticeRow, type ErrorCode } from "@quilmora/applica
 import { NOTICE_BODY_MAX, NOTICE_LINK_LABEL_MAX, NOTICE_TITLE_MAX } from "@quilmora/domain";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { ErrorNote } from "../error-note";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 import { useAdminGateway } from "./admin-context";
 import { fmtDate, fmtTime } from "./admin-format";
 import {

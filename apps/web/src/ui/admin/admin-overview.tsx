@@ -1,5 +1,5 @@
 import type { AdminMetrics, AdminOverview } from "@quilmora/domain";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 import { useAdminGateway } from "./admin-context";
 import { fmtCount } from "./admin-format";
 import { useLoaded } from "./use-loaded";

@@ -1,7 +1,7 @@
 import type { AdminUserDetail, AdminUserRow, Page } from "@quilmora/domain";
 import { useState } from "react";
 import { Link, useNavigate, useParams } from "react-router";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 import { useAdmin, useAdminGateway } from "./admin-context";
 import { actionName, actorName, fmtCount, fmtDate, fmtTime, reasonText } from "./admin-format";
 import { useDebounced } from "./use-debounced";

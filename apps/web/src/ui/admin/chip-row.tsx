@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 
 /** A row of toggle chips of which one is pressed: the console's filters. */
 export function ChipRow<V>(props: {

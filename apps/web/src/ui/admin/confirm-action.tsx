@@ -1,7 +1,7 @@
 import { useEffect, useId, useRef, useState } from "react";
 import { createPortal } from "react-dom";
-import { trapTab } from "../focus-trap";
-import { useEscapeKey } from "../use-escape-key";
+import { trapTab } from "../kit/focus-trap";
+import { useEscapeKey } from "../kit/use-escape-key";
 import type { AskOptions } from "./admin-context";
 import { codeDigits, reasonText } from "./admin-format";
 

@@ -3,7 +3,7 @@ import { t } from "@quilmora/i18n";
 import { useEffect, type ReactNode } from "react";
 import { useServices, useSession } from "../app-context";
 import { ErrorNote } from "../error-note";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 import { PlacesActions, PlacesNote } from "./places-note";
 import { useAlbumPlaces } from "./use-album-places";
 

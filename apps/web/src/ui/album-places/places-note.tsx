@@ -1,9 +1,9 @@
 import type { PlacesSnapshot } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { useId, type ReactNode } from "react";
-import { IconButton } from "../icon-button";
-import { Close, Ok, WarnIcon } from "../icons";
-import { Spinner } from "../spinner";
+import { IconButton } from "../kit/icon-button";
+import { Close, Ok, WarnIcon } from "../kit/icons";
+import { Spinner } from "../kit/spinner";
 import { refusalText } from "./use-album-places";
 
 /** The corner note that every word about the albums' places takes: a title, a close button and the text. */

@@ -12,7 +12,7 @@ import {
 import { t } from "@quilmora/i18n";
 import { useId, useRef, useState } from "react";
 import { ErrorNote } from "../error-note";
-import { RadioChoice, type RadioOption } from "../radio-choice";
+import { RadioChoice, type RadioOption } from "../kit/radio-choice";
 import type { StudioBrandState } from "./use-studio-brand";
 import "./brand.css";
 

@@ -3,7 +3,7 @@ import { t } from "@quilmora/i18n";
 import { useEffect, useState, type FormEvent } from "react";
 import { useServices } from "../app-context";
 import { appError, ErrorNote } from "../error-note";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 import { saveMyAuthorProfile } from "./author-profile-save";
 import "./author-profile-form.css";
 

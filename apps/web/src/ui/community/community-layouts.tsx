@@ -12,10 +12,10 @@ import { t } from "@quilmora/i18n";
 import { useEffect, useState, type MouseEvent } from "react";
 import { useServices } from "../app-context";
 import { ErrorNote } from "../error-note";
-import { ReportIcon } from "../icons";
+import { ReportIcon } from "../kit/icons";
 import { useContextMenu } from "../menu/context-menu";
 import { SEPARATOR } from "../menu/menu-model";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 import { ReportDialog } from "./report-dialog";
 import "./community.css";
 

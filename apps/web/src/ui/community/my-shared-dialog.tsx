@@ -1,7 +1,7 @@
 import type { CommunityStatus } from "@quilmora/domain";
 import { fmtDate, fmtNumber, t } from "@quilmora/i18n";
 import { useEffect, useId } from "react";
-import { Modal } from "../modal";
+import { Modal } from "../kit/modal";
 import { AuthorProfileForm } from "./author-profile-form";
 import type { CommunityShared } from "./use-community-mine";
 import "./community.css";

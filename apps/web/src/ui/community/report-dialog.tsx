@@ -3,7 +3,7 @@ import { REPORT_CATEGORIES, REPORT_NOTE_MAX, type ReportCategory } from "@quilmo
 import { t } from "@quilmora/i18n";
 import { useId, useState } from "react";
 import { useServices } from "../app-context";
-import { Modal } from "../modal";
+import { Modal } from "../kit/modal";
 
 const REPORT_LABELS: Readonly<Record<ReportCategory, string>> = {
   copyright: "Vi phạm bản quyền",

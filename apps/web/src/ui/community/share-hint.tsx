@@ -1,8 +1,8 @@
 import { t } from "@quilmora/i18n";
 import { useState } from "react";
 import { useServices } from "../app-context";
-import { IconButton } from "../icon-button";
-import { Close } from "../icons";
+import { IconButton } from "../kit/icon-button";
+import { Close } from "../kit/icons";
 import type { CommunityShared } from "./use-community-mine";
 
 /** Fewer unshared layouts than this are not worth an invitation. */

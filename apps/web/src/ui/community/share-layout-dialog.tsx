@@ -18,7 +18,7 @@ import { t } from "@quilmora/i18n";
 import { useEffect, useId, useMemo, useState } from "react";
 import { useServices, useSession } from "../app-context";
 import { ErrorNote } from "../error-note";
-import { Modal } from "../modal";
+import { Modal } from "../kit/modal";
 import { FontNote, ShareFailure, type ShareRefusal } from "./share-failure";
 import { AuthorFields, ConsentChecks, GroupSelect } from "./share-fields";
 import { useShareFonts } from "./use-share-fonts";

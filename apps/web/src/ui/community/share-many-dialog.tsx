@@ -4,7 +4,7 @@ import { t } from "@quilmora/i18n";
 import { fontsOutsideLibrary } from "@quilmora/library";
 import { useId, useMemo, useState } from "react";
 import { useServices, useSession } from "../app-context";
-import { Modal } from "../modal";
+import { Modal } from "../kit/modal";
 import { DEFAULT_GROUP } from "./share-layout-dialog";
 import { shareFailureText } from "./share-failure";
 import { AuthorFields, ConsentChecks, GroupSelect } from "./share-fields";

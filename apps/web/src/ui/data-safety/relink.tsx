@@ -3,7 +3,7 @@ import { t } from "@quilmora/i18n";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useServices } from "../app-context";
 import { ErrorNote } from "../error-note";
-import { FindOriginalsIcon } from "../icons";
+import { FindOriginalsIcon } from "../kit/icons";
 import { nameList } from "./name-list";
 import "./data-safety.css";
 

@@ -1,7 +1,7 @@
 import { t } from "@quilmora/i18n";
 import type { ReactNode } from "react";
 import { NavLink } from "react-router";
-import { PageMeta } from "../page-meta";
+import { PageMeta } from "../kit/page-meta";
 import "./dev.css";
 
 const PAGES = [

@@ -2,7 +2,7 @@ import type { DevMail } from "@quilmora/application";
 import { getLang, t } from "@quilmora/i18n";
 import { useCallback, useEffect, useState } from "react";
 import { useServices } from "../app-context";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 import { DevFrame } from "./dev-frame";
 
 const sentAt = (ms: number): string => new Date(ms).toLocaleString(getLang() === "en" ? "en-GB" : "vi-VN");

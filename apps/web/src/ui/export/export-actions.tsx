@@ -1,5 +1,5 @@
 import { t } from "@quilmora/i18n";
-import { AnimatedIcon } from "../animated-icon";
+import { AnimatedIcon } from "../kit/animated-icon";
 import { useServices } from "../app-context";
 import { ErrorNote } from "../error-note";
 import { progressView } from "./export-defaults";

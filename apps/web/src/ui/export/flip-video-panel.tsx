@@ -6,7 +6,7 @@ import { useServices } from "../app-context";
 import { savedDownloadText } from "./saved-download";
 import type { StudioBrandState } from "../brand/use-studio-brand";
 import { ErrorNote } from "../error-note";
-import { RadioChoice } from "../radio-choice";
+import { RadioChoice } from "../kit/radio-choice";
 
 const FORMATS: readonly { readonly format: VideoFormat; readonly label: string }[] = Object.freeze([
   { format: "vertical", label: "Dọc 9:16 (Reels, TikTok)" },

@@ -11,7 +11,7 @@ import {
 import { t } from "@quilmora/i18n";
 import { useEffect, useId, useRef, useState } from "react";
 import { useServices } from "../app-context";
-import { PresetOptions } from "../preset-options";
+import { PresetOptions } from "../settings/preset-options";
 import { labLeafMm, setCoverLeaf, settingsFromPreset, type AlbumEdit, type PrintSettings } from "./print-settings";
 import "./print-panels.css";
 

@@ -7,7 +7,7 @@ import { useServices } from "../app-context";
 import { savedDownloadText } from "./saved-download";
 import type { StudioBrandState } from "../brand/use-studio-brand";
 import { ErrorNote } from "../error-note";
-import { RadioChoice } from "../radio-choice";
+import { RadioChoice } from "../kit/radio-choice";
 import "./promo-images.css";
 
 const TARGETS: readonly { readonly target: SocialTarget; readonly label: string }[] = Object.freeze([

@@ -2,9 +2,9 @@ import type { Album } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useEffect, useLayoutEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import { createPortal } from "react-dom";
-import { trapTab } from "../focus-trap";
-import { Close, ExitFullscreenIcon, FullscreenIcon, Next, Prev } from "../icons";
-import { useFlipAnimation } from "../use-reduced-motion";
+import { trapTab } from "../kit/focus-trap";
+import { Close, ExitFullscreenIcon, FullscreenIcon, Next, Prev } from "../kit/icons";
+import { useFlipAnimation } from "../kit/use-reduced-motion";
 import { SpreadCanvas } from "../views/spread-canvas";
 import {
   builtLeaves,

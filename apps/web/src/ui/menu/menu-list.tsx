@@ -1,5 +1,5 @@
 import { useEffect, useRef, type CSSProperties, type KeyboardEvent, type RefObject } from "react";
-import { Check } from "../icons";
+import { Check } from "../kit/icons";
 import { itemRole, SEPARATOR } from "./menu-model";
 import type { MenuItem, ShownEntry } from "./menu-model";
 

@@ -1,7 +1,7 @@
 import { t } from "@quilmora/i18n";
 import type { Lang } from "@quilmora/i18n";
 import type { Theme } from "../app-context";
-import type { IconType } from "../icons";
+import type { IconType } from "../kit/icons";
 
 export interface MenuItem {
   readonly label: string;

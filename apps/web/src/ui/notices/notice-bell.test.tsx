@@ -10,7 +10,7 @@ import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
-import { LocalGuestNoticeRead } from "../../infrastructure/notices-http";
+import { LocalGuestNoticeRead } from "../../infrastructure/reporting/notices-http";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import { onOpenBugReport, type BugReportOpen } from "../reliability/open-bug-report";
 import { NoticeBell } from "./notice-bell";

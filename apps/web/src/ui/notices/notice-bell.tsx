@@ -1,9 +1,9 @@
 import { noticeBadge } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
-import { AnimatedIcon } from "../animated-icon";
+import { AnimatedIcon } from "../kit/animated-icon";
 import { useServices, useSession } from "../app-context";
-import { NoticeIcon } from "../icons";
+import { NoticeIcon } from "../kit/icons";
 import { NoticeDialog } from "./notice-dialog";
 import { everyInterval, SHAKE_MS, watchNoticePoll, type Every } from "./notice-poll";
 import { onOpenNotices } from "./open-notices";

@@ -1,7 +1,7 @@
 import { t } from "@quilmora/i18n";
 import { useEffect, useId, useRef, useState, useSyncExternalStore } from "react";
 import { useServices, useSession } from "../app-context";
-import { Modal } from "../modal";
+import { Modal } from "../kit/modal";
 import { openBugReport } from "../reliability/open-bug-report";
 import { NoticeList } from "./notice-list";
 

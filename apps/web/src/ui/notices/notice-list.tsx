@@ -2,8 +2,8 @@ import type { NoticeItem, NoticeState } from "@quilmora/application";
 import { safeNoticeUrl } from "@quilmora/domain";
 import { t, type Lang } from "@quilmora/i18n";
 import { ErrorNote } from "../error-note";
-import { BugIcon, NoticeLinkIcon } from "../icons";
-import { Spinner } from "../spinner";
+import { BugIcon, NoticeLinkIcon } from "../kit/icons";
+import { Spinner } from "../kit/spinner";
 import { LinkedText } from "./linked-text";
 
 export interface NoticeListProps {

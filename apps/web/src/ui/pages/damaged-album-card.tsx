@@ -4,8 +4,8 @@ import { t } from "@quilmora/i18n";
 import { useState } from "react";
 import { useServices } from "../app-context";
 import { ErrorNote } from "../error-note";
-import { IconButton } from "../icon-button";
-import { Delete, SaveIcon } from "../icons";
+import { IconButton } from "../kit/icon-button";
+import { Delete, SaveIcon } from "../kit/icons";
 
 /** Long enough to tell files apart, short enough for any folder. */
 const FILE_NAME_MAX = 60;

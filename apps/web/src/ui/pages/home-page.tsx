@@ -4,20 +4,29 @@ import { t } from "@quilmora/i18n";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { Link, useNavigate } from "react-router";
 import { useServices, useSession } from "../app-context";
-import { ConfirmDialog } from "../confirm-dialog";
+import { ConfirmDialog } from "../kit/confirm-dialog";
 import { useAlbumFiles, type AlbumFileJob, type UseAlbumFiles } from "../data-safety/use-album-files";
 import { useAutoBackup } from "../data-safety/use-auto-backup";
 import { ErrorNote } from "../error-note";
-import { IconLink } from "../icon-button";
-import { BackupIcon, Delete, Duplicate, ExportIcon, MoreIcon, Plus, RestoreBackupIcon, TemplateIcon } from "../icons";
+import { IconLink } from "../kit/icon-button";
+import {
+  BackupIcon,
+  Delete,
+  Duplicate,
+  ExportIcon,
+  MoreIcon,
+  Plus,
+  RestoreBackupIcon,
+  TemplateIcon,
+} from "../kit/icons";
 import { useContextMenu } from "../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../menu/menu-model";
 import { AppHeader } from "../menu/menu-bar";
-import { PageMeta } from "../page-meta";
+import { PageMeta } from "../kit/page-meta";
 import { useSettingsDialog } from "../settings/settings-dialog-state";
-import { Spinner } from "../spinner";
-import { useToast } from "../toast";
-import { AppInviteCard } from "../app-invite-card";
+import { Spinner } from "../kit/spinner";
+import { useToast } from "../kit/toast";
+import { AppInviteCard } from "../app-invite/app-invite-card";
 import { SpreadCanvas } from "../views/spread-canvas";
 import { ConnectVarsheenButton } from "../varsheen/connect";
 import { useVarsheenAlbums, VarsheenAlbums, VarsheenInviteCard } from "../varsheen/varsheen-albums";

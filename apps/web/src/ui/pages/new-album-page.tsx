@@ -8,9 +8,9 @@ import { useId, useState } from "react";
 import { useNavigate, useSearchParams } from "react-router";
 import { useServices, useSession } from "../app-context";
 import { ErrorNote } from "../error-note";
-import { BindingFlat, BindingSheet } from "../icons";
+import { BindingFlat, BindingSheet } from "../kit/icons";
 import { AppHeader } from "../menu/menu-bar";
-import { PageMeta } from "../page-meta";
+import { PageMeta } from "../kit/page-meta";
 import {
   BLEED_PRESETS,
   readCm,

@@ -1,5 +1,5 @@
 import { t } from "@quilmora/i18n";
-import { PageMeta } from "../page-meta";
+import { PageMeta } from "../kit/page-meta";
 
 export function NotFoundPage() {
   return (

@@ -1,7 +1,7 @@
 import { t } from "@quilmora/i18n";
 import { useServices, useSession } from "../app-context";
 import { AppHeader } from "../menu/menu-bar";
-import { PageMeta } from "../page-meta";
+import { PageMeta } from "../kit/page-meta";
 
 export type UnavailableScreen = "unsubscribe";
 

@@ -1,5 +1,5 @@
 import { t } from "@quilmora/i18n";
-import { AutoLayout } from "../icons";
+import { AutoLayout } from "../kit/icons";
 import { Note } from "../varsheen/connect";
 
 /** The layout that a partner download asked for: none yet, under way, or left to the user. */

@@ -3,9 +3,9 @@ import type { AppError, SmartLayoutChoice } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { getLang, t } from "@quilmora/i18n";
 import { useMemo, type ReactNode } from "react";
-import { AnimatedIcon } from "../animated-icon";
+import { AnimatedIcon } from "../kit/animated-icon";
 import { ErrorNote } from "../error-note";
-import { ChaptersIcon, ColorIcon, SimilarIcon, type IconType } from "../icons";
+import { ChaptersIcon, ColorIcon, SimilarIcon, type IconType } from "../kit/icons";
 import { chapterRanges } from "./chapter-range";
 
 /** What the panel reads of the photo analysis running in the background. */

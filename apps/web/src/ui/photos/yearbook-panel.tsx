@@ -16,7 +16,7 @@ import { t } from "@quilmora/i18n";
 import { FONTS } from "@quilmora/library";
 import { useMemo, useRef, useState } from "react";
 import { useServices } from "../app-context";
-import { YearbookIcon } from "../icons";
+import { YearbookIcon } from "../kit/icons";
 import "./yearbook-panel.css";
 
 const PER_PAGE: readonly PortraitsPerPage[] = [4, 6, 9, 12];

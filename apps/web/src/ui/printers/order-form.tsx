@@ -2,7 +2,7 @@ import type { AppError, UploadedLink } from "@quilmora/application";
 import type { PhotographerProfile } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useId, useState, type ReactNode } from "react";
-import { AnimatedIcon, type AnimatedName } from "../animated-icon";
+import { AnimatedIcon, type AnimatedName } from "../kit/animated-icon";
 import { ErrorNote } from "../error-note";
 import { FilePickButton } from "./file-pick-button";
 import { byteSizeText } from "./printer-texts";

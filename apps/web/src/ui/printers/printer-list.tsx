@@ -7,7 +7,7 @@ import {
   type RankedPrinter,
 } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
-import { PrinterShopIcon } from "../icons";
+import { PrinterShopIcon } from "../kit/icons";
 import { distanceText } from "./printer-texts";
 
 /** The list's own switches; the province travels apart, since choosing one also drops the position. */

@@ -13,10 +13,10 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { useSearchParams } from "react-router";
 import { useServices } from "../app-context";
 import { ErrorNote } from "../error-note";
-import { LargeTextButton } from "../large-text-button";
-import { LogoArt } from "../logo-art";
+import { LargeTextButton } from "../kit/large-text-button";
+import { LogoArt } from "../kit/logo-art";
 import { PublicLinks } from "../menu/public-links";
-import { PageMeta } from "../page-meta";
+import { PageMeta } from "../kit/page-meta";
 import { SignupFields, type PickedPhoto, type SetField } from "./signup-fields";
 import "./printers.css";
 

@@ -38,7 +38,7 @@ import { t } from "@quilmora/i18n";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useServices, useSession } from "../app-context";
 import { ErrorNote } from "../error-note";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 import { usePrintFileExport } from "../export/use-print-file-export";
 import { ComposedEmail } from "./composed-email";
 import { INITIAL_DRAFT, OrderForm, type OrderDraft, type Progress, type StorageConfig } from "./order-form";

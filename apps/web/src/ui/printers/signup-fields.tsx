@@ -9,7 +9,7 @@ import {
 } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useId, useState, type ReactNode } from "react";
-import { LocateIcon, LocationIcon } from "../icons";
+import { LocateIcon, LocationIcon } from "../kit/icons";
 import { FilePickButton } from "./file-pick-button";
 
 /** A photo picked on the page: shown from a local object address until it is removed. */

@@ -12,10 +12,10 @@ import { t } from "@quilmora/i18n";
 import { useEffect, useId, useRef, useState, type FormEvent } from "react";
 import { useServices, useSession } from "../app-context";
 import { ErrorNote } from "../error-note";
-import { IconButton } from "../icon-button";
-import { BugIcon, Close, SendIcon } from "../icons";
-import { Modal } from "../modal";
-import { Spinner } from "../spinner";
+import { IconButton } from "../kit/icon-button";
+import { BugIcon, Close, SendIcon } from "../kit/icons";
+import { Modal } from "../kit/modal";
+import { Spinner } from "../kit/spinner";
 import { canSend, emailState, journalWithDetail, messageState, previewRows } from "./bug-report-model";
 import type { BugReportOpen } from "./open-bug-report";
 

@@ -1,7 +1,7 @@
 import { t } from "@quilmora/i18n";
 import { useEffect, useState } from "react";
 import { useOptionalServices } from "../app-context";
-import { BugIcon } from "../icons";
+import { BugIcon } from "../kit/icons";
 import { BugReportDialog } from "./bug-report-dialog";
 import { onOpenBugReport, openBugReport, type BugReportOpen } from "./open-bug-report";
 

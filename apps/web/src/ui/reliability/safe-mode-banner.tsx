@@ -2,8 +2,8 @@ import { AppError, type SafeModeControl } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { useState } from "react";
 import { ErrorNote } from "../error-note";
-import { IconButton } from "../icon-button";
-import { Close, WarnIcon } from "../icons";
+import { IconButton } from "../kit/icon-button";
+import { Close, WarnIcon } from "../kit/icons";
 
 type Problem = { kind: "exporting" } | { kind: "error"; error: AppError };
 

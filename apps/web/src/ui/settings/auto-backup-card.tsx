@@ -3,7 +3,7 @@ import { t } from "@quilmora/i18n";
 import "../data-safety/data-safety.css";
 import { useServices } from "../app-context";
 import { useAutoBackup, type AutoBackupResult } from "../data-safety/use-auto-backup";
-import { BackupIcon } from "../icons";
+import { BackupIcon } from "../kit/icons";
 
 const KEEP_CHOICES = [3, 5, 7, 10, 30].filter((n) => n >= KEEP_LIMITS.min && n <= KEEP_LIMITS.max);
 const MODES: readonly { readonly value: AutoBackupMode; readonly label: string }[] = [

@@ -1,8 +1,8 @@
 import { t } from "@quilmora/i18n";
 import { useNavigate } from "react-router";
 import { useServices, useSession } from "../app-context";
-import { IconButton } from "../icon-button";
-import { Logout } from "../icons";
+import { IconButton } from "../kit/icon-button";
+import { Logout } from "../kit/icons";
 import { combosFor, isMacPlatform, keyLabel, shortcutsByArea } from "../shortcuts";
 import { useSettingsDialog } from "./settings-dialog-state";
 

@@ -3,8 +3,8 @@ import { t } from "@quilmora/i18n";
 import { useEffect, useState } from "react";
 import { useServices } from "../app-context";
 import { ErrorNote } from "../error-note";
-import { IconButton } from "../icon-button";
-import { FolderIcon } from "../icons";
+import { IconButton } from "../kit/icon-button";
+import { FolderIcon } from "../kit/icons";
 
 interface ControlProps {
   readonly value: string;

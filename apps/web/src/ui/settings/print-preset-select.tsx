@@ -1,6 +1,6 @@
 import { t } from "@quilmora/i18n";
 import { useEffect, useState } from "react";
-import { PresetOptions, type PresetOption } from "../preset-options";
+import { PresetOptions, type PresetOption } from "./preset-options";
 import type { ControlIds } from "./switch-control";
 
 /**

@@ -1,9 +1,9 @@
 import { NAMING_TOKENS } from "@quilmora/domain";
 import type { SettingKey, SettingValue } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
-import { IconButton } from "../icon-button";
-import { ResetIcon } from "../icons";
-import type { PresetOption } from "../preset-options";
+import { IconButton } from "../kit/icon-button";
+import { ResetIcon } from "../kit/icons";
+import type { PresetOption } from "./preset-options";
 import { ChoiceControl } from "./choice-control";
 import { LibraryFolderControl } from "./library-folder-control";
 import { PrintPresetSelect } from "./print-preset-select";

@@ -1,7 +1,7 @@
 import { SETTING_DEFS } from "@quilmora/domain";
 import type { SettingDef, SettingGroup } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
-import type { IconType } from "../icons";
+import type { IconType } from "../kit/icons";
 import {
   AccountIcon,
   AppearanceIcon,
@@ -14,7 +14,7 @@ import {
   PrivacyIcon,
   SettingsIcon,
   StorageIcon,
-} from "../icons";
+} from "../kit/icons";
 import { SETTING_LABELS } from "./settings-labels";
 import type { SettingKey } from "@quilmora/domain";
 

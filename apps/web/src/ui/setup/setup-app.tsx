@@ -2,7 +2,7 @@ import { toAppError, type AppError, type DesktopSetupService, type SetupInfo } f
 import { t } from "@quilmora/i18n";
 import { useEffect, useState, type ReactNode } from "react";
 import { ErrorNote } from "../error-note";
-import { Spinner } from "../spinner";
+import { Spinner } from "../kit/spinner";
 
 type Loaded = { readonly kind: "waiting" } | { readonly kind: "failed"; readonly error: AppError } | SetupInfo;
 

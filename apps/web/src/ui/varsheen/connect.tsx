@@ -4,8 +4,8 @@ import { useCallback, useEffect, useState, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { useServices, useSession } from "../app-context";
 import { appError, ErrorNote } from "../error-note";
-import { IconButton } from "../icon-button";
-import { Close, VarsheenLinkIcon } from "../icons";
+import { IconButton } from "../kit/icon-button";
+import { Close, VarsheenLinkIcon } from "../kit/icons";
 
 /** The query key with which the consent flow reports back, and its values. */
 export const CONNECT_OUTCOME_KEY = "noi-varsheen";

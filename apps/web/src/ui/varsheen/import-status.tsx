@@ -3,8 +3,8 @@ import type { VarsheenSource } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import type { ReactNode } from "react";
 import { appError, ErrorNote } from "../error-note";
-import { IconButton } from "../icon-button";
-import { RetryIcon, StopIcon } from "../icons";
+import { IconButton } from "../kit/icon-button";
+import { RetryIcon, StopIcon } from "../kit/icons";
 import { ConnectVarsheenButton, Note, useHerePath } from "./connect";
 import "./varsheen.css";
 

@@ -2,8 +2,8 @@ import type { VarsheenChanges } from "@quilmora/application";
 import { photoComment, type PhotoRef } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useSession } from "../app-context";
-import { IconButton } from "../icon-button";
-import { ClientNoteIcon, UnpickedIcon, VarsheenImportIcon } from "../icons";
+import { IconButton } from "../kit/icon-button";
+import { ClientNoteIcon, UnpickedIcon, VarsheenImportIcon } from "../kit/icons";
 import { Note } from "./connect";
 import "./varsheen.css";
 

@@ -24,7 +24,7 @@ import { useCallback, useEffect, useId, useRef, useState } from "react";
 import { useServices } from "../app-context";
 import type { StudioBrandState } from "../brand/use-studio-brand";
 import { appError, ErrorNote } from "../error-note";
-import { OpenVarsheenIcon, VarsheenSaveIcon } from "../icons";
+import { OpenVarsheenIcon, VarsheenSaveIcon } from "../kit/icons";
 import { ConnectVarsheenButton, Note, useHerePath } from "./connect";
 import { useOnWindowReturn } from "./window-return";
 import "./varsheen.css";

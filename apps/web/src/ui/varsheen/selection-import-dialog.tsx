@@ -3,7 +3,7 @@ import { matchSelection, parseSelectionList } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useId, useMemo, useRef, useState } from "react";
 import { useServices } from "../app-context";
-import { Modal } from "../modal";
+import { Modal } from "../kit/modal";
 
 /** Missing names listed before "…". */
 const MISSING_SHOWN = 12;

@@ -3,8 +3,8 @@ import type { CoupleNames, VarsheenAlbum, VarsheenPick } from "@quilmora/domain"
 import { t } from "@quilmora/i18n";
 import { useCallback, useEffect, useId, useState } from "react";
 import { useServices } from "../app-context";
-import { SwapNamesIcon } from "../icons";
-import { Spinner } from "../spinner";
+import { SwapNamesIcon } from "../kit/icons";
+import { Spinner } from "../kit/spinner";
 import { ConnectVarsheenButton, Note, useConnectOutcome, useHerePath, VarsheenConnectNote } from "./connect";
 import { useOnWindowReturn } from "./window-return";
 import "./varsheen.css";

@@ -4,8 +4,8 @@ import type { Source } from "@quilmora/renderer";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { useServices, useSession } from "../app-context";
-import { trapTab } from "../focus-trap";
-import { ClientNoteIcon, Close, Next, Prev, StarIcon, UnpickedIcon } from "../icons";
+import { trapTab } from "../kit/focus-trap";
+import { ClientNoteIcon, Close, Next, Prev, StarIcon, UnpickedIcon } from "../kit/icons";
 import { pixelRatio } from "./pixel-ratio";
 import { SimilarStrip } from "./similar-strip";
 

@@ -1,7 +1,7 @@
 import { groupKeepers, similarGroups, type PhotoRef } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useMemo } from "react";
-import { Check, StarIcon } from "../icons";
+import { Check, StarIcon } from "../kit/icons";
 import { PhotoThumb } from "./photo-thumb";
 
 export interface SimilarStripProps {

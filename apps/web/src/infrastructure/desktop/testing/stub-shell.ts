@@ -1,4 +1,4 @@
-import type { KeyValueStorage } from "../../key-value";
+import type { KeyValueStorage } from "../../storage/key-value";
 import { createDesktopCall, type DesktopCall } from "../desktop-call";
 
 /** One request as the stubbed shell saw it. */

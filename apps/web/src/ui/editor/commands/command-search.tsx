@@ -2,7 +2,7 @@ import { searchCommands } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
 import { useServices } from "../../app-context";
-import { Modal } from "../../modal";
+import { Modal } from "../../kit/modal";
 import { useDialogFocus } from "../keys/use-dialog-focus";
 import type { PaletteCommand } from "./palette-commands";
 

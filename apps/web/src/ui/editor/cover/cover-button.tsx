@@ -1,6 +1,6 @@
 import { t } from "@quilmora/i18n";
-import { IconButton } from "../../icon-button";
-import { CoverIcon } from "../../icons";
+import { IconButton } from "../../kit/icon-button";
+import { CoverIcon } from "../../kit/icons";
 
 /** The toolbar's cover switch: opens cover mode (making a starter cover first) or goes back to the pages. */
 export function CoverButton({ on, onClick }: { readonly on: boolean; readonly onClick: () => void }) {

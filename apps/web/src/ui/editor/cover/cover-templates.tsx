@@ -12,7 +12,7 @@ import {
 import { libraryName, t } from "@quilmora/i18n";
 import { COVER_STYLE_LABELS, filterCoverTemplates, MANY_PHOTOS } from "@quilmora/library";
 import { memo, useEffect, useId, useMemo, useRef, useState } from "react";
-import { Modal } from "../../modal";
+import { Modal } from "../../kit/modal";
 import { kbd } from "../../shortcuts";
 import { useNearViewport } from "../../views/use-near-viewport";
 import { useSpreadDrawing } from "../../views/use-spread-drawing";

@@ -9,8 +9,8 @@ import { EditorDialogs } from "./editor-dialogs";
 
 const state: { current: PrintCheckState } = { current: { report: null, checking: true } };
 vi.mock("../../export/use-print-check", () => ({ usePrintCheck: () => state.current }));
-vi.mock("../../use-personal-assets", () => ({ usePersonalAssets: () => ({ lookup: null }) }));
-vi.mock("../../use-settings", () => ({ useSettings: () => ({ values: { "color.outputSpace": "srgb" } }) }));
+vi.mock("../../account/use-personal-assets", () => ({ usePersonalAssets: () => ({ lookup: null }) }));
+vi.mock("../../settings/use-settings", () => ({ useSettings: () => ({ values: { "color.outputSpace": "srgb" } }) }));
 
 afterEach(() => document.body.replaceChildren());
 

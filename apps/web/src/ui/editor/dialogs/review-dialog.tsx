@@ -12,9 +12,9 @@ import { getLang, t } from "@quilmora/i18n";
 import { useId, useState } from "react";
 import { useServices } from "../../app-context";
 import { ErrorNote } from "../../error-note";
-import { IconButton } from "../../icon-button";
-import * as Icons from "../../icons";
-import { Modal } from "../../modal";
+import { IconButton } from "../../kit/icon-button";
+import * as Icons from "../../kit/icons";
+import { Modal } from "../../kit/modal";
 import type { EditorApi } from "../editor-types";
 import "./dialogs.css";
 

@@ -20,7 +20,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../../app-context";
-import { useToast } from "../../toast";
+import { useToast } from "../../kit/toast";
 import type { EditorApi } from "../editor-types";
 import { Stage } from "../stage/stage";
 import { stubStageLayout } from "../stage/stage-layout.testing";

@@ -1,5 +1,5 @@
 import { t } from "@quilmora/i18n";
-import * as Icons from "../../icons";
+import * as Icons from "../../kit/icons";
 
 export type ElementTab = "photos" | "layout" | "text" | "decor" | "bg";
 

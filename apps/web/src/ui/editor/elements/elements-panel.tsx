@@ -1,11 +1,12 @@
-import type { Album, AlbumSpec, PhotoRef } from "@quilmora/domain";
-import { memo, useLayoutEffect, useRef, type RefObject } from "react";
+import type { Album } from "@quilmora/domain";
+import { memo, useLayoutEffect, useRef } from "react";
 import { useSession } from "../../app-context";
-import type { EditorApi, Side, Tool } from "../editor-types";
+import type { EditorApi } from "../editor-types";
 import { CoverTemplatesPanel } from "../cover/cover-templates";
 import { usePhotoPalette } from "../photo-palette";
 import { PhotoTray } from "../tray/photo-tray";
 import { BackgroundTab } from "./background-tab";
+import type { BrowserView } from "./browser-props";
 import { DecorTab } from "./decor-tab";
 import { tabLabel, type ElementTab } from "./element-tabs";
 import "./elements.css";
@@ -16,21 +17,6 @@ import { useElementsBrowse } from "./use-elements-browse";
 export interface ElementsPanelProps {
   readonly editor: EditorApi;
   readonly tab: ElementTab;
-}
-
-/** What the browsers draw from: values that stay the same object while an element is dragged on the stage. */
-export interface BrowserView {
-  /** The editor as it is now, read when the user acts rather than when drawing. */
-  readonly editor: RefObject<EditorApi>;
-  readonly spec: AlbumSpec;
-  readonly photos: readonly PhotoRef[];
-  readonly vars: Album["vars"];
-  /** The current spread has a left and a right page. */
-  readonly twoPage: boolean;
-  readonly side: Side;
-  readonly tool: Tool;
-  /** The current spread's photo colours joined by ",": equal text, equal palette. */
-  readonly palette: string;
 }
 
 /**

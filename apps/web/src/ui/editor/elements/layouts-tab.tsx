@@ -15,20 +15,19 @@ import { libraryName, t } from "@quilmora/i18n";
 import { layoutsForInterface } from "@quilmora/library";
 import { memo, useMemo, useState, type MouseEvent } from "react";
 import { useServices, useSession } from "../../app-context";
-import { ConfirmDialog } from "../../confirm-dialog";
-import { StarIcon } from "../../icons";
+import { ConfirmDialog } from "../../kit/confirm-dialog";
+import { StarIcon } from "../../kit/icons";
 import { useContextMenu } from "../../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../../menu/menu-model";
-import { NameDialog } from "../../name-dialog";
+import { NameDialog } from "../../kit/name-dialog";
 import { PsdImport } from "../psd/psd-import";
-import { useLayoutPrefs } from "../../use-layout-prefs";
+import { useLayoutPrefs } from "../../account/use-layout-prefs";
 import { CommunityLayouts } from "../../community/community-layouts";
 import { useLayoutSharing } from "../../community/layout-sharing";
 import { RejectedNotice } from "../../community/rejected-notice";
 import { ShareBadge } from "../../community/share-badge";
 import { ShareHint } from "../../community/share-hint";
-import type { BrowserTabProps } from "./browser-props";
-import type { BrowserView } from "./elements-panel";
+import type { BrowserTabProps, BrowserView } from "./browser-props";
 import { LayoutPreview } from "./layout-preview";
 import {
   COMMUNITY,

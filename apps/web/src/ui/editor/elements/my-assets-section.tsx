@@ -1,13 +1,13 @@
 import { AppError, ASSET_ACCEPT, type PersonalAsset, type RemoveAssetResult } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
 import { useEffect, useRef, useState, type DragEvent, type MouseEvent, type RefObject } from "react";
-import { ConfirmDialog } from "../../confirm-dialog";
+import { ConfirmDialog } from "../../kit/confirm-dialog";
 import { ErrorNote } from "../../error-note";
-import { MoreIcon, Plus } from "../../icons";
+import { MoreIcon, Plus } from "../../kit/icons";
 import { useContextMenu } from "../../menu/context-menu";
 import { SEPARATOR } from "../../menu/menu-model";
-import { NameDialog } from "../../name-dialog";
-import { usePersonalAssets } from "../../use-personal-assets";
+import { NameDialog } from "../../kit/name-dialog";
+import { usePersonalAssets } from "../../account/use-personal-assets";
 import { useServices } from "../../app-context";
 import { isFilesDrag, setAssetDrag } from "../drag/drag-data";
 import { insertAsset } from "../drag/insert-asset";

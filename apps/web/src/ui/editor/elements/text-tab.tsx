@@ -20,7 +20,7 @@ import {
 } from "@quilmora/library";
 import { useEffect, useMemo, type CSSProperties } from "react";
 import { useServices, useSession } from "../../app-context";
-import { TextIcon } from "../../icons";
+import { TextIcon } from "../../kit/icons";
 import { addToActivePane } from "./add-element";
 import type { BrowserTabProps } from "./browser-props";
 import { DesignPreview } from "./design-preview";

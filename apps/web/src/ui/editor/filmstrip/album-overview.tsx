@@ -25,11 +25,11 @@ import {
 } from "react";
 import { createPortal } from "react-dom";
 import { useServices } from "../../app-context";
-import { DragHandle } from "../../icons";
+import { DragHandle } from "../../kit/icons";
 import { useContextMenu } from "../../menu/context-menu";
 import { SEPARATOR } from "../../menu/menu-model";
 import { isMacPlatform } from "../../shortcuts";
-import { useEscapeKey } from "../../use-escape-key";
+import { useEscapeKey } from "../../kit/use-escape-key";
 import { SpreadCanvas } from "../../views/spread-canvas";
 import type { EditorApi } from "../editor-types";
 import { addBlankAfter, appendBlank, duplicateAt, type SpreadTarget } from "./spread-actions";

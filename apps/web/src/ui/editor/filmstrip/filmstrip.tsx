@@ -13,7 +13,7 @@ import {
 import { t } from "@quilmora/i18n";
 import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type DragEvent, type MouseEvent } from "react";
 import { useServices } from "../../app-context";
-import { AddSpread, NewCoverIcon, Next, OverviewIcon, Prev, RemoveSpread, type IconType } from "../../icons";
+import { AddSpread, NewCoverIcon, Next, OverviewIcon, Prev, RemoveSpread, type IconType } from "../../kit/icons";
 import { useContextMenu } from "../../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../../menu/menu-model";
 import { SpreadCanvas } from "../../views/spread-canvas";

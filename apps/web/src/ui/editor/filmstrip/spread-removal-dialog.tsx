@@ -1,6 +1,6 @@
 import { useCallback, useMemo, useState, type ReactNode } from "react";
 import { useServices } from "../../app-context";
-import { ConfirmDialog } from "../../confirm-dialog";
+import { ConfirmDialog } from "../../kit/confirm-dialog";
 import { isMacPlatform } from "../../shortcuts";
 import {
   applyRemoval,

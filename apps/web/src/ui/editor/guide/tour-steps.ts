@@ -1,5 +1,5 @@
 import { t } from "@quilmora/i18n";
-import * as Icons from "../../icons";
+import * as Icons from "../../kit/icons";
 
 /** The guide marks (`data-tour`) that the editor's regions carry. */
 export type TourMark = "photos" | "switch-layout" | "properties" | "export";

@@ -11,7 +11,7 @@ import { libraryName, t } from "@quilmora/i18n";
 import { layoutById } from "@quilmora/library";
 import { memo, useEffect, useState } from "react";
 import { useServices } from "../../app-context";
-import { IconButton } from "../../icon-button";
+import { IconButton } from "../../kit/icon-button";
 import {
   BrandIcon,
   ColorIcon,
@@ -24,9 +24,9 @@ import {
   TextIcon,
   Unlocked,
   type IconType,
-} from "../../icons";
+} from "../../kit/icons";
 import { kbd } from "../../shortcuts";
-import { useLayoutPrefs } from "../../use-layout-prefs";
+import { useLayoutPrefs } from "../../account/use-layout-prefs";
 import type { EditorApi } from "../editor-types";
 import { PhotoPaletteContext, usePhotoPalette } from "../photo-palette";
 import { CoverSettings } from "../cover/cover-settings";

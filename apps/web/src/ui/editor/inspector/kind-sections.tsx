@@ -18,8 +18,8 @@ import { designById, EDIT_FONTS, FONTS, hasEditableText, loadTypoLines, typoById
 import { measureTextLine } from "@quilmora/renderer";
 import { useId, useState } from "react";
 import { useServices } from "../../app-context";
-import { FlipXIcon, FlipYIcon, Shadow } from "../../icons";
-import { usePersonalAssets } from "../../use-personal-assets";
+import { FlipXIcon, FlipYIcon, Shadow } from "../../kit/icons";
+import { usePersonalAssets } from "../../account/use-personal-assets";
 import type { ElementView } from "./element-view";
 import { SharpnessBadge } from "./photo-sections";
 import { OpacitySlider } from "./position-section";

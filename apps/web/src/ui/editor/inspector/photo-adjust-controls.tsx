@@ -7,7 +7,7 @@ import {
   type PhotoElement,
 } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
-import { Brightness, Grayscale, ResetIcon, type IconType } from "../../icons";
+import { Brightness, Grayscale, ResetIcon, type IconType } from "../../kit/icons";
 import { SliderRow } from "./property-controls";
 
 /** A slider counts as changed beyond this, so rounding noise never lights its reset. */

@@ -31,7 +31,7 @@ import {
   ShapeDiamond,
   ShapeRect,
   type IconType,
-} from "../../icons";
+} from "../../kit/icons";
 import { kbd } from "../../shortcuts";
 import type { ElementView } from "./element-view";
 import { PhotoAdjustControls } from "./photo-adjust-controls";

@@ -1,7 +1,7 @@
 import { frameSizeMm, moveLayer, type Element, type ElementPatch } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
-import { IconButton } from "../../icon-button";
-import { BringFront, CenterH, CenterV, Height, Move, Opacity, Rotate, SendBack, Width } from "../../icons";
+import { IconButton } from "../../kit/icon-button";
+import { BringFront, CenterH, CenterV, Height, Move, Opacity, Rotate, SendBack, Width } from "../../kit/icons";
 import type { ElementView } from "./element-view";
 import { cmToPercent, percentToCm } from "./pane-measures";
 import { NumberField, Section, SliderRow } from "./property-controls";

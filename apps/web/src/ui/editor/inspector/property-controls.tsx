@@ -1,7 +1,7 @@
 import { t } from "@quilmora/i18n";
 import { TEXT_COLORS } from "@quilmora/library";
 import { useId, useState, type ReactNode } from "react";
-import type { IconType } from "../../icons";
+import type { IconType } from "../../kit/icons";
 import { usePhotoPalette } from "../photo-palette";
 
 export function Section({ title, children }: { readonly title: string; readonly children: ReactNode }) {

@@ -13,7 +13,7 @@ import {
 import { fmtNumber, t } from "@quilmora/i18n";
 import { useId, useState } from "react";
 import { useServices } from "../../app-context";
-import { OpenDefaultIcon } from "../../icons";
+import { OpenDefaultIcon } from "../../kit/icons";
 import type { ElementView } from "./element-view";
 import { Section } from "./property-controls";
 

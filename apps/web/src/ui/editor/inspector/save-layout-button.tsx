@@ -2,10 +2,10 @@ import { addCustomLayout, layoutLimitNote, templateFromPane, type Album, type Pa
 import { t } from "@quilmora/i18n";
 import { useState } from "react";
 import { useServices } from "../../app-context";
-import { IconButton } from "../../icon-button";
-import { SaveLayout } from "../../icons";
-import { NameDialog } from "../../name-dialog";
-import { useLayoutPrefs } from "../../use-layout-prefs";
+import { IconButton } from "../../kit/icon-button";
+import { SaveLayout } from "../../kit/icons";
+import { NameDialog } from "../../kit/name-dialog";
+import { useLayoutPrefs } from "../../account/use-layout-prefs";
 
 export interface SaveLayoutButtonProps {
   readonly album: Album;

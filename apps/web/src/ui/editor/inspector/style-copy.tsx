@@ -1,7 +1,7 @@
 import { copyStyleAt, pasteStyle, type CopiedStyle } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useCallback, useSyncExternalStore } from "react";
-import { CopyIcon, AppearanceIcon } from "../../icons";
+import { CopyIcon, AppearanceIcon } from "../../kit/icons";
 import { kbd } from "../../shortcuts";
 import type { EditorApi } from "../editor-types";
 

@@ -1,6 +1,6 @@
 import { t } from "@quilmora/i18n";
 import { useId } from "react";
-import { Modal } from "../../modal";
+import { Modal } from "../../kit/modal";
 import { keyLabel, type KeyCombo } from "../../shortcuts";
 import { useDialogFocus } from "./use-dialog-focus";
 

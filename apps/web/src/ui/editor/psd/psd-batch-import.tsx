@@ -11,8 +11,8 @@ import { t } from "@quilmora/i18n";
 import { FONT_FACES } from "@quilmora/library";
 import { useCallback, useEffect, useId, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useServices } from "../../app-context";
-import { Modal } from "../../modal";
-import { useLayoutPrefs } from "../../use-layout-prefs";
+import { Modal } from "../../kit/modal";
+import { useLayoutPrefs } from "../../account/use-layout-prefs";
 import { useLocalFonts } from "../text-panels/font-picker";
 import { PsdBatchRow, type PreviewView } from "./psd-batch-row";
 import {

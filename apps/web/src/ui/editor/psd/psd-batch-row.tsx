@@ -3,7 +3,7 @@ import { remapTemplateFonts, type Album, type AlbumSpec, type LayoutKind, type P
 import { t } from "@quilmora/i18n";
 import { FONT_FACES } from "@quilmora/library";
 import { memo, useMemo, type KeyboardEvent } from "react";
-import { ErrorIcon } from "../../icons";
+import { ErrorIcon } from "../../kit/icons";
 import { LayoutPreview } from "../elements/layout-preview";
 import { chosenFamily, replacedFonts, ROW_NAME_MAX, rowStatus, type BatchRow } from "./psd-batch-rows";
 import { PsdFontChoice, type MachineFonts } from "./psd-font-choice";

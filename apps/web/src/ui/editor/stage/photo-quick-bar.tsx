@@ -1,8 +1,8 @@
 import type { PhotoElement, SnapBox } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useLayoutEffect, useRef, useState } from "react";
-import { IconButton } from "../../icon-button";
-import { ColorIcon, CropIcon, FlipXIcon, RemovePhotoIcon, ResetIcon, Rotate } from "../../icons";
+import { IconButton } from "../../kit/icon-button";
+import { ColorIcon, CropIcon, FlipXIcon, RemovePhotoIcon, ResetIcon, Rotate } from "../../kit/icons";
 import { PhotoAdjustPopover } from "../inspector/photo-adjust-popover";
 import { DEFAULT_BAR, quickBarPlace, rotatedFrame } from "./stage-geometry";
 

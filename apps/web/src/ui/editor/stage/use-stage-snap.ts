@@ -11,7 +11,7 @@ import {
 import { useCallback, useState } from "react";
 import { useServices } from "../../app-context";
 import { isMacPlatform } from "../../shortcuts";
-import { useSettings } from "../../use-settings";
+import { useSettings } from "../../settings/use-settings";
 import type { DragMode } from "./stage-gestures";
 
 export interface SnapRequest {

@@ -14,7 +14,7 @@ import { t } from "@quilmora/i18n";
 import { FONTS } from "@quilmora/library";
 import { useId, useMemo, useRef } from "react";
 import { useServices } from "../../app-context";
-import { Plus } from "../../icons";
+import { Plus } from "../../kit/icons";
 import type { EditorApi } from "../editor-types";
 import { tokenOf, tokenOfKey, varLabel } from "./album-vars";
 import { DropMenu } from "./drop-menu";

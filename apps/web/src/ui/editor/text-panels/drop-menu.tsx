@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import type { IconType } from "../../icons";
+import type { IconType } from "../../kit/icons";
 import { MenuList } from "../../menu/menu-list";
 import type { ShownEntry } from "../../menu/menu-model";
 

@@ -13,7 +13,7 @@ import {
 } from "react";
 import { useServices } from "../../app-context";
 import { ErrorNote } from "../../error-note";
-import { DropdownIcon } from "../../icons";
+import { DropdownIcon } from "../../kit/icons";
 import { fontMatches, fontRowId, groupFonts, SEARCH_FROM } from "./font-search";
 
 const KIND_TITLES: Readonly<Record<FontKind, string>> = {

@@ -14,7 +14,7 @@ import {
   Shadow,
   TextIcon,
   type IconType,
-} from "../../icons";
+} from "../../kit/icons";
 import type { ElementView } from "../inspector/element-view";
 import { ColorRow, Section, SliderRow, ToggleRow } from "../inspector/property-controls";
 import { FontPicker } from "./font-picker";

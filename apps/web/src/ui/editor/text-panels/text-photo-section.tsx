@@ -11,7 +11,7 @@ import {
 } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useState } from "react";
-import { AngleIcon, Brightness, Grayscale, Move, PhotoIcon, PhotoZoom } from "../../icons";
+import { AngleIcon, Brightness, Grayscale, Move, PhotoIcon, PhotoZoom } from "../../kit/icons";
 import { PhotoThumb } from "../../views/photo-thumb";
 import type { ElementView } from "../inspector/element-view";
 import { ColorRow, Section, SliderRow, ToggleRow } from "../inspector/property-controls";

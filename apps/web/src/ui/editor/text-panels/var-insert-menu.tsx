@@ -1,7 +1,7 @@
 import { ALBUM_VARS, insertToken } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import type { RefObject } from "react";
-import { Plus } from "../../icons";
+import { Plus } from "../../kit/icons";
 import { tokenOf, varLabel } from "./album-vars";
 import { DropMenu } from "./drop-menu";
 

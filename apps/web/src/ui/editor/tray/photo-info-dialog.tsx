@@ -3,7 +3,7 @@ import type { PhotoRef, PhotoUsage } from "@quilmora/domain";
 import { getLang, t } from "@quilmora/i18n";
 import { useEffect, useId, useMemo, useRef, useState } from "react";
 import { useServices } from "../../app-context";
-import { Modal } from "../../modal";
+import { Modal } from "../../kit/modal";
 import { formatBytes } from "../../settings/storage-format";
 import { ErrorNote } from "../../error-note";
 import { photoInfoRows, type InfoFormats } from "./tray-model";

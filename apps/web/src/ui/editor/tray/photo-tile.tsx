@@ -1,7 +1,7 @@
 import type { PhotoRef } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { memo, type DragEvent, type MouseEvent } from "react";
-import { Check, StarIcon } from "../../icons";
+import { Check, StarIcon } from "../../kit/icons";
 import { PhotoThumb } from "../../views/photo-thumb";
 import { useSession } from "../../app-context";
 import { VarsheenPhotoMarks, varsheenPhotoNote } from "../../varsheen/photo-marks";

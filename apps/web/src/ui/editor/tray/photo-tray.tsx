@@ -27,7 +27,7 @@ import {
 } from "react";
 import { useServices } from "../../app-context";
 import { ErrorNote } from "../../error-note";
-import { Hide, Show, SyncIcon, Upload } from "../../icons";
+import { Hide, Show, SyncIcon, Upload } from "../../kit/icons";
 import { useContextMenu } from "../../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../../menu/menu-model";
 import { addImported, usePhotoImport } from "../../photos/use-photo-import";

@@ -3,7 +3,7 @@ import { photoUsage, type Album, type PhotoRef, type PhotoUsage } from "@quilmor
 import { t } from "@quilmora/i18n";
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
 import { useServices } from "../../app-context";
-import { FolderIcon, Info, OpenDefaultIcon, OpenWithIcon } from "../../icons";
+import { FolderIcon, Info, OpenDefaultIcon, OpenWithIcon } from "../../kit/icons";
 import type { MenuEntry } from "../../menu/menu-model";
 import { PhotoInfoDialog } from "./photo-info-dialog";
 

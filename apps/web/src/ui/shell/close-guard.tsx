@@ -1,0 +1,51 @@
+import { toAppError, type AppError } from "@quilmora/application";
+import { t } from "@quilmora/i18n";
+import { useEffect, useState } from "react";
+import { useServices } from "../app-context";
+import { ConfirmDialog } from "../kit/confirm-dialog";
+import { ErrorNote } from "../error-note";
+
+/**
+ * The shell refuses to close the window while an export runs and asks the page instead. Cancel sends the real
+ * export state again, so a close tried after the export ended goes through at once.
+ */
+export function CloseGuard() {
+  const { appWindow } = useServices();
+  const [asking, setAsking] = useState(false);
+  const [refused, setRefused] = useState<AppError | null>(null);
+  useEffect(() => appWindow.onCloseRequested(() => setAsking(true)), [appWindow]);
+
+  const confirmClose = () => {
+    setAsking(false);
+    setRefused(null);
+    appWindow.quit().catch((failure: unknown) => {
+      // The window stays open (edits that could not be saved refuse the quit): the shell hears the real state
+      // again, so the next close is asked about instead of slipping through after the grace period.
+      appWindow.closeAnswered();
+      setRefused(toAppError(failure, "QMR-902"));
+    });
+  };
+
+  return (
+    <>
+      {asking ? (
+        <ConfirmDialog
+          title={t("Đóng app bây giờ?")}
+          body={t("Đang xuất file. Đóng app bây giờ thì file đang làm sẽ dở.")}
+          confirm={t("Đóng app")}
+          danger
+          onCancel={() => {
+            setAsking(false);
+            appWindow.closeAnswered();
+          }}
+          onConfirm={confirmClose}
+        />
+      ) : null}
+      {refused ? (
+        <div className="global-errors" aria-live="assertive">
+          <ErrorNote error={refused} onClose={() => setRefused(null)} />
+        </div>
+      ) : null}
+    </>
+  );
+}
