@@ -522,6 +522,13 @@ TEST(LoopbackServer, OutOfDescriptorsWithEveryConnectionBusyItWaitsIdleAndAccept
   limits.accept_pause = std::chrono::hours(1);
   limits.stall_timeout = std::chrono::hours(1);
   TestServer server(page_state(), limits);
+  // UBSan checks each virtual call by reading the object through a pipe, which it cannot open once every
+  // descriptor is taken, and would then report a fault that is not there. It remembers the types it has checked:
+  // one request served and its connection closed first leave the server's types, and the end of a stream, known.
+  {
+    RawClient warm(server.port());
+    if (!warm.send(server.get("/album")) || !warm.read_response()) fail("the first request got no answer");
+  }
   auto idle = unconnected_sockets(20);
   auto request = std::move(unconnected_sockets(1).front());
 
@@ -552,22 +559,10 @@ TEST(LoopbackServer, OutOfDescriptorsWithEveryConnectionBusyItWaitsIdleAndAccept
   std::_Exit(0);
 }
 
-// Runs in a child of its own: its server works with every descriptor taken, where UBSan's check of a virtual call
-// cannot open the pipe it needs and would report a fault that is not there; a suppression switches that one check
-// off in the child, and ASan still watches it.
+// Runs in a child of its own, whose descriptor limit stays lowered to the end.
 TEST(LoopbackServer, OutOfDescriptorsTheLongestIdleConnectionsMakeWayForANewRequest) {
-  TempFolder temp;
-  write_text(temp / "vptr.supp", "vptr:*\n");
-  const char* options = std::getenv("UBSAN_OPTIONS");
-  const std::string inherited = options && *options ? std::string(options) + ":" : std::string();
-  ::setenv("UBSAN_OPTIONS", (inherited + "suppressions=" + (temp / "vptr.supp").native()).c_str(), 1);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(answer_a_request_past_idle_connections(), testing::ExitedWithCode(0), "");
-  if (options) {
-    ::setenv("UBSAN_OPTIONS", options, 1);
-  } else {
-    ::unsetenv("UBSAN_OPTIONS");
-  }
 }
 
 TEST(LoopbackServer, ListenerSocketIsCloseOnExecAndNotReusePort) {
