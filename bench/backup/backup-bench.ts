@@ -5,10 +5,10 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "esbuild";
 import type { BrowserContext, Page } from "playwright-core";
 import { launchChromiumProfile } from "../../tests/e2e/support/browser";
-import { startShell } from "../../tests/e2e/support/shell";
+import { addOriginScript, pageScript } from "../../tests/e2e/support/page-script";
+import { NO_SERVICE, startShell } from "../../tests/e2e/support/shell";
 import type * as BenchPage from "./bench-page";
 
 const PHOTOS = Math.max(1, Number(process.env.BENCH_BACKUP_PHOTOS ?? 300));
@@ -81,19 +81,9 @@ mkdirSync(backups, { recursive: true });
 // The backup folder as a pick would have left it registered.
 writeFileSync(path.join(dataDir, "folders.json"), JSON.stringify({ [FOLDER_ID]: backups }));
 
-const pageScript = (
-  await build({
-    entryPoints: [path.join(here, "bench-page.ts")],
-    bundle: true,
-    format: "iife",
-    globalName: "B",
-    target: "es2022",
-    write: false,
-    logLevel: "silent",
-  })
-).outputFiles[0]!.text;
+const script = await pageScript(path.join(here, "bench-page.ts"), { globalName: "B", target: "es2022" });
 
-const shell = await startShell({ home, env: { QUILMORA_API_BASE: "http://127.0.0.1:9" } });
+const shell = await startShell({ home, env: { QUILMORA_API_BASE: NO_SERVICE } });
 // Profiles on the disk, as a user's: an off-the-record context would keep every stored photo in memory.
 let profiles = 0;
 const profile = () => launchChromiumProfile(path.join(work, `profile-${profiles++}`));
@@ -124,11 +114,7 @@ try {
   const open = async (context: BrowserContext) => {
     const page = await context.newPage();
     await page.goto(shell.address);
-    // Served on the shell's own origin: its policy allows no inline script.
-    await page.route(`${shell.origin}/__bench/page.js`, (route) =>
-      route.fulfill({ body: pageScript, contentType: "text/javascript" }),
-    );
-    await page.addScriptTag({ url: "/__bench/page.js" });
+    await addOriginScript(page, shell.origin, "/__bench/page.js", script);
     // A live route makes the browser hand every request, bodies included, to this driver over the DevTools pipe:
     // the backup's chunks would be timed through that detour rather than through the shell.
     await page.unrouteAll();

@@ -3,13 +3,13 @@
 // fastest and slowest run in brackets; one warm-up round first puts every file in the page cache for both sides.
 // The page is driven over a bare DevTools connection that enables no domain: a debugger listening to the network
 // (as Playwright's does) is told of every chunk of every reply, which slows the page's reads down.
-import { execFileSync, spawn, type ChildProcess } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { createHash, randomBytes } from "node:crypto";
-import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "esbuild";
+import { pageScript } from "../../tests/e2e/support/page-script";
+import { startWindowShell } from "../../tests/e2e/support/window-shell";
 
 const RUNS = Math.max(5, Number(process.env.BENCH_BRIDGE_RUNS ?? 5));
 const ORIGINALS = Number(process.env.BENCH_BRIDGE_ORIGINALS ?? 100);
@@ -19,7 +19,6 @@ const PHOTO = { width: 6000, height: 4000 };
 const WANTED = { width: 1067, height: 1600 };
 
 const buildDir = resolve(process.argv[2] ?? "build/bench");
-const browserBinary = process.env.QUILMORA_CHROMIUM ?? "/usr/lib/chromium/chromium";
 const desktopSources = fileURLToPath(new URL("../../apps/web/src/infrastructure/desktop/", import.meta.url));
 
 /** The adapters under test, bundled and added to the shell's page as `__qmrBench`. */
@@ -83,14 +82,6 @@ interface LedgerRecord {
 
 function record(path: string, bytes: Uint8Array): LedgerRecord {
   return { path, mode: "link", name: path.slice(path.lastIndexOf("/") + 1), size: bytes.length, mtime: Date.now() };
-}
-
-async function freePort(): Promise<number> {
-  const server = createServer();
-  await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
-  const address = server.address();
-  await new Promise((done) => server.close(done));
-  return typeof address === "object" && address ? address.port : 0;
 }
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
@@ -165,42 +156,6 @@ class PageSession {
   }
 }
 
-/** The live processes of the shell's run: its session, and whatever names the run's folder (Chromium's helpers). */
-function runProcesses(session: number, folder: string): number[] {
-  const found: number[] = [];
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "latin1");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      if (fields[0] === "Z") continue;
-      const commandLine = readFileSync(`/proc/${entry}/cmdline`, "latin1");
-      if (Number(fields[3]) === session || commandLine.includes(folder)) found.push(Number(entry));
-    } catch {
-      // ended while looked at
-    }
-  }
-  return found;
-}
-
-async function ended(child: ChildProcess, folder: string): Promise<void> {
-  if (child.exitCode === null && child.signalCode === null) {
-    const exit = new Promise((done) => child.once("exit", done));
-    child.kill("SIGTERM");
-    const timer = setTimeout(() => child.kill("SIGKILL"), 10_000);
-    await exit;
-    clearTimeout(timer);
-  }
-  for (let tries = 0; tries < 100 && runProcesses(child.pid!, folder).length > 0; tries++) await sleep(50);
-  for (const pid of runProcesses(child.pid!, folder)) {
-    try {
-      process.kill(pid, "SIGKILL");
-    } catch {
-      // ended meanwhile
-    }
-  }
-}
-
 function spread(values: readonly number[]): [number, number, number] {
   const sorted = [...values].sort((a, b) => a - b);
   return [sorted[Math.floor(sorted.length / 2)]!, sorted[0]!, sorted.at(-1)!];
@@ -272,7 +227,7 @@ function peerFiles(origin: string, cookie: string, ids: readonly string[]): numb
 }
 
 const work = mkdtempSync(join(buildDir, "bridge-bench."));
-let shell: ChildProcess | null = null;
+let stop: () => Promise<unknown> = async () => undefined;
 try {
   // The ledger as earlier imports would have left it: the photo and the originals linked in place.
   const ledger: { [id: string]: LedgerRecord } = {};
@@ -295,45 +250,21 @@ try {
   mkdirSync(data, { recursive: true });
   writeFileSync(join(data, "photos.json"), JSON.stringify(ledger));
 
-  const debugPort = await freePort();
-  const wrapper = join(work, "chromium");
-  writeFileSync(wrapper, `#!/bin/sh\nexec '${browserBinary}' --remote-debugging-port=${debugPort} "$@"\n`);
-  chmodSync(wrapper, 0o755);
-  const home = join(work, "home");
-  shell = spawn(join(buildDir, "quilmora"), ["--portable"], {
-    env: {
-      PATH: process.env.PATH,
-      HOME: home,
-      LOCALAPPDATA: join(home, "local"),
-      APPDATA: join(home, "roaming"),
-      TMPDIR: work,
-      DISPLAY: process.env.DISPLAY,
-      ...(process.env.XAUTHORITY ? { XAUTHORITY: process.env.XAUTHORITY } : {}),
-      QUILMORA_CHROMIUM: wrapper,
-      LANG: "C.UTF-8",
-    },
-    stdio: "ignore",
-    detached: true,
-  });
-
-  const { session: page, origin } = await PageSession.open(debugPort);
+  const shell = await startWindowShell({ home: join(work, "home"), program: join(buildDir, "quilmora") });
+  stop = () => shell.stop();
+  const origin = new URL(shell.page.url()).origin;
   // The session cookie, for curl.
-  const { cookies } = (await page.send("Network.getCookies", { urls: [origin] })) as {
-    cookies: { name: string; value: string }[];
-  };
-  const cookie = cookies.map(({ name, value }) => `${name}=${value}`).join("; ");
+  const cookie = (await shell.page.context().cookies(origin)).map(({ name, value }) => `${name}=${value}`).join("; ");
+  // Playwright listens to the network of every page it is attached to: the page is timed over a bare connection.
+  await shell.browser.close();
+  const { session: page } = await PageSession.open(shell.devtoolsPort);
 
-  const bundle = await build({
-    stdin: { contents: ENTRY, resolveDir: desktopSources, loader: "ts" },
-    bundle: true,
-    write: false,
-    format: "iife",
-    platform: "browser",
-    target: "chrome120",
-    logLevel: "silent",
-  });
+  const script = await pageScript(
+    { contents: ENTRY, resolveDir: desktopSources },
+    { platform: "browser", target: "chrome120" },
+  );
   // Through the debugging connection: the page's content policy refuses inline scripts.
-  await page.evaluate(bundle.outputFiles[0]!.text);
+  await page.evaluate(script);
   await page.run(async (id: string) => {
     const bench = (window as unknown as { __qmrBench: PageBench }).__qmrBench;
     bench.bytes = (await bench.photos.file(id)) ?? undefined;
@@ -367,6 +298,7 @@ try {
       `ratio ${(r[0] / c[0]).toFixed(2)} (goal >= 0.5)  (median of ${RUNS}, [min-max])`,
   );
 } finally {
-  if (shell) await ended(shell, work);
-  rmSync(work, { recursive: true, force: true });
+  await stop();
+  // Chromium's helper processes may still write into the profile for a moment after the shell has ended.
+  rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }

@@ -1,8 +1,7 @@
 // Our page screenshot against Chromium's own, over the same view, as described in `run`.
 import path from "node:path";
-import { chromium } from "playwright-core";
-import { startService } from "../../tests/e2e/support/service";
-import { startShell } from "../../tests/e2e/support/shell";
+import { openDesktopSession } from "../../tests/e2e/support/desktop-session";
+import { closeMovedPortNote, signIn } from "../../tests/e2e/support/sign-in";
 
 const RUNS = Math.max(1, Number(process.env.BENCH_SHOT_RUNS ?? 7));
 const ALBUMS = 24;
@@ -14,30 +13,15 @@ const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floo
 
 async function main(): Promise<void> {
   const buildDir = process.argv[2] ?? "build/bench";
-  process.env.QUILMORA_BINARY ??= path.resolve(buildDir, "quilmora");
-  const service = await startService();
-  const shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
-  const browser = await chromium.launch({
-    executablePath: process.env.QUILMORA_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-sync"],
+  const session = await openDesktopSession({
+    viewport: VIEWPORT,
+    program: process.env.QUILMORA_BINARY ?? path.resolve(buildDir, "quilmora"),
+    tsxNames: true,
   });
+  const { shell, page } = session;
   try {
-    const context = await browser.newContext({ viewport: VIEWPORT });
-    await context.addInitScript({ content: "globalThis.__name = (fn) => fn;" });
-    await context.addInitScript(() => {
-      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
-    });
-    const page = await context.newPage();
-    await page.goto(shell.address);
-    await page.goto(`${shell.origin}/album/moi`);
-    const email = "bench@studio.test";
-    await page.getByLabel("Email").fill(email);
-    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
-    await page.getByLabel("Mã đăng nhập").waitFor();
-    await page.getByLabel("Mã đăng nhập").fill(await service.latestCode(email));
-    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
-    await page.waitForURL(`${shell.origin}/album/moi`);
+    const context = page.context();
+    await signIn(page, session.service, `${shell.origin}/album/moi`, "bench@studio.test");
     for (let n = 1; n <= ALBUMS; n++) {
       if (n > 1) await page.goto(`${shell.origin}/album/moi`);
       await page.getByLabel("Tên album").fill(`Album ${n}`);
@@ -46,8 +30,7 @@ async function main(): Promise<void> {
     }
     await page.goto(`${shell.origin}/album`);
     await page.getByText(`Album ${ALBUMS}`, { exact: true }).first().waitFor();
-    const moved = page.locator(".moved-port-note");
-    if ((await moved.count()) > 0) await moved.getByRole("button", { name: "Đóng" }).click();
+    await closeMovedPortNote(page);
 
     const devtools = await context.newCDPSession(page);
     await page.getByRole("button", { name: "Báo lỗi", exact: true }).click();
@@ -90,9 +73,7 @@ async function main(): Promise<void> {
     );
     if (ourMedian >= GOAL_MS || ratio > GOAL_RATIO) process.exitCode = 1;
   } finally {
-    await browser.close();
-    await shell.stop();
-    await service.stop();
+    await session.close();
   }
 }
 

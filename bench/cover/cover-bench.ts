@@ -9,7 +9,6 @@ import { chmod, mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { performance } from "node:perf_hooks";
 import { promisify } from "node:util";
-import { build } from "esbuild";
 import {
   applyCoverTemplate,
   buildCoverPane,
@@ -20,7 +19,10 @@ import {
   type PhotoElement,
   type PhotoRef,
 } from "../../packages/domain/src";
+import { album as fixtureAlbum, pane, photo, spread } from "../../packages/domain/src/testing/album-fixture";
 import { COVER_TEMPLATES, defaultCoverTemplate } from "../../packages/library/src";
+import { writeJpeg } from "../../tests/e2e/support/generated-jpeg";
+import { pageScript } from "../../tests/e2e/support/page-script";
 import { startService } from "../../tests/e2e/support/service";
 import { startWindowShell } from "../../tests/e2e/support/window-shell";
 
@@ -33,23 +35,15 @@ const MIB = 1024 * 1024;
 const ROUTE = "/__cover-test/";
 
 function albumOf(photos: readonly PhotoRef[], spreads = 10): Album {
-  return {
-    schemaVersion: 1,
+  return fixtureAlbum({
     id: "bench-cover",
     ownerId: "bench",
     name: "Cưới An & Minh",
     spec: { pageWidthMm: PAGE_MM, pageHeightMm: PAGE_MM, binding: "flat", bleedMm: BLEED_MM, safeMm: 5 },
     photos,
-    spreads: Array.from({ length: spreads }, (_, k) => ({
-      id: `s${k}`,
-      panes: [
-        { id: `s${k}f`, side: "full", layoutId: null, background: { type: "color", color: "#FFFFFF" }, elements: [] },
-      ],
-    })),
-    createdAt: 1_700_000_000_000,
-    updatedAt: 1_700_000_000_000,
+    spreads: Array.from({ length: spreads }, (_, k) => spread(`s${k}`, pane(`s${k}f`, "full"))),
     vars: { brideName: "An", groomName: "Minh", weddingDate: "20/10/2026" },
-  };
+  });
 }
 
 function withCover(album: Album): Album {
@@ -64,20 +58,11 @@ function withCover(album: Album): Album {
 async function makePhoto(folder: string, id: string, width: number, height: number, seed: number): Promise<void> {
   const original = path.join(folder, `${id}-orig.jpg`);
   if (existsSync(original)) return;
-  const pixels = Buffer.alloc(width * height * 3);
   let state = seed;
-  for (let at = 0; at < pixels.length; at += 3) {
+  await writeJpeg(original, width, height, (_, x, y) => {
     state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    const x = (at / 3) % width;
-    const y = Math.floor(at / 3 / width);
-    pixels[at] = (x * 255) / width + (state >>> 28);
-    pixels[at + 1] = (y * 255) / height;
-    pixels[at + 2] = (seed * 40 + ((x + y) >> 4)) & 255;
-  }
-  const ppm = path.join(folder, `${id}.ppm`);
-  await writeFile(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
-  await run("cjpeg", ["-quality", "90", "-outfile", original, ppm]);
-  await rm(ppm);
+    return [(x * 255) / width + (state >>> 28), (y * 255) / height, (seed * 40 + ((x + y) >> 4)) & 255];
+  });
   await run("vips", ["thumbnail", original, path.join(folder, `${id}-1600.jpg`), "1600"]);
 }
 
@@ -179,15 +164,13 @@ async function exportFigures(): Promise<void> {
   const folder = path.join(buildDir, "cover");
   const photosDir = path.join(folder, "photos");
   await mkdir(photosDir, { recursive: true });
-  const specs = [
-    ["p1", 6000, 4000],
-    ["p2", 4000, 6000],
-    ["p3", 6000, 4000],
-  ] as const;
-  for (const [k, [id, w, h]] of specs.entries()) await makePhoto(photosDir, id, w, h, k + 1);
-  const album = withCover(
-    albumOf(specs.map(([id, width, height]) => ({ id, width, height, takenAt: 1_700_000_000_000, name: `${id}.jpg` }))),
-  );
+  const photos = [
+    photo("p1", { width: 6000, height: 4000 }),
+    photo("p2", { width: 4000, height: 6000 }),
+    photo("p3", { width: 6000, height: 4000 }),
+  ];
+  for (const [k, { id, width, height }] of photos.entries()) await makePhoto(photosDir, id, width, height, k + 1);
+  const album = withCover(albumOf(photos));
 
   const home = path.join(folder, "home");
   await rm(home, { recursive: true, force: true });
@@ -220,16 +203,11 @@ async function exportFigures(): Promise<void> {
       });
     });
     await devtools.send("Fetch.enable", { patterns: [{ urlPattern: `*${ROUTE}*`, requestStage: "Request" }] });
-    const bundled = await build({
-      entryPoints: ["tests/e2e/support/cover-export-page.ts"],
-      bundle: true,
-      format: "iife",
-      write: false,
+    const bundled = await pageScript("tests/e2e/support/cover-export-page.ts", {
       minify: true,
-      logLevel: "silent",
       define: { "import.meta.url": JSON.stringify(`${origin}${ROUTE}worker/`) },
     });
-    await page.evaluate(bundled.outputFiles[0]!.text);
+    await page.evaluate(bundled);
     // The page's timing probe: where the page's side of the run went.
     await page.evaluate(() => localStorage.setItem("qmr.debugExport", "1"));
     const result = (await page.evaluate(

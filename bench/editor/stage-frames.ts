@@ -1,17 +1,18 @@
 // The stage in headless Chromium on the shell's origin: frame intervals while a text is dragged over a spread of
 // twelve photos, beside a plain page dragging one of twelve placed <img> of the same previews by a CSS transform;
 // then the same drag with 300 photos in the tray beside it, which must not cost the drag its frames.
-import { execFile } from "node:child_process";
-import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, rm } from "node:fs/promises";
 import { existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { promisify } from "node:util";
 import type { Page } from "playwright-core";
+import { TSX_NAME_HELPER } from "../../tests/e2e/support/browser";
 import { openDesktopSession } from "../../tests/e2e/support/desktop-session";
+import { writeJpeg } from "../../tests/e2e/support/generated-jpeg";
 import { signIn } from "../../tests/e2e/support/sign-in";
+import { typeStageText } from "../../tests/e2e/support/stage-text";
+import { layOutFirstSpread } from "../../tests/e2e/support/stored-album";
 
-const run = promisify(execFile);
 const PHOTOS = 12;
 const TRAY_PHOTOS = 300;
 /** The drag with a full tray may take at most this much longer at p95 than with twelve photos. */
@@ -22,9 +23,6 @@ const FRAME_GOAL_MS = 16;
 /** One and a half frames at 60 Hz: an interval this long is a dropped frame. */
 const LONG_FRAME_MS = 25;
 const VIEWPORT = { width: 1280, height: 860 };
-
-/** tsx names the functions it compiles through a helper that pages evaluated in do not have. */
-const KEEP_NAMES = "globalThis.__name = (fn) => fn;";
 
 interface Box {
   readonly x: number;
@@ -41,67 +39,17 @@ const percentile = (sorted: readonly number[], p: number) =>
   sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)]!;
 
 /** A camera-sized JPEG with some texture, a different one per index, so its preview costs what a photo's does. */
-async function makeJpeg(file: string, index: number): Promise<void> {
-  const width = 1600;
-  const height = 1067;
-  const pixels = Buffer.alloc(width * height * 3);
-  for (let y = 0, i = 0; y < height; y++) {
-    for (let x = 0; x < width; x++, i += 3) {
-      pixels[i] = (x / 7 + index * 37 + ((x * y) >> 9)) & 255;
-      pixels[i + 1] = (y / 5 + index * 11) & 255;
-      pixels[i + 2] = ((x ^ y) + index * 53) & 255;
-    }
-  }
-  const ppm = `${file}.ppm`;
-  await writeFile(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
-  await run("cjpeg", ["-quality", "88", "-outfile", file, ppm]);
-  await rm(ppm);
-}
-
-/** The imported photos as frames on the first spread, three by two on each page, leaving a band at the bottom. */
-function layOutFirstSpread(page: Page, albumId: string): Promise<void> {
-  return page.evaluate(
-    (id) =>
-      new Promise<void>((resolve, reject) => {
-        const open = indexedDB.open("quilmora");
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const store = open.result.transaction("albums", "readwrite").objectStore("albums");
-          const request = store.get(id);
-          request.onerror = () => reject(request.error);
-          request.onsuccess = () => {
-            const album = request.result;
-            album.spreads[0].panes.forEach((pane: { elements: unknown[] }, side: number) => {
-              pane.elements = [0, 1, 2, 3, 4, 5].map((n) => ({
-                id: `p${side * 6 + n}`,
-                type: "photo",
-                x: 4 + (n % 3) * 32,
-                y: 4 + Math.floor(n / 3) * 36,
-                w: 28,
-                h: 32,
-                rotation: 0,
-                opacity: 1,
-                locked: false,
-                photoId: album.photos[side * 6 + n].id,
-                slot: n,
-                crop: { x: 50, y: 40, zoom: 1 },
-                shape: "rect",
-                blur: 0,
-                grayscale: false,
-                brightness: 1,
-                border: 0,
-                polaroid: false,
-                shadow: false,
-              }));
-            });
-            store.put(album).onsuccess = () => {
-              open.result.close();
-              resolve();
-            };
-          };
-        };
-      }),
-    albumId,
+function makeJpeg(file: string, index: number): Promise<void> {
+  return writeJpeg(
+    file,
+    1600,
+    1067,
+    (_, x, y) => [
+      (x / 7 + index * 37 + ((x * y) >> 9)) & 255,
+      (y / 5 + index * 11) & 255,
+      ((x ^ y) + index * 53) & 255,
+    ],
+    88,
   );
 }
 
@@ -258,9 +206,8 @@ function plainPage(previews: readonly string[], boxes: readonly Box[]): string {
 const centre = (box: Box): Point => ({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
 
 export async function stageFrames(buildDir: string): Promise<void> {
-  const binary = process.env.QUILMORA_BINARY ?? path.resolve(buildDir, "quilmora");
-  if (!existsSync(binary)) throw new Error(`no shell at ${binary}: build it with \`make bench\` first`);
-  process.env.QUILMORA_BINARY = binary;
+  const program = process.env.QUILMORA_BINARY ?? path.resolve(buildDir, "quilmora");
+  if (!existsSync(program)) throw new Error(`no shell at ${program}: build it with \`make bench\` first`);
   const fixtures = await mkdtemp(path.join(tmpdir(), "qmr-bench-stage-"));
   const files = await Promise.all(
     Array.from({ length: PHOTOS }, async (_, i) => {
@@ -269,10 +216,9 @@ export async function stageFrames(buildDir: string): Promise<void> {
       return file;
     }),
   );
-  const session = await openDesktopSession({ viewport: VIEWPORT, editorGuideSeen: true });
+  const session = await openDesktopSession({ viewport: VIEWPORT, editorGuideSeen: true, program, tsxNames: true });
   const { shell, browser, page } = session;
   try {
-    await page.addInitScript({ content: KEEP_NAMES });
     await signIn(page, session.service, `${shell.origin}/album/moi`, "stage@studio.test");
     await page.getByLabel("Tên album").fill("Kéo chữ");
     await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
@@ -303,15 +249,7 @@ export async function stageFrames(buildDir: string): Promise<void> {
     const photoBoxes = await Promise.all(
       Array.from({ length: PHOTOS }, async (_, i) => (await page.locator(`[data-element="p${i}"]`).boundingBox())!),
     );
-    // The typing box on the stage; the inspector's text field carries the same name.
-    const textBox = page.locator("textarea.stage-text-editor");
-    await page.keyboard.press("t");
-    await page.mouse.click(spread.x + spread.width * 0.2, spread.y + spread.height * 0.9);
-    await textBox.waitFor();
-    await page.keyboard.type("Mãi bên nhau");
-    await page.keyboard.press("Escape");
-    await textBox.waitFor({ state: "detached" });
-    await page.keyboard.press("Escape");
+    await typeStageText(page, { x: spread.x + spread.width * 0.2, y: spread.y + spread.height * 0.9 }, "Mãi bên nhau");
     const text = page.locator(`[data-element]:not(${photoBoxes.map((_, i) => `[data-element="p${i}"]`).join(",")})`);
     await text.waitFor();
     const textAt = async () => centre((await text.boundingBox())!);
@@ -340,7 +278,7 @@ export async function stageFrames(buildDir: string): Promise<void> {
     const plainContext = await browser.newContext({ viewport: VIEWPORT });
     const plain = await plainContext.newPage();
     await plain.setContent(plainPage(previews, photoBoxes));
-    await plain.evaluate(KEEP_NAMES);
+    await plain.evaluate(TSX_NAME_HELPER);
     await plain.waitForFunction(() => [...document.images].every((image) => image.complete && image.naturalWidth > 0));
     await frameIntervals(plain, centre(photoBoxes[0]!), spread, WARM_MOVES);
     const peer = await frameIntervals(plain, centre(photoBoxes[1]!), spread, MOVES);

@@ -13,10 +13,12 @@ import {
 } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "esbuild";
-import type { Album, Element, PhotoRef, Spread } from "../../packages/domain/src";
+import type { Album } from "../../packages/domain/src";
+import { album as fixtureAlbum, pane, photo, photoEl, spread } from "../../packages/domain/src/testing/album-fixture";
 import { launchChromium } from "../../tests/e2e/support/browser";
-import { startShell } from "../../tests/e2e/support/shell";
+import { grainedPhoto } from "../../tests/e2e/support/generated-jpeg";
+import { addOriginScript, pageScript } from "../../tests/e2e/support/page-script";
+import { NO_SERVICE, startShell } from "../../tests/e2e/support/shell";
 import type * as BenchPage from "./bench-page";
 
 const SPREADS = Math.max(1, Number(process.env.BENCH_VIDEO_SPREADS ?? 30));
@@ -30,95 +32,37 @@ const here = fileURLToPath(new URL(".", import.meta.url));
 const photoIds = Array.from({ length: SPREADS + 1 }, (_, i) => `p_${i.toString(16).padStart(24, "0")}`);
 const photoFile = (id: string) => path.join(work, "photos", `${id}.jpg`);
 
-/** Gradients with seeded grain at the store's preview size, each photo its own. */
-function makePhotos(): void {
+/** Photos at the store's preview size, each its own. */
+async function makePhotos(): Promise<void> {
   mkdirSync(path.join(work, "photos"), { recursive: true });
-  const { width, height } = PREVIEW;
-  photoIds.forEach((id, seed) => {
-    if (existsSync(photoFile(id))) return;
-    const pixels = Buffer.alloc(width * height * 3);
-    let state = seed + 1;
-    for (let y = 0; y < height; y++) {
-      for (let x = 0; x < width; x++) {
-        state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-        const grain = (state >>> 28) - 8;
-        const at = (y * width + x) * 3;
-        pixels[at] = Math.max(0, Math.min(255, ((x * 255) / width + grain) | 0));
-        pixels[at + 1] = Math.max(0, Math.min(255, ((y * 255) / height + grain) | 0));
-        pixels[at + 2] = Math.max(0, Math.min(255, ((seed * 40 + ((x + y) >> 4)) & 255) + grain));
-      }
-    }
-    const ppm = `${photoFile(id)}.ppm`;
-    writeFileSync(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
-    execFileSync("cjpeg", ["-quality", "90", "-outfile", photoFile(id), ppm]);
-    rmSync(ppm);
-  });
+  for (const [seed, id] of photoIds.entries())
+    if (!existsSync(photoFile(id))) await grainedPhoto(photoFile(id), PREVIEW.width, PREVIEW.height, seed + 1, seed);
 }
 
-function photoFrame(id: string, photoId: string): Element {
-  return {
-    x: 0,
-    y: 0,
-    w: 100,
-    h: 100,
-    rotation: 0,
-    opacity: 1,
-    locked: false,
-    id,
-    type: "photo",
-    photoId,
-    slot: 0,
-    crop: { x: 50, y: 50, zoom: 1 },
-    shape: "rect",
-    blur: 0,
-    grayscale: false,
-    brightness: 1,
-    border: 0,
-    polaroid: false,
-    shadow: false,
-  } as Element;
-}
-
-const fullPane = (id: string, element: Element) => ({
-  id,
-  side: "full" as const,
-  layoutId: null,
-  background: { type: "color" as const, color: "#FFFFFF" },
-  elements: [element],
-});
+/** One photo over the whole of a full pane. */
+const fullPane = (id: string, frameId: string, photoId: string) =>
+  pane(id, "full", [photoEl(frameId, photoId, 0, { x: 0, y: 0, w: 100, h: 100, crop: { x: 50, y: 50, zoom: 1 } })]);
 
 /** One full-bleed photo a spread; the cover one photo over the whole sheet. */
 function album(count: number): Album {
-  const photos: PhotoRef[] = photoIds.map((id, i) => ({
-    id,
-    width: 6000,
-    height: 4000,
-    takenAt: 1_700_000_000_000 + i * 1000,
-    name: `IMG_${String(i + 1).padStart(4, "0")}.jpg`,
-  }));
-  const spreads: Spread[] = Array.from({ length: count }, (_, k) => ({
-    id: `s${k}`,
-    panes: [fullPane(`p${k}`, photoFrame(`e${k}`, photoIds[k + 1]!))],
-  }));
-  return {
-    schemaVersion: 1,
+  return fixtureAlbum({
     id: "bench-video-album",
     ownerId: "bench",
     name: "Album video thử",
     spec: { pageWidthMm: PAGE_MM, pageHeightMm: PAGE_MM, binding: "flat", bleedMm: 3, safeMm: 5 },
-    photos,
-    spreads,
+    photos: photoIds.map((id, i) =>
+      photo(id, { takenAt: 1_700_000_000_000 + i * 1000, name: `IMG_${String(i + 1).padStart(4, "0")}.jpg` }),
+    ),
+    spreads: Array.from({ length: count }, (_, k) => spread(`s${k}`, fullPane(`p${k}`, `e${k}`, photoIds[k + 1]!))),
     cover: {
       kind: "photo",
-      spread: { id: "cv", panes: [fullPane("cvp", photoFrame("cv-photo", photoIds[0]!))] },
+      spread: spread("cv", fullPane("cvp", "cv-photo", photoIds[0]!)),
       spineMm: 7,
       leafThicknessMm: 1,
       wrapMm: 15,
       basis: { pageWidthMm: PAGE_MM, pageHeightMm: PAGE_MM, spineMm: 7, wrapMm: 15 },
     },
-    createdAt: 1_700_000_000_000,
-    updatedAt: 1_700_000_000_000,
-  } as Album;
+  });
 }
 
 /** Proportional memory of a process in bytes; 0 once it is gone. */
@@ -192,31 +136,17 @@ function peerFps(ours: string): { fps: number; frames: number } {
   }
 }
 
-makePhotos();
-const shell = await startShell({ env: { QUILMORA_API_BASE: "http://127.0.0.1:9" } });
+await makePhotos();
+const shell = await startShell({ env: { QUILMORA_API_BASE: NO_SERVICE } });
 const browser = await launchChromium();
 try {
-  const pageScript = (
-    await build({
-      entryPoints: [path.join(here, "bench-page.ts")],
-      bundle: true,
-      format: "iife",
-      globalName: "B",
-      target: "es2022",
-      write: false,
-      logLevel: "silent",
-    })
-  ).outputFiles[0]!.text;
+  const script = await pageScript(path.join(here, "bench-page.ts"), { globalName: "B", target: "es2022" });
   const page = await browser.newPage();
   await page.goto(shell.address);
-  // Served on the shell's own origin: its policy allows no inline script.
-  await page.route(`${shell.origin}/__bench/page.js`, (route) =>
-    route.fulfill({ body: pageScript, contentType: "text/javascript" }),
-  );
   await page.route(`${shell.origin}/__bench/photos/*`, (route) =>
     route.fulfill({ path: photoFile(path.basename(new URL(route.request().url()).pathname, ".jpg")) }),
   );
-  await page.addScriptTag({ url: "/__bench/page.js" });
+  await addOriginScript(page, shell.origin, "/__bench/page.js", script);
   await page.evaluate(`B.load(${JSON.stringify(photoIds)})`);
   // The code and the encoder warm up on a short video first.
   await page.evaluate(`B.make(${JSON.stringify(album(1))})`);

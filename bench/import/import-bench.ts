@@ -5,9 +5,9 @@ import { existsSync, mkdirSync, readdirSync, rmSync, writeFileSync } from "node:
 import { availableParallelism, totalmem } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "esbuild";
 import { launchChromium } from "../../tests/e2e/support/browser";
-import { startShell } from "../../tests/e2e/support/shell";
+import { addOriginScript, pageScript } from "../../tests/e2e/support/page-script";
+import { NO_SERVICE, startShell } from "../../tests/e2e/support/shell";
 import type { BenchRequest, run as benchRun } from "./bench-page";
 
 const COUNT = Math.max(1, Number(process.env.BENCH_IMPORT_PHOTOS ?? 300));
@@ -85,20 +85,10 @@ const builtWorker = (prefix: string) => {
   return `/assets/${name}`;
 };
 
-const pageScript = (
-  await build({
-    entryPoints: [path.join(here, "bench-page.ts")],
-    bundle: true,
-    format: "iife",
-    globalName: "B",
-    target: "es2022",
-    write: false,
-    logLevel: "silent",
-  })
-).outputFiles[0]!.text;
+const script = await pageScript(path.join(here, "bench-page.ts"), { globalName: "B", target: "es2022" });
 
 const files = makePhotos();
-const shell = await startShell({ env: { QUILMORA_API_BASE: "http://127.0.0.1:9" } });
+const shell = await startShell({ env: { QUILMORA_API_BASE: NO_SERVICE } });
 const browser = await launchChromium();
 try {
   const page = await browser.newPage();
@@ -121,11 +111,7 @@ try {
     path.join(faces, "astronaut.png"),
     path.join(faces, "coffee.png"),
   ]);
-  // Served on the shell's own origin: its policy allows no inline script.
-  await page.route(`${shell.origin}/__bench/page.js`, (route) =>
-    route.fulfill({ body: pageScript, contentType: "text/javascript" }),
-  );
-  await page.addScriptTag({ url: "/__bench/page.js" });
+  await addOriginScript(page, shell.origin, "/__bench/page.js", script);
   const request: BenchRequest = {
     photoScript: builtWorker("photo-worker"),
     analysisScript: builtWorker("analysis-worker"),

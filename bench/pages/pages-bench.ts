@@ -1,37 +1,29 @@
 // Our photos page against the plain browser page of lazy images, over the same previews, as described in `run`.
-import { execFile } from "node:child_process";
 import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { promisify } from "node:util";
-import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
-import { startService } from "../../tests/e2e/support/service";
-import { startShell } from "../../tests/e2e/support/shell";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { TSX_NAME_HELPER } from "../../tests/e2e/support/browser";
+import { openDesktopSession } from "../../tests/e2e/support/desktop-session";
+import { writeJpeg } from "../../tests/e2e/support/generated-jpeg";
+import { signIn } from "../../tests/e2e/support/sign-in";
 
-const run = promisify(execFile);
 const RUNS = Math.max(1, Number(process.env.BENCH_PAGES_RUNS ?? 5));
 const COUNT = Number(process.env.BENCH_PAGES_PHOTOS ?? 1000);
 const VIEWPORT = { width: 1280, height: 860 };
 
 /** One small photo-like JPEG, different per index. */
-async function makeJpeg(file: string, index: number): Promise<void> {
-  const width = 240;
-  const height = 160;
-  const pixels = Buffer.alloc(width * height * 3);
-  for (let y = 0, i = 0; y < height; y++) {
-    for (let x = 0; x < width; x++, i += 3) {
-      pixels[i] = (x + index * 37) & 255;
-      pixels[i + 1] = (y * 2 + index * 11) & 255;
-      // The high bits of the index too: photos 256 apart must not come out identical (one id, one photo).
-      pixels[i + 2] = ((x ^ y) + index + (index >> 8) * 97) & 255;
-    }
-  }
-  const ppm = `${file}.ppm`;
-  await writeFile(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
-  await run("cjpeg", ["-quality", "85", "-outfile", file, ppm]);
-  await rm(ppm);
+function makeJpeg(file: string, index: number): Promise<void> {
+  // The high bits of the index too: photos 256 apart must not come out identical (one id, one photo).
+  return writeJpeg(
+    file,
+    240,
+    160,
+    (_, x, y) => [x + index * 37, y * 2 + index * 11, (x ^ y) + index + (index >> 8) * 97],
+    85,
+  );
 }
 
 async function inParallel<T>(items: readonly T[], lanes: number, work: (item: T) => Promise<void>): Promise<void> {
@@ -42,9 +34,6 @@ async function inParallel<T>(items: readonly T[], lanes: number, work: (item: T)
     }),
   );
 }
-
-/** tsx names the functions it compiles through a helper that pages evaluated in do not have. */
-const KEEP_NAMES = "globalThis.__name = (fn) => fn;";
 
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
@@ -124,7 +113,6 @@ async function measure(
 
 async function main(): Promise<void> {
   const buildDir = process.argv[2] ?? "build/bench";
-  process.env.QUILMORA_BINARY ??= path.resolve(buildDir, "quilmora");
   const work = await mkdtemp(path.join(tmpdir(), "qmr-bench-pages-"));
   const photos = path.join(work, "photos");
   const plain = path.join(work, "plain");
@@ -137,22 +125,14 @@ async function main(): Promise<void> {
     ([file, i]) => makeJpeg(file, i),
   );
 
-  const service = await startService();
-  const shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
-  const browser = await chromium.launch({
-    executablePath: process.env.QUILMORA_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      // Every new page gets a renderer of its own, so its memory is told apart.
-      "--disable-features=SpareRendererForSitePerProcess",
-    ],
+  const session = await openDesktopSession({
+    viewport: VIEWPORT,
+    program: process.env.QUILMORA_BINARY ?? path.resolve(buildDir, "quilmora"),
+    // Every new page gets a renderer of its own, so its memory is told apart.
+    chromiumArgs: ["--disable-features=SpareRendererForSitePerProcess"],
+    tsxNames: true,
   });
+  const { shell, browser, page } = session;
   const server = createServer(async (request, reply) => {
     const name = path.basename(decodeURIComponent(new URL(request.url ?? "/", "http://x").pathname)) || "index.html";
     try {
@@ -164,21 +144,8 @@ async function main(): Promise<void> {
     }
   });
   try {
-    const ours = await browser.newContext({ viewport: VIEWPORT });
-    await ours.addInitScript({ content: KEEP_NAMES });
-    await ours.addInitScript(() => {
-      Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x64" } });
-    });
-    const page = await ours.newPage();
-    await page.goto(shell.address);
-    await page.goto(`${shell.origin}/album/moi`);
-    const email = "bench@studio.test";
-    await page.getByLabel("Email").fill(email);
-    await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
-    await page.getByLabel("Mã đăng nhập").waitFor();
-    await page.getByLabel("Mã đăng nhập").fill(await service.latestCode(email));
-    await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
-    await page.waitForURL(`${shell.origin}/album/moi`);
+    const ours = page.context();
+    await signIn(page, session.service, `${shell.origin}/album/moi`, "bench@studio.test");
     await page.getByLabel("Tên album").fill("Một nghìn ảnh");
     await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
     await page.waitForURL(/\/anh$/);
@@ -248,7 +215,7 @@ async function main(): Promise<void> {
     for (let round = 0; round < RUNS; round++) {
       oursRuns.push(await measure(browser, ours, photosUrl, ".photo-cell canvas", "canvas"));
       const context = await browser.newContext({ viewport: VIEWPORT });
-      await context.addInitScript({ content: KEEP_NAMES });
+      await context.addInitScript({ content: TSX_NAME_HELPER });
       plainRuns.push(await measure(browser, context, plainUrl, "img", "img"));
       await context.close();
     }
@@ -269,9 +236,7 @@ async function main(): Promise<void> {
     );
   } finally {
     server.close();
-    await browser.close();
-    await shell.stop();
-    await service.stop();
+    await session.close();
     await rm(work, { recursive: true, force: true });
   }
 }

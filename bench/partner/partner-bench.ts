@@ -7,9 +7,9 @@ import { availableParallelism, totalmem } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import type { VarsheenPhoto } from "@quilmora/domain";
-import { build } from "esbuild";
 import type { BrowserContext, Page } from "playwright-core";
 import { launchChromiumProfile } from "../../tests/e2e/support/browser";
+import { addOriginScript, pageScript } from "../../tests/e2e/support/page-script";
 import { startService } from "../../tests/e2e/support/service";
 import { startShell } from "../../tests/e2e/support/shell";
 import type * as BenchPage from "./bench-page";
@@ -110,29 +110,14 @@ mkdirSync(work, { recursive: true });
 const photos = makePhotos();
 const totalBytes = photos.reduce((sum, bytes) => sum + bytes.length, 0);
 
-const pageScript = (
-  await build({
-    entryPoints: [path.join(here, "bench-page.ts")],
-    bundle: true,
-    format: "iife",
-    globalName: "B",
-    target: "es2022",
-    write: false,
-    logLevel: "silent",
-  })
-).outputFiles[0]!.text;
+const script = await pageScript(path.join(here, "bench-page.ts"), { globalName: "B", target: "es2022" });
 
 const service = await startService();
 let shell: Awaited<ReturnType<typeof startShell>> | undefined;
 let browser: BrowserContext | undefined;
 let importer: PipePage | undefined;
 try {
-  const login = await fetch(`${service.base}/api/dev/login`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify({ email: EMAIL }),
-  });
-  const cookie = (login.headers.get("set-cookie") ?? "").split(";")[0]!;
+  const cookie = await service.devLogin(EMAIL);
   const call = async (route: string, body?: unknown) => {
     const reply = await fetch(`${service.base}${route}`, {
       method: body === undefined ? "GET" : "POST",
@@ -176,11 +161,7 @@ try {
     (window as unknown as { quilmoraMachine: unknown }).quilmoraMachine = figures;
   }, machine);
   await page.goto(shell.address);
-  // Served on the shell's own origin: its policy allows no inline script.
-  await page.route(`${shell.origin}/__bench/page.js`, (route) =>
-    route.fulfill({ body: pageScript, contentType: "text/javascript" }),
-  );
-  await page.addScriptTag({ url: "/__bench/page.js" });
+  await addOriginScript(page, shell.origin, "/__bench/page.js", script);
   // A live route would hand every response body to this driver over the DevTools pipe.
   await page.unrouteAll();
 
@@ -208,7 +189,7 @@ try {
     shell.address,
     `window.quilmoraMachine = ${JSON.stringify(machine)};`,
   );
-  await importer.evaluate(pageScript);
+  await importer.evaluate(script);
   await new Promise((settled) => setTimeout(settled, 1000));
   const shellPid = shell.pid;
   const browserPss = () => pssOf(tree(importer!.pid));

@@ -4,9 +4,9 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, rmSync, statSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "esbuild";
 import { launchChromium } from "../../tests/e2e/support/browser";
-import { startShell } from "../../tests/e2e/support/shell";
+import { addOriginScript, pageScript } from "../../tests/e2e/support/page-script";
+import { NO_SERVICE, startShell } from "../../tests/e2e/support/shell";
 import type { run as benchRun } from "./bench-page";
 
 const COUNT = Math.max(1, Number(process.env.BENCH_PERSONAL_FILES ?? 20));
@@ -80,29 +80,15 @@ function peerSeconds(files: string[]): number {
   return seconds;
 }
 
-const pageScript = (
-  await build({
-    entryPoints: [path.join(here, "bench-page.ts")],
-    bundle: true,
-    format: "iife",
-    globalName: "B",
-    target: "es2022",
-    write: false,
-    logLevel: "silent",
-  })
-).outputFiles[0]!.text;
+const script = await pageScript(path.join(here, "bench-page.ts"), { globalName: "B", target: "es2022" });
 
 const sets = { jpg: makeFiles("jpg"), png: makeFiles("png") };
-const shell = await startShell({ env: { QUILMORA_API_BASE: "http://127.0.0.1:9" } });
+const shell = await startShell({ env: { QUILMORA_API_BASE: NO_SERVICE } });
 const browser = await launchChromium();
 try {
   const page = await browser.newPage();
   await page.goto(shell.address);
-  // Served on the shell's own origin: its policy allows no inline script.
-  await page.route(`${shell.origin}/__bench/page.js`, (route) =>
-    route.fulfill({ body: pageScript, contentType: "text/javascript" }),
-  );
-  await page.addScriptTag({ url: "/__bench/page.js" });
+  await addOriginScript(page, shell.origin, "/__bench/page.js", script);
   await page.evaluate(() => {
     const input = document.createElement("input");
     input.type = "file";

@@ -7,6 +7,8 @@ import path from "node:path";
 import { chromium, type Page } from "playwright-core";
 import type { Album } from "../../packages/domain/src";
 import type { RunningService } from "../../tests/e2e/support/service";
+import { signIn } from "../../tests/e2e/support/sign-in";
+import { putStoredAlbum, storedAlbum } from "../../tests/e2e/support/stored-album";
 import type { WindowShell } from "../../tests/e2e/support/window-shell";
 import { openBarePage } from "./bare-page";
 
@@ -29,60 +31,18 @@ export interface PageBench {
 const CHECK_SPREADS = 60;
 const GRADED = ["Sẵn sàng để in", "Có lỗi cần sửa trước khi in", "Nên xem lại"];
 
-function putAlbum(page: Page, album: Album): Promise<void> {
-  return page.evaluate(
-    (value) =>
-      new Promise<void>((resolve, reject) => {
-        const open = indexedDB.open("quilmora");
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const request = open.result.transaction("albums", "readwrite").objectStore("albums").put(value);
-          request.onsuccess = () => {
-            open.result.close();
-            resolve();
-          };
-          request.onerror = () => reject(request.error);
-        };
-      }),
-    album,
-  );
-}
-
-function getAlbum(page: Page, id: string): Promise<Album> {
-  return page.evaluate(
-    (albumId) =>
-      new Promise<Album>((resolve, reject) => {
-        const open = indexedDB.open("quilmora");
-        open.onsuccess = () => {
-          const request = open.result.transaction("albums").objectStore("albums").get(albumId);
-          request.onsuccess = () => {
-            open.result.close();
-            resolve(request.result as Album);
-          };
-          request.onerror = () => reject(request.error);
-        };
-        open.onerror = () => reject(open.error);
-      }),
-    id,
-  );
-}
-
 /** Signs in through the page and makes an album as a user would; returns the album's stored record. */
 async function signedInAlbum(page: Page, service: RunningService, origin: string): Promise<Album> {
-  await page.goto(`${origin}/album`);
-  const email = "bench@studio.test";
-  await page.getByLabel("Email").fill(email);
-  await page.getByRole("button", { name: "Gửi mã đăng nhập" }).click();
-  await page.getByLabel("Mã đăng nhập").fill(await service.latestCode(email));
-  await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
-  await page.waitForURL(`${origin}/album`);
+  await signIn(page, service, `${origin}/album`, "bench@studio.test");
   await page.goto(`${origin}/album/moi`);
   await page.getByLabel("Tên album").fill("Album in thử");
   await page.getByRole("button", { name: "Tiếp tục: chọn ảnh" }).click();
   await page.waitForURL(/\/album\/[0-9a-f]{16}\/anh$/, { timeout: 120_000 });
   const id = new URL(page.url()).pathname.split("/")[2]!;
   await page.goto(`${origin}/album`);
-  return getAlbum(page, id);
+  const album = await storedAlbum<Album>(page, id);
+  if (!album) throw new Error(`the album ${id} was not stored`);
+  return album;
 }
 
 /** Clicks the button of `name` and waits for the export's result line; an error note fails the wait. */
@@ -110,8 +70,8 @@ export async function pageExportLines(bench: PageBench): Promise<void> {
   const made = await signedInAlbum(page, service, origin);
   const owned = (value: Album, id: string): Album => ({ ...value, id, ownerId: made.ownerId });
   const checkId = `${made.id.slice(0, 15)}${made.id.endsWith("0") ? "1" : "0"}`;
-  await putAlbum(page, owned(album(spreads), made.id));
-  await putAlbum(page, owned(album(CHECK_SPREADS), checkId));
+  await putStoredAlbum(page, owned(album(spreads), made.id));
+  await putStoredAlbum(page, owned(album(CHECK_SPREADS), checkId));
 
   // A first opening loads the page's code; the figure is the second.
   let checkMs = 0;

@@ -13,9 +13,11 @@ import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { chmod, mkdir, rm, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { promisify } from "node:util";
-import { build } from "esbuild";
 import type { Page } from "playwright-core";
-import type { Album, Element, PhotoRef, Spread } from "../../packages/domain/src";
+import type { Album, PhotoRef } from "../../packages/domain/src";
+import { album as fixtureAlbum, pane, photoEl, spread, textEl } from "../../packages/domain/src/testing/album-fixture";
+import { grainedPhoto } from "../../tests/e2e/support/generated-jpeg";
+import { pageScript } from "../../tests/e2e/support/page-script";
 import { startService } from "../../tests/e2e/support/service";
 import { startWindowShell } from "../../tests/e2e/support/window-shell";
 import { openBarePage } from "./bare-page";
@@ -45,100 +47,34 @@ const FRAMES = [
 ] as const;
 const CAPTION = { x: 52, y: 88, w: 45, h: 8 };
 
-const base = { rotation: 0, opacity: 1, locked: false };
-
-function photoFrame(id: string, photoId: string, box: (typeof FRAMES)[number]): Element {
-  return {
-    ...base,
-    ...box,
-    id,
-    type: "photo",
-    photoId,
-    slot: 0,
-    crop: { x: 50, y: 50, zoom: 1 },
-    shape: "rect",
-    blur: 0,
-    grayscale: false,
-    brightness: 1,
-    border: 0,
-    polaroid: false,
-    shadow: false,
-  } as Element;
-}
-
-function caption(id: string, text: string): Element {
-  return {
-    ...base,
-    ...CAPTION,
-    id,
-    type: "text",
-    text,
-    font: "Lora",
-    size: 4,
-    color: "#333333",
-    align: "center",
-    italic: false,
-    weight: 400,
-    letterSpacing: 0,
-    lineHeight: 1.2,
-    vertical: false,
-    maskSlot: null,
-    maskPhotoId: null,
-    maskCrop: { x: 50, y: 50, zoom: 1 },
-    maskGrayscale: false,
-    maskBrightness: 1,
-  } as Element;
-}
+const centred = { x: 50, y: 50, zoom: 1 };
 
 const photoOf = (spread: number, frame: number) => (spread * FRAMES.length + frame) % PHOTOS;
 
 function album(photos: PhotoRef[], count = SPREADS): Album {
-  const spreads: Spread[] = Array.from({ length: count }, (_, k) => ({
-    id: `s${k}`,
-    panes: [
-      {
-        id: `p${k}`,
-        side: "full",
-        layoutId: null,
-        background: { type: "color", color: "#FFFFFF" },
-        elements: [
-          ...FRAMES.map((box, j) => photoFrame(`e${k}-${j}`, photos[photoOf(k, j)]!.id, box)),
-          caption(`c${k}`, `Trang ${2 * k + 1} - ${2 * k + 2}`),
-        ],
-      },
-    ],
-  }));
-  return {
-    schemaVersion: 1,
+  return fixtureAlbum({
     id: "bench-album",
     ownerId: "bench",
     name: "Album in thử",
     spec: { pageWidthMm: PAGE_MM, pageHeightMm: PAGE_MM, binding: "flat", bleedMm: BLEED_MM, safeMm: 5 },
     photos,
-    spreads,
-    createdAt: 1_700_000_000_000,
-    updatedAt: 1_700_000_000_000,
-  } as Album;
-}
-
-/** Gradients with seeded grain: JPEG files of a camera's size and weight. */
-async function makePhoto(file: string, width: number, height: number, seed: number): Promise<void> {
-  const pixels = Buffer.alloc(width * height * 3);
-  let state = seed;
-  for (let y = 0; y < height; y++) {
-    for (let x = 0; x < width; x++) {
-      state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-      const grain = (state >>> 28) - 8;
-      const at = (y * width + x) * 3;
-      pixels[at] = Math.max(0, Math.min(255, ((x * 255) / width + grain) | 0));
-      pixels[at + 1] = Math.max(0, Math.min(255, ((y * 255) / height + grain) | 0));
-      pixels[at + 2] = Math.max(0, Math.min(255, ((seed * 40 + ((x + y) >> 4)) & 255) + grain));
-    }
-  }
-  const ppm = `${file}.ppm`;
-  await writeFile(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
-  await run("cjpeg", ["-quality", "90", "-outfile", file, ppm]);
-  await rm(ppm);
+    spreads: Array.from({ length: count }, (_, k) =>
+      spread(
+        `s${k}`,
+        pane(`p${k}`, "full", [
+          ...FRAMES.map((box, j) => photoEl(`e${k}-${j}`, photos[photoOf(k, j)]!.id, 0, { ...box, crop: centred })),
+          textEl(`c${k}`, {
+            ...CAPTION,
+            text: `Trang ${2 * k + 1} - ${2 * k + 2}`,
+            font: "Lora",
+            size: 4,
+            color: "#333333",
+            maskCrop: centred,
+          }),
+        ]),
+      ),
+    ),
+  });
 }
 
 /** Proportional memory of a process in bytes; 0 once it is gone. */
@@ -236,7 +172,7 @@ async function main(): Promise<void> {
   const photoFiles: string[] = [];
   for (let k = 0; k < PHOTOS; k++) {
     const file = path.join(photosDir, `photo-${k + 1}-${width}x${height}.jpg`);
-    if (!existsSync(file)) await makePhoto(file, width, height, k + 1);
+    if (!existsSync(file)) await grainedPhoto(file, width, height, k + 1, k + 1);
     photoFiles.push(file);
   }
   const ids = photoFiles.map(
@@ -282,13 +218,8 @@ async function main(): Promise<void> {
       });
     watch(page);
     await page.locator("h1", { hasText: "Đăng nhập Quilmora" }).waitFor({ timeout: 30_000 });
-    const bundled = await build({
-      entryPoints: ["tests/e2e/support/print-export-page.ts"],
-      bundle: true,
-      format: "iife",
-      write: false,
+    const bundled = await pageScript("tests/e2e/support/print-export-page.ts", {
       minify: true,
-      logLevel: "silent",
       define: { "import.meta.url": JSON.stringify(`${new URL(page.url()).origin}/__bench/worker/`) },
     });
     const assets = path.join("apps/web/dist/assets");
@@ -312,7 +243,7 @@ async function main(): Promise<void> {
       });
     });
     await devtools.send("Fetch.enable", { patterns: [{ urlPattern: "*/__bench/worker/*", requestStage: "Request" }] });
-    await page.evaluate(bundled.outputFiles[0]!.text);
+    await page.evaluate(bundled);
     await page.evaluate(
       (value) =>
         (window as unknown as { qmrPrint: { setup(a: unknown, o: unknown): unknown } }).qmrPrint.setup(value, {

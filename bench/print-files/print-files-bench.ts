@@ -1,15 +1,15 @@
 // The print-file benchmark's driver: starts the stand-in service, then puts one large file to its object store from
 // a page in Chromium (the page's own uploader, from another loopback origin as in the shell) and with curl, each to
 // a fresh ticket, while sampling the service's memory.
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { closeSync, mkdirSync, openSync, readdirSync, readFileSync, rmSync, writeSync } from "node:fs";
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import path from "node:path";
-import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
-import { build } from "esbuild";
 import { launchChromium } from "../../tests/e2e/support/browser";
+import { pageScript } from "../../tests/e2e/support/page-script";
+import { startService } from "../../tests/e2e/support/service";
 import type * as BenchPage from "./bench-page";
 
 const MIB = 1024 * 1024;
@@ -17,7 +17,6 @@ const SIZE = Math.max(1, Number(process.env.BENCH_PRINT_FILES_MB ?? 1024)) * MIB
 const RUNS = Math.max(1, Number(process.env.BENCH_PRINT_FILES_RUNS ?? 3));
 const work = path.resolve(process.argv[2] ?? "build/bench/print-files");
 const here = fileURLToPath(new URL(".", import.meta.url));
-const repo = path.resolve(here, "../..");
 
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 const mbps = (seconds: number) => SIZE / 1e6 / seconds;
@@ -60,39 +59,17 @@ mkdirSync(data, { recursive: true });
 const source = path.join(work, "album.pdf");
 makeFile(source);
 
-const pageScript = (
-  await build({
-    entryPoints: [path.join(here, "bench-page.ts")],
-    bundle: true,
-    format: "iife",
-    globalName: "B",
-    target: "es2022",
-    write: false,
-    logLevel: "silent",
-  })
-).outputFiles[0]!.text;
+const script = await pageScript(path.join(here, "bench-page.ts"), { globalName: "B", target: "es2022" });
 
-// The service as `make run` starts it, in development mode (for the sign-in without a code).
-const service = spawn(
-  process.execPath,
-  ["--import", "tsx", "apps/service/src/main.ts", "--dev", "--data", data, "--port", "0"],
-  { cwd: repo, stdio: ["ignore", "pipe", "inherit"] },
-);
-const { base, store } = await new Promise<{ base: string; store: string }>((resolve, reject) => {
-  let storeBase = "";
-  createInterface({ input: service.stdout! }).on("line", (line) => {
-    storeBase = /^quilmora-service object store on (http:\S+)$/.exec(line)?.[1] ?? storeBase;
-    const listening = /^quilmora-service listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(line)?.[1];
-    if (listening !== undefined) resolve({ base: listening, store: storeBase });
-  });
-  service.once("exit", (code) => reject(new Error(`the service exited with ${code}`)));
-});
+// The service in development mode (for the sign-in without a code), over a data folder the rounds clear.
+const service = await startService({ data });
+const { base, store } = service;
 
 // The page's origin: another loopback port, so the PUT is cross-origin with its preflight, as from the shell.
 const pageServer = createServer((request, response) => {
   if (request.url === "/bench.js") {
     response.writeHead(200, { "content-type": "text/javascript" });
-    response.end(pageScript);
+    response.end(script);
   } else {
     response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
     response.end('<!doctype html><meta charset="utf-8"><input type="file"><script src="/bench.js"></script>');
@@ -103,12 +80,7 @@ const pageOrigin = `http://127.0.0.1:${(pageServer.address() as AddressInfo).por
 
 let browser: Awaited<ReturnType<typeof launchChromium>> | undefined;
 try {
-  const login = await fetch(`${base}/api/dev/login`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify({ email: "bench@studio.test" }),
-  });
-  const cookie = (login.headers.get("set-cookie") ?? "").split(";")[0]!;
+  const cookie = await service.devLogin("bench@studio.test");
   const ticket = async () => {
     const reply = await fetch(`${base}/api/print-files`, {
       method: "POST",
@@ -133,9 +105,9 @@ try {
   await page.waitForFunction(() => "B" in window);
   await page.setInputFiles("input[type=file]", source);
 
-  const baseline = pssOf(service.pid!);
+  const baseline = pssOf(service.pid);
   let peak = baseline;
-  const sampler = setInterval(() => (peak = Math.max(peak, pssOf(service.pid!))), 50);
+  const sampler = setInterval(() => (peak = Math.max(peak, pssOf(service.pid))), 50);
   const ours: number[] = [];
   const peers: number[] = [];
   try {
@@ -172,10 +144,6 @@ try {
 } finally {
   await browser?.close();
   pageServer.close();
-  const exited = new Promise<void>((resolve) =>
-    service.exitCode !== null ? resolve() : service.once("exit", () => resolve()),
-  );
-  service.kill("SIGTERM");
-  await exited;
+  await service.stop();
   if (!process.env.BENCH_KEEP) rmSync(work, { recursive: true, force: true });
 }

@@ -5,9 +5,9 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSy
 import path from "node:path";
 import { writePsdBuffer, type Layer } from "ag-psd";
 import type { Browser } from "playwright-core";
-import { launchChromium } from "../../tests/e2e/support/browser";
+import { launchChromium, TSX_NAME_HELPER } from "../../tests/e2e/support/browser";
 import { seeded } from "../../tests/e2e/support/psd-files";
-import { startShell } from "../../tests/e2e/support/shell";
+import { NO_SERVICE, startShell } from "../../tests/e2e/support/shell";
 
 const LAYERS = Math.max(1, Number(process.env.BENCH_PSD_LAYERS ?? 12));
 const WIDTH = 6000;
@@ -17,8 +17,6 @@ const PICTURES = 3;
 const MB = 1024 * 1024;
 const folder = path.resolve(process.argv[2] ?? "build/bench/psd");
 const DIST_ASSETS = path.resolve("apps/web/dist/assets");
-/** tsx names the functions it compiles through a helper that pages evaluated in do not have. */
-const KEEP_NAMES = "globalThis.__name = (fn) => fn;";
 
 /**
  * Smooth shading with grain, in runs of four equal pixels: as detailed as a photograph for the measuring, and
@@ -173,12 +171,12 @@ const workerName = existsSync(DIST_ASSETS)
   : null;
 if (!workerName) throw new Error("no built PSD worker in apps/web/dist/assets; run make web");
 
-const shell = await startShell({ env: { QUILMORA_API_BASE: "http://127.0.0.1:9" } });
+const shell = await startShell({ env: { QUILMORA_API_BASE: NO_SERVICE } });
 const browser = await launchChromium();
 try {
   const page = await browser.newPage();
   await page.goto(shell.address);
-  await page.evaluate(KEEP_NAMES);
+  await page.evaluate(TSX_NAME_HELPER);
   const workerUrl = `/assets/${workerName}`;
   const served = await page.evaluate(async (url) => (await fetch(url)).status, workerUrl);
   if (served !== 200) throw new Error(`the shell does not serve ${workerUrl}; rebuild the shell after make web`);

@@ -9,7 +9,8 @@ import type { AddressInfo } from "node:net";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { build } from "esbuild";
-import type { Element, Spread } from "@quilmora/domain";
+import type { Spread } from "@quilmora/domain";
+import { pane as fixturePane, photoEl } from "../../packages/domain/src/testing/album-fixture";
 import { launchChromium } from "../../packages/renderer/browser-tests/support";
 import { bleedBox, canvasSize, elementBox, paneBox } from "../../packages/renderer/src/render-spread";
 import type { SpreadRenderOptions } from "../../packages/renderer/src/types";
@@ -77,34 +78,19 @@ for (const [i, file] of photos.entries()) {
   rmSync(ppm);
 }
 
-const frame = (i: number): Element => ({
-  id: `e${i}`,
-  type: "photo",
-  photoId: `p${i}`,
-  slot: i,
-  x: (i % COLUMNS) * (100 / COLUMNS),
-  y: Math.floor(i / COLUMNS) * (100 / ROWS),
-  w: 100 / COLUMNS,
-  h: 100 / ROWS,
-  rotation: 0,
-  opacity: 1,
-  locked: false,
-  crop: { x: 50, y: 50, zoom: 1 },
-  shape: "rect",
-  blur: 0,
-  grayscale: false,
-  brightness: 1,
-  border: 0,
-  polaroid: false,
-  shadow: false,
-});
-const pane = {
-  id: "pane",
-  side: "full" as const,
-  layoutId: null,
-  background: { type: "color" as const, color: "#FFFFFF" },
-  elements: photos.map((_, i) => frame(i)),
-};
+const frame = (i: number) =>
+  photoEl(`e${i}`, `p${i}`, i, {
+    x: (i % COLUMNS) * (100 / COLUMNS),
+    y: Math.floor(i / COLUMNS) * (100 / ROWS),
+    w: 100 / COLUMNS,
+    h: 100 / ROWS,
+    crop: { x: 50, y: 50, zoom: 1 },
+  });
+const pane = fixturePane(
+  "pane",
+  "full",
+  photos.map((_, i) => frame(i)),
+);
 const spread: Spread = { id: "bench", panes: [pane] };
 const sheet = canvasSize(OPTIONS);
 const megapixels = (sheet.width * sheet.height) / 1e6;

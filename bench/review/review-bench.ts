@@ -5,10 +5,12 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "esbuild";
-import type { Album, Element, PhotoRef, Spread } from "../../packages/domain/src";
+import type { Album } from "../../packages/domain/src";
+import { album as fixtureAlbum, pane, photo, photoEl, spread } from "../../packages/domain/src/testing/album-fixture";
 import { launchChromium } from "../../tests/e2e/support/browser";
-import { startShell } from "../../tests/e2e/support/shell";
+import { grainedPhoto } from "../../tests/e2e/support/generated-jpeg";
+import { addOriginScript, pageScript } from "../../tests/e2e/support/page-script";
+import { NO_SERVICE, startShell } from "../../tests/e2e/support/shell";
 import type * as BenchPage from "./bench-page";
 
 const SPREADS = Math.max(1, Number(process.env.BENCH_REVIEW_SPREADS ?? 30));
@@ -39,83 +41,35 @@ for (const tool of ["convert", "base64", "cjpeg"]) {
 const photoIds = Array.from({ length: SPREADS * FRAMES.length }, (_, i) => `p_${i.toString(16).padStart(24, "0")}`);
 const photoFile = (id: string) => path.join(work, "photos", `${id}.jpg`);
 
-/** Gradients with seeded grain at the store's preview size, each photo its own. */
-function makePhotos(): void {
+/** Photos at the store's preview size, each its own. */
+async function makePhotos(): Promise<void> {
   mkdirSync(path.join(work, "photos"), { recursive: true });
-  const { width, height } = PREVIEW;
-  photoIds.forEach((id, seed) => {
-    if (existsSync(photoFile(id))) return;
-    const pixels = Buffer.alloc(width * height * 3);
-    let state = seed + 1;
-    for (let y = 0; y < height; y++) {
-      for (let x = 0; x < width; x++) {
-        state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-        const grain = (state >>> 28) - 8;
-        const at = (y * width + x) * 3;
-        pixels[at] = Math.max(0, Math.min(255, ((x * 255) / width + grain) | 0));
-        pixels[at + 1] = Math.max(0, Math.min(255, ((y * 255) / height + grain) | 0));
-        pixels[at + 2] = Math.max(0, Math.min(255, ((seed * 40 + ((x + y) >> 4)) & 255) + grain));
-      }
-    }
-    const ppm = `${photoFile(id)}.ppm`;
-    writeFileSync(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), pixels]));
-    execFileSync("cjpeg", ["-quality", "90", "-outfile", photoFile(id), ppm]);
-    rmSync(ppm);
-  });
-}
-
-function photoFrame(id: string, photoId: string, box: (typeof FRAMES)[number]): Element {
-  return {
-    ...box,
-    rotation: 0,
-    opacity: 1,
-    locked: false,
-    id,
-    type: "photo",
-    photoId,
-    slot: 0,
-    crop: { x: 50, y: 50, zoom: 1 },
-    shape: "rect",
-    blur: 0,
-    grayscale: false,
-    brightness: 1,
-    border: 0,
-    polaroid: false,
-    shadow: false,
-  } as Element;
+  for (const [seed, id] of photoIds.entries())
+    if (!existsSync(photoFile(id))) await grainedPhoto(photoFile(id), PREVIEW.width, PREVIEW.height, seed + 1, seed);
 }
 
 function album(count: number): Album {
-  const photos: PhotoRef[] = photoIds.map((id, i) => ({
-    id,
-    width: 6000,
-    height: 4000,
-    takenAt: 1_700_000_000_000 + i * 1000,
-    name: `IMG_${String(i + 1).padStart(4, "0")}.jpg`,
-  }));
-  const spreads: Spread[] = Array.from({ length: count }, (_, k) => ({
-    id: `s${k}`,
-    panes: [
-      {
-        id: `p${k}`,
-        side: "full",
-        layoutId: null,
-        background: { type: "color", color: "#FFFFFF" },
-        elements: FRAMES.map((box, j) => photoFrame(`e${k}-${j}`, photoIds[k * FRAMES.length + j]!, box)),
-      },
-    ],
-  }));
-  return {
-    schemaVersion: 1,
+  return fixtureAlbum({
     id: "bench-review-album",
     ownerId: "bench",
     name: "Album duyệt thử",
     spec: { pageWidthMm: PAGE_MM, pageHeightMm: PAGE_MM, binding: "flat", bleedMm: 3, safeMm: 5 },
-    photos,
-    spreads,
-    createdAt: 1_700_000_000_000,
-    updatedAt: 1_700_000_000_000,
-  } as Album;
+    photos: photoIds.map((id, i) =>
+      photo(id, { takenAt: 1_700_000_000_000 + i * 1000, name: `IMG_${String(i + 1).padStart(4, "0")}.jpg` }),
+    ),
+    spreads: Array.from({ length: count }, (_, k) =>
+      spread(
+        `s${k}`,
+        pane(
+          `p${k}`,
+          "full",
+          FRAMES.map((box, j) =>
+            photoEl(`e${k}-${j}`, photoIds[k * FRAMES.length + j]!, 0, { ...box, crop: { x: 50, y: 50, zoom: 1 } }),
+          ),
+        ),
+      ),
+    ),
+  });
 }
 
 /** The peer: one convert a spread (photos cover-resized into their frames on white), then base64 into one HTML. */
@@ -158,39 +112,28 @@ function peerSeconds(): number {
   return seconds;
 }
 
-makePhotos();
-const shell = await startShell({ env: { QUILMORA_API_BASE: "http://127.0.0.1:9" } });
-const bundle = async (entry: string, globalName?: string) =>
-  (
-    await build({
-      entryPoints: [entry],
-      bundle: true,
-      format: "iife",
-      ...(globalName ? { globalName } : {}),
-      target: "es2022",
-      write: false,
-      logLevel: "silent",
-      // Workers are found beside the page script, where the routes below serve them.
-      define: { "import.meta.url": JSON.stringify(`${shell.origin}/__bench/page.js`) },
-    })
-  ).outputFiles[0]!.text;
+await makePhotos();
+const shell = await startShell({ env: { QUILMORA_API_BASE: NO_SERVICE } });
+const bundle = (entry: string, globalName?: string) =>
+  pageScript(entry, {
+    globalName,
+    target: "es2022",
+    // Workers are found beside the page script, where the routes below serve them.
+    define: { "import.meta.url": JSON.stringify(`${shell.origin}/__bench/page.js`) },
+  });
 const browser = await launchChromium();
 try {
-  const pageScript = await bundle(path.join(here, "bench-page.ts"), "B");
+  const script = await bundle(path.join(here, "bench-page.ts"), "B");
   const jpegWorker = await bundle(path.join(here, "../../apps/web/src/infrastructure/export/jpeg-blob-worker.ts"));
   const page = await browser.newPage();
   await page.goto(shell.address);
-  // Served on the shell's own origin: its policy allows no inline script.
-  await page.route(`${shell.origin}/__bench/page.js`, (route) =>
-    route.fulfill({ body: pageScript, contentType: "text/javascript" }),
-  );
   await page.route(`${shell.origin}/__bench/jpeg-blob-worker.ts`, (route) =>
     route.fulfill({ body: jpegWorker, contentType: "text/javascript" }),
   );
   await page.route(`${shell.origin}/__bench/photos/*`, (route) =>
     route.fulfill({ path: photoFile(path.basename(new URL(route.request().url()).pathname, ".jpg")) }),
   );
-  await page.addScriptTag({ url: "/__bench/page.js" });
+  await addOriginScript(page, shell.origin, "/__bench/page.js", script);
   await page.evaluate(`B.load(${JSON.stringify(photoIds)})`);
 
   const make = async (value: Album, marked: boolean) => {

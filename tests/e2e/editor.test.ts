@@ -9,7 +9,8 @@ import { fillNewAlbum } from "./support/new-album";
 import { ARTEFACTS } from "./support/service";
 import type { RunningShell } from "./support/shell";
 import { signIn } from "./support/sign-in";
-import { storedAlbum } from "./support/stored-album";
+import { stageTextBox, typeStageText } from "./support/stage-text";
+import { layOutFirstSpread, storedAlbum } from "./support/stored-album";
 
 /** A small generated JPEG, a different shade for each photo. */
 const shadedJpeg = (file: string, shade: number) => writeJpeg(file, 96, 64, (i) => [shade, (i * 3) % 256, 255 - shade]);
@@ -27,57 +28,6 @@ interface StoredElement {
 interface StoredAlbum {
   photos: { id: string }[];
   spreads: { id: string; panes: { id: string; side: string; elements: StoredElement[] }[] }[];
-}
-
-/**
- * Lays the imported photos out on the first spread, three by two on each page, leaving a free band at the
- * bottom; the photo tray and drops that would do this in the editor are not part of this build.
- */
-function layOutFirstSpread(page: Page, id: string): Promise<void> {
-  return page.evaluate(
-    (albumId) =>
-      new Promise<void>((resolve, reject) => {
-        const open = indexedDB.open("quilmora");
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const store = open.result.transaction("albums", "readwrite").objectStore("albums");
-          const request = store.get(albumId);
-          request.onsuccess = () => {
-            const album = request.result;
-            const [spread] = album.spreads;
-            spread.panes.forEach((pane: { elements: unknown[] }, side: number) => {
-              pane.elements = [0, 1, 2, 3, 4, 5].map((n) => ({
-                id: `p${side * 6 + n}`,
-                type: "photo",
-                x: 4 + (n % 3) * 32,
-                y: 4 + Math.floor(n / 3) * 36,
-                w: 28,
-                h: 32,
-                rotation: 0,
-                opacity: 1,
-                locked: false,
-                photoId: album.photos[side * 6 + n].id,
-                slot: n,
-                crop: { x: 50, y: 40, zoom: 1 },
-                shape: "rect",
-                blur: 0,
-                grayscale: false,
-                brightness: 1,
-                border: 0,
-                polaroid: false,
-                shadow: false,
-              }));
-            });
-            store.put(album).onsuccess = () => {
-              open.result.close();
-              resolve();
-            };
-          };
-          request.onerror = () => reject(request.error);
-        };
-      }),
-    id,
-  );
 }
 
 const elementsOf = (album: StoredAlbum) => album.spreads[0]!.panes.flatMap((pane) => pane.elements);
@@ -206,7 +156,7 @@ describe("album editor", () => {
     const typeHere = async (across: number, down: number) => {
       await page.mouse.click(trim.x + trim.width * across, trim.y + trim.height * down, { button: "right" });
       await page.getByRole("menuitem", { name: /Gõ chữ tại đây/ }).click();
-      await page.locator(".editor-stage").getByRole("textbox", { name: "Nội dung chữ" }).waitFor();
+      await stageTextBox(page).waitFor();
     };
     const texts = async () => elementsOf(await stored()).filter((candidate) => candidate.type === "text");
 
@@ -219,7 +169,7 @@ describe("album editor", () => {
     // Below the new text, which reaches across the rest of the page.
     await typeHere(0.3, 0.97);
     await page.keyboard.press("Escape");
-    await page.locator(".editor-stage").getByRole("textbox", { name: "Nội dung chữ" }).waitFor({ state: "detached" });
+    await stageTextBox(page).waitFor({ state: "detached" });
     await saved();
     expect(await texts()).toHaveLength(1);
   });
@@ -246,16 +196,9 @@ describe("album editor", () => {
     const spreadBefore = (await stored()).spreads[0];
     const trim = await trimBox();
     const textTool = page.getByRole("button", { name: "Công cụ chữ" });
-    const textBox = page.locator(".editor-stage").getByRole("textbox", { name: "Nội dung chữ" });
+    const textBox = stageTextBox(page);
 
-    await page.keyboard.press("t");
-    await page.mouse.click(trim.x + trim.width * 0.6, trim.y + trim.height * 0.86);
-    await textBox.waitFor();
-    await page.keyboard.type("Mãi bên nhau");
-    await page.keyboard.press("Escape");
-    await textBox.waitFor({ state: "detached" });
-    // The tool stays on for the next text until Esc.
-    await page.keyboard.press("Escape");
+    await typeStageText(page, { x: trim.x + trim.width * 0.6, y: trim.y + trim.height * 0.86 }, "Mãi bên nhau");
     await expect.poll(() => textTool.getAttribute("aria-pressed")).toBe("false");
     await expect
       .poll(async () => elementsOf(await stored()).filter((candidate) => candidate.text === "Mãi bên nhau").length)
@@ -325,14 +268,7 @@ describe("album editor", () => {
 
   it("switches the layout with L keeping a typed text, and restores the spread exactly with Ctrl+Z", async () => {
     const trim = await trimBox();
-    const textBox = page.locator(".editor-stage").getByRole("textbox", { name: "Nội dung chữ" });
-    await page.keyboard.press("t");
-    await page.mouse.click(trim.x + trim.width * 0.6, trim.y + trim.height * 0.86);
-    await textBox.waitFor();
-    await page.keyboard.type("Mãi bên nhau");
-    await page.keyboard.press("Escape");
-    await textBox.waitFor({ state: "detached" });
-    await page.keyboard.press("Escape");
+    await typeStageText(page, { x: trim.x + trim.width * 0.6, y: trim.y + trim.height * 0.86 }, "Mãi bên nhau");
     await saved();
     const textOn = (spread: StoredAlbum["spreads"][number]) =>
       spread.panes.flatMap((pane) => pane.elements).find((element) => element.text === "Mãi bên nhau");

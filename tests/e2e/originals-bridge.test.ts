@@ -5,8 +5,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
-import { build } from "esbuild";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { pageScript } from "./support/page-script";
 import { startService, type RunningService } from "./support/service";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 
@@ -86,17 +86,12 @@ describe.skipIf(!process.env.DISPLAY)("the page's bridge to the shell's original
     ledgerFile = path.join(home, "local/com.quilmora.desktop/photos.json");
     await shell.page.locator("h1", { hasText: "Đăng nhập Quilmora" }).waitFor({ timeout: 20_000 });
 
-    const bundle = await build({
-      stdin: { contents: BRIDGE_ENTRY, resolveDir: DESKTOP, loader: "ts" },
-      bundle: true,
-      write: false,
-      format: "iife",
-      platform: "browser",
-      target: "chrome120",
-      logLevel: "silent",
-    });
+    const script = await pageScript(
+      { contents: BRIDGE_ENTRY, resolveDir: DESKTOP },
+      { platform: "browser", target: "chrome120" },
+    );
     // Evaluated through the debugging connection: the page's content policy refuses inline scripts.
-    await shell.page.evaluate(bundle.outputFiles[0]!.text);
+    await shell.page.evaluate(script);
     await shell.page.evaluate(() => {
       const input = document.createElement("input");
       input.type = "file";

@@ -5,11 +5,11 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "esbuild";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "./support/browser";
-import { startShell, type RunningShell } from "./support/shell";
+import { addOriginScript, pageScript } from "./support/page-script";
+import { NO_SERVICE, startShell, type RunningShell } from "./support/shell";
 
 interface Prepared {
   ok: boolean;
@@ -97,17 +97,6 @@ function multiplyingSvg(): string {
   return `<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><defs>${levels.join("")}</defs><use href="#l10"/></svg>`;
 }
 
-async function pageBundle(): Promise<string> {
-  const bundled = await build({
-    entryPoints: [fileURLToPath(new URL("./support/personal-images-page.ts", import.meta.url))],
-    bundle: true,
-    format: "iife",
-    write: false,
-    logLevel: "silent",
-  });
-  return bundled.outputFiles[0]?.text ?? "";
-}
-
 describe("My images prepared in the shell's page", () => {
   let shell: RunningShell;
   let browser: Browser;
@@ -128,7 +117,7 @@ describe("My images prepared in the shell's page", () => {
     writeFileSync(path.join(folder, "hostile.svg"), HOSTILE_SVG);
     writeFileSync(path.join(folder, "multiplying.svg"), multiplyingSvg());
 
-    shell = await startShell({ env: { QUILMORA_API_BASE: "http://127.0.0.1:9" } });
+    shell = await startShell({ env: { QUILMORA_API_BASE: NO_SERVICE } });
     browser = await launchChromium();
     const context = await browser.newContext();
     const origin = shell.origin;
@@ -144,13 +133,10 @@ describe("My images prepared in the shell's page", () => {
       const name = decodeURIComponent(new URL(route.request().url()).pathname.slice("/__fixture/".length));
       return route.fulfill({ body: readFileSync(path.join(folder, name)), contentType: "application/octet-stream" });
     });
-    const script = await pageBundle();
-    await page.route(`${origin}/__personal/page.js`, (route) =>
-      route.fulfill({ body: script, contentType: "text/javascript" }),
-    );
+    const script = await pageScript(fileURLToPath(new URL("./support/personal-images-page.ts", import.meta.url)));
     // The shell's own page, under its own security policy: the adapter is loaded as a script of the origin.
     await page.goto(shell.address);
-    await page.addScriptTag({ url: "/__personal/page.js" });
+    await addOriginScript(page, origin, "/__personal/page.js", script);
   }, 120_000);
 
   afterAll(async () => {

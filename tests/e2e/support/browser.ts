@@ -13,12 +13,25 @@ export const CHROMIUM_ARGS = [
   "--disable-sync",
 ];
 
-// Debian's Chromium. Its new contexts are off the record: their storage stays in memory.
-export async function launchChromium(): Promise<Browser> {
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: CHROMIUM_ARGS });
+/**
+ * Debian's Chromium. Its new contexts are off the record: their storage stays in memory. `args` are switches added
+ * to CHROMIUM_ARGS (a benchmark's, say, that gives every page a renderer of its own).
+ */
+export async function launchChromium(options: { args?: readonly string[] } = {}): Promise<Browser> {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args: [...CHROMIUM_ARGS, ...(options.args ?? [])],
+  });
 }
 
 /** The same Chromium with a profile of its own in `dir`, kept on the disk as a user's is. */
 export async function launchChromiumProfile(dir: string): Promise<BrowserContext> {
   return chromium.launchPersistentContext(dir, { executablePath: chromiumPath(), headless: true, args: CHROMIUM_ARGS });
 }
+
+/**
+ * tsx compiles a named function with a call to its `__name` helper, which a page does not have: a script run by
+ * tsx (a benchmark) adds this to every page it hands such functions to `evaluate`.
+ */
+export const TSX_NAME_HELPER = "globalThis.__name = (fn) => fn;";

@@ -1,5 +1,5 @@
 import type { Browser, Page } from "playwright-core";
-import { launchChromium } from "./browser";
+import { launchChromium, TSX_NAME_HELPER } from "./browser";
 import { startService, type RunningService } from "./service";
 import { startShell, type RunningShell } from "./shell";
 
@@ -16,9 +16,18 @@ export interface DesktopSessionOptions {
   readonly viewport?: { width: number; height: number };
   /** Marks the editor's first-run guide as seen: it would hold every key and click; its own test covers it. */
   readonly editorGuideSeen?: boolean;
+  /** The shell to start, when not the test build (a benchmark's optimised one). */
+  readonly program?: string;
+  /** Switches added to Chromium's. */
+  readonly chromiumArgs?: readonly string[];
+  /** Every page of the session's context gets tsx's name helper: the caller runs under tsx. */
+  readonly tsxNames?: boolean;
 }
 
-/** Starts everything and opens the shell's session address; what started is stopped again if a later step fails. */
+/**
+ * Starts everything and opens the shell's session address; what started is stopped again if a later step fails.
+ * Every page of the session's context gets the start script's values, so a second page is the shell's too.
+ */
 export async function openDesktopSession(options: DesktopSessionOptions = {}): Promise<DesktopSession> {
   let service: RunningService | undefined;
   let shell: RunningShell | undefined;
@@ -30,15 +39,16 @@ export async function openDesktopSession(options: DesktopSessionOptions = {}): P
   };
   try {
     service = await startService();
-    shell = await startShell({ env: { QUILMORA_API_BASE: service.base } });
-    browser = await launchChromium();
+    shell = await startShell({ env: { QUILMORA_API_BASE: service.base }, program: options.program });
+    browser = await launchChromium({ args: options.chromiumArgs });
     const context = await browser.newContext({ viewport: options.viewport ?? { width: 1280, height: 860 } });
-    const page = await context.newPage();
+    if (options.tsxNames) await context.addInitScript({ content: TSX_NAME_HELPER });
     // What the shell's start script sets before any page script runs.
-    await page.addInitScript((guideSeen) => {
+    await context.addInitScript((guideSeen) => {
       Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x86_64" } });
       if (guideSeen) localStorage.setItem("qmr.tour.editor.v1", "1");
     }, options.editorGuideSeen ?? false);
+    const page = await context.newPage();
     await page.goto(shell.address);
     return { service, shell, browser, page, close };
   } catch (error) {

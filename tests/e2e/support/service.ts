@@ -11,18 +11,26 @@ const MAIL_WAIT_MS = 30_000;
 const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 
 export interface RunningService {
+  readonly pid: number;
   /** "http://127.0.0.1:PORT" */
   readonly base: string;
-  /** The scratch data folder the service runs on, for the service's own command-line tools. */
+  /** The print files' object store, on a loopback port of its own. */
+  readonly store: string;
+  /** The data folder the service runs on, for the service's own command-line tools. */
   readonly data: string;
+  /** Signs `email` in through the development route, without a mailed code; gives the session cookie. */
+  devLogin(email: string): Promise<string>;
   /** The newest sign-in code mailed to the address, from the development mailbox. */
   latestCode(email: string): Promise<string>;
   stop(): Promise<void>;
 }
 
-/** The stand-in web service in development mode over a scratch data folder, on a free port; `args` are added. */
-export async function startService(options: { args?: string[] } = {}): Promise<RunningService> {
-  const data = await mkdtemp(path.join(tmpdir(), "qmr-e2e-service-"));
+/**
+ * The stand-in web service in development mode on a free port, over a scratch data folder or `data` (which stop
+ * keeps); `args` are added.
+ */
+export async function startService(options: { args?: string[]; data?: string } = {}): Promise<RunningService> {
+  const data = options.data ?? (await mkdtemp(path.join(tmpdir(), "qmr-e2e-service-")));
   const child: ChildProcess = spawn(
     process.execPath,
     ["--import", "tsx", "apps/service/src/main.ts", "--dev", "--data", data, "--port", "0", ...(options.args ?? [])],
@@ -31,9 +39,12 @@ export async function startService(options: { args?: string[] } = {}): Promise<R
   let stderr = "";
   child.stderr?.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
 
+  let store = "";
   const base = await new Promise<string>((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`the service printed no address; stderr:\n${stderr}`)), 30_000);
     createInterface({ input: child.stdout! }).on("line", (line) => {
+      // The object store's line comes before the "listening" one.
+      store = /^quilmora-service object store on (http:\S+)$/.exec(line)?.[1] ?? store;
       const match = /^quilmora-service listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(line);
       if (match?.[1]) {
         clearTimeout(timer);
@@ -47,8 +58,20 @@ export async function startService(options: { args?: string[] } = {}): Promise<R
   });
 
   return {
+    pid: child.pid ?? 0,
     base,
+    store,
     data,
+    async devLogin(email) {
+      const reply = await fetch(`${base}/api/dev/login`, {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({ email }),
+      });
+      const cookie = reply.headers.getSetCookie()[0]?.split(";")[0];
+      if (!reply.ok || !cookie) throw new Error(`no development sign-in for ${email}: ${reply.status}`);
+      return cookie;
+    },
     async latestCode(email) {
       // The page's request for a code may still be on its way when the test asks: wait for the mail.
       const deadline = Date.now() + MAIL_WAIT_MS;
@@ -70,7 +93,7 @@ export async function startService(options: { args?: string[] } = {}): Promise<R
       });
       child.kill("SIGTERM");
       await exited;
-      await rm(data, { recursive: true, force: true });
+      if (!options.data) await rm(data, { recursive: true, force: true });
     },
   };
 }

@@ -21,12 +21,21 @@ function shellBinary(): string {
   return binary;
 }
 
-/** Starts the shell headless; a given `home` is reused (and kept on stop), so a restart finds its data. */
+/**
+ * An API base nothing answers on (the discard port), for a shell started without the service: the page's service
+ * calls fail at once and reach no other run's service.
+ */
+export const NO_SERVICE = "http://127.0.0.1:9";
+
+/**
+ * Starts the shell headless (the test build, or `program`, a benchmark's optimised one); a given `home` is reused
+ * (and kept on stop), so a restart finds its data.
+ */
 export async function startShell(
-  options: { env?: Record<string, string>; args?: string[]; home?: string } = {},
+  options: { env?: Record<string, string>; args?: string[]; home?: string; program?: string } = {},
 ): Promise<RunningShell> {
   const home = options.home ?? (await mkdtemp(path.join(tmpdir(), "qmr-e2e-")));
-  const child: ChildProcess = spawn(shellBinary(), ["--portable", ...(options.args ?? [])], {
+  const child: ChildProcess = spawn(options.program ?? shellBinary(), ["--portable", ...(options.args ?? [])], {
     env: {
       PATH: process.env.PATH ?? "/usr/bin:/bin",
       HOME: home,

@@ -1,4 +1,6 @@
+import type { Album } from "@quilmora/domain";
 import type { Page } from "playwright-core";
+import { photoEl } from "../../../packages/domain/src/testing/album-fixture";
 
 /** The album as the page's IndexedDB holds it, read inside the page; null when there is none. */
 export function storedAlbum<T>(page: Page, id: string): Promise<T | null> {
@@ -72,4 +74,26 @@ export function storedPhotoAnalyses<T>(page: Page, ids: readonly string[]): Prom
       }),
     ids,
   );
+}
+
+/**
+ * Lays the stored album's first twelve photos out on its first spread, three by two on each page, leaving a free
+ * band at the bottom: frames "p0" to "p11", as drops from the tray would place them.
+ */
+export async function layOutFirstSpread(page: Page, id: string): Promise<void> {
+  const album = await storedAlbum<Album>(page, id);
+  const [first, ...rest] = album?.spreads ?? [];
+  if (!album || !first) throw new Error(`no stored album ${id} with a spread`);
+  const frames = (side: number) =>
+    [0, 1, 2, 3, 4, 5].map((n) =>
+      photoEl(`p${side * 6 + n}`, album.photos[side * 6 + n]!.id, n, {
+        x: 4 + (n % 3) * 32,
+        y: 4 + Math.floor(n / 3) * 36,
+        w: 28,
+        h: 32,
+        crop: { x: 50, y: 40, zoom: 1 },
+      }),
+    );
+  const laidOut = { ...first, panes: first.panes.map((pane, side) => ({ ...pane, elements: frames(side) })) };
+  await putStoredAlbum(page, { ...album, spreads: [laidOut, ...rest] });
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { AppError } from "../errors/app-error";
 import { PendingWork } from "../pending-work/pending-work";
-import { smallAlbum } from "../testing/album-fixtures";
+import { smallAlbum } from "../../../domain/src/testing/album-fixture";
 import { MemoryAlbumPlaces } from "../testing/memory-album-places";
 import { MemoryAlbumRepository } from "../testing/memory-album-repository";
 import { MemoryBackupFiles } from "../testing/memory-backup-files";

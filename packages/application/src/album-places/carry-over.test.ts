@@ -2,7 +2,7 @@ import type { Album } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
 import type { PhotoBackupStore } from "../backup/backup-ports";
 import type { RestoredPhoto } from "../ports/photo-store";
-import { smallAlbum } from "../testing/album-fixtures";
+import { smallAlbum } from "../../../domain/src/testing/album-fixture";
 import { MemoryAlbumPlaces } from "../testing/memory-album-places";
 import { MemoryAlbumRepository } from "../testing/memory-album-repository";
 import { MemoryBackupFiles } from "../testing/memory-backup-files";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { photo, smallAlbum } from "../testing/album-fixtures";
+import { photo, smallAlbum } from "../../../domain/src/testing/album-fixture";
 import { addPhotos } from "./add-photos";
 
 describe("addPhotos", () => {

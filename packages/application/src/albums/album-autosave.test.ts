@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { PendingWork } from "../pending-work/pending-work";
 import { MemoryAlbumRepository } from "../testing/memory-album-repository";
-import { smallAlbum } from "../testing/album-fixtures";
+import { smallAlbum } from "../../../domain/src/testing/album-fixture";
 import { AlbumAutosave } from "./album-autosave";
 
 beforeEach(() => {

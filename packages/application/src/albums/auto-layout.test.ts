@@ -1,7 +1,7 @@
 import { layoutForAspect, MAX_SPREADS } from "@quilmora/domain";
 import type { Album, GridNode, LayoutKind, LayoutTemplate } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
-import { photo, smallAlbum } from "../testing/album-fixtures";
+import { photo, smallAlbum } from "../../../domain/src/testing/album-fixture";
 import { autoLayoutAlbum, describeAutoLayout } from "./auto-layout";
 
 /** A grid template as the library stores it: laid out once for a reference shape. */

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { AppError } from "../errors/app-error";
-import { fullAlbum, pane, photo, smallAlbum, textElement } from "../testing/album-fixtures";
+import { fullAlbum, pane, photo, smallAlbum, textEl } from "../../../domain/src/testing/album-fixture";
 import { MemoryAlbumRepository } from "../testing/memory-album-repository";
 import { loadAlbum } from "./load-album";
 
@@ -83,7 +83,7 @@ describe("loadAlbum", () => {
   });
 
   it("moves spread texts off retired fonts and leaves the cover alone", async () => {
-    const bodoni = textElement("t1", { font: "Bodoni Moda" } as never);
+    const bodoni = textEl("t1", { font: "Bodoni Moda" } as never);
     const full = fullAlbum();
     const withFonts = {
       ...full,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { AppError } from "../errors/app-error";
-import { smallAlbum, textElement, pane } from "../testing/album-fixtures";
+import { smallAlbum, textEl, pane } from "../../../domain/src/testing/album-fixture";
 import { MemoryAlbumRepository } from "../testing/memory-album-repository";
 import { loadAlbum } from "./load-album";
 import { saveAlbum } from "./save-album";
@@ -22,7 +22,7 @@ describe("saveAlbum", () => {
     const good = await saveAlbum(repo, smallAlbum(), clock);
     const tooLong = {
       ...good,
-      spreads: [{ id: "s1", panes: [pane("f", "full", [textElement("t", { text: "x".repeat(2001) } as never)])] }],
+      spreads: [{ id: "s1", panes: [pane("f", "full", [textEl("t", { text: "x".repeat(2001) } as never)])] }],
     };
 
     const error = await saveAlbum(repo, tooLong, clock).catch((thrown: unknown) => thrown);

@@ -3,7 +3,7 @@ import { describe, expect, it } from "vitest";
 import type { BackupFiles } from "../backup/backup-ports";
 import type { AlbumSummary } from "../ports/album-repository";
 import type { AutoBackupTarget } from "../ports/folder-targets";
-import { smallAlbum } from "../testing/album-fixtures";
+import { smallAlbum } from "../../../domain/src/testing/album-fixture";
 import { autoBackupAlbum, parseAutoBackupPrefs, runAutoBackups, type AutoBackupDeps } from "./auto-backup";
 
 const HOUR = 3_600_000;

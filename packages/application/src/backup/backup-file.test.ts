@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { smallAlbum } from "../testing/album-fixtures";
+import { smallAlbum } from "../../../domain/src/testing/album-fixture";
 import { MemoryAlbumRepository } from "../testing/memory-album-repository";
 import { albumAsTemplate, backupFileName, duplicateAlbum } from "./backup-file";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { COVER_SPEC_TEXTS_VI, coverSpecText, type Album, type AlbumCover, type Element } from "@quilmora/domain";
-import { pane, photoElement, smallAlbum, textElement } from "../testing/album-fixtures";
+import { pane, photoEl, smallAlbum, textEl } from "../../../domain/src/testing/album-fixture";
 import type { ImageEncoding } from "../ports/export";
 import { exportCover, exportCoverParts, type CoverExportDeps, type CoverExportOptions } from "./export-cover";
 import { fakeExport, type FakeExport } from "./export-fakes.testing";
@@ -13,10 +13,10 @@ function at(element: Element, x: number, y: number, w: number, h: number): Eleme
   return { ...element, x: (x / 650) * 100, y: (y / 330) * 100, w: (w / 650) * 100, h: (h / 330) * 100 };
 }
 
-const window1 = at(photoElement("win", "p_1"), 395, 60, 180, 120);
-const title = at(textElement("title", { rotation: 0 }), 385, 220, 200, 30);
-const spineText = at(textElement("spine", { rotation: 90 }), 225, 161, 200, 8);
-const backNote = at(textElement("note", { rotation: 0 }), 60, 250, 100, 10);
+const window1 = at(photoEl("win", "p_1"), 395, 60, 180, 120);
+const title = at(textEl("title", { rotation: 0 }), 385, 220, 200, 30);
+const spineText = at(textEl("spine", { rotation: 90 }), 225, 161, 200, 8);
+const backNote = at(textEl("note", { rotation: 0 }), 60, 250, 100, 10);
 
 function covered(kind: AlbumCover["kind"], elements: readonly Element[]): Album {
   const album = smallAlbum({ name: "Cưới An & Minh" });

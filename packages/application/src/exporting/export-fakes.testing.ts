@@ -1,5 +1,5 @@
 import type { Album, Spread } from "@quilmora/domain";
-import { pane, photoElement, smallAlbum } from "../testing/album-fixtures";
+import { pane, photoEl, smallAlbum } from "../../../domain/src/testing/album-fixture";
 import type { OutputFolder } from "../ports/folder-targets";
 import type { CancelToken, EncodedImage, ExportData, ExportDeps, RasterizeOptions } from "../ports/export";
 import type { ExportProgress } from "./export-options";
@@ -9,7 +9,7 @@ export function albumOf(spreads: number, name = "Đám cưới Hà & Nam!", bind
   const album = smallAlbum({ name });
   const list: Spread[] = Array.from({ length: spreads }, (_, i) => ({
     id: `s${i}`,
-    panes: [pane(`f${i}`, "full", [photoElement(`e${i}`, i % 2 === 0 ? "p_1" : "p_2")])],
+    panes: [pane(`f${i}`, "full", [photoEl(`e${i}`, i % 2 === 0 ? "p_1" : "p_2")])],
   }));
   return { ...album, spec: { ...album.spec, binding }, spreads: list };
 }

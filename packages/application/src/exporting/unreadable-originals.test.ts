@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { smallAlbum } from "../testing/album-fixtures";
+import { smallAlbum } from "../../../domain/src/testing/album-fixture";
 import { unreadableOriginals } from "./unreadable-originals";
 
 describe("unreadableOriginals", () => {

@@ -2,7 +2,7 @@ import { DEFAULT_BRAND_OPTIONS, type Album, type VideoRect } from "@quilmora/dom
 import { describe, expect, it } from "vitest";
 import { albumOf } from "../exporting/export-fakes.testing";
 import type { RasterizeOptions, SpreadRasterizer } from "../ports/export";
-import { pane } from "../testing/album-fixtures";
+import { pane } from "../../../domain/src/testing/album-fixture";
 import type { FlipFrame, FlipVideoStart, FlipVideoWriter } from "./flip-video-writer";
 import { makeFlipVideo, type FlipVideoOptions } from "./make-flip-video";
 

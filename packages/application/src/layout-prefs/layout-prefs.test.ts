@@ -1,6 +1,6 @@
 import { EMPTY_LAYOUT_PREFS } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
-import { photoElement } from "../testing/album-fixtures";
+import { photoEl } from "../../../domain/src/testing/album-fixture";
 import { loadLayoutPrefs, type LayoutPrefsStore } from "./layout-prefs";
 
 const layout = (id: string, extra: object = {}) => ({
@@ -10,7 +10,7 @@ const layout = (id: string, extra: object = {}) => ({
   kind: "page",
   photoCount: 1,
   background: { type: "color", color: "#FFFFFF" },
-  elements: [photoElement(`${id}-0`, null)],
+  elements: [photoEl(`${id}-0`, null)],
   slotOrientation: ["portrait"],
   ...extra,
 });

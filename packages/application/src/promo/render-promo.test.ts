@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Album, Element } from "@quilmora/domain";
-import { pane, photo, photoElement, smallAlbum, textElement } from "../testing/album-fixtures";
+import { pane, photo, photoEl, smallAlbum, textEl } from "../../../domain/src/testing/album-fixture";
 import type { ImageEncoding, RasterizeOptions } from "../ports/export";
 import { MISSING_SPREAD_FOR_MOCKUP, renderMockup, renderSocialCover, type PromoDeps } from "./render-promo";
 
@@ -67,7 +67,7 @@ describe("renderSocialCover", () => {
 
   it("renders the front alone at the width it fills and encodes a 72 dpi sRGB JPEG", async () => {
     const fake = fakes();
-    const image = await renderSocialCover(covered([textElement("title")]), "facebook", fake.deps, watermark);
+    const image = await renderSocialCover(covered([textEl("title")]), "facebook", fake.deps, watermark);
     expect(image?.name).toBe("Dam-cuoi-Ha-Nam_bia-facebook.jpg");
     const [{ album: front, index, options }] = fake.rasters as [Recorded["rasters"][0]];
     expect(index).toBe(0);
@@ -117,7 +117,7 @@ describe("renderMockup", () => {
     const album: Album = {
       ...base,
       photos: [photo("p_1", { analysis: blue })],
-      spreads: [{ id: "s1", panes: [pane("f1", "full", [photoElement("e1", "p_1")])] }],
+      spreads: [{ id: "s1", panes: [pane("f1", "full", [photoEl("e1", "p_1")])] }],
     };
     await renderMockup(album, 0, "flat", fake.deps);
     const backdrop = fake.composed[0]![4] as { center: string; edge: string };

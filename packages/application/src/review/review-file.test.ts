@@ -2,7 +2,7 @@ import { DEFAULT_BRAND_OPTIONS } from "@quilmora/domain";
 import { JSDOM } from "jsdom";
 import { describe, expect, it } from "vitest";
 import type { Raster, RasterizeOptions, SpreadRasterizer } from "../ports/export";
-import { smallAlbum } from "../testing/album-fixtures";
+import { smallAlbum } from "../../../domain/src/testing/album-fixture";
 import { buildReviewHtml, createReviewFile, REVIEW_TEXTS, type ReviewPage } from "./review-file";
 import { parseReviewReply } from "./review-reply";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { fullAlbum, pane, photo, photoElement, smallAlbum, textElement } from "../testing/album-fixtures";
+import { fullAlbum, pane, photo, photoEl, smallAlbum, textEl } from "../../../domain/src/testing/album-fixture";
 import { albumSchema } from "./album-schema";
 import { checkSchema, issuePath } from "./check-schema";
 import { elementSchema } from "./element-schema";
@@ -19,7 +19,7 @@ const firstIssuePath = (value: unknown): string | undefined => {
   return checked.ok ? undefined : issuePath(checked.issues[0]!);
 };
 
-const manyElements = (count: number) => Array.from({ length: count }, (_, i) => photoElement(`e${i}`, null));
+const manyElements = (count: number) => Array.from({ length: count }, (_, i) => photoEl(`e${i}`, null));
 
 describe("albumSchema", () => {
   it("keeps every field of a complete album", () => {
@@ -89,7 +89,7 @@ describe("albumSchema", () => {
 
   it("accepts rgb() and 3-, 6- and 8-digit colours", () => {
     for (const color of ["#abc", "#A0B1C2", "#A0B1C2FF", "rgb(1, 2, 3)", "rgba(10%,20%,30%,0.5)"]) {
-      expect(checkSchema(elementSchema, textElement("t", { color } as never)).ok, color).toBe(true);
+      expect(checkSchema(elementSchema, textEl("t", { color } as never)).ok, color).toBe(true);
     }
   });
 });

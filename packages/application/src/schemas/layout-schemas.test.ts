@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { fullAlbum, photoElement } from "../testing/album-fixtures";
+import { fullAlbum, photoEl } from "../../../domain/src/testing/album-fixture";
 import { checkSchema } from "./check-schema";
 import { layoutPrefsSchema, layoutTemplateSchema, SHARED_LAYOUT_PRIVATE_MESSAGE } from "./layout-schemas";
 import { reviewReplySchema } from "./review-reply-schema";
@@ -21,7 +21,7 @@ const personalImage = fullAlbum().spreads[0]!.panes[0]!.elements.find((e) => e.t
 
 describe("layout schemas", () => {
   it("refuses a shared layout holding a personal image, at `elements`, with the stated message", () => {
-    const checked = checkSchema(layoutTemplateSchema, layout([photoElement("e1", null), personalImage]));
+    const checked = checkSchema(layoutTemplateSchema, layout([photoEl("e1", null), personalImage]));
     expect(checked).toEqual({ ok: false, issues: [{ path: ["elements"], message: SHARED_LAYOUT_PRIVATE_MESSAGE }] });
   });
 

@@ -2,7 +2,7 @@ import type { Album, AlbumVarsheenProof, VarsheenAlbum, VarsheenPhoto } from "@q
 import { describe, expect, it } from "vitest";
 import type { FileBundle, SpreadRasterizer } from "../ports/export";
 import type { ProofFolderTarget } from "../ports/folder-targets";
-import { smallAlbum } from "../testing/album-fixtures";
+import { smallAlbum } from "../../../domain/src/testing/album-fixture";
 import type { VarsheenGateway, VarsheenPhotosResult } from "../varsheen/varsheen-gateway";
 import { checkVarsheenProof } from "./check-varsheen-proof";
 import { saveVarsheenProof, type SaveProofOptions } from "./save-varsheen-proof";

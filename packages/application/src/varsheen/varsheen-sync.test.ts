@@ -1,6 +1,6 @@
 import type { Album, VarsheenPick } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
-import { smallAlbum } from "../testing/album-fixtures";
+import { smallAlbum } from "../../../domain/src/testing/album-fixture";
 import type { VarsheenGateway } from "./varsheen-gateway";
 import { checkVarsheenChanges, shouldCheckVarsheen, VARSHEEN_RECHECK_MS } from "./varsheen-sync";
 

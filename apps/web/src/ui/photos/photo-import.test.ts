@@ -1,7 +1,7 @@
 import { UnsupportedPhotoError, isUnsupportedPhoto } from "@quilmora/application";
 import type { Album, PhotoRef } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
-import { photo, smallAlbum } from "../../../../../packages/application/src/testing/album-fixtures";
+import { photo, smallAlbum } from "../../../../../packages/domain/src/testing/album-fixture";
 import { SAMPLES_TAKEN_AT, runPhotoImport, sampleFiles } from "./photo-import";
 import { addImported } from "./use-photo-import";
 
