@@ -52,7 +52,7 @@ import { setPerformanceMode } from "../infrastructure/workers/machine-profile";
 import { LocalLayoutPrefsStore } from "../infrastructure/settings/layout-prefs-local";
 import { personalAssetPreparer, renderSvg } from "../infrastructure/elements/personal-asset-prepare";
 import { IdbPersonalAssetStore } from "../infrastructure/elements/personal-asset-store";
-import { qrMatrix } from "../infrastructure/elements/qr-matrix";
+import { qrMatrix } from "../infrastructure/qr/qr-matrix";
 import { createBrandServices } from "../infrastructure/brand/brand-services";
 import { reviewImageUrl } from "../infrastructure/brand/review-image";
 import { CanvasPromoComposer } from "../infrastructure/promo/canvas-promo-composer";
@@ -77,7 +77,7 @@ import { LocalCommunityMemory } from "../infrastructure/community/community-memo
 import { HttpCommunityGateway } from "../infrastructure/community/http-community-gateway";
 import { pagePreviewRenderer } from "../infrastructure/community/render-layout-preview";
 import { HttpAdminGateway } from "../infrastructure/admin/http-admin-gateway";
-import { qrDataUrl } from "../infrastructure/admin/qr-data-url";
+import { qrDataUrl } from "../infrastructure/qr/qr-data-url";
 import { createExportServices } from "./export-services";
 import { lazyPsdReader } from "./psd-services";
 import type { Services } from "./services";
