@@ -5,10 +5,9 @@ import type { FaceFinder, PhotoLookResult } from "@quilmora/application";
 import { z } from "zod";
 import { createFaceFinder } from "./face-finder";
 import { lookAt } from "../photos/quick-look";
-import { errorText, workerScope } from "../workers/worker-scope";
+import { errorText, serveJobs } from "../workers/worker-scope";
 
 const jobSchema = z.object({ job: z.number(), blob: z.instanceof(Blob), faces: z.boolean() });
-const scope = workerScope();
 let finder: Promise<FaceFinder<ImageBitmap>> | null = null;
 
 async function analyse(blob: Blob, faces: boolean): Promise<PhotoLookResult> {
@@ -28,17 +27,4 @@ async function analyse(blob: Blob, faces: boolean): Promise<PhotoLookResult> {
   }
 }
 
-scope.onmessage = async (event) => {
-  const parsed = jobSchema.safeParse(event.data);
-  if (!parsed.success) {
-    scope.postMessage({ lost: true });
-    return;
-  }
-  const { job, blob, faces } = parsed.data;
-  try {
-    scope.postMessage({ job, ok: true, value: await analyse(blob, faces) });
-  } catch (error) {
-    scope.postMessage({ job, ok: false, error: errorText(error) });
-  }
-};
-scope.onmessageerror = () => scope.postMessage({ lost: true });
+serveJobs(jobSchema, async ({ blob, faces }) => ({ value: await analyse(blob, faces) }));

@@ -2,7 +2,7 @@
 // length}} in, with the buffer transferred; {job, ok: true, value: {status, text}} out, status 0 when the shell
 // could not be reached. A message it cannot read answers {lost: true}.
 import { z } from "zod";
-import { workerScope } from "../workers/worker-scope";
+import { serveJobs } from "../workers/worker-scope";
 
 const jobSchema = z.object({
   job: z.number(),
@@ -13,22 +13,13 @@ const jobSchema = z.object({
     length: z.number().int().nonnegative(),
   }),
 });
-const scope = workerScope();
 
-scope.onmessage = (event) => {
-  const parsed = jobSchema.safeParse(event.data);
-  if (!parsed.success) {
-    scope.postMessage({ lost: true });
-    return;
-  }
-  const { job, task } = parsed.data;
+serveJobs(jobSchema, async ({ task }) => {
   // A blob body, as on the main thread: a DevTools client watching the network never gets it as text.
   const body = new Blob([new Uint8Array(task.buffer, task.offset, task.length)]);
-  void fetch(task.path, { method: "POST", credentials: "same-origin", body })
-    .then(
-      async (response) => ({ status: response.status, text: await response.text().catch(() => "") }),
-      () => ({ status: 0, text: "" }),
-    )
-    .then((value) => scope.postMessage({ job, ok: true, value }));
-};
-scope.onmessageerror = () => scope.postMessage({ lost: true });
+  const value = await fetch(task.path, { method: "POST", credentials: "same-origin", body }).then(
+    async (response) => ({ status: response.status, text: await response.text().catch(() => "") }),
+    () => ({ status: 0, text: "" }),
+  );
+  return { value };
+});
