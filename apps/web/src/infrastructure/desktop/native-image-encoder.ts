@@ -6,19 +6,13 @@
  */
 import type { EncodedImage, ImageEncoder, ImageEncoding, Raster } from "@quilmora/application";
 import { JPEG_EOI, jpegHeader, setJpegDpi, TiffWriter, tiffRowsPerStrip } from "@quilmora/codecs";
-import {
-  buildIccProfile,
-  rgbExtractorTables,
-  setJpegIccProfile,
-  type BandInputKind,
-  type RgbExtractorTables,
-  type RgbSpaceId,
-} from "@quilmora/color";
+import { buildIccProfile, setJpegIccProfile, type BandInputKind } from "@quilmora/color";
 import type { OutputColorSpace } from "@quilmora/domain";
 import { canvasSpace, isFloat16, readBand } from "@quilmora/renderer";
 import { z } from "zod";
 import { isBandSource, type BandSource } from "../export/band-source";
 import { addTiming, timed } from "../export/export-timing";
+import { extractorTables } from "../export/extractor-tables";
 import { yieldUi } from "../export/yield-ui";
 import { badNativeReply, nativeExportError } from "./desktop-errors";
 import {
@@ -35,19 +29,6 @@ import { nativeExportOn, sharedSlots, type Slot, type SlotPool } from "./slot-po
 const WORST_PIXEL_BYTES = 8;
 const SMALL_SLOT_TEXT = "vùng nhớ chung nhỏ hơn một dải";
 const stripsSchema = z.array(z.number().int().nonnegative());
-
-// Building a set of tables takes a few milliseconds and every sheet needs one: kept for the page's life.
-const tableCache = new Map<string, RgbExtractorTables>();
-
-function tablesFor(from: RgbSpaceId, to: OutputColorSpace, bits: 8 | 16): RgbExtractorTables {
-  const key = `${from}|${to}|${bits}`;
-  let tables = tableCache.get(key);
-  if (!tables) {
-    tables = rgbExtractorTables(from, to, bits);
-    tableCache.set(key, tables);
-  }
-  return tables;
-}
 
 function bytesOf(data: ArrayBufferView): Uint8Array {
   return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
@@ -183,7 +164,7 @@ export class NativeImageEncoder implements ImageEncoder {
       try {
         const ctx = await timed("dựng hình", () => source.render(y, h, rows));
         const input: BandInputKind = isFloat16(ctx) ? "f16" : "u8";
-        if (k === 0) await this.client.color(job, input, bits, tablesFor(canvasSpace(ctx), colorSpace, bits));
+        if (k === 0) await this.client.color(job, input, bits, extractorTables(canvasSpace(ctx), colorSpace, bits));
         const pixels = await timed("đọc điểm ảnh", () => bytesOf(readBand(ctx, 0, width, h).data));
         held = await timed("chờ nén", () => this.slots.acquire());
         if (pixels.length > this.slots.size) throw badNativeReply(SMALL_SLOT_TEXT);

@@ -6,10 +6,8 @@ import { JPEG_EOI, jpegHeader, pngSubFilter, setJpegDpi, TiffWriter, u16ToLe } f
 import {
   buildIccProfile,
   createRgbExtractorFromTables,
-  rgbExtractorTables,
   setJpegIccProfile,
   type RgbExtractor,
-  type RgbExtractorTables,
   type RgbSpaceId,
 } from "@quilmora/color";
 import type { OutputColorSpace } from "@quilmora/domain";
@@ -17,6 +15,7 @@ import { canvasSpace, convertCanvas8, ctx2d, isFloat16, readBand, type AnyCanvas
 import { isBandSource, type BandSource } from "./band-source";
 import { encodePool, type EncodeWorkerPool } from "./encode-pool";
 import type { EncodeTask } from "./encode-tasks";
+import { extractorTables } from "./extractor-tables";
 import { addTiming, timed } from "./export-timing";
 import { canvasToJpeg } from "./jpeg-blob-pool";
 import { yieldUi } from "./yield-ui";
@@ -24,17 +23,8 @@ import { yieldUi } from "./yield-ui";
 /** Pixels per band when a whole canvas is read. */
 export const CANVAS_BAND_PIXELS = 4_000_000;
 
-// A set of tables takes a few milliseconds to build and every sheet needs one: kept for the page's life.
-const tableCache = new Map<string, RgbExtractorTables>();
-
 function extractorFor(from: RgbSpaceId, to: OutputColorSpace, bits: 8 | 16): RgbExtractor {
-  const key = `${from}|${to}|${bits}`;
-  let tables = tableCache.get(key);
-  if (!tables) {
-    tables = rgbExtractorTables(from, to, bits);
-    tableCache.set(key, tables);
-  }
-  return createRgbExtractorFromTables(tables);
+  return createRgbExtractorFromTables(extractorTables(from, to, bits));
 }
 
 const blobPart = (bytes: Uint8Array) => bytes as Uint8Array<ArrayBuffer>;
