@@ -1,16 +1,7 @@
 // The page-flip video benchmark's driver: a lay-flat album of BENCH_VIDEO_SPREADS spreads with a photo cover made
 // into a vertical video in headless Chromium on the shell's page, against ffmpeg's libx264 encoding the same frames.
 import { execFileSync } from "node:child_process";
-import {
-  appendFileSync,
-  existsSync,
-  mkdirSync,
-  readdirSync,
-  readFileSync,
-  rmSync,
-  statSync,
-  writeFileSync,
-} from "node:fs";
+import { appendFileSync, existsSync, mkdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Album } from "../../packages/domain/src";
@@ -19,6 +10,7 @@ import { launchChromium } from "../../tests/e2e/support/browser";
 import { grainedPhoto } from "../../tests/e2e/support/generated-jpeg";
 import { addOriginScript, pageScript } from "../../tests/e2e/support/page-script";
 import { NO_SERVICE, startShell } from "../../tests/e2e/support/shell";
+import { descendants, processName, pssOf } from "../support/process-memory";
 import type * as BenchPage from "./bench-page";
 
 const SPREADS = Math.max(1, Number(process.env.BENCH_VIDEO_SPREADS ?? 30));
@@ -65,41 +57,8 @@ function album(count: number): Album {
   });
 }
 
-/** Proportional memory of a process in bytes; 0 once it is gone. */
-function pss(pid: number): number {
-  try {
-    return Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0) * 1024;
-  } catch {
-    return 0;
-  }
-}
-
-/** Every Chromium process started by this driver, by parent links. */
-function browserPss(): number {
-  const children = new Map<number, number[]>();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  let sum = 0;
-  const queue = [...(children.get(process.pid) ?? [])];
-  while (queue.length > 0) {
-    const pid = queue.pop()!;
-    queue.push(...(children.get(pid) ?? []));
-    try {
-      if (readFileSync(`/proc/${pid}/comm`, "utf8").includes("chrom")) sum += pss(pid);
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  return sum;
-}
+/** Every Chromium process started by this driver. */
+const browserPss = (): number => pssOf(descendants(process.pid).filter((pid) => processName(pid).includes("chrom")));
 
 /** The peer: libx264 on our frames, decoded to raw YUV first so that only the encoder is timed. */
 function peerFps(ours: string): { fps: number; frames: number } {
