@@ -20,6 +20,7 @@ import { grainedPhoto } from "../../tests/e2e/support/generated-jpeg";
 import { pageScript } from "../../tests/e2e/support/page-script";
 import { startService } from "../../tests/e2e/support/service";
 import { startWindowShell } from "../../tests/e2e/support/window-shell";
+import { coveredPhotoArgs } from "../support/convert-sheet";
 import { descendants, pss, pssOf } from "../support/process-memory";
 import { openBarePage } from "./bare-page";
 import { pageExportLines } from "./page-export";
@@ -93,24 +94,7 @@ async function peer(photoFiles: string[], out: string): Promise<number> {
       const y = Math.round(bleedPx + (box.y / 100) * spreadPx.height);
       const w = Math.round((box.w / 100) * spreadPx.width);
       const h = Math.round((box.h / 100) * spreadPx.height);
-      args.push(
-        "(",
-        "-define",
-        `jpeg:size=${w}x${h}`,
-        photoFiles[photoOf(k, j)]!,
-        "-resize",
-        `${w}x${h}^`,
-        "-gravity",
-        "center",
-        "-extent",
-        `${w}x${h}`,
-        ")",
-        "-gravity",
-        "northwest",
-        "-geometry",
-        `+${x}+${y}`,
-        "-composite",
-      );
+      args.push(...coveredPhotoArgs(photoFiles[photoOf(k, j)]!, { x, y, w, h }));
     });
     args.push(
       "-quality",
