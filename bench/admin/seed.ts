@@ -1,14 +1,11 @@
 // Fills a service data folder for the administration benchmark, as described in `run`, and signs an owner in;
 // prints {"cookie", "auditTop", "rareUser"} as JSON.
 import { randomBytes } from "node:crypto";
-import { mkdirSync } from "node:fs";
-import { join } from "node:path";
 import { Secret, TOTP } from "otpauth";
 import { AdminStore } from "../../apps/service/src/admin/admin-store";
 import { bootstrapOwner } from "../../apps/service/src/admin/bootstrap";
-import { DATABASE_FILE } from "../../apps/service/src/app";
 import { loadOrCreateKey } from "../../apps/service/src/data-folder";
-import { openDatabase } from "../../apps/service/src/db";
+import { closeScratchDatabase, openScratchDatabase, seededRandom } from "../support/scratch-database";
 
 const USERS = 100_000;
 const AUDIT_ROWS = 1_000_000;
@@ -17,12 +14,7 @@ const ACTIONS = ["user.lock", "user.unlock", "user.note", "user.logout_all", "co
 const ACTORS = ["admin:chu@quilmora.test", "admin:ban@quilmora.test", "admin:ky@quilmora.test"];
 const DAY_MS = 24 * 60 * 60 * 1000;
 
-const dataDir = process.argv[2];
-if (dataDir === undefined) throw new Error("usage: seed.ts DATA_DIR");
-mkdirSync(dataDir, { recursive: true, mode: 0o700 });
-const db = openDatabase(join(dataDir, DATABASE_FILE));
-// A scratch database: no need to wait for the disk while filling it.
-db.pragma("synchronous = OFF");
+const { dataDir, db } = openScratchDatabase(process.argv[2]);
 const now = Date.now();
 
 const ids: string[] = [];
@@ -38,11 +30,7 @@ db.transaction(() => {
   }
 })();
 
-let seed = 7;
-const random = () => {
-  seed = (seed * 48_271) % 2_147_483_647;
-  return seed / 2_147_483_647;
-};
+const random = seededRandom(7);
 // One user is acted on only in the oldest rows, so searching for it reads far back.
 const rareUser = ids[12_345] ?? "";
 db.transaction(() => {
@@ -70,6 +58,5 @@ if (admins.finishEnrolment(OWNER, code, now) !== "ok") throw new Error("enrolmen
 const token = admins.openSession(OWNER, now);
 admins.markTotp(token, now);
 const top = db.prepare("SELECT MAX(id) AS id FROM audit_log").get() as { id: number };
-db.pragma("wal_checkpoint(TRUNCATE)");
-db.close();
+closeScratchDatabase(db);
 process.stdout.write(`${JSON.stringify({ cookie: `qm_admin=${token}`, auditTop: top.id, rareUser })}\n`);

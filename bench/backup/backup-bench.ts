@@ -2,13 +2,17 @@
 // folder and restored into an empty profile, against zip and unzip on the same disk, with the memory the shell and
 // the browser took on top of what they held before.
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import type { BrowserContext, Page } from "playwright-core";
 import { launchChromiumProfile } from "../../tests/e2e/support/browser";
 import { addOriginScript, pageScript } from "../../tests/e2e/support/page-script";
 import { NO_SERVICE, startShell } from "../../tests/e2e/support/shell";
+import { descendants, processTree, pssOf } from "../support/process-memory";
+import { pickFiles } from "../support/shell-page";
+import { median } from "../support/timing";
+import { requireTools } from "../support/tools";
 import type * as BenchPage from "./bench-page";
 
 const PHOTOS = Math.max(1, Number(process.env.BENCH_BACKUP_PHOTOS ?? 300));
@@ -30,47 +34,10 @@ function seconds(command: string, args: string[], cwd?: string): number {
   return Number(process.hrtime.bigint() - start) / 1e9;
 }
 
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
-
-/** Processes under `root` (itself included), from /proc. */
-function tree(root: number): number[] {
-  const parent = new Map<number, number>();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  const found = [root];
-  for (let index = 0; index < found.length; index++)
-    for (const [pid, ppid] of parent) if (ppid === found[index]) found.push(pid);
-  return found;
-}
-
 /** The proportional set size of the shell and of every browser process this driver started, in bytes. */
-function pss(shellPid: number): number {
-  let total = 0;
-  for (const pid of [...tree(shellPid), ...tree(process.pid).filter((pid) => pid !== process.pid)]) {
-    try {
-      const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
-      if (match) total += Number(match[1]) * 1024;
-    } catch {
-      // Gone meanwhile, or not ours to read.
-    }
-  }
-  return total;
-}
+const pss = (shellPid: number): number => pssOf([...processTree(shellPid), ...descendants(process.pid)]);
 
-for (const tool of ["zip", "unzip", "sync"]) {
-  try {
-    execFileSync("which", [tool], { stdio: "ignore" });
-  } catch {
-    throw new Error(`${tool} is not installed; run ./scripts/install-deps`);
-  }
-}
+requireTools(["zip", "unzip", "sync"]);
 
 rmSync(work, { recursive: true, force: true });
 const home = path.join(work, "home");
@@ -156,13 +123,7 @@ try {
   /** The backup restored into a new empty profile; `measured` takes its memory. */
   const restore = async (measured: boolean) => {
     const empty = await open(await profile());
-    await empty.evaluate(() => {
-      const input = document.createElement("input");
-      input.type = "file";
-      input.id = "bench-file";
-      document.body.append(input);
-    });
-    await empty.setInputFiles("#bench-file", file);
+    await pickFiles(empty, [file]);
     if (measured) mark();
     const { seconds: taken } = await inPage(empty, (bench) => bench.restore());
     if (measured) settle();

@@ -116,7 +116,7 @@ export async function backup(album: Album, folderId: string, dir: string): Promi
 
 /** The picked backup file opened as an album in this (empty) profile. */
 export async function restore(): Promise<Timed> {
-  const file = document.querySelector<HTMLInputElement>("#bench-file")?.files?.[0];
+  const file = document.querySelector<HTMLInputElement>("#bench-files")?.files?.[0];
   if (!file) throw new Error("no backup file picked");
   const start = performance.now();
   try {

@@ -2,14 +2,16 @@
 // page's own code in headless Chromium, against cwebp -q 82 encoding the same pixels from a PNG file. Figures: the
 // median milliseconds of each and their ratio (ours / cwebp; goal 3 or less), and the two files' sizes and their
 // ratio (goal 1.1 or less). Each side runs ROUNDS times after one warm-up.
-import { execFileSync, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { mkdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "esbuild";
 import { sanitizeForSharing, type LayoutTemplate } from "@quilmora/domain";
 import { layoutsForInterface } from "@quilmora/library";
 import { launchChromium, openPage } from "../../packages/renderer/browser-tests/support";
+import { pageScript } from "../../tests/e2e/support/page-script";
+import { median, secondsOf } from "../support/timing";
+import { runTool } from "../support/tools";
 import type * as BenchPage from "./bench-page";
 
 const ROUNDS = Math.max(5, Number(process.env.BENCH_COMMUNITY_ROUNDS ?? 15));
@@ -27,18 +29,8 @@ if (!template || template.kind !== "spread") throw new Error(`the library has no
 // What a share sends: sample texts instead of the user's, no photos.
 const shared: LayoutTemplate = sanitizeForSharing(template, []);
 
-function cwebpMs(png: string, out: string): number {
-  const start = process.hrtime.bigint();
-  try {
-    execFileSync("cwebp", ["-quiet", "-q", "82", png, "-o", out], { stdio: ["ignore", "ignore", "pipe"] });
-  } catch (error) {
-    if ((error as NodeJS.ErrnoException).code === "ENOENT") {
-      throw new Error("cwebp is not installed; run ./scripts/install-deps", { cause: error });
-    }
-    throw error;
-  }
-  return Number(process.hrtime.bigint() - start) / 1e6;
-}
+const cwebpMs = (png: string, out: string): number =>
+  secondsOf(() => runTool("cwebp", ["-quiet", "-q", "82", png, "-o", out])) * 1e3;
 
 /** ImageMagick's PSNR of two images (it reports on stderr, and exits 1 when they differ at all). */
 function psnr(file: string, reference: string): string {
@@ -46,21 +38,9 @@ function psnr(file: string, reference: string): string {
   return result.stderr.trim().split(/\s/)[0] ?? "?";
 }
 
-const median = (values: readonly number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 const spread = (values: readonly number[]) => `[${Math.min(...values).toFixed(1)}-${Math.max(...values).toFixed(1)}]`;
 
-const script = (
-  await build({
-    entryPoints: [join(here, "bench-page.ts")],
-    bundle: true,
-    format: "iife",
-    globalName: "B",
-    target: "es2022",
-    minify: true,
-    write: false,
-    logLevel: "silent",
-  })
-).outputFiles[0]!.text;
+const script = await pageScript(join(here, "bench-page.ts"), { globalName: "B", target: "es2022", minify: true });
 
 const browser = await launchChromium();
 try {

@@ -25,6 +25,7 @@ import { writeJpeg } from "../../tests/e2e/support/generated-jpeg";
 import { pageScript } from "../../tests/e2e/support/page-script";
 import { startService } from "../../tests/e2e/support/service";
 import { startWindowShell } from "../../tests/e2e/support/window-shell";
+import { coveredPhotoArgs } from "../support/convert-sheet";
 
 const run = promisify(execFile);
 const buildDir = path.resolve(process.argv[2] ?? "build/bench");
@@ -81,24 +82,7 @@ async function peer(album: Album, folder: string, out: string): Promise<number> 
     const h = px((frame.h / 100) * view.spec.pageHeightMm);
     const x = px(BLEED_MM + (frame.x / 100) * 2 * view.spec.pageWidthMm);
     const y = px(BLEED_MM + (frame.y / 100) * view.spec.pageHeightMm);
-    args.push(
-      "(",
-      "-define",
-      `jpeg:size=${w}x${h}`,
-      path.join(folder, `${frame.photoId}-orig.jpg`),
-      "-resize",
-      `${w}x${h}^`,
-      "-gravity",
-      "center",
-      "-extent",
-      `${w}x${h}`,
-      ")",
-      "-gravity",
-      "northwest",
-      "-geometry",
-      `+${x}+${y}`,
-      "-composite",
-    );
+    args.push(...coveredPhotoArgs(path.join(folder, `${frame.photoId}-orig.jpg`), { x, y, w, h }));
   }
   const jpeg = `${out}.jpg`;
   args.push("-units", "PixelsPerInch", "-density", String(DPI), "-quality", "92", jpeg);

@@ -1,12 +1,9 @@
 // Fills a service data folder for the feedback benchmark, as described in `run`; prints the bench account's session
 // cookie value.
 import { randomBytes } from "node:crypto";
-import { mkdirSync } from "node:fs";
-import { join } from "node:path";
-import { DATABASE_FILE } from "../../apps/service/src/app";
 import { SessionStore } from "../../apps/service/src/auth/session-store";
-import { openDatabase } from "../../apps/service/src/db";
 import { NoticeStore } from "../../apps/service/src/notices/notice-store";
+import { closeScratchDatabase, openScratchDatabase, seededRandom } from "../support/scratch-database";
 
 const ACCOUNTS = 10_000;
 const NOTICES = 2_000;
@@ -15,12 +12,7 @@ const EVERYONE_EVERY = 10;
 const LIST_SIZE = 100;
 const DAY_MS = 24 * 60 * 60 * 1000;
 
-const dataDir = process.argv[2];
-if (dataDir === undefined) throw new Error("usage: seed.ts DATA_DIR");
-mkdirSync(dataDir, { recursive: true, mode: 0o700 });
-const db = openDatabase(join(dataDir, DATABASE_FILE));
-// A scratch database: no need to wait for the disk while filling it.
-db.pragma("synchronous = OFF");
+const { db } = openScratchDatabase(process.argv[2]);
 const now = Date.now();
 const emailOf = (i: number) => `khach${i}@studio.test`;
 
@@ -34,11 +26,7 @@ db.transaction(() => {
 
 const benchId = (db.prepare("SELECT id FROM users WHERE email = ?").get(emailOf(0)) as { id: string }).id;
 const notices = new NoticeStore(db);
-let seed = 1;
-const random = () => {
-  seed = (seed * 48_271) % 2_147_483_647;
-  return seed / 2_147_483_647;
-};
+const random = seededRandom(1);
 db.transaction(() => {
   for (let n = 0; n < NOTICES; n += 1) {
     const emails = [
@@ -68,6 +56,5 @@ db.prepare("UPDATE notice_recipients SET read_at = ? WHERE user_id = ? AND notic
   NOTICES - 5,
 );
 const token = new SessionStore(db).create(benchId, now);
-db.pragma("wal_checkpoint(TRUNCATE)");
-db.close();
+closeScratchDatabase(db);
 process.stdout.write(`${token}\n`);

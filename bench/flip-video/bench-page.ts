@@ -5,20 +5,12 @@ import type { Album } from "@quilmora/domain";
 import { ImageCache } from "@quilmora/renderer";
 import { CanvasRasterizer } from "../../apps/web/src/infrastructure/export/export-adapters";
 import { WebCodecsFlipWriter } from "../../apps/web/src/infrastructure/flip-video/webcodecs-flip-writer";
+import { fetchPreviews } from "../support/preview-photos-page";
 
 const previews = new Map<string, Blob>();
 const noUrls = { texture: () => undefined, decor: () => undefined, typo: () => undefined };
 
-/** Fetches every photo's preview once, before anything is timed: the app reads them from its store. */
-export async function load(ids: readonly string[]): Promise<void> {
-  await Promise.all(
-    ids.map(async (id) => {
-      const response = await fetch(`/__bench/photos/${id}.jpg`);
-      if (!response.ok) throw new Error(`photo ${id}: ${response.status}`);
-      previews.set(id, await response.blob());
-    }),
-  );
-}
+export const load = (ids: readonly string[]): Promise<void> => fetchPreviews(ids, previews);
 
 let file: Uint8Array = new Uint8Array();
 

@@ -1,43 +1,27 @@
 // The page-flip video benchmark's driver: a lay-flat album of BENCH_VIDEO_SPREADS spreads with a photo cover made
 // into a vertical video in headless Chromium on the shell's page, against ffmpeg's libx264 encoding the same frames.
 import { execFileSync } from "node:child_process";
-import {
-  appendFileSync,
-  existsSync,
-  mkdirSync,
-  readdirSync,
-  readFileSync,
-  rmSync,
-  statSync,
-  writeFileSync,
-} from "node:fs";
+import { appendFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Album } from "../../packages/domain/src";
-import { album as fixtureAlbum, pane, photo, photoEl, spread } from "../../packages/domain/src/testing/album-fixture";
+import { album as fixtureAlbum, pane, photoEl, spread } from "../../packages/domain/src/testing/album-fixture";
 import { launchChromium } from "../../tests/e2e/support/browser";
-import { grainedPhoto } from "../../tests/e2e/support/generated-jpeg";
 import { addOriginScript, pageScript } from "../../tests/e2e/support/page-script";
 import { NO_SERVICE, startShell } from "../../tests/e2e/support/shell";
+import { previewPhotos } from "../support/preview-photos";
+import { descendants, processName, pssOf } from "../support/process-memory";
 import type * as BenchPage from "./bench-page";
 
 const SPREADS = Math.max(1, Number(process.env.BENCH_VIDEO_SPREADS ?? 30));
 const PAGE_MM = 200;
-const PREVIEW = { width: 1600, height: 1067 };
 const SIZE = { width: 1080, height: 1920 };
 const PSS_GOAL = 512 * 1024 * 1024;
 const work = path.resolve(process.argv[2] ?? "build/bench/flip-video");
 const here = fileURLToPath(new URL(".", import.meta.url));
 
-const photoIds = Array.from({ length: SPREADS + 1 }, (_, i) => `p_${i.toString(16).padStart(24, "0")}`);
-const photoFile = (id: string) => path.join(work, "photos", `${id}.jpg`);
-
-/** Photos at the store's preview size, each its own. */
-async function makePhotos(): Promise<void> {
-  mkdirSync(path.join(work, "photos"), { recursive: true });
-  for (const [seed, id] of photoIds.entries())
-    if (!existsSync(photoFile(id))) await grainedPhoto(photoFile(id), PREVIEW.width, PREVIEW.height, seed + 1, seed);
-}
+const photos = previewPhotos(work, SPREADS + 1);
+const photoIds = photos.ids;
 
 /** One photo over the whole of a full pane. */
 const fullPane = (id: string, frameId: string, photoId: string) =>
@@ -50,9 +34,7 @@ function album(count: number): Album {
     ownerId: "bench",
     name: "Album video thử",
     spec: { pageWidthMm: PAGE_MM, pageHeightMm: PAGE_MM, binding: "flat", bleedMm: 3, safeMm: 5 },
-    photos: photoIds.map((id, i) =>
-      photo(id, { takenAt: 1_700_000_000_000 + i * 1000, name: `IMG_${String(i + 1).padStart(4, "0")}.jpg` }),
-    ),
+    photos: photos.refs,
     spreads: Array.from({ length: count }, (_, k) => spread(`s${k}`, fullPane(`p${k}`, `e${k}`, photoIds[k + 1]!))),
     cover: {
       kind: "photo",
@@ -65,41 +47,8 @@ function album(count: number): Album {
   });
 }
 
-/** Proportional memory of a process in bytes; 0 once it is gone. */
-function pss(pid: number): number {
-  try {
-    return Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0) * 1024;
-  } catch {
-    return 0;
-  }
-}
-
-/** Every Chromium process started by this driver, by parent links. */
-function browserPss(): number {
-  const children = new Map<number, number[]>();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  let sum = 0;
-  const queue = [...(children.get(process.pid) ?? [])];
-  while (queue.length > 0) {
-    const pid = queue.pop()!;
-    queue.push(...(children.get(pid) ?? []));
-    try {
-      if (readFileSync(`/proc/${pid}/comm`, "utf8").includes("chrom")) sum += pss(pid);
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  return sum;
-}
+/** Every Chromium process started by this driver. */
+const browserPss = (): number => pssOf(descendants(process.pid).filter((pid) => processName(pid).includes("chrom")));
 
 /** The peer: libx264 on our frames, decoded to raw YUV first so that only the encoder is timed. */
 function peerFps(ours: string): { fps: number; frames: number } {
@@ -136,16 +85,14 @@ function peerFps(ours: string): { fps: number; frames: number } {
   }
 }
 
-await makePhotos();
+await photos.make();
 const shell = await startShell({ env: { QUILMORA_API_BASE: NO_SERVICE } });
 const browser = await launchChromium();
 try {
   const script = await pageScript(path.join(here, "bench-page.ts"), { globalName: "B", target: "es2022" });
   const page = await browser.newPage();
   await page.goto(shell.address);
-  await page.route(`${shell.origin}/__bench/photos/*`, (route) =>
-    route.fulfill({ path: photoFile(path.basename(new URL(route.request().url()).pathname, ".jpg")) }),
-  );
+  await photos.serve(page, shell.origin);
   await addOriginScript(page, shell.origin, "/__bench/page.js", script);
   await page.evaluate(`B.load(${JSON.stringify(photoIds)})`);
   // The code and the encoder warm up on a short video first.

@@ -11,6 +11,7 @@ import { inflateSync } from "node:zlib";
 import { BUILT_IN_SPECS, plannedPieces } from "../../packages/library/generator/lettering/catalogue";
 import { composePiece, type Composition, type LineSpec } from "../../packages/library/generator/lettering/compose";
 import { drawingFont } from "../../packages/library/generator/lettering/drawing-fonts";
+import { bestSeconds } from "../support/timing";
 
 const RUNS = 3;
 
@@ -67,22 +68,12 @@ function linesOf(composition: Composition): LineSpec[] {
   }
 }
 
-function best(run: () => void): number {
-  let fastest = Infinity;
-  for (let i = 0; i < RUNS; i++) {
-    const start = process.hrtime.bigint();
-    run();
-    fastest = Math.min(fastest, Number(process.hrtime.bigint() - start) / 1e9);
-  }
-  return fastest;
-}
-
 const specs = [...BUILT_IN_SPECS.map((b) => b.spec), ...plannedPieces().map((p) => p.spec)];
 const lines = specs.flatMap((spec) => linesOf(spec.composition));
 
 // Ours: fonts are loaded by the warm-up pass, as they are once per generator run.
 specs.forEach(composePiece);
-const oursSeconds = best(() => specs.forEach(composePiece));
+const oursSeconds = bestSeconds(RUNS, () => specs.forEach(composePiece));
 
 const dir = mkdtempSync(join(tmpdir(), "lettering-bench-"));
 try {
@@ -102,7 +93,7 @@ try {
     return [`--font-file=${font}`, `--text-file=${text}`, "--font-size=100", "--output-format=svg"];
   });
   const out = join(dir, "out.svg");
-  const peerSeconds = best(() => {
+  const peerSeconds = bestSeconds(RUNS, () => {
     for (const args of jobs) {
       const result = spawnSync("hb-view", [...args, `--output-file=${out}`], { stdio: ["ignore", "ignore", "pipe"] });
       if (result.status !== 0) throw new Error(`hb-view failed: ${result.stderr.toString()}`);

@@ -7,6 +7,7 @@ import { JSDOM } from "jsdom";
 import { cleanSvgTree, type SvgChild, type SvgNode } from "../../packages/application/src/svg-sanitize/svg-sanitize";
 import { BACKGROUND_PATTERNS } from "../../packages/library/src/backgrounds/backgrounds";
 import { patternSvg } from "../../packages/library/generator/patterns";
+import { bestSeconds } from "../support/timing";
 
 const RUNS = 3;
 const { window } = new JSDOM("");
@@ -26,28 +27,18 @@ const ours = (text: string) => cleanSvgTree(toTree(parser.parseFromString(text, 
 const peer = (text: string) =>
   purify.sanitize(text, { USE_PROFILES: { svg: true, svgFilters: true } }) as unknown as string;
 
-function best(run: () => void): number {
-  let fastest = Infinity;
-  for (let i = 0; i < RUNS; i++) {
-    const start = process.hrtime.bigint();
-    run();
-    fastest = Math.min(fastest, Number(process.hrtime.bigint() - start) / 1e9);
-  }
-  return fastest;
-}
-
 const countElements = (text: string) => (text.match(/<[A-Za-z]/g) ?? []).length;
 
 function report(name: string, texts: string[]): void {
   const elements = texts.reduce((sum, text) => sum + countElements(text), 0);
-  const oursSeconds = best(() => texts.forEach(ours));
-  const peerSeconds = best(() => texts.forEach(peer));
+  const oursSeconds = bestSeconds(RUNS, () => texts.forEach(ours));
+  const peerSeconds = bestSeconds(RUNS, () => texts.forEach(peer));
   const oursRate = elements / oursSeconds;
   const peerRate = elements / peerSeconds;
   const kept = texts.reduce((sum, text) => sum + countElements(ours(text)), 0);
   // The cleaner alone, on trees built beforehand: the rest of "ours" is jsdom parsing and tree building.
   const trees = texts.map((text) => toTree(parser.parseFromString(text, "image/svg+xml").documentElement));
-  const cleanerRate = elements / best(() => trees.forEach((tree) => cleanSvgTree(tree)));
+  const cleanerRate = elements / bestSeconds(RUNS, () => trees.forEach((tree) => cleanSvgTree(tree)));
   console.log(
     `${name.padEnd(30)} ours ${(oursRate / 1e3).toFixed(0).padStart(6)} k el/s   dompurify ${(peerRate / 1e3).toFixed(0).padStart(6)} k el/s` +
       `   ratio ${(oursRate / peerRate).toFixed(2)}   (${elements} elements in, ${kept} kept; cleanSvgTree alone ` +

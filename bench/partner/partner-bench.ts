@@ -2,8 +2,7 @@
 // the page's downloads of them against curl in turns, then imports them through the shell while sampling the
 // browser's and the shell's memory.
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
-import { availableParallelism, totalmem } from "node:os";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import type { VarsheenPhoto } from "@quilmora/domain";
@@ -12,6 +11,10 @@ import { launchChromiumProfile } from "../../tests/e2e/support/browser";
 import { addOriginScript, pageScript } from "../../tests/e2e/support/page-script";
 import { startService } from "../../tests/e2e/support/service";
 import { startShell } from "../../tests/e2e/support/shell";
+import { processTree, pssOf } from "../support/process-memory";
+import { addMachineFigures, builtScriptAddress, machineFigures } from "../support/shell-page";
+import { median } from "../support/timing";
+import { requireTools } from "../support/tools";
 import type * as BenchPage from "./bench-page";
 import { openPipePage, type PipePage } from "./pipe-page";
 
@@ -25,13 +28,10 @@ const IN_FLIGHT = 3;
 const BATCH = 6;
 const work = path.resolve(process.argv[2] ?? "build/bench/partner");
 const here = fileURLToPath(new URL(".", import.meta.url));
-const assets = path.join(here, "../../apps/web/dist/assets");
 
 type Bench = typeof BenchPage;
 const inPage = <A, R>(page: Page, call: (bench: Bench, arg: A) => Promise<R>, arg: A): Promise<R> =>
   page.evaluate(`(${call.toString()})(window.B, ${JSON.stringify(arg)})`) as Promise<R>;
-
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
 /**
  * A 6 MP photo of soft colour fields with grain, about 2 MB at quality 90; each copy differs by a comment segment,
@@ -64,46 +64,8 @@ function makePhotos(): Buffer[] {
   });
 }
 
-/** Processes under `root` (itself included), from /proc. */
-function tree(root: number): number[] {
-  const parent = new Map<number, number>();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  const found = [root];
-  for (let index = 0; index < found.length; index++)
-    for (const [pid, ppid] of parent) if (ppid === found[index]) found.push(pid);
-  return found;
-}
-
-function pssOf(pids: readonly number[]): number {
-  let total = 0;
-  for (const pid of pids) {
-    try {
-      const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
-      if (match) total += Number(match[1]) * 1024;
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  return total;
-}
-
-for (const tool of ["curl", "cjpeg"]) {
-  try {
-    execFileSync("which", [tool], { stdio: "ignore" });
-  } catch {
-    throw new Error(`${tool} is not installed; run ./scripts/install-deps`);
-  }
-}
-const photoWorker = readdirSync(assets).find((file) => file.startsWith("photo-worker-") && file.endsWith(".js"));
-if (!photoWorker) throw new Error("no photo worker in apps/web/dist/assets: run make web first");
+requireTools(["curl", "cjpeg"]);
+const photoWorker = builtScriptAddress("photo-worker");
 
 rmSync(work, { recursive: true, force: true });
 mkdirSync(work, { recursive: true });
@@ -155,11 +117,8 @@ try {
   // A profile on the disk, as the shell's window has: off the record, Chromium keeps the page's stores in memory.
   browser = await launchChromiumProfile(path.join(work, "profile"));
   const page = await browser.newPage();
-  // The shell's window gets the machine's figures from its start script; this page is opened from outside it.
-  const machine = { cores: availableParallelism(), memoryGb: Math.round((totalmem() / 2 ** 30) * 10) / 10 };
-  await page.addInitScript((figures) => {
-    (window as unknown as { quilmoraMachine: unknown }).quilmoraMachine = figures;
-  }, machine);
+  const machine = machineFigures();
+  await addMachineFigures(page, machine);
   await page.goto(shell.address);
   await addOriginScript(page, shell.origin, "/__bench/page.js", script);
   // A live route would hand every response body to this driver over the DevTools pipe.
@@ -192,19 +151,19 @@ try {
   await importer.evaluate(script);
   await new Promise((settled) => setTimeout(settled, 1000));
   const shellPid = shell.pid;
-  const browserPss = () => pssOf(tree(importer!.pid));
+  const browserPss = () => pssOf(processTree(importer!.pid));
   const browserBase = browserPss();
-  const shellBase = pssOf(tree(shellPid));
+  const shellBase = pssOf(processTree(shellPid));
   let browserPeak = browserBase;
   let shellPeak = shellBase;
   const sampler = setInterval(() => {
     browserPeak = Math.max(browserPeak, browserPss());
-    shellPeak = Math.max(shellPeak, pssOf(tree(shellPid)));
+    shellPeak = Math.max(shellPeak, pssOf(processTree(shellPid)));
   }, 50);
   let imported: BenchPage.Imported;
   try {
     imported = await importer.evaluate<BenchPage.Imported>(
-      `B.importAll(${JSON.stringify(listing)}, ${JSON.stringify(`/assets/${photoWorker}`)})`,
+      `B.importAll(${JSON.stringify(listing)}, ${JSON.stringify(photoWorker)})`,
     );
   } finally {
     clearInterval(sampler);

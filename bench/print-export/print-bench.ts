@@ -20,6 +20,8 @@ import { grainedPhoto } from "../../tests/e2e/support/generated-jpeg";
 import { pageScript } from "../../tests/e2e/support/page-script";
 import { startService } from "../../tests/e2e/support/service";
 import { startWindowShell } from "../../tests/e2e/support/window-shell";
+import { coveredPhotoArgs } from "../support/convert-sheet";
+import { descendants, pss, pssOf } from "../support/process-memory";
 import { openBarePage } from "./bare-page";
 import { pageExportLines } from "./page-export";
 
@@ -77,40 +79,6 @@ function album(photos: PhotoRef[], count = SPREADS): Album {
   });
 }
 
-/** Proportional memory of a process in bytes; 0 once it is gone. */
-function pss(pid: number): number {
-  try {
-    const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-    return Number(/^Pss:\s+(\d+) kB/m.exec(text)?.[1] ?? 0) * 1024;
-  } catch {
-    return 0;
-  }
-}
-
-/** Every process below `root`, by parent links. */
-function descendants(root: number): number[] {
-  const children = new Map<number, number[]>();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  const found: number[] = [];
-  const queue = [root];
-  while (queue.length > 0) {
-    for (const child of children.get(queue.shift()!) ?? []) {
-      found.push(child);
-      queue.push(child);
-    }
-  }
-  return found;
-}
-
 interface Sample {
   readonly shell: number;
   readonly chromium: number;
@@ -126,24 +94,7 @@ async function peer(photoFiles: string[], out: string): Promise<number> {
       const y = Math.round(bleedPx + (box.y / 100) * spreadPx.height);
       const w = Math.round((box.w / 100) * spreadPx.width);
       const h = Math.round((box.h / 100) * spreadPx.height);
-      args.push(
-        "(",
-        "-define",
-        `jpeg:size=${w}x${h}`,
-        photoFiles[photoOf(k, j)]!,
-        "-resize",
-        `${w}x${h}^`,
-        "-gravity",
-        "center",
-        "-extent",
-        `${w}x${h}`,
-        ")",
-        "-gravity",
-        "northwest",
-        "-geometry",
-        `+${x}+${y}`,
-        "-composite",
-      );
+      args.push(...coveredPhotoArgs(photoFiles[photoOf(k, j)]!, { x, y, w, h }));
     });
     args.push(
       "-quality",
@@ -259,10 +210,7 @@ async function main(): Promise<void> {
     const idle = { shell: 0, chromium: 0 };
     for (let k = 0; k < 10; k++) {
       idle.shell = Math.max(idle.shell, pss(shell.pid));
-      idle.chromium = Math.max(
-        idle.chromium,
-        browserPids().reduce((sum, pid) => sum + pss(pid), 0),
-      );
+      idle.chromium = Math.max(idle.chromium, pssOf(browserPids()));
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
     const sheetsWritten = () => {
@@ -290,7 +238,7 @@ async function main(): Promise<void> {
     const sampler = setInterval(() => {
       samples.push({
         shell: pss(shell.pid),
-        chromium: browserPids().reduce((sum, pid) => sum + pss(pid), 0),
+        chromium: pssOf(browserPids()),
         sheets: sheetsWritten(),
       });
     }, 100);

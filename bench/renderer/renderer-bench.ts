@@ -2,18 +2,19 @@
 // median of RUNS rounds in which the three sides take turns, with the slowest and fastest run in brackets.
 // All sides start from the same twelve JPEG files: ours fetches them from a local server into headless Chromium,
 // the peers read them from disk; the peers write the sheet as raw RGB, ours reads every band back.
-import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "esbuild";
 import type { Spread } from "@quilmora/domain";
 import { pane as fixturePane, photoEl } from "../../packages/domain/src/testing/album-fixture";
 import { launchChromium } from "../../packages/renderer/browser-tests/support";
 import { bleedBox, canvasSize, elementBox, paneBox } from "../../packages/renderer/src/render-spread";
 import type { SpreadRenderOptions } from "../../packages/renderer/src/types";
+import { pageScript } from "../../tests/e2e/support/page-script";
+import { median, secondsOf } from "../support/timing";
+import { runTool } from "../support/tools";
 import type { BenchRequest, run as benchRun } from "./bench-page";
 
 const RUNS = Math.max(5, Number(process.env.BENCH_RENDERER_RUNS ?? 5));
@@ -40,17 +41,6 @@ const folder = process.argv[2] ?? "build/bench/renderer";
 mkdirSync(folder, { recursive: true });
 const here = fileURLToPath(new URL(".", import.meta.url));
 
-function tool(command: string, args: string[]): void {
-  try {
-    execFileSync(command, args, { stdio: ["ignore", "ignore", "pipe"], maxBuffer: 1 << 26 });
-  } catch (error) {
-    if ((error as NodeJS.ErrnoException).code === "ENOENT") {
-      throw new Error(`${command} is not installed; run ./scripts/install-deps`, { cause: error });
-    }
-    throw error;
-  }
-}
-
 /** A photo-like 24 MP image: smooth colour fields with fine detail, different per seed. */
 function photoPpm(seed: number): Buffer {
   const head = Buffer.from(`P6\n${PHOTO_W} ${PHOTO_H}\n255\n`);
@@ -74,7 +64,7 @@ for (const [i, file] of photos.entries()) {
   if (existsSync(file)) continue;
   const ppm = join(folder, "photo.ppm");
   writeFileSync(ppm, photoPpm(i));
-  tool("cjpeg", ["-quality", "92", "-outfile", file, ppm]);
+  runTool("cjpeg", ["-quality", "92", "-outfile", file, ppm]);
   rmSync(ppm);
 }
 
@@ -104,12 +94,6 @@ const boxes = pane.elements.map((el) => {
   return { x, y, w: Math.round(b.x + OPTIONS.bleedPx + b.w) - x, h: Math.round(b.y + OPTIONS.bleedPx + b.h) - y };
 });
 
-function seconds(work: () => void): number {
-  const start = process.hrtime.bigint();
-  work();
-  return Number(process.hrtime.bigint() - start) / 1e9;
-}
-
 function convertOnce(): number {
   const args = ["-size", `${sheet.width}x${sheet.height}`, "xc:white"];
   photos.forEach((file, i) => {
@@ -118,20 +102,20 @@ function convertOnce(): number {
     args.push("-gravity", "northwest", "-geometry", `+${b.x}+${b.y}`, "-composite");
   });
   args.push("-depth", "8", `rgb:${join(folder, "convert.rgb")}`);
-  return seconds(() => tool(CONVERT, args));
+  return secondsOf(() => runTool(CONVERT, args));
 }
 
 function vipsOnce(): number {
   const v = (name: string) => join(folder, name);
-  return seconds(() => {
+  return secondsOf(() => {
     photos.forEach((file, i) => {
       const b = boxes[i]!;
-      tool("vips", ["thumbnail", file, v(`t${i}.v`), String(b.w), "--height", String(b.h), "--crop", "centre"]);
+      runTool("vips", ["thumbnail", file, v(`t${i}.v`), String(b.w), "--height", String(b.h), "--crop", "centre"]);
     });
-    tool("vips", ["black", v("black.v"), String(sheet.width), String(sheet.height), "--bands", "3"]);
-    tool("vips", ["linear", v("black.v"), v("white.v"), "1", "255", "--uchar"]);
+    runTool("vips", ["black", v("black.v"), String(sheet.width), String(sheet.height), "--bands", "3"]);
+    runTool("vips", ["linear", v("black.v"), v("white.v"), "1", "255", "--uchar"]);
     const inputs = [v("white.v"), ...photos.map((_, i) => v(`t${i}.v`))].join(" ");
-    tool("vips", [
+    runTool("vips", [
       "composite",
       inputs,
       v("sheet.v"),
@@ -141,22 +125,12 @@ function vipsOnce(): number {
       "--y",
       boxes.map((b) => b.y).join(" "),
     ]);
-    tool("vips", ["extract_band", v("sheet.v"), v("rgb.v"), "0", "--n", "3"]);
-    tool("vips", ["rawsave", v("rgb.v"), v("vips.rgb")]);
+    runTool("vips", ["extract_band", v("sheet.v"), v("rgb.v"), "0", "--n", "3"]);
+    runTool("vips", ["rawsave", v("rgb.v"), v("vips.rgb")]);
   });
 }
 
-const script = (
-  await build({
-    entryPoints: [join(here, "bench-page.ts")],
-    bundle: true,
-    format: "iife",
-    globalName: "B",
-    target: "es2022",
-    write: false,
-    logLevel: "silent",
-  })
-).outputFiles[0]!.text;
+const script = await pageScript(join(here, "bench-page.ts"), { globalName: "B", target: "es2022" });
 
 const server = createServer((request, reply) => {
   const url = request.url ?? "/";
@@ -211,7 +185,6 @@ try {
   server.close();
 }
 
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 const rate = (s: number) => megapixels / s;
 const figure = (times: number[]) => {
   const rates = times.map(rate);

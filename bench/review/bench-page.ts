@@ -6,19 +6,11 @@ import { DEFAULT_BRAND_OPTIONS, withBrandStyle, type Album } from "@quilmora/dom
 import { ImageCache } from "@quilmora/renderer";
 import { reviewImageUrl } from "../../apps/web/src/infrastructure/brand/review-image";
 import { CanvasRasterizer } from "../../apps/web/src/infrastructure/export/export-adapters";
+import { fetchPreviews } from "../support/preview-photos-page";
 
 const previews = new Map<string, Blob>();
 
-/** Fetches every photo's preview once, before anything is timed: the app reads them from its store. */
-export async function load(ids: readonly string[]): Promise<void> {
-  await Promise.all(
-    ids.map(async (id) => {
-      const response = await fetch(`/__bench/photos/${id}.jpg`);
-      if (!response.ok) throw new Error(`photo ${id}: ${response.status}`);
-      previews.set(id, await response.blob());
-    }),
-  );
-}
+export const load = (ids: readonly string[]): Promise<void> => fetchPreviews(ids, previews);
 
 /** A wide studio logo with transparency, as a photographer's PNG would be once reduced. */
 async function logo(): Promise<BrandLogo> {

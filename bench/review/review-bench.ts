@@ -2,21 +2,21 @@
 // client review file in headless Chromium on the shell's page, plain and with the tiled studio logo, against
 // ImageMagick's convert making the same 1800 px spread JPEGs and base64 putting them into one HTML file.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Album } from "../../packages/domain/src";
-import { album as fixtureAlbum, pane, photo, photoEl, spread } from "../../packages/domain/src/testing/album-fixture";
+import { album as fixtureAlbum, pane, photoEl, spread } from "../../packages/domain/src/testing/album-fixture";
 import { launchChromium } from "../../tests/e2e/support/browser";
-import { grainedPhoto } from "../../tests/e2e/support/generated-jpeg";
 import { addOriginScript, pageScript } from "../../tests/e2e/support/page-script";
 import { NO_SERVICE, startShell } from "../../tests/e2e/support/shell";
+import { previewPhotos } from "../support/preview-photos";
+import { requireTools } from "../support/tools";
 import type * as BenchPage from "./bench-page";
 
 const SPREADS = Math.max(1, Number(process.env.BENCH_REVIEW_SPREADS ?? 30));
 const RUNS = Math.max(1, Number(process.env.BENCH_REVIEW_RUNS ?? 2));
 const PAGE_MM = 300;
-const PREVIEW = { width: 1600, height: 1067 };
 /** The review image of a 600 × 300 mm spread at 150 dpi, brought to 1800 px wide. */
 const SPREAD_PX = { width: 1800, height: 900 };
 const QUALITY = 82;
@@ -30,23 +30,10 @@ const FRAMES = [
 const work = path.resolve(process.argv[2] ?? "build/bench/review");
 const here = fileURLToPath(new URL(".", import.meta.url));
 
-for (const tool of ["convert", "base64", "cjpeg"]) {
-  try {
-    execFileSync("which", [tool], { stdio: "ignore" });
-  } catch {
-    throw new Error(`${tool} is not installed; run ./scripts/install-deps`);
-  }
-}
+requireTools(["convert", "base64", "cjpeg"]);
 
-const photoIds = Array.from({ length: SPREADS * FRAMES.length }, (_, i) => `p_${i.toString(16).padStart(24, "0")}`);
-const photoFile = (id: string) => path.join(work, "photos", `${id}.jpg`);
-
-/** Photos at the store's preview size, each its own. */
-async function makePhotos(): Promise<void> {
-  mkdirSync(path.join(work, "photos"), { recursive: true });
-  for (const [seed, id] of photoIds.entries())
-    if (!existsSync(photoFile(id))) await grainedPhoto(photoFile(id), PREVIEW.width, PREVIEW.height, seed + 1, seed);
-}
+const photos = previewPhotos(work, SPREADS * FRAMES.length);
+const photoIds = photos.ids;
 
 function album(count: number): Album {
   return fixtureAlbum({
@@ -54,9 +41,7 @@ function album(count: number): Album {
     ownerId: "bench",
     name: "Album duyệt thử",
     spec: { pageWidthMm: PAGE_MM, pageHeightMm: PAGE_MM, binding: "flat", bleedMm: 3, safeMm: 5 },
-    photos: photoIds.map((id, i) =>
-      photo(id, { takenAt: 1_700_000_000_000 + i * 1000, name: `IMG_${String(i + 1).padStart(4, "0")}.jpg` }),
-    ),
+    photos: photos.refs,
     spreads: Array.from({ length: count }, (_, k) =>
       spread(
         `s${k}`,
@@ -80,7 +65,7 @@ function peerScript(): string {
     const layers = FRAMES.map((box, j) => {
       const w = px(box.w, SPREAD_PX.width);
       const h = px(box.h, SPREAD_PX.height);
-      const input = photoFile(photoIds[k * FRAMES.length + j]!);
+      const input = photos.file(photoIds[k * FRAMES.length + j]!);
       return (
         `\\( -define jpeg:size=${2 * w}x${2 * h} "${input}" -resize ${w}x${h}^ -gravity center -extent ${w}x${h} ` +
         `+repage \\) -gravity northwest -geometry +${px(box.x, SPREAD_PX.width)}+${px(box.y, SPREAD_PX.height)} -composite`
@@ -112,7 +97,7 @@ function peerSeconds(): number {
   return seconds;
 }
 
-await makePhotos();
+await photos.make();
 const shell = await startShell({ env: { QUILMORA_API_BASE: NO_SERVICE } });
 const bundle = (entry: string, globalName?: string) =>
   pageScript(entry, {
@@ -130,9 +115,7 @@ try {
   await page.route(`${shell.origin}/__bench/jpeg-blob-worker.ts`, (route) =>
     route.fulfill({ body: jpegWorker, contentType: "text/javascript" }),
   );
-  await page.route(`${shell.origin}/__bench/photos/*`, (route) =>
-    route.fulfill({ path: photoFile(path.basename(new URL(route.request().url()).pathname, ".jpg")) }),
-  );
+  await photos.serve(page, shell.origin);
   await addOriginScript(page, shell.origin, "/__bench/page.js", script);
   await page.evaluate(`B.load(${JSON.stringify(photoIds)})`);
 
