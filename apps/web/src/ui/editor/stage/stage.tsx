@@ -56,7 +56,7 @@ import { CoverGuides, foldNote } from "../cover/cover-guides";
 import { StageGuides } from "./stage-guides";
 import { shownHeight } from "./shown-height";
 import { TextEditor } from "./text-editor";
-import { useStageSnap } from "./use-stage-snap";
+import { useStageSnap, type SnapRequest } from "./use-stage-snap";
 import { useStageText } from "./use-stage-text";
 
 /** From pointer down to pointer up. */
@@ -258,6 +258,22 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
     const pointer = pointIn(event);
     const patchLive = (patch: Parameters<typeof updateElement>[2]) =>
       editor.live((current) => updateElement(current, d.path, patch));
+    // Snaps the dragged box against the guides, the other elements and, on the cover, its fold and spine lines.
+    const snapBox = (box: SnapRequest["box"], mode: SnapRequest["mode"]) =>
+      snap.snap({
+        box,
+        mode,
+        rotation: o.rotation,
+        type: o.type,
+        ox: d.ox,
+        ow: d.ow,
+        spec: album.spec,
+        spreadWidth: scale.spreadWidth,
+        spreadHeight: scale.spreadHeight,
+        others: d.others,
+        flip: snap.mac ? event.metaKey : event.ctrlKey,
+        ...(coverLines ? { lines: coverLines } : {}),
+      });
     switch (d.mode) {
       case "pan": {
         if (o.type !== "photo") return;
@@ -284,20 +300,7 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
           return;
         }
         setTarget(d, undefined);
-        const box = snap.snap({
-          box: { x: o.x + dx, y: o.y + dy, w: o.w, h: d.oh },
-          mode: "move",
-          rotation: o.rotation,
-          type: o.type,
-          ox: d.ox,
-          ow: d.ow,
-          spec: album.spec,
-          spreadWidth: scale.spreadWidth,
-          spreadHeight: scale.spreadHeight,
-          others: d.others,
-          flip: snap.mac ? event.metaKey : event.ctrlKey,
-          ...(coverLines ? { lines: coverLines } : {}),
-        });
+        const box = snapBox({ x: o.x + dx, y: o.y + dy, w: o.w, h: d.oh }, "move");
         const offX = box.x - o.x;
         const offY = box.y - o.y;
         editor.live((current) => {
@@ -317,20 +320,7 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
       case "ne":
       case "sw":
       case "se": {
-        const box = snap.snap({
-          box: cornerBox(d.mode, { x: o.x, y: o.y, w: o.w, oh: d.oh }, dx, dy),
-          mode: d.mode,
-          rotation: o.rotation,
-          type: o.type,
-          ox: d.ox,
-          ow: d.ow,
-          spec: album.spec,
-          spreadWidth: scale.spreadWidth,
-          spreadHeight: scale.spreadHeight,
-          others: d.others,
-          flip: snap.mac ? event.metaKey : event.ctrlKey,
-          ...(coverLines ? { lines: coverLines } : {}),
-        });
+        const box = snapBox(cornerBox(d.mode, { x: o.x, y: o.y, w: o.w, oh: d.oh }, dx, dy), d.mode);
         patchLive(resizePatch(d.mode, d.stored, d.oh, box));
         return;
       }
