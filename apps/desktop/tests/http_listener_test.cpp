@@ -482,7 +482,8 @@ TEST(LoopbackServer, OutOfDescriptorsWithEveryConnectionBusyItWaitsIdleAndAccept
   }
   for (int i = 0; i < 6000 && routes.entered < 10; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(routes.entered.load(), 10);
-  auto waiting = unconnected_sockets(30);
+  // Fewer than the descriptors that come free below, so that none of them has to make way for another.
+  auto waiting = unconnected_sockets(12);
 
   LoweredDescriptorLimit limit(open_descriptors() + 16);
   {
@@ -490,7 +491,7 @@ TEST(LoopbackServer, OutOfDescriptorsWithEveryConnectionBusyItWaitsIdleAndAccept
     ASSERT_FALSE(fillers.empty());
     for (const auto& fd : waiting) ASSERT_TRUE(connect_loopback(fd.get(), server.port()));
 
-    // Thirty connections wait in the kernel's queue; a retrying acceptor would burn a core meanwhile.
+    // Twelve connections wait in the kernel's queue; a retrying acceptor would burn a core meanwhile.
     const double before = cpu_seconds();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_LT(cpu_seconds() - before, 0.5);
