@@ -64,6 +64,22 @@ export interface Fixture {
   readonly cache: renderer.ImageCache;
 }
 
+/**
+ * The spreads' fonts, waited for again while any is missing, for up to two minutes: on a loaded machine the test
+ * server can take longer to serve a style sheet than one wait of the renderer lasts, which is not what these tests
+ * look at. The renderer's own check comes last, as printing does it.
+ */
+async function fontsReady(spreads: readonly Spread[]): Promise<void> {
+  const uses = renderer.fontUsesOf(spreads);
+  const families = [...new Set(uses.map((use) => use.family))];
+  const deadline = performance.now() + 120_000;
+  while (renderer.missingFonts(uses).length > 0 && performance.now() < deadline) {
+    await renderer.ensureFonts(families);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  await renderer.requireFonts(spreads);
+}
+
 /** The image cache over fixture images, warmed so that a single rendering shows everything. */
 export async function fixtureResources(spreads: readonly Spread[] = [SPREAD_A, SPREAD_B, SPREAD_C]): Promise<Fixture> {
   const photos = Object.fromEntries(Object.entries(PHOTOS).map(([id, make]) => [id, make()]));
@@ -93,7 +109,7 @@ export async function fixtureResources(spreads: readonly Spread[] = [SPREAD_A, S
   await Promise.all([
     cache.preloadTinted([{ id: "c-tim-nhan", tint: { ground: "#F6F3FA", ink: "#AE9FD0" } }]),
     cache.preloadAssets(["/fixtures/seal.png", "/fixtures/ty-black.svg", "/fixtures/ty-colour.svg"]),
-    renderer.requireFonts(spreads),
+    fontsReady(spreads),
     changed,
   ]);
   return { cache, resources };
