@@ -4,6 +4,7 @@ import { createRgbExtractor, type RgbSpaceId } from "@quilmora/color";
 import { fontsOfSpreads } from "@quilmora/library";
 import type { OutputColorSpace, Spread } from "@quilmora/domain";
 import * as renderer from "../src/index";
+import { fontsReady } from "../src/testing/fonts-ready";
 import { SPREAD_A, SPREAD_B, SPREAD_C, VARS } from "./fixtures";
 
 export * from "../src/index";
@@ -62,22 +63,6 @@ async function logoPng(): Promise<Blob> {
 export interface Fixture {
   readonly resources: renderer.RenderResources;
   readonly cache: renderer.ImageCache;
-}
-
-/**
- * The spreads' fonts, waited for again while any is missing, for up to two minutes: on a loaded machine the test
- * server can take longer to serve a style sheet than one wait of the renderer lasts, which is not what these tests
- * look at. The renderer's own check comes last, as printing does it.
- */
-async function fontsReady(spreads: readonly Spread[]): Promise<void> {
-  const uses = renderer.fontUsesOf(spreads);
-  const families = [...new Set(uses.map((use) => use.family))];
-  const deadline = performance.now() + 120_000;
-  while (renderer.missingFonts(uses).length > 0 && performance.now() < deadline) {
-    await renderer.ensureFonts(families);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  await renderer.requireFonts(spreads);
 }
 
 /** The image cache over fixture images, warmed so that a single rendering shows everything. */

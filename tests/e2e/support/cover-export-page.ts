@@ -1,7 +1,7 @@
 // Bundled into the shell's page by the cover test and benchmark: the page's export wiring exporting an album's
 // cover, whose photos the caller serves. Files saved without a folder come back to the caller as bytes.
 import { ExportCancelled, exportCover, exportCoverParts, type ExportProgress } from "@quilmora/application";
-import { COVER_SPEC_TEXTS_VI, type Album } from "@quilmora/domain";
+import { COVER_SPEC_TEXTS_VI, coverView, type Album } from "@quilmora/domain";
 import { ImageCache } from "@quilmora/renderer";
 import { z } from "zod";
 import { NativeOriginalsWarmup } from "../../../apps/web/src/infrastructure/desktop/originals-warmup";
@@ -10,6 +10,7 @@ import { withNativeExport } from "../../../apps/web/src/infrastructure/desktop/w
 import { createExportDeps } from "../../../apps/web/src/infrastructure/export/export-adapters";
 import { inPage } from "../../../apps/web/src/infrastructure/export/file-output";
 import { libraryUrls } from "../../../apps/web/src/infrastructure/elements/library-urls";
+import { fontsReady } from "../../../packages/renderer/src/testing/fonts-ready";
 
 // The page's content policy forbids generated code, as the app's own start arranges.
 z.config({ jitless: true });
@@ -62,6 +63,9 @@ async function run({ album, options, parts, folder, cancelInJob2 }: Run) {
     if (cancelInJob2 && step.done > 1) cancel.cancelled = true;
   };
   saved = null;
+  // The cover's fonts, however slowly a loaded machine serves them, are waited for before the timing; a face still
+  // missing then is the export's to refuse.
+  await fontsReady(coverView(album)?.spreads ?? []).catch(() => undefined);
   const started = performance.now();
   try {
     const output = folder ? await pickDesktopOutputFolder(folder) : undefined;
