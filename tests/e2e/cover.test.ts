@@ -9,7 +9,6 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { applyCoverTemplate, setCoverKind, updateCoverSettings, type Album, type PhotoRef } from "@quilmora/domain";
 import { defaultCoverTemplate } from "@quilmora/library";
-import { build } from "esbuild";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
@@ -20,6 +19,7 @@ import { serveTestRoute } from "./support/test-route";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 import { writeJpeg } from "./support/generated-jpeg";
 import { fillNewAlbum } from "./support/new-album";
+import { pageScript } from "./support/page-script";
 import { signIn } from "./support/sign-in";
 import { storedAlbum } from "./support/stored-album";
 
@@ -330,15 +330,10 @@ describe.skipIf(!process.env.DISPLAY)("an album's cover, exported through the pa
       }
       return { body: await builtWorker(url.pathname), contentType: "text/javascript" };
     });
-    const bundled = await build({
-      entryPoints: [fileURLToPath(new URL("./support/cover-export-page.ts", import.meta.url))],
-      bundle: true,
-      format: "iife",
-      write: false,
-      logLevel: "silent",
+    const script = await pageScript(fileURLToPath(new URL("./support/cover-export-page.ts", import.meta.url)), {
       define: { "import.meta.url": JSON.stringify(`http://page.invalid${COVER_WORKER_ROUTE}`) },
     });
-    await page.evaluate((bundled.outputFiles[0]?.text ?? "").replaceAll("http://page.invalid", origin));
+    await page.evaluate(script.replaceAll("http://page.invalid", origin));
   }, 180_000);
 
   afterAll(async () => {

@@ -1,22 +1,14 @@
 // The page's own export adapters in Debian's Chromium on the shell's origin: the band encoder over real encode
 // workers, and the folder output over the origin's private file system.
 import { fileURLToPath } from "node:url";
-import { build } from "esbuild";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "./support/browser";
+import { pageScript } from "./support/page-script";
 import { startShell, type RunningShell } from "./support/shell";
 
-async function bundle(entry: string, format: "iife" | "esm"): Promise<string> {
-  const bundled = await build({
-    entryPoints: [fileURLToPath(new URL(entry, import.meta.url))],
-    bundle: true,
-    format,
-    write: false,
-    logLevel: "silent",
-  });
-  return bundled.outputFiles[0]?.text ?? "";
-}
+const bundle = (entry: string, format: "iife" | "esm") =>
+  pageScript(fileURLToPath(new URL(entry, import.meta.url)), { format });
 
 interface Adapters {
   smallJpeg(): Promise<{

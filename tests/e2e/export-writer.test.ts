@@ -4,11 +4,11 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
-import { build } from "esbuild";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "./support/browser";
 import type { SheetCase } from "./support/export-page";
+import { pageScript } from "./support/page-script";
 import { startShell, type RunningShell } from "./support/shell";
 
 const run = promisify(execFile);
@@ -48,15 +48,8 @@ async function residentBytes(pid: number): Promise<number> {
 }
 
 /** The page's export code bundled for a page on the shell's origin. */
-async function exportBundle(): Promise<string> {
-  const bundled = await build({
-    entryPoints: [fileURLToPath(new URL("./support/export-page.ts", import.meta.url))],
-    bundle: true,
-    format: "iife",
-    write: false,
-    logLevel: "silent",
-  });
-  return bundled.outputFiles[0]?.text ?? "";
+function exportBundle(): Promise<string> {
+  return pageScript(fileURLToPath(new URL("./support/export-page.ts", import.meta.url)));
 }
 
 describe("the shell's export writer driven by the page", () => {

@@ -2,7 +2,6 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "esbuild";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
@@ -14,6 +13,7 @@ import {
   SAMPLE_PHOTOS,
 } from "@quilmora/library";
 import { launchChromium } from "./support/browser";
+import { pageScript } from "./support/page-script";
 import { startService, type RunningService } from "./support/service";
 import { startShell, type RunningShell } from "./support/shell";
 
@@ -103,16 +103,11 @@ describe("library content", () => {
   }, 180_000);
 
   it("lists through the browser only families that fontconfig knows", async () => {
-    const bundled = await build({
-      entryPoints: [path.join(REPO, "apps/web/src/infrastructure/browser/local-fonts.ts")],
-      bundle: true,
-      format: "iife",
+    const script = await pageScript(path.join(REPO, "apps/web/src/infrastructure/browser/local-fonts.ts"), {
       globalName: "localFontsAdapter",
-      write: false,
-      logLevel: "silent",
     });
     const page = await blankPageOn(browser, service.base, ["local-fonts"]);
-    await page.addScriptTag({ content: bundled.outputFiles[0]?.text ?? "" });
+    await page.addScriptTag({ content: script });
     await page.evaluate(() => {
       const button = document.querySelector("button") as HTMLButtonElement;
       button.onclick = () => {

@@ -9,7 +9,6 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
-import { build } from "esbuild";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { fakeFolderDialog } from "./support/folder-dialog";
@@ -17,6 +16,7 @@ import { startService, type RunningService } from "./support/service";
 import { smallDisk } from "./support/small-disk";
 import { weddingAlbum } from "./support/wedding-album";
 import { builtWorker } from "./support/built-workers";
+import { pageScript } from "./support/page-script";
 import { serveTestRoute } from "./support/test-route";
 import { startWindowShell, type WindowShell } from "./support/window-shell";
 
@@ -66,17 +66,11 @@ async function makePhoto(folder: string, photo: PhotoSpec): Promise<void> {
   else await run("vips", ["thumbnail", original, preview, "1600"]);
 }
 
-async function bundle(): Promise<string> {
-  const bundled = await build({
-    entryPoints: [fileURLToPath(new URL("./support/print-export-page.ts", import.meta.url))],
-    bundle: true,
-    format: "iife",
-    write: false,
-    logLevel: "silent",
+function bundle(): Promise<string> {
+  return pageScript(fileURLToPath(new URL("./support/print-export-page.ts", import.meta.url)), {
     // The page's worker addresses resolve next to this, where the test serves the built workers.
     define: { "import.meta.url": JSON.stringify(`http://page.invalid${WORKER_ROUTE}`) },
   });
-  return bundled.outputFiles[0]?.text ?? "";
 }
 
 const sha = (bytes: Buffer | Uint8Array) => createHash("sha256").update(bytes).digest("hex");

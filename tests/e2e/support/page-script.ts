@@ -10,6 +10,8 @@ export interface SourceEntry {
 export interface PageScriptOptions {
   /** The name the module's exports get on the page's window. */
   readonly globalName?: string;
+  /** A classic script unless a module is asked for (a module worker). */
+  readonly format?: "iife" | "esm";
   readonly define?: Record<string, string>;
   readonly target?: string;
   readonly platform?: "browser";
