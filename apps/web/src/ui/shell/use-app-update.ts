@@ -31,9 +31,6 @@ export function useAppUpdate(): AppUpdateView {
   const [applying, setApplying] = useState(false);
   const [round, setRound] = useState(0);
   const lastState = useRef<AppUpdateStatus["state"] | null>(null);
-  // The user asked to update: restart as soon as the download is ready.
-  const wish = useRef(false);
-  const restarting = useRef(false);
 
   const refresh = useCallback(() => setRound((n) => n + 1), []);
 
@@ -61,20 +58,14 @@ export function useAppUpdate(): AppUpdateView {
 
   const restart = useCallback(
     async (manual: boolean) => {
-      if (restarting.current) return;
-      restarting.current = true;
+      if (appUpdate.restarting) return;
       setApplying(true);
       setError(null);
       try {
         await appUpdate.apply(manual);
         // In manual mode the shell only opened the download page and the application goes on.
-        if (manual) {
-          restarting.current = false;
-          setApplying(false);
-        }
+        if (manual) setApplying(false);
       } catch (failure) {
-        wish.current = false;
-        restarting.current = false;
         setApplying(false);
         setError(restartError(failure));
       }
@@ -82,16 +73,15 @@ export function useAppUpdate(): AppUpdateView {
     [appUpdate],
   );
 
+  // The wish is the service's, so the download asked for on another screen restarts from this one too.
   useEffect(() => {
-    if (status?.state === "ready" && wish.current && !restarting.current && !status.manual) void restart(false);
-  }, [status, restart]);
+    if (status && appUpdate.restartDue(status)) void restart(false);
+  }, [status, appUpdate, restart]);
 
   const download = useCallback(async () => {
-    wish.current = true;
     try {
       await appUpdate.download();
     } catch (failure) {
-      wish.current = false;
       setError(toAppError(failure, "QMR-220"));
     }
   }, [appUpdate]);
@@ -100,10 +90,7 @@ export function useAppUpdate(): AppUpdateView {
     if (!status) return;
     setError(null);
     if (status.manual) return restart(true);
-    if (status.state === "ready") {
-      wish.current = true;
-      return restart(false);
-    }
+    if (status.state === "ready") return restart(false);
     await download();
     refresh();
   }, [status, restart, download, refresh]);
