@@ -34,28 +34,6 @@ export function useAppUpdate(): AppUpdateView {
 
   const refresh = useCallback(() => setRound((n) => n + 1), []);
 
-  useEffect(() => {
-    if (!supported) return;
-    let alive = true;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const poll = async () => {
-      try {
-        const next = await appUpdate.status();
-        if (!alive) return;
-        lastState.current = next.state;
-        setStatus(next);
-      } catch {
-        // The shell may not be ready yet: the last status stands until the next poll.
-      }
-      if (alive) timer = setTimeout(() => void poll(), updatePollDelay(lastState.current ?? "idle"));
-    };
-    void poll();
-    return () => {
-      alive = false;
-      clearTimeout(timer);
-    };
-  }, [supported, appUpdate, round]);
-
   const restart = useCallback(
     async (manual: boolean) => {
       if (appUpdate.restarting) return;
@@ -73,10 +51,29 @@ export function useAppUpdate(): AppUpdateView {
     [appUpdate],
   );
 
-  // The wish is the service's, so the download asked for on another screen restarts from this one too.
   useEffect(() => {
-    if (status && appUpdate.restartDue(status)) void restart(false);
-  }, [status, appUpdate, restart]);
+    if (!supported) return;
+    let alive = true;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const poll = async () => {
+      try {
+        const next = await appUpdate.status();
+        if (!alive) return;
+        lastState.current = next.state;
+        setStatus(next);
+        // The wish is the service's, so a download asked for on another screen restarts from this one too.
+        if (appUpdate.restartDue(next)) void restart(false);
+      } catch {
+        // The shell may not be ready yet: the last status stands until the next poll.
+      }
+      if (alive) timer = setTimeout(() => void poll(), updatePollDelay(lastState.current ?? "idle"));
+    };
+    void poll();
+    return () => {
+      alive = false;
+      clearTimeout(timer);
+    };
+  }, [supported, appUpdate, round, restart]);
 
   const download = useCallback(async () => {
     try {
