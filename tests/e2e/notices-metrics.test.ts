@@ -76,9 +76,11 @@ describe("notices and usage counts inside the shell", () => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
     context.on("request", (request) => hosts.add(new URL(request.url()).host));
     page = await context.newPage();
-    // The value the shell's start script sets before any page script runs.
+    // The value the shell's start script sets before any page script runs. The editor's first-run guide is taken
+    // as seen: its card opens 700 ms after the editor, in real time, and on a loaded machine it would cover the menu.
     await page.addInitScript(() => {
       Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x86_64" } });
+      localStorage.setItem("qmr.tour.editor.v1", "1");
     });
     // The page's timers run on a clock the test moves, so the 90-second poll needs no real wait.
     await page.clock.install();
