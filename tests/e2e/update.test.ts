@@ -2,13 +2,13 @@ import { execFile, spawn, type ChildProcess } from "node:child_process";
 import { createHash } from "node:crypto";
 import { createReadStream } from "node:fs";
 import { chmod, copyFile, mkdir, mkdtemp, readdir, readFile, readlink, rm, stat, writeFile } from "node:fs/promises";
-import { createServer as createHttpServer, request as forward } from "node:http";
-import { createServer, type AddressInfo } from "node:net";
+import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { chromium, type Browser, type Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startForwardingServer } from "./support/forwarding-server";
 import { fillNewAlbum } from "./support/new-album";
 import { freePortBlock } from "./support/ports";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
@@ -63,37 +63,19 @@ async function startReleaseGate(target: string, held: string): Promise<ReleaseGa
   const waiting: (() => void)[] = [];
   let arrived!: () => void;
   const asked = new Promise<void>((resolve) => (arrived = resolve));
-  const server = createHttpServer((incoming, outgoing) => {
-    const pass = () => {
-      const upstream = forward(
-        `${target}${incoming.url ?? "/"}`,
-        { method: incoming.method, headers: { ...incoming.headers, host: new URL(target).host } },
-        (answer) => {
-          outgoing.writeHead(answer.statusCode ?? 502, answer.headers);
-          answer.pipe(outgoing);
-        },
-      );
-      upstream.on("error", () => outgoing.destroy());
-      incoming.pipe(upstream);
-    };
+  const server = await startForwardingServer(target, (incoming, pass) => {
     if (open || incoming.url !== held) return pass();
     arrived();
     waiting.push(pass);
   });
-  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const { port } = server.address() as AddressInfo;
   return {
-    base: `http://127.0.0.1:${port}`,
+    base: server.base,
     asked,
     release() {
       open = true;
       for (const pass of waiting.splice(0)) pass();
     },
-    close: () =>
-      new Promise((resolve) => {
-        server.closeAllConnections();
-        server.close(() => resolve());
-      }),
+    close: server.close,
   };
 }
 
