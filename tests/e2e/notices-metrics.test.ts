@@ -1,8 +1,7 @@
-import { createServer, request as forward, type Server } from "node:http";
-import type { AddressInfo } from "node:net";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "./support/browser";
+import { startForwardingServer, type ForwardingServer } from "./support/forwarding-server";
 import { startService, type RunningService } from "./support/service";
 import { startShell, type RunningShell } from "./support/shell";
 import { closeMovedPortNote, signIn } from "./support/sign-in";
@@ -14,28 +13,13 @@ interface Seen {
 }
 
 /** Stands between the shell and the service and notes what the shell's proxy sends on. */
-async function startRecorder(target: string): Promise<{ base: string; seen: Seen[]; close(): Promise<void> }> {
+async function startRecorder(target: string): Promise<ForwardingServer & { seen: Seen[] }> {
   const seen: Seen[] = [];
-  const server: Server = createServer((incoming, outgoing) => {
+  const server = await startForwardingServer(target, (incoming, pass) => {
     seen.push({ method: incoming.method ?? "", path: incoming.url ?? "", cookie: incoming.headers.cookie });
-    const upstream = forward(
-      `${target}${incoming.url ?? "/"}`,
-      { method: incoming.method, headers: { ...incoming.headers, host: new URL(target).host } },
-      (answer) => {
-        outgoing.writeHead(answer.statusCode ?? 502, answer.headers);
-        answer.pipe(outgoing);
-      },
-    );
-    upstream.on("error", () => outgoing.destroy());
-    incoming.pipe(upstream);
+    pass();
   });
-  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const { port } = server.address() as AddressInfo;
-  return {
-    base: `http://127.0.0.1:${port}`,
-    seen,
-    close: () => new Promise((resolve) => server.close(() => resolve())),
-  };
+  return { ...server, seen };
 }
 
 interface MetricRow {
@@ -76,9 +60,11 @@ describe("notices and usage counts inside the shell", () => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
     context.on("request", (request) => hosts.add(new URL(request.url()).host));
     page = await context.newPage();
-    // The value the shell's start script sets before any page script runs.
+    // The value the shell's start script sets before any page script runs. The editor's first-run guide is taken
+    // as seen: its card opens 700 ms after the editor, in real time, and on a loaded machine it would cover the menu.
     await page.addInitScript(() => {
       Object.assign(window, { __QUILMORA_DESKTOP__: { version: "1.3.0", platform: "linux", arch: "x86_64" } });
+      localStorage.setItem("qmr.tour.editor.v1", "1");
     });
     // The page's timers run on a clock the test moves, so the 90-second poll needs no real wait.
     await page.clock.install();

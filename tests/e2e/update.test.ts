@@ -8,6 +8,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { chromium, type Browser, type Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startForwardingServer } from "./support/forwarding-server";
 import { fillNewAlbum } from "./support/new-album";
 import { freePortBlock } from "./support/ports";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
@@ -41,6 +42,41 @@ async function freePort(): Promise<number> {
       server.close(() => resolve(typeof address === "object" && address ? address.port : 0));
     });
   });
+}
+
+interface ReleaseGate {
+  /** The origin the shell takes for the release site. */
+  readonly base: string;
+  /** Settles when the shell first asks for the held file. */
+  readonly asked: Promise<void>;
+  /** Lets the held request, and every later one, through. */
+  release(): void;
+  close(): Promise<void>;
+}
+
+/**
+ * Stands before the release site and holds the download of one file until the test lets it through, so that the
+ * page can change screens while the download is certainly still running. Everything else passes at once.
+ */
+async function startReleaseGate(target: string, held: string): Promise<ReleaseGate> {
+  let open = false;
+  const waiting: (() => void)[] = [];
+  let arrived!: () => void;
+  const asked = new Promise<void>((resolve) => (arrived = resolve));
+  const server = await startForwardingServer(target, (incoming, pass) => {
+    if (open || incoming.url !== held) return pass();
+    arrived();
+    waiting.push(pass);
+  });
+  return {
+    base: server.base,
+    asked,
+    release() {
+      open = true;
+      for (const pass of waiting.splice(0)) pass();
+    },
+    close: server.close,
+  };
 }
 
 /** Every path under `folder`, relative and sorted; links are listed, never followed. */
@@ -102,11 +138,13 @@ const exists = (file: string) =>
 
 /**
  * A new user's whole cycle with HOME the only folder given: the download starts the setup window, which installs
- * and opens the installed copy; the update card brings it to 1.3.1; the desktop entry's "uninstall" action opens
- * the removal screen, which removes everything the cycle wrote, or keeps the albums and the library when asked.
+ * and opens the installed copy; the update card, pressed on the album list, brings it to 1.3.1 after the user went
+ * on to an album; the desktop entry's "uninstall" action opens the removal screen, which removes everything the
+ * cycle wrote, or keeps the albums and the library when asked.
  */
 describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmora", () => {
   let service: RunningService;
+  let releaseSite: ReleaseGate;
   let scratch: string;
   let home: string;
   let tools: string;
@@ -140,7 +178,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
         LANG: "C.UTF-8",
         QUILMORA_CHROMIUM: await chromiumWith(devtoolsPort),
         QUILMORA_API_BASE: service.base,
-        QUILMORA_UPDATE_ORIGIN: service.base,
+        QUILMORA_UPDATE_ORIGIN: releaseSite.base,
         // The cycle's own usual port: the installed copy and the updated one must meet on it, whichever of the
         // fixed ports other programs on the machine hold.
         QUILMORA_USUAL_PORT: String(usualPort),
@@ -195,6 +233,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
 
     await copyFile(buildFile("quilmora-update-1.3.1"), path.join(releases, "Quilmora-Setup-1.3.1"));
     service = await startService({ args: ["--releases", releases] });
+    releaseSite = await startReleaseGate(service.base, "/ban-cai/Quilmora-Setup-1.3.1");
     await run(buildFile("quilmora-sign-update"), [
       "sign",
       "--key",
@@ -202,7 +241,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
       "--version",
       "1.3.1",
       "--url",
-      `${service.base}/ban-cai/Quilmora-Setup-1.3.1`,
+      `${releaseSite.base}/ban-cai/Quilmora-Setup-1.3.1`,
       "--installer",
       path.join(releases, "Quilmora-Setup-1.3.1"),
       "--note-vi",
@@ -228,6 +267,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     // The installed copies are no children of the test's; they are ended by their pids.
     if (home) for (const pid of await processesOf(program())) process.kill(pid, "SIGTERM");
     for (const child of started) if (child.exitCode === null) child.kill("SIGTERM");
+    await releaseSite?.close();
     await service?.stop();
     if (scratch) await rm(scratch, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
@@ -279,6 +319,17 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     await app.screenshot({ path: path.join(ARTEFACTS, "update-pill-editor.png") });
     await app.goto(`${origin}/album`);
     await card.getByRole("button", { name: "Cập nhật ngay" }).click();
+
+    // The user opens the album while the download is held: the editor's own card restarts once it is ready.
+    await releaseSite.asked;
+    await app.getByRole("link", { name: "Mở tiếp album Cưới Lan" }).click();
+    await app.waitForURL(`${origin}/album/${albumId}`);
+    await app
+      .locator(".editor-stage .editor-update")
+      .getByRole("region", { name: "Bản Quilmora mới" })
+      .getByText("Đang tải bản 1.3.1", { exact: true })
+      .waitFor();
+    releaseSite.release();
 
     // The updated copy comes back on the same origin with what the page had stored.
     const updated = await until(

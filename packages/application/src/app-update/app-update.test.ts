@@ -87,3 +87,48 @@ describe("AppUpdateService and PendingWork", () => {
     await expect(coded.apply(true)).rejects.toMatchObject({ code: "QMR-501" });
   });
 });
+
+describe("the wish to restart", () => {
+  const ready = status("ready", LATEST);
+
+  it("comes with the user's download and goes with a download or a restart that fails", async () => {
+    let startFails = false;
+    const shell = port({
+      start: async () => {
+        if (startFails) throw new Error("409");
+      },
+      apply: vi.fn(async () => Promise.reject(new Error("spawn"))),
+    });
+    const service = new AppUpdateService(shell, new PendingWork());
+    expect(service.restartDue(ready)).toBe(false);
+
+    await service.download();
+    expect(service.restartDue(ready)).toBe(true);
+    expect(service.restartDue(status("downloading", LATEST))).toBe(false);
+    expect(service.restartDue({ ...ready, manual: true })).toBe(false);
+
+    await expect(service.apply(false)).rejects.toMatchObject({ code: "QMR-221" });
+    expect(service.restarting).toBe(false);
+    expect(service.restartDue(ready)).toBe(false);
+
+    await service.download();
+    startFails = true;
+    await expect(service.download()).rejects.toMatchObject({ code: "QMR-220" });
+    expect(service.restartDue(ready)).toBe(false);
+  });
+
+  it("runs one restart at a time", async () => {
+    let finish!: () => void;
+    const shell = port({ apply: vi.fn(() => new Promise<void>((resolve) => (finish = resolve))) });
+    const service = new AppUpdateService(shell, new PendingWork());
+    await service.download();
+    const first = service.apply(false);
+    expect(service.restarting).toBe(true);
+    expect(service.restartDue(ready)).toBe(false);
+    await service.apply(false);
+    await Promise.resolve();
+    finish();
+    await first;
+    expect(shell.apply).toHaveBeenCalledOnce();
+  });
+});

@@ -56,9 +56,15 @@ export function updateNotes(latest: AppUpdateInfo, lang: Lang): string[] {
   return (own.length > 0 ? own : other).slice(0, NOTES_SHOWN);
 }
 
+/**
+ * The page's side of the shell's updates. The wish to restart lives here rather than in a card: the screen where the
+ * user asked may be gone when the download is ready, and the card of the next screen must still restart.
+ */
 export class AppUpdateService {
   readonly #port: AppUpdatePort;
   readonly #pendingWork: PendingWork;
+  #restartWished = false;
+  #restarting = false;
 
   constructor(port: AppUpdatePort, pendingWork: PendingWork) {
     this.#port = port;
@@ -69,6 +75,16 @@ export class AppUpdateService {
     return this.#port.supported;
   }
 
+  /** A restart is under way; only one runs at a time. */
+  get restarting(): boolean {
+    return this.#restarting;
+  }
+
+  /** This status starts the restart by itself: the download the user asked for is ready and nothing restarts yet. */
+  restartDue(status: AppUpdateStatus): boolean {
+    return status.state === "ready" && !status.manual && this.#restartWished && !this.#restarting;
+  }
+
   status(): Promise<AppUpdateStatus> {
     return this.#port.status();
   }
@@ -77,21 +93,34 @@ export class AppUpdateService {
     return this.#port.check();
   }
 
+  /** The user's download: once it is ready the application restarts. A download that cannot start drops the wish. */
   async download(): Promise<void> {
+    this.#restartWished = true;
     try {
       await this.#port.start();
     } catch (error) {
+      this.#restartWished = false;
       throw toAppError(error, "QMR-220");
     }
   }
 
-  /** Unless `manual`, every open piece of work is saved first; QMR-224 stops the update before the shell is asked. */
+  /**
+   * Unless `manual`, every open piece of work is saved first; QMR-224 stops the update before the shell is asked. A
+   * call while a restart runs does nothing; a failed restart drops the wish, so the next ready status waits for the
+   * user again.
+   */
   async apply(manual: boolean): Promise<void> {
-    if (!manual) await this.#pendingWork.flushAll();
+    if (this.#restarting) return;
+    this.#restarting = true;
     try {
+      if (!manual) await this.#pendingWork.flushAll();
       await this.#port.apply();
     } catch (error) {
+      this.#restartWished = false;
+      this.#restarting = false;
       throw error instanceof AppError ? error : toAppError(error, "QMR-221");
     }
+    // With `manual` the shell only opened the download page and the application goes on.
+    if (manual) this.#restarting = false;
   }
 }

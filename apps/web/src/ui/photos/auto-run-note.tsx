@@ -1,5 +1,5 @@
 import { t } from "@quilmora/i18n";
-import { AutoLayout } from "../kit/icons";
+import { AnimatedIcon } from "../kit/animated-icon";
 import { Note } from "../varsheen/connect";
 
 /** The layout that a partner download asked for: none yet, under way, or left to the user. */
@@ -13,7 +13,7 @@ export function AutoRunNote({ run }: { readonly run: AutoRun }) {
     case "running":
       return (
         <Note tone="info" role="status">
-          <AutoLayout aria-hidden="true" size={18} className="ic" />
+          <AnimatedIcon name="arrange" />
           {t("Đã lấy xong ảnh từ Varsheen. Máy đang xem kỹ ảnh và dàn trang, xong sẽ mở trình sửa…")}
         </Note>
       );

@@ -1,10 +1,19 @@
 // @vitest-environment jsdom
-import { AppError, type BugReportRequest, type BugShot, type ErrorJournal } from "@quilmora/application";
+import {
+  AppError,
+  SettingsService,
+  type BugReportRequest,
+  type BugShot,
+  type ErrorJournal,
+} from "@quilmora/application";
+import type { MotionChoice } from "@quilmora/domain";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
+import { ANIMATED, playOnce } from "../kit/animated-icon";
+import * as player from "../kit/animated-icon-player";
 import { BugReportHost } from "./bug-report-host";
 import { openBugReport } from "./open-bug-report";
 
@@ -38,11 +47,14 @@ const journal: ErrorJournal = {
   codes: () => ["QMR-101"],
 };
 
-function fakeServices() {
+function fakeServices(motion: MotionChoice = "system") {
+  const settings = new SettingsService({ load: () => null, save: () => undefined });
+  settings.set("appearance.motion", motion);
   const sent: BugReportRequest[] = [];
   const replies: Deferred<{ id: number }>[] = [];
   const shots: Deferred<Required<BugShot>>[] = [];
   const services = {
+    settings,
     errorJournal: journal,
     bugEnvironment: () => ({
       appVersion: "1.3.0",
@@ -198,4 +210,63 @@ describe("BugReportDialog", () => {
     await act(async () => sendButton().click());
     expect(sent[1]?.screenshot).toBeUndefined();
   });
+});
+
+describe("BugReportDialog's animations", () => {
+  /** The still icon each moment falls back to. */
+  const STILL: Record<"busy" | "send" | "done", string> = {
+    busy: "lucide-loader-circle",
+    send: "lucide-send",
+    done: "lucide-circle-check",
+  };
+
+  /** Lets the animation chunk's import and the re-render after it finish. */
+  const loads = () =>
+    act(async () => {
+      await vi.dynamicImportSettled();
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    });
+
+  function expectIcon(selector: string, name: keyof typeof STILL, moving: boolean, size = 18) {
+    const svg = document.querySelector(`${selector} svg`)!;
+    expect(svg.getAttribute("aria-hidden")).toBe("true");
+    expect(svg.getAttribute("width")).toBe(String(size));
+    if (moving) {
+      const entry = ANIMATED[name];
+      const body = player.animations[entry.animation]!.body;
+      const expected = document.createElementNS("http://www.w3.org/2000/svg", "svg");
+      expected.innerHTML = entry.once ? playOnce(body) : body;
+      expect(svg.innerHTML).toBe(expected.innerHTML);
+    } else {
+      expect(svg.classList).toContain(STILL[name]);
+      expect(svg.querySelector("animate, animateTransform")).toBeNull();
+    }
+  }
+
+  it.each([
+    ["full", true],
+    ["reduce", false],
+  ] as const)(
+    "motion %s: the capture, the sending and the done view show their animation, moving: %s",
+    async (motion, moving) => {
+      const { services, shots, replies } = fakeServices(motion);
+      await mount(services);
+      await act(async () => openBugReport({ message: "Ảnh bị mờ khi in" }));
+
+      await act(async () => switches()[1]!.click());
+      await loads();
+      expect(document.querySelector(".bug-shot [role=status]")?.textContent).toBe("Đang chụp màn hình…");
+      expectIcon(".bug-shot [role=status]", "busy", moving);
+      await act(async () => shots[0]!.resolve({ base64: "/9j/AAAA", width: 10, height: 5, bytes: 6 }));
+
+      await act(async () => sendButton().click());
+      await loads();
+      expect(document.querySelector(".dialog-actions [role=status]")?.textContent).toBe("Đang gửi…");
+      expectIcon(".dialog-actions [role=status]", "send", moving);
+
+      await act(async () => replies[0]!.resolve({ id: 9 }));
+      await loads();
+      expectIcon(".bug-done", "done", moving, 40);
+    },
+  );
 });

@@ -12,10 +12,10 @@ import { t } from "@quilmora/i18n";
 import { useEffect, useId, useRef, useState, type FormEvent } from "react";
 import { useServices, useSession } from "../app-context";
 import { ErrorNote } from "../error-note";
+import { AnimatedIcon, type AnimatedName } from "../kit/animated-icon";
 import { IconButton } from "../kit/icon-button";
 import { BugIcon, Close, SendIcon } from "../kit/icons";
 import { Modal } from "../kit/modal";
-import { Spinner } from "../kit/spinner";
 import { canSend, emailState, journalWithDetail, messageState, previewRows } from "./bug-report-model";
 import type { BugReportOpen } from "./open-bug-report";
 
@@ -56,6 +56,16 @@ export function BugInfoPreview({ req, hasShot, logOn }: { req: BugReportRequest;
         </ol>
       )}
     </div>
+  );
+}
+
+/** What the dialog is waiting for, with its moving icon. */
+function Working({ icon, label }: { icon: AnimatedName; label: string }) {
+  return (
+    <p className="bug-working" role="status">
+      <AnimatedIcon name={icon} />
+      <span className="muted">{label}</span>
+    </p>
   );
 }
 
@@ -152,7 +162,9 @@ export function BugReportDialog({ open, onClose }: BugReportDialogProps) {
     return (
       <Modal onClose={onClose} labelledBy={headingId} className="bug-dlg">
         <div className="bug-done" role="status" data-bug-exclude="">
-          <span className="bug-done-mark" aria-hidden="true" />
+          <span className="bug-done-mark">
+            <AnimatedIcon name="done" size={40} />
+          </span>
           <h2 id={headingId} className="dialog-title">
             {t("Đã gửi báo lỗi #{id}. Cảm ơn bạn!", { id: receipt })}
           </h2>
@@ -257,7 +269,7 @@ export function BugReportDialog({ open, onClose }: BugReportDialogProps) {
               </small>
             </span>
           </label>
-          {capturing ? <Spinner label={t("Đang chụp màn hình…")} /> : null}
+          {capturing ? <Working icon="busy" label={t("Đang chụp màn hình…")} /> : null}
           {shotError ? (
             <ErrorNote
               error={shotError}
@@ -291,7 +303,7 @@ export function BugReportDialog({ open, onClose }: BugReportDialogProps) {
         </div>
         {sendError ? <ErrorNote error={sendError} noReport /> : null}
         <footer className="dialog-actions">
-          {sending ? <Spinner label={t("Đang gửi…")} /> : null}
+          {sending ? <Working icon="send" label={t("Đang gửi…")} /> : null}
           <button type="button" className="btn" onClick={onClose}>
             {t("Huỷ")}
           </button>

@@ -60,11 +60,13 @@ let root: Root | null = null;
 let shell: FakeShell;
 let pendingWork: PendingWork;
 
-async function mount(props: { startCollapsed?: boolean } = {}) {
+async function mount(
+  props: { startCollapsed?: boolean } = {},
+  appUpdate: AppUpdateService = new AppUpdateService(shell, pendingWork),
+) {
   const host = document.createElement("div");
   document.body.append(host);
   root = createRoot(host);
-  const appUpdate = new AppUpdateService(shell, pendingWork);
   const settings = new SettingsService({ load: () => null, save: () => undefined });
   await act(async () =>
     root!.render(
@@ -188,6 +190,22 @@ describe("UpdateCard", () => {
     await advance(1_000);
     expect(shell.statusCalls).toBe(calls + 1);
     expect(shell.applies).toBe(1);
+  });
+
+  it("restarts from the next screen's card when the download asked for on another one is ready", async () => {
+    const appUpdate = new AppUpdateService(shell, pendingWork);
+    await mount({}, appUpdate);
+    await click(button("Cập nhật ngay"));
+    expect(shell.starts).toBe(1);
+    unmount();
+
+    // The editor's card, collapsed until opened, stays open while the download runs.
+    await mount({ startCollapsed: true }, appUpdate);
+    expect(spoken()).toBe("Đang tải bản 1.4.0: 0%");
+    shell.current = { ...shell.current, state: "ready", progress: null };
+    await advance(500);
+    expect(shell.applies).toBe(1);
+    expect(spoken()).toBe("Đang lưu rồi khởi động lại Quilmora…");
   });
 
   it("leaves a finished download waiting when the user chose later", async () => {

@@ -31,11 +31,25 @@ export function useAppUpdate(): AppUpdateView {
   const [applying, setApplying] = useState(false);
   const [round, setRound] = useState(0);
   const lastState = useRef<AppUpdateStatus["state"] | null>(null);
-  // The user asked to update: restart as soon as the download is ready.
-  const wish = useRef(false);
-  const restarting = useRef(false);
 
   const refresh = useCallback(() => setRound((n) => n + 1), []);
+
+  const restart = useCallback(
+    async (manual: boolean) => {
+      if (appUpdate.restarting) return;
+      setApplying(true);
+      setError(null);
+      try {
+        await appUpdate.apply(manual);
+        // In manual mode the shell only opened the download page and the application goes on.
+        if (manual) setApplying(false);
+      } catch (failure) {
+        setApplying(false);
+        setError(restartError(failure));
+      }
+    },
+    [appUpdate],
+  );
 
   useEffect(() => {
     if (!supported) return;
@@ -47,6 +61,8 @@ export function useAppUpdate(): AppUpdateView {
         if (!alive) return;
         lastState.current = next.state;
         setStatus(next);
+        // The wish is the service's, so a download asked for on another screen restarts from this one too.
+        if (appUpdate.restartDue(next)) void restart(false);
       } catch {
         // The shell may not be ready yet: the last status stands until the next poll.
       }
@@ -57,41 +73,12 @@ export function useAppUpdate(): AppUpdateView {
       alive = false;
       clearTimeout(timer);
     };
-  }, [supported, appUpdate, round]);
-
-  const restart = useCallback(
-    async (manual: boolean) => {
-      if (restarting.current) return;
-      restarting.current = true;
-      setApplying(true);
-      setError(null);
-      try {
-        await appUpdate.apply(manual);
-        // In manual mode the shell only opened the download page and the application goes on.
-        if (manual) {
-          restarting.current = false;
-          setApplying(false);
-        }
-      } catch (failure) {
-        wish.current = false;
-        restarting.current = false;
-        setApplying(false);
-        setError(restartError(failure));
-      }
-    },
-    [appUpdate],
-  );
-
-  useEffect(() => {
-    if (status?.state === "ready" && wish.current && !restarting.current && !status.manual) void restart(false);
-  }, [status, restart]);
+  }, [supported, appUpdate, round, restart]);
 
   const download = useCallback(async () => {
-    wish.current = true;
     try {
       await appUpdate.download();
     } catch (failure) {
-      wish.current = false;
       setError(toAppError(failure, "QMR-220"));
     }
   }, [appUpdate]);
@@ -100,10 +87,7 @@ export function useAppUpdate(): AppUpdateView {
     if (!status) return;
     setError(null);
     if (status.manual) return restart(true);
-    if (status.state === "ready") {
-      wish.current = true;
-      return restart(false);
-    }
+    if (status.state === "ready") return restart(false);
     await download();
     refresh();
   }, [status, restart, download, refresh]);
