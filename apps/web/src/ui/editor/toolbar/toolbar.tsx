@@ -1,6 +1,6 @@
 import type { AppError } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
-import { useState, type ReactNode } from "react";
+import { useEffect, useId, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { useNavigate } from "react-router";
 import { useServices } from "../../app-context";
 import { IconButton, IconLink } from "../../kit/icon-button";
@@ -40,14 +40,26 @@ const SAVE_ICONS: Readonly<Record<SaveState, Icons.IconType>> = {
 
 function AlbumTitle({ editor }: { editor: EditorActions }) {
   const [typing, setTyping] = useState<string | null>(null);
+  // The button and the field take each other's place under one id, so a dialog opened from the field gives the
+  // focus back to the button.
+  const nameId = useId();
   const book = editor.book;
-  if (!book) return null;
   const save = () => {
-    if (typing === null) return;
+    if (typing === null || !book) return;
     const name = nameToSave(typing, book.name);
     setTyping(null);
-    if (name !== null) editor.commit((album) => ({ ...album, name }));
+    // The name already saved is no change, when leaving the page and then the field both save it.
+    if (name !== null) editor.commit((album) => (album.name === name ? album : { ...album, name }));
   };
+  // A closing window tells the field nothing, so the name it holds is saved with the album as leaving it would.
+  const saveOnLeaving = useRef(save);
+  useLayoutEffect(() => {
+    saveOnLeaving.current = save;
+  });
+  const renaming = typing !== null;
+  const { addDraft } = editor;
+  useEffect(() => (renaming && addDraft ? addDraft(() => saveOnLeaving.current()) : undefined), [renaming, addDraft]);
+  if (!book) return null;
   const { long, short } = saveTexts(editor.saveState, editor.saveError);
   const SaveIcon = SAVE_ICONS[editor.saveState];
   const cm = (mm: number) => `${Math.round(mm) / 10}`;
@@ -55,6 +67,7 @@ function AlbumTitle({ editor }: { editor: EditorActions }) {
     <div className="toolbar-zone toolbar-title">
       {typing === null ? (
         <button
+          id={nameId}
           type="button"
           className="album-name"
           title={t("Bấm để đổi tên album")}
@@ -64,6 +77,7 @@ function AlbumTitle({ editor }: { editor: EditorActions }) {
         </button>
       ) : (
         <input
+          id={nameId}
           className="album-name-input"
           aria-label={t("Tên album")}
           maxLength={ALBUM_NAME_MAX}
