@@ -1,5 +1,5 @@
 import { AlbumAutosave, loadAlbum, toAppError } from "@quilmora/application";
-import type { AppError, SaveState } from "@quilmora/application";
+import type { AppError, PendingWorkItem, SaveState } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useServices, useSession } from "./app-context";
@@ -15,6 +15,12 @@ export interface UseAlbum {
   readonly loadError: AppError | null;
   readonly saveError: AppError | null;
   flush(): Promise<void>;
+  /**
+   * Holds an edit still in a field (a name being typed): `save` runs once, before the album is saved on leaving
+   * (the page hidden or closed, pending work saved for a restart), since a closing window tells no field it lost
+   * the focus. Returns the function that lets it go.
+   */
+  addDraft(save: () => void): () => void;
 }
 
 /** What one opening shows; tied to the album id and user it was loaded for. */
@@ -38,12 +44,15 @@ export function useAlbum(id: string | undefined): UseAlbum {
   const key = `${userId ?? ""}\n${id ?? ""}`;
   const [opened, setOpened] = useState<Opened | null>(null);
   const session = useRef<AlbumAutosave | null>(null);
+  const [drafts] = useState(() => new Set<() => void>());
 
   useEffect(() => {
     if (!id || !userId) return;
     let alive = true;
     let unregister: () => void = () => {};
     let autosave: AlbumAutosave | null = null;
+    // What leaving saves: the drafts first, so that their edits go out with the rest.
+    let leaving: PendingWorkItem | null = null;
     const show = (found: Album | null, loadError: AppError | null = null) =>
       setOpened({
         key,
@@ -66,7 +75,17 @@ export function useAlbum(id: string | undefined): UseAlbum {
           });
           autosave = created;
           session.current = created;
-          unregister = pendingWork.register(created);
+          leaving = {
+            flush: () => {
+              for (const save of [...drafts]) {
+                drafts.delete(save);
+                save();
+              }
+              return created.flush();
+            },
+            hasUnsaved: () => created.hasUnsaved(),
+          };
+          unregister = pendingWork.register(leaving);
         }
         show(found);
       },
@@ -78,7 +97,7 @@ export function useAlbum(id: string | undefined): UseAlbum {
       },
     );
 
-    const flushNow = () => void autosave?.flush();
+    const flushNow = () => void leaving?.flush();
     const onVisibility = () => {
       if (document.visibilityState === "hidden") flushNow();
     };
@@ -97,12 +116,19 @@ export function useAlbum(id: string | undefined): UseAlbum {
       }
       if (session.current === autosave) session.current = null;
     };
-  }, [albums, clock, pendingWork, id, userId, key]);
+  }, [albums, clock, pendingWork, drafts, id, userId, key]);
 
   const update = useCallback((next: Album) => session.current?.update(next), []);
   const mutate = useCallback((edit: (value: Album) => Album) => session.current?.mutate(edit), []);
   const latest = useCallback(() => session.current?.latest() ?? null, []);
   const flush = useCallback(() => session.current?.flush() ?? Promise.resolve(), []);
+  const addDraft = useCallback(
+    (save: () => void) => {
+      drafts.add(save);
+      return () => void drafts.delete(save);
+    },
+    [drafts],
+  );
   // A result of an earlier id or user is not shown: the new one is still loading.
   const current = opened?.key === key ? opened : null;
   return {
@@ -114,5 +140,6 @@ export function useAlbum(id: string | undefined): UseAlbum {
     loadError: current?.loadError ?? null,
     saveError: current?.saveError ?? null,
     flush,
+    addDraft,
   };
 }

@@ -41,7 +41,6 @@ const dictionary: Dictionary = {
     "No photo could be imported. Try adding photos with the button in the left photo column to see the exact reason.",
   "Đã đặt ảnh vào ô. Các ảnh còn lại nằm trong cột ảnh.":
     "Photo placed in the frame. The other photos are in the photo column.",
-  "Album đã đủ {max} ảnh: {n} ảnh chưa được thêm.": "The album already holds {max} photos: {n} photos were not added.",
   "Xoá mặt trang {a}–{b}?": "Delete the spread with pages {a}–{b}?",
   "Xoá trắng mặt trang {a}–{b}?": "Clear the spread with pages {a}–{b}?",
   "Mặt này đang có {what} đã thiết kế. Nếu lỡ tay, bấm Ctrl + Z để lấy lại.":

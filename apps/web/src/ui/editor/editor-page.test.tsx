@@ -26,9 +26,10 @@ import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
-import EditorPage from "./editor-page";
+import EditorPage, { type EditorControls } from "./editor-page";
 import type { EditorApi } from "./editor-types";
 import { stubStageLayout } from "./stage/stage-layout.testing";
+import { Toolbar } from "./toolbar/toolbar";
 import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -87,7 +88,7 @@ const withFaces: PhotoAnalyzer = {
   analyze: async () => ({ analysis: { v: ANALYSIS_VERSION, hash: "0".repeat(16), sharp: 1, faces: [face] } }),
 };
 
-async function mount(album: Album, path = "/album/a1", extra: Partial<Services> = {}) {
+async function mount(album: Album, path = "/album/a1", extra: Partial<Services> = {}, controls: EditorControls = {}) {
   metrics = recordingMetrics();
   const albums: AlbumRepository = {
     list: async () => [],
@@ -127,14 +128,13 @@ async function mount(album: Album, path = "/album/a1", extra: Partial<Services> 
     });
     return null;
   };
-  const controls = { menubar: Probe };
   await act(async () =>
     root.render(
       <MemoryRouter initialEntries={[path]}>
         <ServicesCtx.Provider value={services}>
           <SessionCtx.Provider value={session}>
             <Routes>
-              <Route path="/album/:albumId" element={<EditorPage controls={controls} />} />
+              <Route path="/album/:albumId" element={<EditorPage controls={{ ...controls, menubar: Probe }} />} />
             </Routes>
           </SessionCtx.Provider>
         </ServicesCtx.Provider>
@@ -569,6 +569,35 @@ describe("editor page", () => {
     expect(pill.getAttribute("aria-label")).toBe("Có bản Quilmora mới 1.4.0, bấm để xem");
     await act(async () => pill.click());
     expect(q(".editor-stage .editor-update .update-card").textContent).toContain("Cập nhật ngay");
+  });
+
+  it.each([
+    ["the window closes", async () => void window.dispatchEvent(new Event("pagehide"))],
+    ["pending work is saved for a restart", (pending: PendingWork) => pending.flushAll()],
+  ])("saves the album name still in its field when %s, as leaving the field does", async (_when, leave) => {
+    const saved: string[] = [];
+    const album = albumWith([firstSpread()]);
+    const albums: AlbumRepository = {
+      list: async () => [],
+      get: async () => album,
+      save: async (stored) => void saved.push(stored.name),
+      remove: async () => undefined,
+    };
+    const pendingWork = new PendingWork();
+    await mount(album, "/album/a1", { albums, pendingWork }, { toolbar: Toolbar });
+    act(() => q(".album-name").click());
+    const field = q<HTMLInputElement>(".album-name-input");
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
+    act(() => {
+      setValue.call(field, " Cưới Lan & Minh ");
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+
+    await act(async () => leave(pendingWork));
+    expect(saved).toEqual(["Cưới Lan & Minh"]);
+    expect(q(".album-name").textContent).toBe("Cưới Lan & Minh");
+    act(() => editor.undo());
+    expect([editor.book!.name, editor.canUndo]).toEqual(["Cưới Lan", false]);
   });
 
   it("draws a tiny stage at 0.2 px per mm", async () => {

@@ -43,6 +43,8 @@ export interface EditorApi {
   readonly loadError: AppError | null;
   readonly saveError: AppError | null;
   flush(): Promise<void>;
+  /** Holds an edit still in a field, saved before the album is on leaving the page; returns its release. */
+  readonly addDraft?: (save: () => void) => () => void;
 
   /** One user action, one undo step. */
   commit(edit: AlbumEdit): void;

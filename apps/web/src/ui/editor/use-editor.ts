@@ -183,6 +183,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): P
     loadError: hook.loadError,
     saveError: hook.saveError,
     flush: hook.flush,
+    addDraft: hook.addDraft,
     commit,
     begin,
     live,

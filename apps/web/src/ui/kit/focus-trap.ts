@@ -36,3 +36,12 @@ export function trapTab(box: HTMLElement, event: Pick<KeyboardEvent, "key" | "sh
   }
   return false;
 }
+
+/**
+ * Gives the focus back to the element that had it before a dialog opened. One that has left the page meanwhile
+ * hands it to the element that took its place under the same id (a field that turned back into its button).
+ */
+export function focusBack(opener: HTMLElement | null): void {
+  const target = opener?.isConnected ? opener : opener?.id ? document.getElementById(opener.id) : null;
+  target?.focus({ preventScroll: true });
+}

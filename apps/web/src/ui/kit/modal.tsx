@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
-import { focusableIn, trapTab } from "./focus-trap";
+import { focusableIn, focusBack, trapTab } from "./focus-trap";
 import { useEscapeKey } from "./use-escape-key";
 
 export interface ModalProps {
@@ -25,9 +25,7 @@ export function Modal({ onClose, labelledBy, className, overlayClassName, childr
     if (element && !element.contains(document.activeElement)) {
       (focusableIn(element)[0] ?? element).focus({ preventScroll: true });
     }
-    return () => {
-      if (opener && opener.isConnected) opener.focus({ preventScroll: true });
-    };
+    return () => focusBack(opener);
   }, [opener]);
 
   return createPortal(

@@ -32,10 +32,22 @@ export interface ImportDeps {
   readonly log?: (message: string) => void;
 }
 
+/** One file the import refused, with why. */
+export interface ImportFailure {
+  readonly error: AppError;
+  readonly name: string;
+}
+
 const picked = (entry: File | PickedPhoto): PickedPhoto => (entry instanceof File ? { file: entry } : entry);
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-function grouped(failures: readonly { error: AppError; name: string }[]): ImportErrorGroup[] {
+/** A photo imported into the store but not into an album that is full: refused like a file that failed. */
+export function albumFullFailure(name: string): ImportFailure {
+  return { error: new AppError("QMR-203", `${name} · album đã đủ ${MAX_PHOTOS} ảnh`), name };
+}
+
+/** The failures as one note per code, each naming its first files. */
+export function importErrorGroups(failures: readonly ImportFailure[]): ImportErrorGroup[] {
   const byCode = new Map<string, { first: AppError; names: string[] }>();
   for (const { error, name } of failures) {
     const group = byCode.get(error.code);
@@ -57,7 +69,7 @@ export interface PhotoImportRun {
   /** Every photo the album took or already held, added or already in the store with the same content, in arrival order. */
   readonly photos: readonly PhotoRef[];
   /** The files refused, each with its error. */
-  readonly failed: readonly { readonly name: string; readonly error: AppError }[];
+  readonly failed: readonly ImportFailure[];
 }
 
 /**
@@ -74,7 +86,7 @@ export async function runPhotoImport(
   let batch: { readonly ref: PhotoRef; readonly name: string }[] = [];
   let photos: PhotoRef[] = [];
   let handedAt = deps.now();
-  const failures: { error: AppError; name: string }[] = [];
+  const failures: ImportFailure[] = [];
   const handOver = () => {
     const handed = batch;
     batch = [];
@@ -82,12 +94,11 @@ export async function runPhotoImport(
     if (handed.length === 0) return;
     const leftOut = new Set(deps.onBatch(handed.map(({ ref }) => ref)) ?? []);
     if (leftOut.size === 0) return;
-    // Imported into the store, but not into an album that is full: refused like a file that failed.
     for (const { ref, name } of handed) {
       if (!leftOut.has(ref)) continue;
-      const error = new AppError("QMR-203", `${name} · album đã đủ ${MAX_PHOTOS} ảnh`);
-      (deps.log ?? console.warn)(`[${error.code}] ${name}`);
-      failures.push({ error, name });
+      const failure = albumFullFailure(name);
+      (deps.log ?? console.warn)(`[${failure.error.code}] ${name}`);
+      failures.push(failure);
     }
     photos = photos.filter((ref) => !leftOut.has(ref));
   };
@@ -116,7 +127,7 @@ export async function runPhotoImport(
   return {
     done,
     total: list.length,
-    errors: grouped(failures),
+    errors: importErrorGroups(failures),
     imported: photos.length,
     photos,
     failed: failures.map(({ name, error }) => ({ name, error })),

@@ -22,6 +22,11 @@ export interface EditorActions {
   readonly saveState: SaveState;
   /** The last failed save, shown with its code. */
   readonly saveError: AppError | null;
+  /**
+   * Holds an edit still in a field (the album name being typed), saved before the album is when the page is left
+   * or closed; returns its release. Absent where nothing is saved on leaving.
+   */
+  readonly addDraft?: (save: () => void) => () => void;
 
   /** One user action, one undo step; an edit returning the same album records nothing. */
   commit(edit: (album: Album) => Album): void;

@@ -3,7 +3,15 @@ import { IconButton } from "../../kit/icon-button";
 import { CoverIcon } from "../../kit/icons";
 
 /** The toolbar's cover switch: opens cover mode (making a starter cover first) or goes back to the pages. */
-export function CoverButton({ on, onClick }: { readonly on: boolean; readonly onClick: () => void }) {
+export function CoverButton({
+  on,
+  onClick,
+  disabled,
+}: {
+  readonly on: boolean;
+  readonly onClick: () => void;
+  readonly disabled?: boolean;
+}) {
   return (
     <IconButton
       icon={CoverIcon}
@@ -11,6 +19,7 @@ export function CoverButton({ on, onClick }: { readonly on: boolean; readonly on
       short={t("Bìa")}
       active={on}
       pressed={on}
+      disabled={disabled}
       onClick={onClick}
     />
   );

@@ -42,13 +42,15 @@ export function versionTime(ms: number): string {
 
 export type HistoryEditor = Pick<EditorApi, "book" | "commitBook" | "setSpreadIndex" | "setPanel" | "notify">;
 
-export function HistoryButton({ editor }: { editor: Pick<EditorApi, "setPanel"> }) {
+/** The toolbar's button of the "history" command. */
+export function HistoryButton({ onClick, disabled }: { readonly onClick: () => void; readonly disabled?: boolean }) {
   return (
     <IconButton
       icon={Icons.HistoryIcon}
       label={t("Lịch sử: quay về bản đã lưu trước đó")}
       short={t("Lịch sử")}
-      onClick={() => editor.setPanel("history")}
+      disabled={disabled}
+      onClick={onClick}
     />
   );
 }

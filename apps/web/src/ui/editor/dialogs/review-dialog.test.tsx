@@ -18,7 +18,7 @@ function open(album: Album, panel: "review" | null = "review") {
   const editor = new DialogEditor(album, panel);
   mount({ clock: { now: () => 1_750_000_000_000 } } as never, editor, () => (
     <>
-      <ReviewButton editor={editor} />
+      <ReviewButton editor={editor} onClick={() => editor.setPanel("review")} />
       <ReviewNoteBar editor={editor} />
       <EditorDialogs editor={editor} />
     </>

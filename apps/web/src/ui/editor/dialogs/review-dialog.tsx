@@ -32,7 +32,16 @@ function notedSpreads(album: Album): { index: number; item: ReviewItem }[] {
 
 const pages = (index: number) => t("Trang {a}–{b}", { a: 2 * index + 1, b: 2 * index + 2 });
 
-export function ReviewButton({ editor }: { editor: Pick<EditorApi, "book" | "setPanel"> }) {
+/** The toolbar's button of the "review" command, with the count of spreads the client asked to change. */
+export function ReviewButton({
+  editor,
+  onClick,
+  disabled,
+}: {
+  readonly editor: Pick<EditorApi, "book">;
+  readonly onClick: () => void;
+  readonly disabled?: boolean;
+}) {
   const review = editor.book?.review;
   const toFix = editor.book && review ? reviewSummary(editor.book).toFix : 0;
   const label = t("Góp ý của khách");
@@ -42,7 +51,8 @@ export function ReviewButton({ editor }: { editor: Pick<EditorApi, "book" | "set
       className={`ib ib-md review-button${review ? " on" : ""}`}
       aria-label={label}
       data-tip={label}
-      onClick={() => editor.setPanel("review")}
+      disabled={disabled}
+      onClick={onClick}
     >
       <Icons.ClientNoteIcon aria-hidden="true" size={18} className={review ? "ic ic-filled" : "ic"} />
       <span className="ib-short">{t("Góp ý")}</span>

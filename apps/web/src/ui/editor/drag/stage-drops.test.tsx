@@ -235,15 +235,23 @@ describe("drops on the stage", () => {
     expect(editor.canUndo).toBe(false);
   });
 
-  it("two files on a frame of a nearly full album: the first fills it, the other is said to be left out", async () => {
+  it("three files on a frame of a nearly full album: the first fills it, the others are named under QMR-203", async () => {
     const full = album();
     await mount({ ...full, photos: [...full.photos, ...Array.from({ length: 4994 }, (_, i) => ref(`q${i}`))] });
-    dropped = [file("f1"), file("f2")];
+    dropped = [file("f1"), file("f2"), file("f3")];
     fire(box("frame"), "drop", transfer({}, true));
     await settle();
     expect(editor.album!.photos).toHaveLength(5000);
     expect(find("frame")).toMatchObject({ photoId: "f1" });
-    expect(document.body.textContent).toContain("Album đã đủ 5000 ảnh: 1 ảnh chưa được thêm.");
+    const note = () => document.querySelector(".editor-errors .error-note");
+    expect(note()?.className).toContain("tone-warn");
+    expect(note()?.querySelector(".error-note-code")?.textContent).toBe("Mã lỗi QMR-203");
+    expect(note()?.querySelector(".error-note-detail code")?.textContent).toBe(
+      "2 file: f2.jpg, f3.jpg · album đã đủ 5000 ảnh",
+    );
+    act(() => note()!.querySelector<HTMLButtonElement>('button[aria-label="Đóng"]')!.click());
+    expect(note()).toBeNull();
+    expect(editor.selection?.elementId).toBe("frame");
   });
 
   it("files on a text pass to the spread, which imports and lays them out", async () => {

@@ -1,16 +1,9 @@
 import { addPhotos, photosLeftOut, type PickedPhoto } from "@quilmora/application";
-import {
-  MAX_PHOTOS,
-  placePhoto,
-  setTextPhoto,
-  type Album,
-  type Element,
-  type ElementPath,
-  type PhotoRef,
-} from "@quilmora/domain";
+import { placePhoto, setTextPhoto, type Album, type Element, type ElementPath, type PhotoRef } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useCallback, useLayoutEffect, useRef, useState, type DragEvent } from "react";
 import { useServices } from "../../app-context";
+import { albumFullFailure, importErrorGroups, type ImportErrorGroup } from "../../photos/photo-import";
 import { usePhotoImport } from "../../photos/use-photo-import";
 import type { EditorApi } from "../editor-types";
 import {
@@ -28,10 +21,19 @@ import { assetTargetAt, insertAsset } from "./insert-asset";
 /** A point in percent of the trim, or none when the trim is not laid out. */
 export type TrimPoint = (event: { clientX: number; clientY: number }) => { px: number; py: number } | null;
 
+/** Dropped photos a full album did not take, named as the photos page names them, out of how many were imported. */
+export interface DropRefusals {
+  readonly groups: readonly ImportErrorGroup[];
+  readonly total: number;
+}
+
 export interface StageDrops {
   /** The frame a drop would land in. */
   readonly target: string | null;
   readonly highlight: DropHighlight | null;
+  /** What the last dropped files' import could not add; none once closed or at the next drop. */
+  readonly refused: DropRefusals | null;
+  closeRefused(): void;
   /** Handlers of the whole stage area. */
   readonly area: {
     onDragOver(event: DragEvent): void;
@@ -57,6 +59,7 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
   const services = useServices();
   const [target, setTarget] = useState<string | null>(null);
   const [highlight, setHighlight] = useState<DropHighlight | null>(null);
+  const [refused, setRefused] = useState<DropRefusals | null>(null);
   const latest = useRef(editor);
   useLayoutEffect(() => {
     latest.current = editor;
@@ -81,6 +84,7 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
         try {
           const entries: PickedPhoto[] = await taking;
           if (entries.length === 0) return;
+          setRefused(null);
           notify(t("Đang nhập ảnh vừa thả…"));
           collected.current = [];
           await importFiles(entries);
@@ -93,20 +97,21 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
           }
           // Only the photos the album took count: it may have been full.
           let known = new Set<string>();
-          let leftOut = 0;
+          let leftOut: PhotoRef[] = [];
           const first = photos[0]!.id;
           current.commit((album) => {
             const next = addPhotos(album, photos);
             known = albumPhotoIds(next);
-            leftOut = photosLeftOut(next, photos).length;
+            leftOut = photosLeftOut(next, photos);
             return frame && known.has(first) ? placePhoto(next, frame, first) : next;
           });
-          if (leftOut > 0) {
-            current.notify(t("Album đã đủ {max} ảnh: {n} ảnh chưa được thêm.", { max: MAX_PHOTOS, n: leftOut }));
+          if (leftOut.length > 0) {
+            const failures = leftOut.map((photo) => albumFullFailure(photo.name));
+            setRefused({ groups: importErrorGroups(failures), total: photos.length });
           }
           if (frame) {
             current.setSelection(frame);
-            if (photos.length > 1 && leftOut === 0) {
+            if (photos.length > 1 && leftOut.length === 0) {
               current.notify(t("Đã đặt ảnh vào ô. Các ảnh còn lại nằm trong cột ảnh."));
             }
             return;
@@ -211,5 +216,5 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
     },
   });
 
-  return { target, highlight, area, frame };
+  return { target, highlight, refused, closeRefused: () => setRefused(null), area, frame };
 }

@@ -106,10 +106,11 @@ describe("the command search key", () => {
     expect(editor.panel).toBe("command");
     expect(document.activeElement?.getAttribute("role")).toBe("combobox");
 
-    // Leaving the field saved it, so the renaming is over.
+    // Leaving the field saved it, so the renaming is over: closing the search focuses the name's button.
     expect(field.isConnected).toBe(false);
     press("k", { ctrlKey: true });
     expect(editor.panel).toBeNull();
+    expect(document.activeElement).toBe(button("Cưới Lan & Minh"));
   });
 
   it("does not open over the shortcut sheet, which holds the focus until Esc gives it back", () => {

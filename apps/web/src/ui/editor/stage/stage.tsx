@@ -35,6 +35,7 @@ import { SpreadCanvas } from "../../views/spread-canvas";
 import { dropHint, dropLabel } from "../drag/drop-label";
 import type { Removal } from "../filmstrip/spread-removal-dialog";
 import { usePhotoFileMenu } from "../tray/use-photo-file-menu";
+import { DropRefusalNote } from "../drag/drop-refusal-note";
 import { useStageDrops } from "../drag/use-stage-drops";
 import type { EditorApi } from "../editor-types";
 import { PhotoQuickBar } from "./photo-quick-bar";
@@ -484,183 +485,191 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
   const selectedPath = selection;
 
   return (
-    <div
-      ref={area}
-      className="stage"
-      onPointerDownCapture={leaveOutsideField}
-      onPointerDown={onAreaDown}
-      onContextMenu={onSpreadMenu}
-      onDragOver={drops.area.onDragOver}
-      onDragLeave={drops.area.onDragLeave}
-      onDrop={drops.area.onDrop}
-    >
+    <>
       <div
-        className="stage-box"
-        style={{
-          width: scale.spreadWidth + 2 * scale.bleedPx,
-          height: scale.spreadHeight + 2 * scale.bleedPx,
-        }}
+        ref={area}
+        className="stage"
+        onPointerDownCapture={leaveOutsideField}
+        onPointerDown={onAreaDown}
+        onContextMenu={onSpreadMenu}
+        onDragOver={drops.area.onDragOver}
+        onDragLeave={drops.area.onDragLeave}
+        onDrop={drops.area.onDrop}
       >
-        <SpreadCanvas
-          album={album}
-          spread={shownSpread}
-          width={scale.spreadWidth}
-          bleedMm={scale.bleedMm}
-          placeholders
-          fixed
-          className="stage-canvas"
-          label={coverSession ? t("Bìa album: bìa sau, gáy, bìa trước") : t("Mặt mở trang {a} và {b}", { a, b: a + 1 })}
-        />
-        {guides ? (
-          <StageGuides
-            album={album}
-            spread={spread}
-            scale={scale}
-            part="outer"
-            cover={coverSession !== null}
-            foldNote={coverSession ? foldNote(coverSession.geometry) : null}
-          />
-        ) : null}
         <div
-          ref={trim}
-          className={["stage-trim", dragging ? "dragging" : "", drops.highlight ? `drop-${drops.highlight}` : ""]
-            .filter(Boolean)
-            .join(" ")}
-          style={{ left: scale.bleedPx, top: scale.bleedPx, width: scale.spreadWidth, height: scale.spreadHeight }}
-          onPointerMove={move}
-          onPointerUp={end}
-          onPointerCancel={end}
-          onDoubleClick={onDoubleClick}
+          className="stage-box"
+          style={{
+            width: scale.spreadWidth + 2 * scale.bleedPx,
+            height: scale.spreadHeight + 2 * scale.bleedPx,
+          }}
         >
-          {spread.panes.map((pane) => {
-            const { ox, ow } = paneFrame(pane.side);
-            return (
-              <div
-                key={pane.id}
-                className="stage-page"
-                data-pane={pane.id}
-                style={{ left: `${ox}%`, width: `${ow}%` }}
-                onPointerDown={(event) => onPageDown(event, pane)}
+          <SpreadCanvas
+            album={album}
+            spread={shownSpread}
+            width={scale.spreadWidth}
+            bleedMm={scale.bleedMm}
+            placeholders
+            fixed
+            className="stage-canvas"
+            label={
+              coverSession ? t("Bìa album: bìa sau, gáy, bìa trước") : t("Mặt mở trang {a} và {b}", { a, b: a + 1 })
+            }
+          />
+          {guides ? (
+            <StageGuides
+              album={album}
+              spread={spread}
+              scale={scale}
+              part="outer"
+              cover={coverSession !== null}
+              foldNote={coverSession ? foldNote(coverSession.geometry) : null}
+            />
+          ) : null}
+          <div
+            ref={trim}
+            className={["stage-trim", dragging ? "dragging" : "", drops.highlight ? `drop-${drops.highlight}` : ""]
+              .filter(Boolean)
+              .join(" ")}
+            style={{ left: scale.bleedPx, top: scale.bleedPx, width: scale.spreadWidth, height: scale.spreadHeight }}
+            onPointerMove={move}
+            onPointerUp={end}
+            onPointerCancel={end}
+            onDoubleClick={onDoubleClick}
+          >
+            {spread.panes.map((pane) => {
+              const { ox, ow } = paneFrame(pane.side);
+              return (
+                <div
+                  key={pane.id}
+                  className="stage-page"
+                  data-pane={pane.id}
+                  style={{ left: `${ox}%`, width: `${ow}%` }}
+                  onPointerDown={(event) => onPageDown(event, pane)}
+                />
+              );
+            })}
+            {items.map((item) => {
+              const { element } = item;
+              const box = framePx(item, 100, 100);
+              const classes = [
+                "stage-hit",
+                element.type === "text" ? "is-text" : "",
+                element.locked ? "locked" : "",
+                cropId === element.id ? "cropping" : "",
+                swapTarget === element.id ? "swap-target" : "",
+                drops.target === element.id ? "drop-target" : "",
+              ];
+              const takesDrops = element.type === "photo" || (element.type === "text" && !element.locked);
+              const dropHandlers = takesDrops ? drops.frame(element, pathOf(spread, item)) : null;
+              return (
+                <div
+                  key={`${item.pane.id}/${element.id}`}
+                  className={classes.filter(Boolean).join(" ")}
+                  data-element={element.id}
+                  style={{
+                    left: `${box.x}%`,
+                    top: `${box.y}%`,
+                    width: `${box.w}%`,
+                    height: `${box.h}%`,
+                    transform: element.rotation ? `rotate(${element.rotation}deg)` : undefined,
+                  }}
+                  onPointerDown={(event) => onBoxDown(event, item)}
+                  onContextMenu={(event) => onBoxMenu(event, item)}
+                  onWheel={(event) => onWheelCrop(event, item)}
+                  onDragOver={dropHandlers?.onDragOver}
+                  onDragLeave={dropHandlers?.onDragLeave}
+                  onDrop={dropHandlers?.onDrop}
+                  onPointerEnter={element.type === "photo" ? () => setHoverId(element.id) : undefined}
+                  onPointerLeave={
+                    element.type === "photo" ? () => setHoverId((id) => (id === element.id ? null : id)) : undefined
+                  }
+                >
+                  {swapTarget === element.id ? <span className="stage-drop-tag">{t("Đổi chỗ")}</span> : null}
+                  {drops.target === element.id ? <span className="stage-drop-tag">{dropLabel(element)}</span> : null}
+                </div>
+              );
+            })}
+            {coverSession ? (
+              <CoverGuides geometry={coverSession.geometry} safeMm={album.spec.safeMm} guides={guides} />
+            ) : (
+              <StageGuides album={album} spread={spread} scale={scale} part={guides ? "inner" : "binding"} />
+            )}
+            <SnapGuides guides={snap.guides} gaps={snap.gaps} scale={scale} />
+            {selectedItem && selectedPath ? (
+              <SelectionFrame
+                item={selectedItem}
+                cropping={cropId === selectedItem.element.id}
+                typing={!!editingElement}
+                onHandle={(event, mode) => start(event, selectedItem, mode)}
               />
-            );
-          })}
-          {items.map((item) => {
-            const { element } = item;
-            const box = framePx(item, 100, 100);
-            const classes = [
-              "stage-hit",
-              element.type === "text" ? "is-text" : "",
-              element.locked ? "locked" : "",
-              cropId === element.id ? "cropping" : "",
-              swapTarget === element.id ? "swap-target" : "",
-              drops.target === element.id ? "drop-target" : "",
-            ];
-            const takesDrops = element.type === "photo" || (element.type === "text" && !element.locked);
-            const dropHandlers = takesDrops ? drops.frame(element, pathOf(spread, item)) : null;
-            return (
+            ) : null}
+            {showHint && hoveredFrame ? (
               <div
-                key={`${item.pane.id}/${element.id}`}
-                className={classes.filter(Boolean).join(" ")}
-                data-element={element.id}
-                style={{
-                  left: `${box.x}%`,
-                  top: `${box.y}%`,
-                  width: `${box.w}%`,
-                  height: `${box.h}%`,
-                  transform: element.rotation ? `rotate(${element.rotation}deg)` : undefined,
-                }}
-                onPointerDown={(event) => onBoxDown(event, item)}
-                onContextMenu={(event) => onBoxMenu(event, item)}
-                onWheel={(event) => onWheelCrop(event, item)}
-                onDragOver={dropHandlers?.onDragOver}
-                onDragLeave={dropHandlers?.onDragLeave}
-                onDrop={dropHandlers?.onDrop}
-                onPointerEnter={element.type === "photo" ? () => setHoverId(element.id) : undefined}
-                onPointerLeave={
-                  element.type === "photo" ? () => setHoverId((id) => (id === element.id ? null : id)) : undefined
-                }
+                className="stage-photo-hint"
+                style={{ left: hoveredFrame.x, top: hoveredFrame.y + hoveredFrame.h - 28, width: hoveredFrame.w }}
               >
-                {swapTarget === element.id ? <span className="stage-drop-tag">{t("Đổi chỗ")}</span> : null}
-                {drops.target === element.id ? <span className="stage-drop-tag">{dropLabel(element)}</span> : null}
+                {t("Bấm đúp để dời, phóng ảnh trong ô")}
               </div>
-            );
-          })}
-          {coverSession ? (
-            <CoverGuides geometry={coverSession.geometry} safeMm={album.spec.safeMm} guides={guides} />
-          ) : (
-            <StageGuides album={album} spread={spread} scale={scale} part={guides ? "inner" : "binding"} />
-          )}
-          <SnapGuides guides={snap.guides} gaps={snap.gaps} scale={scale} />
-          {selectedItem && selectedPath ? (
-            <SelectionFrame
-              item={selectedItem}
-              cropping={cropId === selectedItem.element.id}
-              typing={!!editingElement}
-              onHandle={(event, mode) => start(event, selectedItem, mode)}
-            />
-          ) : null}
-          {showHint && hoveredFrame ? (
-            <div
-              className="stage-photo-hint"
-              style={{ left: hoveredFrame.x, top: hoveredFrame.y + hoveredFrame.h - 28, width: hoveredFrame.w }}
-            >
-              {t("Bấm đúp để dời, phóng ảnh trong ô")}
+            ) : null}
+            {quickBar && selectedItem && selectedPath && selected?.type === "photo" ? (
+              <PhotoQuickBar
+                frame={frameOf(selectedItem)}
+                rotation={selected.rotation}
+                area={{ width: scale.spreadWidth, height: scale.spreadHeight }}
+                cropping={cropId === selected.id}
+                flipped={selected.flipX === true}
+                onCrop={() => setCropId((id) => (id === selected.id ? null : selected.id))}
+                onReset={() => editor.commit((current) => updateElement(current, selectedPath, { crop: resetCrop() }))}
+                onFlip={() =>
+                  editor.commit((current) => updateElement(current, selectedPath, flipPhotoPatch(selected)))
+                }
+                onRotate={() =>
+                  editor.commit((current) => updateElement(current, selectedPath, rotatePhotoPatch(selected)))
+                }
+                onRemove={() => {
+                  setCropId(null);
+                  editor.commit((current) => updateElement(current, selectedPath, { photoId: null }));
+                }}
+                element={selected}
+                onAdjust={(patch) => editor.commit((current) => updateElement(current, selectedPath, patch))}
+              />
+            ) : null}
+            {editingElement?.type === "text" && selectedItem ? (
+              <TextEditor
+                element={editingElement}
+                left={selectedItem.ox + (editingElement.x * selectedItem.ow) / 100}
+                top={editingElement.y}
+                width={(editingElement.w * selectedItem.ow) / 100}
+                paneWidthPx={(selectedItem.ow / 100) * scale.spreadWidth}
+                onType={text.type}
+                onFinish={text.finishEdit}
+              />
+            ) : null}
+            <div className="stage-hints" aria-live="polite">
+              {tool === "text" && !editing ? (
+                <p>{t("Bấm vào trang để gõ chữ · Bấm vào chữ có sẵn để sửa · Esc để thôi")}</p>
+              ) : null}
+              {cropId !== null ? (
+                <p>
+                  {t("Kéo hoặc bấm phím mũi tên để căn ảnh trong khung · Lăn chuột hoặc + / − để phóng · Esc để xong")}
+                </p>
+              ) : null}
+              {drops.highlight ? <p>{dropHint(drops.highlight)}</p> : null}
+              {empty && drops.highlight === null ? (
+                <p>
+                  <strong>{t("Mặt này còn trống")}</strong>{" "}
+                  {t("Kéo một hoặc nhiều ảnh từ cột ảnh bên trái thả vào đây, máy tự chọn bố cục hợp số ảnh.")}
+                </p>
+              ) : null}
             </div>
-          ) : null}
-          {quickBar && selectedItem && selectedPath && selected?.type === "photo" ? (
-            <PhotoQuickBar
-              frame={frameOf(selectedItem)}
-              rotation={selected.rotation}
-              area={{ width: scale.spreadWidth, height: scale.spreadHeight }}
-              cropping={cropId === selected.id}
-              flipped={selected.flipX === true}
-              onCrop={() => setCropId((id) => (id === selected.id ? null : selected.id))}
-              onReset={() => editor.commit((current) => updateElement(current, selectedPath, { crop: resetCrop() }))}
-              onFlip={() => editor.commit((current) => updateElement(current, selectedPath, flipPhotoPatch(selected)))}
-              onRotate={() =>
-                editor.commit((current) => updateElement(current, selectedPath, rotatePhotoPatch(selected)))
-              }
-              onRemove={() => {
-                setCropId(null);
-                editor.commit((current) => updateElement(current, selectedPath, { photoId: null }));
-              }}
-              element={selected}
-              onAdjust={(patch) => editor.commit((current) => updateElement(current, selectedPath, patch))}
-            />
-          ) : null}
-          {editingElement?.type === "text" && selectedItem ? (
-            <TextEditor
-              element={editingElement}
-              left={selectedItem.ox + (editingElement.x * selectedItem.ow) / 100}
-              top={editingElement.y}
-              width={(editingElement.w * selectedItem.ow) / 100}
-              paneWidthPx={(selectedItem.ow / 100) * scale.spreadWidth}
-              onType={text.type}
-              onFinish={text.finishEdit}
-            />
-          ) : null}
-          <div className="stage-hints" aria-live="polite">
-            {tool === "text" && !editing ? (
-              <p>{t("Bấm vào trang để gõ chữ · Bấm vào chữ có sẵn để sửa · Esc để thôi")}</p>
-            ) : null}
-            {cropId !== null ? (
-              <p>
-                {t("Kéo hoặc bấm phím mũi tên để căn ảnh trong khung · Lăn chuột hoặc + / − để phóng · Esc để xong")}
-              </p>
-            ) : null}
-            {drops.highlight ? <p>{dropHint(drops.highlight)}</p> : null}
-            {empty && drops.highlight === null ? (
-              <p>
-                <strong>{t("Mặt này còn trống")}</strong>{" "}
-                {t("Kéo một hoặc nhiều ảnh từ cột ảnh bên trái thả vào đây, máy tự chọn bố cục hợp số ảnh.")}
-              </p>
-            ) : null}
           </div>
         </div>
+        {menu}
+        {files.dialog}
       </div>
-      {menu}
-      {files.dialog}
-    </div>
+      {/* Outside the stage area, whose presses clear the selection. */}
+      <DropRefusalNote refused={drops.refused} onClose={drops.closeRefused} />
+    </>
   );
 }
 

@@ -1,6 +1,6 @@
 import type { AppError } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
-import { useState } from "react";
+import { useEffect, useId, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { useNavigate } from "react-router";
 import { useServices } from "../../app-context";
 import { IconButton, IconLink } from "../../kit/icon-button";
@@ -40,14 +40,26 @@ const SAVE_ICONS: Readonly<Record<SaveState, Icons.IconType>> = {
 
 function AlbumTitle({ editor }: { editor: EditorActions }) {
   const [typing, setTyping] = useState<string | null>(null);
+  // The button and the field take each other's place under one id, so a dialog opened from the field gives the
+  // focus back to the button.
+  const nameId = useId();
   const book = editor.book;
-  if (!book) return null;
   const save = () => {
-    if (typing === null) return;
+    if (typing === null || !book) return;
     const name = nameToSave(typing, book.name);
     setTyping(null);
-    if (name !== null) editor.commit((album) => ({ ...album, name }));
+    // The name already saved is no change, when leaving the page and then the field both save it.
+    if (name !== null) editor.commit((album) => (album.name === name ? album : { ...album, name }));
   };
+  // A closing window tells the field nothing, so the name it holds is saved with the album as leaving it would.
+  const saveOnLeaving = useRef(save);
+  useLayoutEffect(() => {
+    saveOnLeaving.current = save;
+  });
+  const renaming = typing !== null;
+  const { addDraft } = editor;
+  useEffect(() => (renaming && addDraft ? addDraft(() => saveOnLeaving.current()) : undefined), [renaming, addDraft]);
+  if (!book) return null;
   const { long, short } = saveTexts(editor.saveState, editor.saveError);
   const SaveIcon = SAVE_ICONS[editor.saveState];
   const cm = (mm: number) => `${Math.round(mm) / 10}`;
@@ -55,6 +67,7 @@ function AlbumTitle({ editor }: { editor: EditorActions }) {
     <div className="toolbar-zone toolbar-title">
       {typing === null ? (
         <button
+          id={nameId}
           type="button"
           className="album-name"
           title={t("Bấm để đổi tên album")}
@@ -64,6 +77,7 @@ function AlbumTitle({ editor }: { editor: EditorActions }) {
         </button>
       ) : (
         <input
+          id={nameId}
           className="album-name-input"
           aria-label={t("Tên album")}
           maxLength={ALBUM_NAME_MAX}
@@ -89,16 +103,22 @@ function AlbumTitle({ editor }: { editor: EditorActions }) {
   );
 }
 
+/** A button that runs an editor command and takes its enabled state; without the command it is not shown. */
 function CommandButton({
   command,
   icon,
   label,
   short,
+  pressed,
+  children,
 }: {
   command: EditorCommand | undefined;
   icon: Icons.IconType;
   label?: string;
   short?: string;
+  /** For the buttons that show a state (the tool, the print style). */
+  pressed?: boolean;
+  children?: ReactNode;
 }) {
   if (!command) return null;
   return (
@@ -106,14 +126,26 @@ function CommandButton({
       icon={icon}
       label={label ?? command.name}
       short={short}
+      active={pressed}
+      pressed={pressed}
       disabled={command.disabled}
       onClick={command.run}
-    />
+    >
+      {children}
+    </IconButton>
   );
 }
 
 /** Snapping while dragging, on or off; Ctrl held during a drag flips it for that moment. */
-export function SnapToggle({ on, onClick }: { readonly on: boolean; readonly onClick: () => void }) {
+export function SnapToggle({
+  on,
+  onClick,
+  disabled,
+}: {
+  readonly on: boolean;
+  readonly onClick: () => void;
+  readonly disabled?: boolean;
+}) {
   return (
     <IconButton
       icon={Icons.SnapIcon}
@@ -121,12 +153,16 @@ export function SnapToggle({ on, onClick }: { readonly on: boolean; readonly onC
       short={t("Bắt dính")}
       active={on}
       pressed={on}
+      disabled={disabled}
       onClick={onClick}
     />
   );
 }
 
-/** The editor's toolbar under the menu bar; every button runs the editor command of the same name. */
+/**
+ * The editor's toolbar under the menu bar; every button runs the editor command of the same name and takes its
+ * enabled state.
+ */
 export function Toolbar({ editor }: { editor: EditorActions }) {
   const navigate = useNavigate();
   const { id } = useServices();
@@ -140,27 +176,28 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
   const snap = command("snap");
   const cover = editor.cover;
   const coverCommand = command("cover");
+  const fit = command("zoom-fit");
+  const history = command("history");
+  const review = command("review");
 
   return (
     <div role="toolbar" aria-label={t("Thanh công cụ")} className="editor-toolbar">
       <AlbumTitle editor={editor} />
       <div className="toolbar-zone toolbar-centre">
         <div role="group" aria-label={t("Công cụ")} className="toolbar-group">
-          <IconButton
+          <CommandButton
+            command={command("tool-select")}
             icon={Icons.SelectTool}
             label={t("Công cụ chọn và kéo (V)")}
             short={t("Chọn")}
-            active={editor.tool === "select"}
             pressed={editor.tool === "select"}
-            onClick={command("tool-select")?.run}
           />
-          <IconButton
+          <CommandButton
+            command={command("tool-text")}
             icon={Icons.TextIcon}
             label={t("Công cụ chữ: bấm vào trang để gõ (T)")}
             short={t("Chữ")}
-            active={editor.tool === "text"}
             pressed={editor.tool === "text"}
-            onClick={command("tool-text")?.run}
           />
         </div>
         <IconButton
@@ -176,7 +213,9 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
           onClick={editor.redo}
         />
         <span className="toolbar-sep" aria-hidden="true" />
-        {cover && coverCommand ? <CoverButton on={cover.on} onClick={coverCommand.run} /> : null}
+        {cover && coverCommand ? (
+          <CoverButton on={cover.on} onClick={coverCommand.run} disabled={coverCommand.disabled} />
+        ) : null}
         <CommandButton command={command("spread-prev")} icon={Icons.Prev} />
         <span className="page-indicator" aria-live="polite">
           {cover?.on ? (
@@ -221,44 +260,41 @@ export function Toolbar({ editor }: { editor: EditorActions }) {
             label={t("Bố cục trước (Shift + L)")}
             short={t("Trước")}
           />
-          {command("layout-next") && (
-            <IconButton
-              icon={Icons.SwitchLayout}
-              label={t("Chuyển bố cục, giữ nguyên ảnh (phím L)")}
-              disabled={command("layout-next")!.disabled}
-              onClick={command("layout-next")!.run}
-            >
-              {t("Chuyển bố cục")}
-            </IconButton>
-          )}
+          <CommandButton
+            command={command("layout-next")}
+            icon={Icons.SwitchLayout}
+            label={t("Chuyển bố cục, giữ nguyên ảnh (phím L)")}
+          >
+            {t("Chuyển bố cục")}
+          </CommandButton>
         </div>
         <span className="toolbar-sep" aria-hidden="true" />
         <CommandButton command={command("zoom-out")} icon={Icons.ZoomOut} />
-        <button type="button" className="zoom-value" title={t("Vừa khung")} onClick={command("zoom-fit")?.run}>
-          {`${Math.round(editor.zoom * 100)}%`}
-        </button>
+        {fit ? (
+          <button type="button" className="zoom-value" title={t("Vừa khung")} disabled={fit.disabled} onClick={fit.run}>
+            {`${Math.round(editor.zoom * 100)}%`}
+          </button>
+        ) : null}
         <CommandButton command={command("zoom-in")} icon={Icons.ZoomIn} />
-        {snap ? <SnapToggle on={editor.snap} onClick={snap.run} /> : null}
+        {snap ? <SnapToggle on={editor.snap} onClick={snap.run} disabled={snap.disabled} /> : null}
       </div>
       <div className="toolbar-zone toolbar-right">
-        <HistoryButton editor={editor} />
-        <ReviewButton editor={editor} />
+        {history ? <HistoryButton onClick={history.run} disabled={history.disabled} /> : null}
+        {review ? <ReviewButton editor={editor} onClick={review.run} disabled={review.disabled} /> : null}
         <div role="group" aria-label={t("Kiểu in")} className="toolbar-group">
-          <IconButton
+          <CommandButton
+            command={command("binding-flat")}
             icon={Icons.BindingFlat}
             label={t("In liền trang (album mở phẳng)")}
             short={t("Liền trang")}
-            active={binding === "flat"}
             pressed={binding === "flat"}
-            onClick={command("binding-flat")?.run}
           />
-          <IconButton
+          <CommandButton
+            command={command("binding-sheet")}
             icon={Icons.BindingSheet}
             label={t("In tờ rời")}
             short={t("Tờ rời")}
-            active={binding === "sheet"}
             pressed={binding === "sheet"}
-            onClick={command("binding-sheet")?.run}
           />
         </div>
         <span className="toolbar-sep" aria-hidden="true" />
