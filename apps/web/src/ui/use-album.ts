@@ -51,8 +51,13 @@ export function useAlbum(id: string | undefined): UseAlbum {
     let alive = true;
     let unregister: () => void = () => {};
     let autosave: AlbumAutosave | null = null;
-    // What leaving saves: the drafts first, so that their edits go out with the rest.
-    let leaving: PendingWorkItem | null = null;
+    // The drafts go into the album before every save on leaving, so that their edits go out with the rest.
+    const saveDrafts = () => {
+      for (const save of [...drafts]) {
+        drafts.delete(save);
+        save();
+      }
+    };
     const show = (found: Album | null, loadError: AppError | null = null) =>
       setOpened({
         key,
@@ -75,17 +80,14 @@ export function useAlbum(id: string | undefined): UseAlbum {
           });
           autosave = created;
           session.current = created;
-          leaving = {
+          const beforeRestart: PendingWorkItem = {
             flush: () => {
-              for (const save of [...drafts]) {
-                drafts.delete(save);
-                save();
-              }
+              saveDrafts();
               return created.flush();
             },
             hasUnsaved: () => created.hasUnsaved(),
           };
-          unregister = pendingWork.register(leaving);
+          unregister = pendingWork.register(beforeRestart);
         }
         show(found);
       },
@@ -97,7 +99,11 @@ export function useAlbum(id: string | undefined): UseAlbum {
       },
     );
 
-    const flushNow = () => void leaving?.flush();
+    const flushNow = () => {
+      if (!autosave) return;
+      saveDrafts();
+      void autosave.leave();
+    };
     const onVisibility = () => {
       if (document.visibilityState === "hidden") flushNow();
     };

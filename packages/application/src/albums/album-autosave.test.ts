@@ -83,6 +83,30 @@ describe("AlbumAutosave", () => {
     expect(order).toHaveLength(4);
   });
 
+  it("writes the newest value at once when the page is left, without waiting for a save still running", async () => {
+    const { repo, autosave } = open();
+    let release: () => void = () => undefined;
+    const started: string[] = [];
+    vi.spyOn(repo, "save").mockImplementation(async (album) => {
+      started.push(album.name);
+      if (album.name === "A") await new Promise<void>((resolve) => (release = resolve));
+    });
+    autosave.mutate(renamed("A"));
+    const running = autosave.flush();
+    await vi.advanceTimersByTimeAsync(0);
+    autosave.mutate(renamed("B"));
+    const left = autosave.leave();
+    // Started before the running save ended: a page being closed would never reach a queued one.
+    expect(started).toEqual(["A", "B"]);
+    await left;
+    release();
+    await running;
+    expect([autosave.hasUnsaved(), autosave.saveState]).toEqual([false, "saved"]);
+    await autosave.flush();
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(started).toEqual(["A", "B"]);
+  });
+
   it("treats an edit that returns the same album as no change", async () => {
     const { save, autosave } = open();
     autosave.mutate((album) => album);

@@ -22,7 +22,7 @@ export interface AlbumAutosaveDeps {
 /**
  * The open album's newest value and its saving: a change is written 600 ms after the last one, so a run of
  * quick edits is one write. A failed save keeps the change dirty, so the next change or flush tries again.
- * Saves run one after the other, never side by side.
+ * Saves run one after the other, never side by side, but for the last one when the page is left.
  */
 export class AlbumAutosave implements PendingWorkItem {
   readonly #deps: AlbumAutosaveDeps;
@@ -83,6 +83,18 @@ export class AlbumAutosave implements PendingWorkItem {
     this.#stopTimer();
     this.#queue = this.#queue.then(() => this.#saveOnce());
     return this.#queue;
+  }
+
+  /**
+   * The page is being left: the newest value is written at once, beside a save still running, since the page may be
+   * gone before that one ends and a save queued behind it would never start. The store commits the two in the order
+   * they began, so the newest value is the one kept.
+   */
+  leave(): Promise<void> {
+    this.#stopTimer();
+    const save = this.#saveOnce();
+    this.#queue = this.#queue.then(() => save);
+    return save;
   }
 
   /** Stops the delayed save without saving; the caller flushes first when it must. */
