@@ -444,26 +444,30 @@ describe("editor panels, as a new user tries them in a new album", () => {
     // The note about a moved port waits in a corner until it is closed; these columns are what is measured here.
     await closeMovedPortNote(page);
     const sides = ".editor-left, .editor-right";
-    const spreadOf = async (type: string) => {
-      const album = await stored();
-      const index = album.spreads.findIndex((spread) =>
-        spread.panes.some((pane) => pane.elements.some((element) => element.type === type)),
-      );
-      const element = album.spreads[index]!.panes.flatMap((pane) => pane.elements).find((e) => e.type === type)!;
-      await page.goto(`${shell.origin}/album/${albumId}?mat=${index + 1}`);
-      await page.locator(".stage-trim").waitFor();
-      await page.locator(`[data-element="${element.id}"]`).click();
-    };
+    // The QR code's spread has room for more: elsewhere a frame may lie over a text's middle.
+    const album = await stored();
+    const index = album.spreads.findIndex((spread) =>
+      spread.panes.some((pane) => pane.elements.some((element) => element.type === "qr")),
+    );
+    const code = album.spreads[index]!.panes.flatMap((pane) => pane.elements).find((e) => e.type === "qr")!;
+    await page.goto(`${shell.origin}/album/${albumId}?mat=${index + 1}`);
+    await page.locator(".stage-trim").waitFor();
 
     // The QR code selected, beside the decor tab's link field.
-    await spreadOf("qr");
+    await page.locator(`[data-element="${code.id}"]`).click();
     await page.getByRole("tab", { name: "Trang trí" }).click();
     await page.locator(".editor-right").getByText("Mở link để thử").waitFor();
     const qr = await misfitsAtWindowSizes(page, sides);
 
     // A text's font list, opened from the inspector, beside the text tab.
-    await spreadOf("text");
+    await page.keyboard.press("Escape");
     await page.getByRole("tab", { name: "Chữ", exact: true }).click();
+    await page
+      .getByRole("button", { name: /^Thêm cặp chữ / })
+      .first()
+      .click();
+    await page.keyboard.press("Escape");
+    await page.locator(".stage-hit.is-text").last().click();
     await page
       .locator(".editor-right")
       .getByRole("button", { name: /^Font chữ: / })

@@ -224,12 +224,15 @@ const measure = (roots: string): string[] => {
       fault(control, "lies beyond the side of the window");
     // Beyond the nearest container that scrolls up and down, the control's height is that container's concern.
     let scrolledInto = false;
+    let cutAtSide = false;
     for (const clipper of clippers(control)) {
       const inner = clientBox(clipper);
       const style = getComputedStyle(clipper);
       const where = nameOf(clipper).replace(/^[^"]*"(.*)"$/, "$1");
-      if (box.left < inner.left - SLACK || box.right > inner.right + SLACK)
+      if ((box.left < inner.left - SLACK || box.right > inner.right + SLACK) && !cutAtSide) {
         fault(control, `is cut off at the side of ${where}`);
+        cutAtSide = true;
+      }
       if (!scrolledInto) {
         const scrolls = style.overflowY === "auto" || style.overflowY === "scroll";
         const reach = scrolls && !(popup && clipper !== popup && clipper.contains(popup));
