@@ -76,6 +76,14 @@ const measure = (roots: string): string[] => {
   const BUTTONS = 'button, [role="button"], a.btn, a.ib';
   const FIELDS = 'input:not([type="checkbox"]):not([type="radio"]):not([type="range"]), select, textarea';
   const POPUPS = '[role="listbox"], [role="menu"]';
+  const CHOICES = 'input[type="checkbox"], input[type="radio"]';
+  const ROLES: Record<string, string> = {
+    BUTTON: "button",
+    A: "link",
+    SELECT: "select",
+    TEXTAREA: "textbox",
+    SUMMARY: "summary",
+  };
   const SLACK = 1;
 
   const words = (text: string | null | undefined) => (text ?? "").replace(/\s+/g, " ").trim();
@@ -92,9 +100,7 @@ const measure = (roots: string): string[] => {
       `.${[...element.classList].join(".")}`;
     const role =
       element.getAttribute("role") ??
-      ({ BUTTON: "button", A: "link", SELECT: "select", TEXTAREA: "textbox", SUMMARY: "summary" } as const)[
-        element.tagName as "BUTTON"
-      ] ??
+      ROLES[element.tagName] ??
       (element.tagName === "INPUT" ? `input ${field.type}` : element.tagName.toLowerCase());
     return `${role} "${name.length > 60 ? `${name.slice(0, 59)}…` : name}"`;
   };
@@ -166,7 +172,7 @@ const measure = (roots: string): string[] => {
     }
     return most;
   };
-  /** Whether `text`, set as the field sets its placeholder, shows whole in the field's content box. */
+  /** Whether the field's placeholder, set in its font (and wrapped, in a text area), shows whole in its content box. */
   const placeholderFits = (field: HTMLInputElement | HTMLTextAreaElement) => {
     const style = getComputedStyle(field);
     const shape = getComputedStyle(field, "::placeholder");
@@ -286,21 +292,19 @@ const measure = (roots: string): string[] => {
           fault(control, `"${words(next.textContent)}" is on another line`);
       }
     }
-  }
-  // A check box or radio button sits beside its label's first line, not on a line of its own.
-  for (const control of controls) {
-    if (!control.matches('input[type="checkbox"], input[type="radio"]')) continue;
-    const box = control.getBoundingClientRect();
-    for (const label of (control as HTMLInputElement).labels ?? []) {
-      const walker = document.createTreeWalker(label, NodeFilter.SHOW_TEXT);
-      let node = walker.nextNode();
-      while (node && words(node.textContent) === "") node = walker.nextNode();
-      if (!node) continue;
-      const range = document.createRange();
-      range.selectNodeContents(node);
-      const first = range.getClientRects()[0];
-      if (first && (first.top >= box.bottom || first.bottom <= box.top))
-        fault(control, `sits on another line than its label`);
+    // A check box or radio button sits beside its label's first line, not on a line of its own.
+    if (control.matches(CHOICES)) {
+      for (const label of labels) {
+        const walker = document.createTreeWalker(label, NodeFilter.SHOW_TEXT);
+        let node = walker.nextNode();
+        while (node && words(node.textContent) === "") node = walker.nextNode();
+        if (!node) continue;
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        const first = range.getClientRects()[0];
+        if (first && (first.top >= box.bottom || first.bottom <= box.top))
+          fault(control, "sits on another line than its label");
+      }
     }
   }
   return [...faults].flatMap(([control, list]) => list.map((text) => `${nameOf(control)}: ${text}`));
