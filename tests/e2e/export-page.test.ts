@@ -321,7 +321,7 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
     const gone = (framed as { photoId: string }).photoId;
     await albumsStore(page, albumId, { ...stored, photos: stored.photos.filter((photo) => photo.id !== gone) });
     await openExportPage();
-    const note = page.locator(".export-right > .error-note");
+    const note = page.locator(".export-right-body > .error-note");
     await note.waitFor({ timeout: 30_000 });
     report.blocked = await note.textContent();
     expect(await note.locator(".error-note-code strong").textContent()).toBe("QMR-401");
