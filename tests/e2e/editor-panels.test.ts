@@ -5,7 +5,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Locator, Page } from "playwright-core";
-import { misfitsAtWindowSizes, NO_MISFITS } from "./support/control-fit";
+import { atWindowSizes, controlMisfits, misfitsAtWindowSizes, NO_MISFITS } from "./support/control-fit";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { writeJpeg } from "./support/generated-jpeg";
 import { fillNewAlbum } from "./support/new-album";
@@ -468,13 +468,19 @@ describe("editor panels, as a new user tries them in a new album", () => {
       .click();
     await page.keyboard.press("Escape");
     await page.locator(".stage-hit.is-text").last().click();
-    await page
-      .locator(".editor-right")
-      .getByRole("button", { name: /^Font chữ: / })
-      .click();
-    await page.getByRole("listbox", { name: "Font chữ" }).waitFor();
-    const fonts = await misfitsAtWindowSizes(page, sides);
-    await page.keyboard.press("Escape");
+    // Opened in each size, as the list places itself when it opens.
+    const fonts = await atWindowSizes(page, async () => {
+      await page
+        .locator(".editor-right")
+        .getByRole("button", { name: /^Font chữ: / })
+        .click();
+      const list = page.getByRole("listbox", { name: "Font chữ" });
+      await list.waitFor();
+      const found = await controlMisfits(page, sides);
+      await page.keyboard.press("Escape");
+      await list.waitFor({ state: "detached" });
+      return found;
+    });
 
     // The cover, nothing on it selected.
     await page.keyboard.press("Escape");
