@@ -5,12 +5,13 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Locator, Page } from "playwright-core";
+import { atWindowSizes, controlMisfits, misfitsAtWindowSizes, NO_MISFITS } from "./support/control-fit";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { writeJpeg } from "./support/generated-jpeg";
 import { fillNewAlbum } from "./support/new-album";
 import { ARTEFACTS } from "./support/service";
 import type { RunningShell } from "./support/shell";
-import { signIn } from "./support/sign-in";
+import { closeMovedPortNote, signIn } from "./support/sign-in";
 import { storedAlbum, storedPhotoAnalyses } from "./support/stored-album";
 
 const run = promisify(execFile);
@@ -84,7 +85,11 @@ describe("editor panels, as a new user tries them in a new album", () => {
       '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 80"><path d="M10 60 C60 0 120 100 190 20" ' +
         'stroke="#1D1D1F" stroke-width="6" fill="none"/></svg>',
     );
-    session = await openDesktopSession({ viewport: { width: 1600, height: 1000 }, editorGuideSeen: true });
+    session = await openDesktopSession({
+      viewport: { width: 1600, height: 1000 },
+      editorGuideSeen: true,
+      scrollbars: true,
+    });
     ({ shell, page } = session);
     await signIn(page, session.service, `${shell.origin}/album`, "panels@studio.test");
 
@@ -433,5 +438,59 @@ describe("editor panels, as a new user tries them in a new album", () => {
     } finally {
       await page.setViewportSize({ width: 1600, height: 1000 });
     }
+  });
+
+  it("keeps the side columns' controls whole, uncovered and on their lines in the window's sizes", async () => {
+    // The note about a moved port waits in a corner until it is closed; these columns are what is measured here.
+    await closeMovedPortNote(page);
+    const sides = ".editor-left, .editor-right";
+    // The QR code's spread has room for more: elsewhere a frame may lie over a text's middle.
+    const album = await stored();
+    const index = album.spreads.findIndex((spread) =>
+      spread.panes.some((pane) => pane.elements.some((element) => element.type === "qr")),
+    );
+    const code = album.spreads[index]!.panes.flatMap((pane) => pane.elements).find((e) => e.type === "qr")!;
+    await page.goto(`${shell.origin}/album/${albumId}?mat=${index + 1}`);
+    await page.locator(".stage-trim").waitFor();
+
+    // The QR code selected, beside the decor tab's link field.
+    await page.locator(`[data-element="${code.id}"]`).click();
+    await page.getByRole("tab", { name: "Trang trí" }).click();
+    await page.locator(".editor-right").getByText("Mở link để thử").waitFor();
+    const qr = await misfitsAtWindowSizes(page, sides);
+
+    // A text's font list, opened from the inspector, beside the text tab.
+    await page.keyboard.press("Escape");
+    await page.getByRole("tab", { name: "Chữ", exact: true }).click();
+    await page
+      .getByRole("button", { name: /^Thêm cặp chữ / })
+      .first()
+      .click();
+    await page.keyboard.press("Escape");
+    await page.locator(".stage-hit.is-text").last().click();
+    // Opened in each size, as the list places itself when it opens.
+    const fonts = await atWindowSizes(page, async () => {
+      await page
+        .locator(".editor-right")
+        .getByRole("button", { name: /^Font chữ: / })
+        .click();
+      const list = page.getByRole("listbox", { name: "Font chữ" });
+      await list.waitFor();
+      const found = await controlMisfits(page, sides);
+      await page.keyboard.press("Escape");
+      await list.waitFor({ state: "detached" });
+      return found;
+    });
+
+    // The cover, nothing on it selected.
+    await page.keyboard.press("Escape");
+    await page
+      .locator(".editor-toolbar")
+      .getByRole("button", { name: /^Sửa bìa album/ })
+      .click();
+    await page.locator(".editor-right").getByRole("button", { name: "Xoá bìa" }).waitFor();
+    const cover = await misfitsAtWindowSizes(page, sides);
+
+    expect({ qr, fonts, cover }).toEqual({ qr: NO_MISFITS, fonts: NO_MISFITS, cover: NO_MISFITS });
   });
 });

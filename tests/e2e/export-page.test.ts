@@ -10,6 +10,7 @@ import { promisify } from "node:util";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Album } from "../../packages/domain/src";
+import { misfitsAtWindowSizes, NO_MISFITS } from "./support/control-fit";
 import { fakeFolderDialog } from "./support/folder-dialog";
 import { fillNewAlbum } from "./support/new-album";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
@@ -180,6 +181,10 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
     await page.screenshot({ path: path.join(ARTEFACTS, "export-page.png"), fullPage: true });
   }, 60_000);
 
+  it("shows every control whole and uncovered in the window's sizes before an export", async () => {
+    expect(await misfitsAtWindowSizes(page, ".export-page")).toEqual(NO_MISFITS);
+  });
+
   it("takes the offset lab's 5 mm bleed into the album and prints its marked PDF", async () => {
     await page
       .getByRole("combobox", { name: "Quy cách xưởng in", exact: true })
@@ -203,6 +208,11 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
     expect(trim[0]! - bleed[0]!).toBe(5);
     report.done = { pdf: await result().innerText() };
   }, 240_000);
+
+  it("still shows every control whole and uncovered with an export's result under the main button", async () => {
+    await result().waitFor();
+    expect(await misfitsAtWindowSizes(page, ".export-page")).toEqual(NO_MISFITS);
+  });
 
   it("prints two JPEG sheets at 150 DPI into the folder", async () => {
     await chooseKind("JPG");
@@ -311,7 +321,7 @@ describe.skipIf(!process.env.DISPLAY)("the export page", () => {
     const gone = (framed as { photoId: string }).photoId;
     await albumsStore(page, albumId, { ...stored, photos: stored.photos.filter((photo) => photo.id !== gone) });
     await openExportPage();
-    const note = page.locator(".export-right > .error-note");
+    const note = page.locator(".export-right-body > .error-note");
     await note.waitFor({ timeout: 30_000 });
     report.blocked = await note.textContent();
     expect(await note.locator(".error-note-code strong").textContent()).toBe("QMR-401");

@@ -3,6 +3,7 @@ import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
+import { misfitsAtWindowSizes, NO_MISFITS } from "./support/control-fit";
 import { ARTEFACTS } from "./support/service";
 import type { RunningShell } from "./support/shell";
 import { closeMovedPortNote, signIn } from "./support/sign-in";
@@ -23,7 +24,7 @@ describe("new albums and the settings dialog", () => {
   let page: Page;
 
   beforeAll(async () => {
-    session = await openDesktopSession();
+    session = await openDesktopSession({ scrollbars: true });
     ({ shell, page } = session);
     await signIn(page, session.service, `${shell.origin}/album/moi`, "mai@studio.test");
     await closeMovedPortNote(page);
@@ -153,6 +154,8 @@ describe("new albums and the settings dialog", () => {
     expect(await group.textContent()).not.toContain("trình duyệt");
     // The shell keeps the library folder, so its row is one of the working lines.
     expect(await group.getByRole("button", { name: "Chọn thư mục…" }).count()).toBe(1);
+    // Whole, uncovered and on one line in the program's window.
+    expect(await misfitsAtWindowSizes(page, ".l-setdlg-body")).toEqual(NO_MISFITS);
 
     await dialog.getByRole("button", { name: "Xuất file" }).click();
     await dialog.getByText("Lưu về thư mục Tải về, hay ghi từng tấm vào thư mục bạn chọn.").waitFor();

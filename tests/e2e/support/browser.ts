@@ -15,13 +15,17 @@ export const CHROMIUM_ARGS = [
 
 /**
  * Debian's Chromium. Its new contexts are off the record: their storage stays in memory. `args` are switches added
- * to CHROMIUM_ARGS (a benchmark's, say, that gives every page a renderer of its own).
+ * to CHROMIUM_ARGS (a benchmark's, say, that gives every page a renderer of its own). Headless, it hides scroll bars
+ * unless `scrollbars` asks for them: a test of what fits in a column needs the room a window's scroll bar takes.
  */
-export async function launchChromium(options: { args?: readonly string[] } = {}): Promise<Browser> {
+export async function launchChromium(
+  options: { args?: readonly string[]; scrollbars?: boolean } = {},
+): Promise<Browser> {
   return chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
     args: [...CHROMIUM_ARGS, ...(options.args ?? [])],
+    ...(options.scrollbars ? { ignoreDefaultArgs: ["--hide-scrollbars"] } : {}),
   });
 }
 

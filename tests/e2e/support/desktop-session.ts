@@ -20,6 +20,8 @@ export interface DesktopSessionOptions {
   readonly program?: string;
   /** Switches added to Chromium's. */
   readonly chromiumArgs?: readonly string[];
+  /** Scroll bars take their room, as in the shell's window; headless hides them otherwise. */
+  readonly scrollbars?: boolean;
   /** Every page of the session's context gets tsx's name helper: the caller runs under tsx. */
   readonly tsxNames?: boolean;
 }
@@ -40,7 +42,7 @@ export async function openDesktopSession(options: DesktopSessionOptions = {}): P
   try {
     service = await startService();
     shell = await startShell({ env: { QUILMORA_API_BASE: service.base }, program: options.program });
-    browser = await launchChromium({ args: options.chromiumArgs });
+    browser = await launchChromium({ args: options.chromiumArgs, scrollbars: options.scrollbars });
     const context = await browser.newContext({ viewport: options.viewport ?? { width: 1280, height: 860 } });
     if (options.tsxNames) await context.addInitScript({ content: TSX_NAME_HELPER });
     // What the shell's start script sets before any page script runs.

@@ -254,17 +254,19 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
   if (goal === "review") {
     return (
       <main className="export-page">
-        {header}
         <div className="export-cols">
           <div className="export-left">
+            {header}
             <BrandPreviewStage spec={brand.watermark("review")} parts={1}>
               <Preview album={album} index={shown} onIndex={setIndex} attention={false} />
             </BrandPreviewStage>
           </div>
           <aside className="export-right">
-            {album.varsheen ? <VarsheenProofPanel album={album} brand={brand} mutate={mutate} /> : null}
-            <ReviewPanel album={album} brand={brand} />
-            {album.varsheen ? null : <VarsheenProofPanel album={album} brand={brand} mutate={mutate} />}
+            <div className="export-right-body">
+              {album.varsheen ? <VarsheenProofPanel album={album} brand={brand} mutate={mutate} /> : null}
+              <ReviewPanel album={album} brand={brand} />
+              {album.varsheen ? null : <VarsheenProofPanel album={album} brand={brand} mutate={mutate} />}
+            </div>
           </aside>
         </div>
       </main>
@@ -297,9 +299,9 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
 
   return (
     <main className="export-page">
-      {header}
       <div className="export-cols">
         <div className="export-left">
+          {header}
           {goal === "social" ? (
             <BrandPreviewStage spec={brand.watermark("social")} parts={socialMode === "page" ? 2 : 1}>
               <Preview album={album} index={shown} onIndex={setIndex} attention={false} />
@@ -316,60 +318,64 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
           {goal === "print" ? <CoverExportPanel album={album} settings={settings} personal={personal} /> : null}
         </div>
         <aside className="export-right">
-          {goal === "print" ? (
-            <fieldset disabled={busy} className="export-settings">
-              <h2>{t("Cài đặt in")}</h2>
-              <PrintPresetPicker
-                album={album}
-                onEditAlbum={mutate}
-                settings={settings}
-                onChange={pickPanels}
-                initialPresetId={initial.presetId}
-              />
-              <PrintFormatPicker
-                format={settings.format}
-                onChange={(format) => setPart({ format })}
-                sheetBytes={uncompressedSheetBytes(
-                  mmToPx(sheet.width, settings.dpi),
-                  mmToPx(sheet.height, settings.dpi),
-                  8,
-                )}
-                sheets={sheets}
-                deepRendering={deepCanvasSupported()}
-              />
-              <ResolutionSelect value={settings.dpi} onChange={(dpi) => setPart({ dpi })} />
-              <ColorSpacePicker
-                value={settings.colorSpace}
-                onChange={(colorSpace) => setPart({ colorSpace })}
-                widePhotos={widePhotos}
-                wideRendering={wideCanvasSupported()}
-              />
-              <BleedCheck
-                bleedMm={album.spec.bleedMm}
-                checked={settings.withBleed}
-                onChange={(withBleed) => setPart({ withBleed })}
-              />
-              <PrintSummary
-                spec={album.spec}
-                spreads={album.spreads.length}
-                dpi={settings.dpi}
-                withBleed={settings.withBleed}
-                colorSpace={settings.colorSpace}
-              />
-              {folderOutputSupported ? <SaveTargetPicker value={destination} onChange={setDestination} /> : null}
-              <OriginalsNotice
-                status={originals.status}
-                missingNames={originals.missingNames}
-                allow={originals.allow}
-              />
-            </fieldset>
-          ) : (
-            <fieldset disabled={busy} className="export-settings">
-              <SocialSettingsColumn mode={socialMode} onMode={setSocialMode} />
-              <BrandSection target="social" state={brand} />
-            </fieldset>
-          )}
-          {goal === "print" && block ? <ErrorNote error={block} /> : null}
+          <div className="export-right-body">
+            {goal === "print" ? (
+              <fieldset disabled={busy} className="export-settings">
+                <h2>{t("Cài đặt in")}</h2>
+                <PrintPresetPicker
+                  album={album}
+                  onEditAlbum={mutate}
+                  settings={settings}
+                  onChange={pickPanels}
+                  initialPresetId={initial.presetId}
+                />
+                <PrintFormatPicker
+                  format={settings.format}
+                  onChange={(format) => setPart({ format })}
+                  sheetBytes={uncompressedSheetBytes(
+                    mmToPx(sheet.width, settings.dpi),
+                    mmToPx(sheet.height, settings.dpi),
+                    8,
+                  )}
+                  sheets={sheets}
+                  deepRendering={deepCanvasSupported()}
+                />
+                <ResolutionSelect value={settings.dpi} onChange={(dpi) => setPart({ dpi })} />
+                <ColorSpacePicker
+                  value={settings.colorSpace}
+                  onChange={(colorSpace) => setPart({ colorSpace })}
+                  widePhotos={widePhotos}
+                  wideRendering={wideCanvasSupported()}
+                />
+                <BleedCheck
+                  bleedMm={album.spec.bleedMm}
+                  checked={settings.withBleed}
+                  onChange={(withBleed) => setPart({ withBleed })}
+                />
+                <PrintSummary
+                  spec={album.spec}
+                  spreads={album.spreads.length}
+                  dpi={settings.dpi}
+                  withBleed={settings.withBleed}
+                  colorSpace={settings.colorSpace}
+                />
+                {folderOutputSupported ? <SaveTargetPicker value={destination} onChange={setDestination} /> : null}
+                <OriginalsNotice
+                  status={originals.status}
+                  missingNames={originals.missingNames}
+                  allow={originals.allow}
+                />
+              </fieldset>
+            ) : (
+              <fieldset disabled={busy} className="export-settings">
+                <SocialSettingsColumn mode={socialMode} onMode={setSocialMode} />
+                <BrandSection target="social" state={brand} />
+              </fieldset>
+            )}
+            {goal === "print" && block ? <ErrorNote error={block} /> : null}
+            {goal === "social" ? <PromoImages album={album} index={shown} brand={brand} /> : null}
+            {goal === "social" ? <FlipVideoPanel album={album} brand={brand} /> : null}
+          </div>
           <ExportActions
             job={job.job}
             label={label}
@@ -382,8 +388,6 @@ function ExportBody({ album, mutate, initial, job }: ExportBodyProps) {
                 : ""
             }
           />
-          {goal === "social" ? <PromoImages album={album} index={shown} brand={brand} /> : null}
-          {goal === "social" ? <FlipVideoPanel album={album} brand={brand} /> : null}
         </aside>
       </div>
     </main>

@@ -90,7 +90,7 @@ export function MmField({ label, value, limits, step, cover, patch }: MmFieldPro
   const begun = useRef(false);
   const shown = draft ?? String(Math.round(value * 100) / 100);
   return (
-    <div className="insp-row cover-mm">
+    <div className="insp-row insp-number">
       <label htmlFor={id}>{label}</label>
       <input
         id={id}
@@ -119,7 +119,7 @@ export function MmField({ label, value, limits, step, cover, patch }: MmFieldPro
           setDraft(null);
         }}
       />
-      <span>mm</span>
+      <span className="insp-unit">mm</span>
     </div>
   );
 }

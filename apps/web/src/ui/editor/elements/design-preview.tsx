@@ -40,5 +40,12 @@ export function DesignPreview({ def, width }: { def: DesignDef; width: number })
     };
   }, [def, width, height, boxW, boxH, inset, images, ensureFonts]);
 
-  return <canvas ref={ref} style={{ width, height }} aria-hidden="true" />;
+  // At most as wide as its cell: a narrower column (one showing its scroll bar) scales the drawing down.
+  return (
+    <canvas
+      ref={ref}
+      style={{ width, maxWidth: "100%", height: "auto", aspectRatio: `${width} / ${height}` }}
+      aria-hidden="true"
+    />
+  );
 }

@@ -16,9 +16,8 @@ afterEach(() => {
 const q = <E extends HTMLElement = HTMLElement>(selector: string) => harness.host.querySelector<E>(selector)!;
 const byLabel = <E extends HTMLElement = HTMLElement>(label: string) => q<E>(`[aria-label="${label}"]`);
 
-function setInput(input: HTMLInputElement | HTMLSelectElement, value: string) {
-  const proto = input instanceof HTMLSelectElement ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
-  Object.getOwnPropertyDescriptor(proto, "value")!.set!.call(input, value);
+function setInput(input: HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement, value: string) {
+  Object.getOwnPropertyDescriptor(Object.getPrototypeOf(input), "value")!.set!.call(input, value);
   input.dispatchEvent(new Event(input instanceof HTMLSelectElement ? "change" : "input", { bubbles: true }));
 }
 
@@ -74,25 +73,29 @@ describe("the QR section", () => {
     harness = new PanelHarness(twoPages(), services(qrMatrix));
     harness.tab = "decor";
     await harness.render();
-    await harness.act(() => setInput(q<HTMLInputElement>(".qr-add-row input"), "ftp://example.com/film"));
+    await harness.act(() => setInput(q<HTMLTextAreaElement>(".qr-add-row textarea"), "ftp://example.com/film"));
     await harness.act(() => q<HTMLFormElement>(".qr-add-row").requestSubmit());
     expect(q('[role="alert"]').textContent).toBe("Link chưa đúng. Dán link bắt đầu bằng https://");
     expect(qrMatrix).not.toHaveBeenCalled();
     expect(harness.commits).toBe(0);
   });
 
-  it("encodes the trimmed link, selects the new code and empties the field", async () => {
+  it("encodes the trimmed link on Enter, selects the new code and empties the field", async () => {
     const qrMatrix = vi.fn(async () => ({ size: 21, modules: "f0" }));
     harness = new PanelHarness(twoPages(), services(qrMatrix));
     harness.tab = "decor";
     await harness.render();
-    await harness.act(() => setInput(q<HTMLInputElement>(".qr-add-row input"), "  https://youtu.be/abc  "));
-    await harness.act(() => q<HTMLFormElement>(".qr-add-row").requestSubmit());
+    const field = q<HTMLTextAreaElement>(".qr-add-row textarea");
+    await harness.act(() => setInput(field, "  https://youtu.be/abc  "));
+    const enter = new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true });
+    await harness.act(() => field.dispatchEvent(enter));
+    // The field's lines wrap for reading; Enter never breaks the link.
+    expect(enter.defaultPrevented).toBe(true);
     expect(qrMatrix).toHaveBeenCalledWith("https://youtu.be/abc");
     const added = harness.album.spreads[0]!.panes[0]!.elements.at(-1)!;
     expect(added).toMatchObject({ id: "qr1", type: "qr", url: "https://youtu.be/abc", size: 21, modules: "f0" });
     expect(harness.selection).toEqual({ spreadId: "s1", paneId: "s1l", elementId: "qr1" });
-    expect(q<HTMLInputElement>(".qr-add-row input").value).toBe("");
+    expect(field.value).toBe("");
   });
 });
 

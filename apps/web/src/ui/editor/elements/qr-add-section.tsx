@@ -48,15 +48,22 @@ export function QrAddSection({ editor }: { editor: RefObject<EditorApi> }) {
         <label htmlFor={field} className="sr-only">
           {t("Link video")}
         </label>
-        <input
+        {/* Lines that wrap, so the whole hint shows in the narrow column; a link has no line breaks of its own,
+            so Enter adds the code, as in a one-line field. */}
+        <textarea
           id={field}
-          type="url"
           inputMode="url"
+          spellCheck={false}
           value={link}
           placeholder={t("Dán link phim cưới (YouTube, Google Drive…)")}
           onChange={(event) => {
             setLink(event.target.value);
             setAlert(null);
+          }}
+          onKeyDown={(event) => {
+            if (event.key !== "Enter" || event.nativeEvent.isComposing) return;
+            event.preventDefault();
+            void add();
           }}
         />
         <button type="submit" disabled={link.trim() === "" || making}>

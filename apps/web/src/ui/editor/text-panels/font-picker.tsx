@@ -53,6 +53,7 @@ export function FontPicker({ value, onPick }: FontPickerProps) {
   const button = useRef<HTMLButtonElement>(null);
   const box = useRef<HTMLDivElement>(null);
   const list = useRef<HTMLDivElement>(null);
+  const popup = useRef<HTMLDivElement>(null);
   const loaded = useRef(new Set<string>());
 
   const groups = useMemo(() => groupFonts(FONT_FACES, query), [query]);
@@ -101,6 +102,11 @@ export function FontPicker({ value, onPick }: FontPickerProps) {
     };
     document.addEventListener("pointerdown", down, true);
     return () => document.removeEventListener("pointerdown", down, true);
+  }, [open]);
+
+  // The list opens under its button; low in a scrolling column, the column scrolls until the list shows whole.
+  useEffect(() => {
+    if (open) popup.current?.scrollIntoView?.({ block: "nearest" });
   }, [open]);
 
   useEffect(() => {
@@ -190,7 +196,7 @@ export function FontPicker({ value, onPick }: FontPickerProps) {
         <DropdownIcon aria-hidden="true" size={14} className="ic" />
       </button>
       {open ? (
-        <div className="font-popup">
+        <div ref={popup} className="font-popup">
           {FONT_FACES.length > SEARCH_FROM ? (
             <input
               type="search"

@@ -1,0 +1,311 @@
+import type { Page } from "playwright-core";
+
+/** The page's area in the program's window at its default size, before and after the window gives it its full height. */
+export const WINDOW_PAGE_SIZES: readonly { readonly width: number; readonly height: number }[] = [
+  { width: 1440, height: 844 },
+  { width: 1440, height: 900 },
+];
+
+/** What `atWindowSizes` finds for a page whose controls all fit. */
+export const NO_MISFITS: Readonly<Record<string, readonly string[]>> = Object.fromEntries(
+  WINDOW_PAGE_SIZES.map(({ width, height }) => [`${width} × ${height}`, []]),
+);
+
+/** The controls inside `roots` that do not fit (`controlMisfits`) at each of the window's page sizes. */
+export const misfitsAtWindowSizes = (page: Page, roots: string) =>
+  atWindowSizes(page, () => controlMisfits(page, roots));
+
+/**
+ * Runs `check` with the page at each of the window's page sizes, keyed "1440 × 844" and so on, and gives the page its
+ * own size back afterwards.
+ */
+export async function atWindowSizes<T>(page: Page, check: () => Promise<T>): Promise<Record<string, T>> {
+  const own = page.viewportSize();
+  const found: Record<string, T> = {};
+  try {
+    for (const size of WINDOW_PAGE_SIZES) {
+      await page.setViewportSize(size);
+      // Two frames: the resize's layout and whatever the page's observers changed after it.
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      found[`${size.width} × ${size.height}`] = await check();
+    }
+  } finally {
+    if (own) await page.setViewportSize(own);
+    else {
+      // A window's page has no size of its own to set back: the window's size comes back when the override goes.
+      const devtools = await page.context().newCDPSession(page);
+      await devtools.send("Emulation.clearDeviceMetricsOverride");
+      await devtools.detach();
+    }
+  }
+  return found;
+}
+
+/**
+ * The controls inside `roots` (a selector; every match is looked at) that a user cannot read or reach as they are laid
+ * out now, each as `role "name": fault`. A control fails when
+ * - its box lies outside what a scroll container around it can show: beyond its sides, or, for a container that does
+ *   not scroll that way or a popup list opened inside it, beyond its visible part;
+ * - another element is on top of part of it where it shows;
+ * - it is a button whose label, or a field's caption, breaks over lines, or a button whose text runs out of its box;
+ * - a field's placeholder does not show whole in it, the unit after a field sits on another line, or a check box or
+ *   radio button sits on another line than its label.
+ * Controls hidden on purpose (not rendered, or the one-pixel boxes of screen-reader text) are left out.
+ */
+export async function controlMisfits(page: Page, roots: string): Promise<string[]> {
+  return page.evaluate(measure, roots);
+}
+
+/** Runs in the page: it may use nothing from outside its own body. */
+const measure = (roots: string): string[] => {
+  const CONTROLS = [
+    "button",
+    "a[href]",
+    'input:not([type="hidden"])',
+    "select",
+    "textarea",
+    "summary",
+    '[role="button"]',
+    '[role="option"]',
+    '[role="listbox"]',
+    '[role="menuitem"]',
+    '[role="tab"]',
+    '[role="radio"]',
+    '[role="switch"]',
+  ].join(", ");
+  const BUTTONS = 'button, [role="button"], a.btn, a.ib';
+  const FIELDS = 'input:not([type="checkbox"]):not([type="radio"]):not([type="range"]), select, textarea';
+  const POPUPS = '[role="listbox"], [role="menu"]';
+  const CHOICES = 'input[type="checkbox"], input[type="radio"]';
+  const ROLES: Record<string, string> = {
+    BUTTON: "button",
+    A: "link",
+    SELECT: "select",
+    TEXTAREA: "textbox",
+    SUMMARY: "summary",
+  };
+  const SLACK = 1;
+
+  const words = (text: string | null | undefined) => (text ?? "").replace(/\s+/g, " ").trim();
+  const nameOf = (element: Element): string => {
+    const field = element as HTMLInputElement;
+    const labelled = element.getAttribute("aria-labelledby");
+    const name =
+      words(element.getAttribute("aria-label")) ||
+      words(labelled ? document.getElementById(labelled)?.textContent : "") ||
+      words([...(field.labels ?? [])].map((label) => label.textContent).join(" ")) ||
+      words(element.textContent) ||
+      words(field.placeholder) ||
+      words(element.getAttribute("title")) ||
+      `.${[...element.classList].join(".")}`;
+    const role =
+      element.getAttribute("role") ??
+      ROLES[element.tagName] ??
+      (element.tagName === "INPUT" ? `input ${field.type}` : element.tagName.toLowerCase());
+    return `${role} "${name.length > 60 ? `${name.slice(0, 59)}…` : name}"`;
+  };
+  const shown = (element: Element) => {
+    const box = element.getBoundingClientRect();
+    return box.width > SLACK && box.height > SLACK && element.checkVisibility({ visibilityProperty: true });
+  };
+  const clientBox = (element: Element) => {
+    const box = element.getBoundingClientRect();
+    const left = box.left + element.clientLeft;
+    const top = box.top + element.clientTop;
+    return { left, top, right: left + element.clientWidth, bottom: top + element.clientHeight };
+  };
+  /** The elements that clip `element`, nearest first: those whose overflow is not visible, on its containing chain. */
+  const clippers = (element: Element) => {
+    const found: Element[] = [];
+    let position = getComputedStyle(element).position;
+    for (let at = element.parentElement; at && position !== "fixed"; at = at.parentElement) {
+      const style = getComputedStyle(at);
+      const contains = position !== "absolute" || style.position !== "static" || style.transform !== "none";
+      if (!contains) continue;
+      if (at !== document.documentElement && (style.overflowX !== "visible" || style.overflowY !== "visible"))
+        found.push(at);
+      position = style.position;
+    }
+    return found;
+  };
+  /** An absolutely placed list opened over the others, which must show whole where it opens. */
+  const popupOf = (element: Element) => {
+    const popup = element.closest(POPUPS);
+    if (!popup) return null;
+    for (let at: Element | null = popup; at; at = at.parentElement) {
+      const position = getComputedStyle(at).position;
+      if (position === "absolute" || position === "fixed") return popup;
+      if (getComputedStyle(at).overflowY !== "visible" && at !== popup) return null;
+    }
+    return null;
+  };
+  /** A positioned box holding a list opened over the page: what it covers, it covers on purpose. */
+  const inPopup = (element: Element) => {
+    for (let at: Element | null = element; at; at = at.parentElement) {
+      const position = getComputedStyle(at).position;
+      if ((position === "absolute" || position === "fixed") && (at.matches(POPUPS) || at.querySelector(POPUPS)))
+        return true;
+    }
+    return false;
+  };
+  /**
+   * How many lines the label of `element` takes: the most any run of its text takes that flows in the element's own
+   * line, not in a block of its own (a card's title and description are stacked on purpose).
+   */
+  const mostLines = (element: Element) => {
+    let most = 0;
+    const flowsInline = (node: Node) => {
+      for (let at = node.parentElement; at && at !== element; at = at.parentElement)
+        if (!getComputedStyle(at).display.startsWith("inline")) return false;
+      return true;
+    };
+    const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (words(node.textContent) === "" || !flowsInline(node)) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      const tops: number[] = [];
+      for (const line of range.getClientRects()) {
+        if (line.width > 0 && !tops.some((top) => Math.abs(top - line.top) < line.height / 2)) tops.push(line.top);
+      }
+      most = Math.max(most, tops.length);
+    }
+    return most;
+  };
+  /** Whether the field's placeholder, set in its font (and wrapped, in a text area), shows whole in its content box. */
+  const placeholderFits = (field: HTMLInputElement | HTMLTextAreaElement) => {
+    const style = getComputedStyle(field);
+    const shape = getComputedStyle(field, "::placeholder");
+    const probe = document.createElement("div");
+    const wraps = field.tagName === "TEXTAREA";
+    Object.assign(probe.style, {
+      position: "absolute",
+      visibility: "hidden",
+      boxSizing: "content-box",
+      width: wraps ? `${field.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)}px` : "auto",
+      fontFamily: shape.fontFamily,
+      fontSize: shape.fontSize,
+      fontStyle: shape.fontStyle,
+      fontWeight: shape.fontWeight,
+      letterSpacing: shape.letterSpacing,
+      lineHeight: style.lineHeight,
+      whiteSpace: wraps ? "pre-wrap" : "pre",
+      overflowWrap: "break-word",
+    });
+    probe.textContent = field.placeholder;
+    document.body.append(probe);
+    const needs = probe.getBoundingClientRect();
+    probe.remove();
+    const room = {
+      width: field.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+      height: field.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom),
+    };
+    return wraps
+      ? {
+          fits: needs.height <= room.height + SLACK,
+          needs: `${Math.ceil(needs.height)} px of ${Math.floor(room.height)} in height`,
+        }
+      : { fits: needs.width <= room.width + SLACK, needs: `${Math.ceil(needs.width)} px of ${Math.floor(room.width)}` };
+  };
+
+  const faults = new Map<Element, string[]>();
+  const fault = (element: Element, text: string) => {
+    const list = faults.get(element) ?? [];
+    if (!list.includes(text)) list.push(text);
+    faults.set(element, list);
+  };
+
+  const controls = new Set<Element>();
+  for (const root of document.querySelectorAll(roots))
+    for (const control of root.querySelectorAll(CONTROLS)) if (shown(control)) controls.add(control);
+  if (controls.size === 0) return [`nothing to measure in ${roots}`];
+
+  const viewport = { left: 0, top: 0, right: window.innerWidth, bottom: window.innerHeight };
+  for (const control of controls) {
+    const box = control.getBoundingClientRect();
+    const popup = popupOf(control);
+    let visible = { ...viewport };
+
+    if (box.left < -SLACK || box.right > document.documentElement.clientWidth + SLACK)
+      fault(control, "lies beyond the side of the window");
+    // Beyond the nearest container that scrolls up and down, the control's height is that container's concern.
+    let scrolledInto = false;
+    let cutAtSide = false;
+    for (const clipper of clippers(control)) {
+      const inner = clientBox(clipper);
+      const style = getComputedStyle(clipper);
+      const where = nameOf(clipper).replace(/^[^"]*"(.*)"$/, "$1");
+      if ((box.left < inner.left - SLACK || box.right > inner.right + SLACK) && !cutAtSide) {
+        fault(control, `is cut off at the side of ${where}`);
+        cutAtSide = true;
+      }
+      if (!scrolledInto) {
+        const scrolls = style.overflowY === "auto" || style.overflowY === "scroll";
+        const reach = scrolls && !(popup && clipper !== popup && clipper.contains(popup));
+        const top = reach ? inner.top - clipper.scrollTop : inner.top;
+        const bottom = reach ? top + clipper.scrollHeight : inner.bottom;
+        if (box.top < top - SLACK || box.bottom > bottom + SLACK) fault(control, `is cut off by ${where}`);
+        scrolledInto = scrolls;
+      }
+      visible = {
+        left: Math.max(visible.left, inner.left),
+        top: Math.max(visible.top, inner.top),
+        right: Math.min(visible.right, inner.right),
+        bottom: Math.min(visible.bottom, inner.bottom),
+      };
+    }
+
+    // Whatever shows of the control must be the control (or its label) under the pointer.
+    const labels = [...((control as HTMLInputElement).labels ?? [])];
+    for (const fx of [0.2, 0.5, 0.8]) {
+      for (const fy of [0.2, 0.5, 0.8]) {
+        const x = box.left + box.width * fx;
+        const y = box.top + box.height * fy;
+        if (x < visible.left || x > visible.right || y < visible.top || y > visible.bottom) continue;
+        const hit = document.elementFromPoint(x, y);
+        if (!hit || control.contains(hit) || hit.contains(control) || labels.some((label) => label.contains(hit)))
+          continue;
+        if (inPopup(hit) && !inPopup(control)) continue;
+        fault(control, `lies under ${nameOf(hit.closest(CONTROLS) ?? hit)}`);
+      }
+    }
+
+    if (control.matches(BUTTONS)) {
+      const lines = mostLines(control);
+      if (lines > 1) fault(control, `its label takes ${lines} lines`);
+      if (control.scrollWidth > control.clientWidth + SLACK) fault(control, "its label runs out of the button");
+    }
+    if (control.matches(FIELDS)) {
+      const field = control as HTMLInputElement;
+      for (const label of field.labels ?? []) {
+        const lines = mostLines(label);
+        if (lines > 1) fault(control, `its caption takes ${lines} lines`);
+      }
+      if (field.placeholder && field.value === "") {
+        const { fits, needs } = placeholderFits(field);
+        if (!fits) fault(control, `its placeholder needs ${needs}`);
+      }
+      for (let next = control.nextElementSibling; next; next = next.nextElementSibling) {
+        if (next.tagName !== "SPAN" || !shown(next)) continue;
+        const unit = next.getBoundingClientRect();
+        if (unit.top >= box.bottom || unit.bottom <= box.top)
+          fault(control, `"${words(next.textContent)}" is on another line`);
+      }
+    }
+    // A check box or radio button sits beside its label's first line, not on a line of its own.
+    if (control.matches(CHOICES)) {
+      for (const label of labels) {
+        const walker = document.createTreeWalker(label, NodeFilter.SHOW_TEXT);
+        let node = walker.nextNode();
+        while (node && words(node.textContent) === "") node = walker.nextNode();
+        if (!node) continue;
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        const first = range.getClientRects()[0];
+        if (first && (first.top >= box.bottom || first.bottom <= box.top))
+          fault(control, "sits on another line than its label");
+      }
+    }
+  }
+  return [...faults].flatMap(([control, list]) => list.map((text) => `${nameOf(control)}: ${text}`));
+};
