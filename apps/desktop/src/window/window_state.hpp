@@ -10,8 +10,8 @@
 
 namespace quilmora {
 
-// One window's record in ".window-state.json": its size and position while it was last neither maximized nor
-// minimized, and whether it is maximized.
+// One window's record in ".window-state.json": its page's size and its outer position, in the screen's pixels,
+// while it was last neither maximized nor minimized, and whether it is maximized.
 struct WindowRecord {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
