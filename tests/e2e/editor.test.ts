@@ -312,10 +312,10 @@ describe("album editor", () => {
   });
 
   it("fits the top bar with the album name readable at the window's default and smallest inner sizes", async () => {
-    // The shell's 1440 × 900 and 1024 × 680 windows, less the browser's title bar.
+    // The page's size in the shell's window at first and at the smallest.
     for (const viewport of [
-      { width: 1440, height: 844 },
-      { width: 1024, height: 624 },
+      { width: 1440, height: 900 },
+      { width: 1024, height: 680 },
     ]) {
       await page.setViewportSize(viewport);
       const fit = await page.evaluate(() => {

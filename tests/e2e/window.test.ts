@@ -5,6 +5,7 @@ import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   holdFocusElsewhere,
+  innerSize,
   startAgain,
   startWindowShell,
   until,
@@ -72,6 +73,16 @@ describe.skipIf(!process.env.DISPLAY)("the shell's window", () => {
     const log = await readFile(path.join(shell.home, "local/com.quilmora.desktop/shell.log"), "utf8").catch(() => "");
     expect(log).not.toContain(key);
     expect(shell.output()).not.toContain(key);
+  });
+
+  it("gives the page 1440 × 900 when the first start's maximized window is restored", async () => {
+    const { page } = shell;
+    const session = await page.context().newCDPSession(page);
+    const { windowId } = (await session.send("Browser.getWindowForTarget")) as { windowId: number };
+    // The user's un-maximize; a bare X server has no window manager to maximize the window in the first place.
+    await session.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "normal" } });
+    await expect.poll(() => innerSize(page), { timeout: 10_000 }).toEqual([1440, 900]);
+    await session.detach();
   });
 
   it("keeps the page where it is and opens other sites with the system's handler", async () => {

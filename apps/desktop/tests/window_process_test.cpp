@@ -27,9 +27,10 @@ using testing_support::read_text;
 using testing_support::TempFolder;
 using testing_support::write_text;
 
-// Answers every command with an empty result after announcing one page, records what it was started with and
-// what it was sent, and ends once the shell asked it to navigate. The start scripts are answered late, as a busy
-// renderer would: the record says how many commands had come by then.
+// Answers every command after announcing one page, records what it was started with and what it was sent, and
+// ends once the shell asked it to navigate. Its window is 1440 x 900 with a 56-pixel title bar above the page;
+// other commands get an empty result. The start scripts are answered late, as a busy renderer would: the record
+// says how many commands had come by then.
 constexpr std::string_view kPoliteBrowser = R"(#!/usr/bin/python3
 import json, os, select, sys
 out = sys.argv[1]
@@ -45,6 +46,12 @@ def open_fds():
 record = {"argv": sys.argv[2:], "fds": open_fds(), "sent": []}
 def send(message):
     os.write(4, json.dumps(message).encode() + b"\0")
+def result_of(method):
+    if method == "Browser.getWindowForTarget":
+        return {"windowId": 7, "bounds": {"left": 0, "top": 0, "width": 1440, "height": 900, "windowState": "normal"}}
+    if method == "Runtime.evaluate":
+        return {"result": {"type": "object", "value": [1440, 844, 1440, 900, 1]}}
+    return {}
 send({"method": "Target.attachedToTarget", "params": {"sessionId": "S", "waitingForDebugger": False,
       "targetInfo": {"targetId": "T", "type": "page", "url": "data:,"}}})
 os.write(4, b"garbage after the page\0")
@@ -70,7 +77,7 @@ while True:
         if message["method"] == "Page.addScriptToEvaluateOnNewDocument":
             held.append(message)
         else:
-            send({"id": message["id"], "result": {}})
+            send({"id": message["id"], "result": result_of(message["method"])})
         done = done or message["method"] == "Page.navigate"
     if done:
         break
@@ -171,7 +178,7 @@ TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheKeyOnlyAsACookie) {
   EXPECT_EQ(all.find("--remote-debugging-port"), std::string::npos) << all;
   EXPECT_NE(all.find("--user-data-dir=" + profile.native() + "\n"), std::string::npos) << all;
   EXPECT_NE(all.find("--window-size=1440,900\n"), std::string::npos) << all;
-  EXPECT_NE(all.find("--start-maximized\n"), std::string::npos) << all;
+  EXPECT_EQ(all.find("--start-maximized"), std::string::npos) << all;
   EXPECT_EQ(all.find("__k"), std::string::npos) << all;
   struct stat info {};
   ASSERT_EQ(::stat(profile.c_str(), &info), 0);
@@ -216,6 +223,15 @@ TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheKeyOnlyAsACookie) {
     }
   }
   EXPECT_LT(position("Browser.setDownloadBehavior"), static_cast<long>(methods.size()));
+  // A first start: the window gets the page's 1440 x 900 and its title bar on top, and only then is maximized, so
+  // that this is the size it gets back; all before the page loads.
+  std::vector<nlohmann::json> placed;
+  for (const auto& message : record["sent"]) {
+    if (message["method"] == "Browser.setWindowBounds") placed.push_back(message["params"]);
+  }
+  EXPECT_EQ(placed, (std::vector<nlohmann::json>{{{"windowId", 7}, {"bounds", {{"width", 1440}, {"height", 956}}}},
+                                                 {{"windowId", 7}, {"bounds", {{"windowState", "maximized"}}}}}));
+  EXPECT_LT(position("Browser.setWindowBounds"), position("Page.navigate"));
   ASSERT_FALSE(scripts.empty());
   EXPECT_TRUE(std::regex_match(
       scripts[0], std::regex("if\\(window\\.top===window\\)\\{window\\.__QUILMORA_DESKTOP__=\\{\"arch\":\"x86_64\","

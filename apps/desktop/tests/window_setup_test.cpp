@@ -26,17 +26,15 @@ TEST(WindowSetup, EachLaunchModeGetsItsWindow) {
   state.desktop.install.mode = LaunchMode::Run;
   auto main_window = window_setup(state, "/usr/lib/chromium/chromium", environment);
   EXPECT_EQ(main_window.browser.title, "Quilmora");
-  EXPECT_EQ(main_window.browser.width, 1440);
-  EXPECT_EQ(main_window.browser.height, 900);
-  EXPECT_TRUE(main_window.browser.maximized);  // first start: no saved state
+  EXPECT_EQ(main_window.inner, (LogicalSize{1440, 900}));
+  EXPECT_TRUE(main_window.maximize);  // first start: no saved state
   EXPECT_FALSE(main_window.centre);
   EXPECT_TRUE(main_window.keep_state);
   EXPECT_EQ(main_window.browser.profile_folder, home / "data/webview");
   EXPECT_EQ(main_window.download_folder, home / "Downloads");
   EXPECT_NE(main_window.start_script.find("window.quilmoraMachine={\"cores\":"), std::string::npos);
   EXPECT_TRUE(main_window.resizable);
-  EXPECT_EQ(main_window.min_width, 1024);
-  EXPECT_EQ(main_window.min_height, 680);
+  EXPECT_EQ(main_window.minimum, (LogicalSize{1024, 680}));
   // No X display: nothing is asked of an X11 window.
   EXPECT_FALSE(main_window.x11_look);
   EXPECT_TRUE(main_window.icon.empty());
@@ -48,7 +46,7 @@ TEST(WindowSetup, EachLaunchModeGetsItsWindow) {
   ASSERT_TRUE(main_window.browser.position.has_value());
   EXPECT_EQ(main_window.browser.position->x, 40);
   // Restored first at its normal size and place; maximized afterwards, as the record says.
-  EXPECT_FALSE(main_window.browser.maximized);
+  EXPECT_FALSE(main_window.maximize);
   ASSERT_TRUE(main_window.saved.has_value());
   EXPECT_TRUE(main_window.saved->maximized);
 
@@ -57,9 +55,8 @@ TEST(WindowSetup, EachLaunchModeGetsItsWindow) {
     state.desktop.install.mode = mode;
     const auto setup_window = window_setup(state, "/usr/lib/chromium/chromium", environment);
     EXPECT_EQ(setup_window.browser.title, title);
-    EXPECT_EQ(setup_window.browser.width, 960);
-    EXPECT_EQ(setup_window.browser.height, 620);
-    EXPECT_FALSE(setup_window.browser.maximized);
+    EXPECT_EQ(setup_window.inner, (LogicalSize{960, 620}));
+    EXPECT_FALSE(setup_window.maximize);
     EXPECT_TRUE(setup_window.centre);
     EXPECT_FALSE(setup_window.keep_state);
     EXPECT_FALSE(setup_window.resizable);

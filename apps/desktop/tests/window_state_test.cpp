@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "temp_folder.hpp"
 
@@ -59,15 +60,28 @@ TEST(WindowState, WritingKeepsTheOtherWindowsRecords) {
   EXPECT_EQ(read_window_record(roaming.path(), "main")->height, 700u);
 }
 
-TEST(WindowState, OnScreenByThePointBelowTheMiddleOfTheTopEdge) {
-  const ScreenArea screen{0, 0, 1920, 1080};
-  EXPECT_TRUE(window_on_screen(100, 100, 1200, screen));
-  EXPECT_TRUE(window_on_screen(100, -8, 1200, screen));  // the test point lands on the top row
-  EXPECT_FALSE(window_on_screen(100, -9, 1200, screen));
-  EXPECT_FALSE(window_on_screen(-1300, 100, 1200, screen));  // wholly to the left
-  EXPECT_TRUE(window_on_screen(-500, 100, 1200, screen));    // its middle is still on the screen
-  EXPECT_FALSE(window_on_screen(1320, 100, 1200, screen));   // middle at 1920: just off
-  EXPECT_TRUE(window_on_screen(2000, 100, 1200, ScreenArea{1920, 0, 2560, 1440}));
+TEST(WindowState, OnScreenWhenSomeMonitorHoldsThePointBelowTheMiddleOfTheTopEdge) {
+  const std::vector<platform::ScreenRect> one{{0, 0, 1920, 1080}};
+  const std::vector<platform::ScreenRect> two{{0, 0, 1920, 1080}, {1920, -200, 2560, 1440}};
+  const std::vector<platform::ScreenRect> none;
+  const struct {
+    int x, y, width;
+    const std::vector<platform::ScreenRect>& monitors;
+    bool on_screen;
+  } cases[] = {
+      {100, 100, 1200, one, true},    {100, -8, 1200, one, true},      // the test point lands on the top row
+      {100, -9, 1200, one, false},    {-1300, 100, 1200, one, false},  // wholly to the left
+      {-500, 100, 1200, one, true},                                    // its middle is still on the screen
+      {1320, 100, 1200, one, false},                                   // middle at 1920: just off the one monitor...
+      {1320, 100, 1200, two, true},                                    // ...and on the second one
+      {2000, -208, 1200, two, true},                                   // 8 pixels above the second monitor's top edge
+      {2000, 1300, 1200, two, false},  // below the second one, where the first has ended too
+      {100, 100, 1200, none, false},   // every monitor detached
+  };
+  for (const auto& expected : cases) {
+    EXPECT_EQ(window_on_screen(expected.x, expected.y, expected.width, expected.monitors), expected.on_screen)
+        << expected.x << "," << expected.y << " over " << expected.monitors.size() << " monitors";
+  }
 }
 
 }  // namespace

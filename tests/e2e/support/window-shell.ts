@@ -170,6 +170,8 @@ export async function x11(...args: string[]): Promise<string> {
 export interface WindowLook {
   /** Shown windows of the shell's class. */
   count: number;
+  /** The first one's size on the screen, its frame and page together. */
+  size?: number[];
   title?: string | null;
   wmName?: string | null;
   minSize?: number[] | null;
@@ -183,6 +185,16 @@ export interface WindowLook {
 
 export async function windowLook(iconSize?: number): Promise<WindowLook> {
   return JSON.parse(await x11("look", windowClass, ...(iconSize ? [String(iconSize)] : []))) as WindowLook;
+}
+
+/** Resizes the shell's window as a window manager would; resolves with how many windows were resized. */
+export async function resizeWindow(width: number, height: number): Promise<number> {
+  return Number(await x11("resize", windowClass, String(width), String(height)));
+}
+
+/** The page's viewport: the window's inner size. */
+export async function innerSize(page: Page): Promise<number[]> {
+  return page.evaluate(() => [innerWidth, innerHeight]);
 }
 
 /** Keeps the keyboard focus in a window of the test's own until the returned function is called. */

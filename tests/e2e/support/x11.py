@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """X11 steps the window tests need and that a window manager would do: hold the focus in a window of our own,
 tell which application's window has the focus, ask a window to close (WM_DELETE_WINDOW, as a title bar's close
-button does; under a bare Xvfb nobody else sends it), and read what a window tells the window manager."""
+button does; under a bare Xvfb nobody else sends it), read what a window tells the window manager and its size,
+and resize it as a window manager would."""
 import json
 import sys
 import time
@@ -90,6 +91,8 @@ elif command == "look":
             return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
 
         hints = fields("WM_NORMAL_HINTS") or [0] * 18
+        geometry = window.get_geometry()
+        look["size"] = [geometry.width, geometry.height]
         look["title"] = text("_NET_WM_NAME")
         look["wmName"] = text("WM_NAME")
         look["minSize"] = hints[5:7] if hints[0] & 16 else None
@@ -105,5 +108,12 @@ elif command == "look":
             at += 2 + width * height
         look["iconSizes"] = sizes
     print(json.dumps(look))
+elif command == "resize":
+    # As a window manager that honours the size hints would resize the window of the class.
+    windows = windows_of_class(sys.argv[2])
+    for window in windows:
+        window.configure(width=int(sys.argv[3]), height=int(sys.argv[4]))
+    screen_display.sync()
+    print(len(windows))
 else:
     sys.exit("unknown command " + command)

@@ -60,7 +60,6 @@ std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options
     arguments.push_back("--window-position=" + std::to_string(options.position->x) + "," +
                         std::to_string(options.position->y));
   }
-  if (options.maximized) arguments.emplace_back("--start-maximized");
   if (!options.window_class.empty()) arguments.push_back("--class=" + options.window_class);
   if (running_as_root) arguments.emplace_back("--no-sandbox");
   return arguments;

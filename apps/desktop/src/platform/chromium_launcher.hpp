@@ -25,10 +25,10 @@ struct ChromiumWindowOptions {
   std::filesystem::path profile_folder;
   // Shown until the page's own title arrives.
   std::string title;
+  // The window's first outer size and place, until the shell sets them from its page.
   int width = 1440;
   int height = 900;
   std::optional<WindowPosition> position;
-  bool maximized = false;
   // WM_CLASS of the window, which desktop entries match ("StartupWMClass").
   std::string window_class;
 };

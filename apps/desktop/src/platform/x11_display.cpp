@@ -5,6 +5,7 @@
 
 // Last, and this file is built on its own (never in a unity batch): Xlib's macros must reach no other code.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace quilmora::platform {
 namespace {
@@ -129,6 +130,28 @@ void X11Display::set_fields(WindowId window, AtomId property, AtomId type, std::
 void X11Display::set_text(WindowId window, AtomId property, AtomId type, std::string_view text) {
   XChangeProperty(display_.get(), window, property, type, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+}
+
+std::optional<std::vector<ScreenRect>> X11Display::monitors() {
+  Display* display = display_.get();
+  int event_base = 0;
+  int error_base = 0;
+  int major = 0;
+  int minor = 0;
+  if (*broken_ || !XRRQueryExtension(display, &event_base, &error_base) ||
+      XRRQueryVersion(display, &major, &minor) == 0 || major < 1 || (major == 1 && minor < 5)) {
+    return std::nullopt;
+  }
+  int count = 0;
+  const std::unique_ptr<XRRMonitorInfo, decltype(&XRRFreeMonitors)> listed(
+      XRRGetMonitors(display, DefaultRootWindow(display), True, &count), &XRRFreeMonitors);
+  if (!listed || count < 0 || *broken_) return std::nullopt;
+  std::vector<ScreenRect> found;
+  for (int index = 0; index < count; ++index) {
+    const auto& monitor = listed.get()[index];
+    found.push_back({monitor.x, monitor.y, monitor.width, monitor.height});
+  }
+  return found;
 }
 
 void X11Display::watch(WindowId window) {

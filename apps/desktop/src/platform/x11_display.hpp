@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window_manager_hints.hpp"
 
@@ -14,6 +15,16 @@
 struct _XDisplay;
 
 namespace quilmora::platform {
+
+// A rectangle of the root window, in the screen's pixels.
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const ScreenRect&) const = default;
+};
 
 // One connection to the X server named by DISPLAY, closed with the object. For one thread only: Xlib is not set up
 // for threads. Protocol errors (a window that went away between two requests) are ignored instead of ending the
@@ -55,6 +66,9 @@ class X11Display {
   std::optional<std::string> text(WindowId window, AtomId property);
   void set_fields(WindowId window, AtomId property, AtomId type, std::span<const unsigned long> fields);
   void set_text(WindowId window, AtomId property, AtomId type, std::string_view text);
+
+  // The monitors in use, as XRandR lists them. None when the server has no XRandR 1.5 or does not answer.
+  std::optional<std::vector<ScreenRect>> monitors();
 
   // Property changes and the end of the window are reported from here on.
   void watch(WindowId window);

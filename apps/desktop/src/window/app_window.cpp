@@ -1,11 +1,14 @@
 #include "window/app_window.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "app/shell_log.hpp"
 #include "desktop_api/shell_routes.hpp"
+#include "platform/x11_display.hpp"
 #include "server/gate.hpp"
 #include "window/close_guard.hpp"
 #include "window/external_link.hpp"
@@ -53,6 +56,18 @@ constexpr std::string_view kSessionEntry = "/__k/";
 
 constexpr std::string_view kCloseRequestedScript = "window.dispatchEvent(new Event('quilmora:close-requested'))";
 
+// The page's viewport and the window's outer size as the page sees them, with the screen's scale. A new page
+// first has the window's whole size as its viewport, until the browser has laid out its window around it: the
+// numbers are read once the page has drawn twice, which it does only in a window that is laid out and shown.
+// A window that is not shown (minimized, on another desktop) draws nothing; its numbers are read after a while.
+constexpr std::string_view kViewportExpression =
+    "new Promise(function(done){var read=function(){"
+    "done([innerWidth,innerHeight,outerWidth,outerHeight,devicePixelRatio]);};setTimeout(read,3000);"
+    "requestAnimationFrame(function(){requestAnimationFrame(read);});})";
+// Reads of a page that is replaced meanwhile, or whose outer size is not yet the browser's, are tried again.
+constexpr int kMeasureTries = 10;
+constexpr milliseconds kMeasureRetry{50};
+
 constexpr milliseconds kBoundsPollInterval{1500};
 // A new window that never asks for a document (window.open() without an address) is closed after this.
 constexpr milliseconds kPopupDecisionLimit{3000};
@@ -77,6 +92,38 @@ const json& object_member(const json& object, std::string_view name) {
   if (!object.is_object()) return empty;
   const auto found = object.find(name);
   return found != object.end() && found->is_object() ? *found : empty;
+}
+
+// A window's bounds as DevTools reports them; none unless all four numbers are there.
+std::optional<WindowBounds> window_bounds(const json& bounds) {
+  const auto left = int_member(bounds, "left");
+  const auto top = int_member(bounds, "top");
+  const auto width = int_member(bounds, "width");
+  const auto height = int_member(bounds, "height");
+  if (!left || !top || !width || !height) return std::nullopt;
+  return WindowBounds{*left, *top, *width, *height};
+}
+
+// The value of a Runtime.evaluate answer when it is an array of `count` finite numbers within the int range.
+std::optional<std::vector<double>> evaluated_numbers(const Result<json>& answer, std::size_t count) {
+  if (!answer) return std::nullopt;
+  const auto& result = object_member(*answer, "result");
+  const auto value = result.find("value");
+  if (value == result.end() || !value->is_array() || value->size() != count) return std::nullopt;
+  std::vector<double> numbers;
+  for (const auto& number : *value) {
+    if (!number.is_number()) return std::nullopt;
+    const auto read = number.get<double>();
+    if (!std::isfinite(read) || std::abs(read) > 1e9) return std::nullopt;
+    numbers.push_back(read);
+  }
+  return numbers;
+}
+
+// The monitors, from a connection of the loop's own: the look keeper's belongs to its thread.
+std::optional<std::vector<platform::ScreenRect>> screen_monitors() {
+  auto display = platform::X11Display::open();
+  return display ? display->monitors() : std::nullopt;
 }
 
 }  // namespace
@@ -222,7 +269,7 @@ void AppWindow::prepare_page(const std::string& session) {
   // The page navigates only once every command before it has been answered, whatever the answer: a command still
   // on its way to the first document's renderer is lost when the navigation moves the page to a renderer of its
   // own origin, and the start scripts and page events with it.
-  auto unanswered = std::make_shared<int>(8);
+  auto unanswered = std::make_shared<int>(7);
   const auto answered = [this, unanswered](const Result<json>&) {
     if (--*unanswered == 0) navigate();
   };
@@ -235,39 +282,58 @@ void AppWindow::prepare_page(const std::string& session) {
   send("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}}})}}, session,
        answered);
   send("Runtime.runIfWaitingForDebugger", json::object(), session, answered);
-  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {}, [this, answered](const Result<json>& answer) {
-    if (answer) {
-      window_id_ = int_member(*answer, "windowId");
-      remember_bounds(object_member(*answer, "bounds"));
-    }
+  measure_frame(0, [this, answered] {
+    keep_look();
     place_window([answered] { answered(json::object()); });
   });
-  // The window manager counts in the screen's pixels. The first document is the browser's own empty page, whose
-  // zoom is always 100 %: its pixel ratio is the screen's scale.
-  send("Runtime.evaluate", {{"expression", "devicePixelRatio"}, {"returnByValue", true}}, session,
-       [this, answered](const Result<json>& answer) {
-         keep_look(answer);
-         answered(answer);
+}
+
+void AppWindow::measure_frame(int attempt, std::function<void()> then) {
+  // The first document is the window's own empty page, whose zoom is always 100 %: its viewport is in the
+  // window's logical pixels, and its pixel ratio is the screen's scale. It is measured once it has drawn (see
+  // kViewportExpression), and again when the read failed (the browser's initial document gave way to that page
+  // meanwhile) or when the page's outer size is not yet the browser's.
+  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {},
+       [this, attempt, then = std::move(then)](const Result<json>& answer) mutable {
+         if (answer) window_id_ = int_member(*answer, "windowId");
+         const auto bounds = answer ? window_bounds(object_member(*answer, "bounds")) : std::nullopt;
+         send("Runtime.evaluate",
+              {{"expression", std::string(kViewportExpression)}, {"returnByValue", true}, {"awaitPromise", true}},
+              page_session_, [this, attempt, bounds, then = std::move(then)](const Result<json>& seen) mutable {
+                const auto numbers = evaluated_numbers(seen, 5);
+                const auto outer = numbers
+                                       ? LogicalSize{static_cast<int>((*numbers)[2]), static_cast<int>((*numbers)[3])}
+                                       : LogicalSize{};
+                const bool settled = numbers && (!bounds || outer == LogicalSize{bounds->width, bounds->height});
+                if (!settled && attempt + 1 < kMeasureTries && !closing_) {
+                  std::weak_ptr<AppWindow> weak = weak_from_this();
+                  loop_.post_after(kMeasureRetry, [weak, attempt, then = std::move(then)]() mutable {
+                    if (auto self = weak.lock()) self->measure_frame(attempt + 1, std::move(then));
+                  });
+                  return;
+                }
+                if (numbers) {
+                  const double ratio = (*numbers)[4];
+                  if (ratio > 0 && ratio <= 8) scale_ = ratio;
+                  const LogicalSize viewport{static_cast<int>((*numbers)[0]), static_cast<int>((*numbers)[1])};
+                  frame_ = window_frame(outer, viewport).value_or(WindowFrame{});
+                }
+                then();
+              });
        });
 }
 
-void AppWindow::keep_look(const Result<json>& pixel_ratio) {
+void AppWindow::keep_look() {
   if (!setup_.x11_look || !process_ || closing_) return;
-  const auto& result = pixel_ratio ? object_member(*pixel_ratio, "result") : object_member(json(), "");
-  const auto ratio = result.find("value");
-  double scale = 1;
-  if (ratio != result.end() && ratio->is_number() && ratio->get<double>() > 0 && ratio->get<double>() <= 8) {
-    scale = ratio->get<double>();
-  }
-  const auto pixels = [scale](int size) { return static_cast<unsigned long>(std::lround(size * scale)); };
+  // The window manager counts the whole window, in the screen's pixels.
   platform::WindowLook look;
   look.title = setup_.browser.title;
   look.icon = platform::net_wm_icon(setup_.icon);
   if (!setup_.resizable) {
-    look.minimum = {pixels(setup_.browser.width), pixels(setup_.browser.height)};
+    look.minimum = size_hint(setup_.inner, frame_, scale_);
     look.maximum = look.minimum;
-  } else if (setup_.min_width > 0 && setup_.min_height > 0) {
-    look.minimum = {pixels(setup_.min_width), pixels(setup_.min_height)};
+  } else if (setup_.minimum.width > 0 && setup_.minimum.height > 0) {
+    look.minimum = size_hint(setup_.minimum, frame_, scale_);
   }
   look_keeper_ = std::make_unique<platform::X11WindowKeeper>(process_->pid(), std::move(look));
 }
@@ -300,85 +366,71 @@ void AppWindow::navigate() {
 
 void AppWindow::place_window(std::function<void()> then) {
   if (!window_id_) return then();
-  if (setup_.centre) return centre_window(std::move(then));
-  if (!setup_.saved) return then();
-  // A restored window: too small after the restore means the default size, centred and maximized; a place that
-  // lies on no screen means centred.
+  if (setup_.saved) return restore_window(std::move(then));
+  const auto outer = outer_size(setup_.inner, frame_);
+  if (setup_.centre) return centre_window(outer, std::move(then));
+  // Sized before it is maximized: the size is the one it gets back when un-maximized.
+  set_window_bounds({{"width", outer.width}, {"height", outer.height}});
+  if (setup_.maximize) set_window_bounds({{"windowState", "maximized"}});
+  then();
+}
+
+void AppWindow::restore_window(std::function<void()> then) {
+  const auto restored = restored_bounds(*setup_.saved, frame_, scale_);
+  json bounds = {{"width", restored.size.width}, {"height", restored.size.height}};
+  if (restored.left && restored.top) {
+    bounds["left"] = *restored.left;
+    bounds["top"] = *restored.top;
+  }
+  set_window_bounds(std::move(bounds));
+  // Too small after the restore means the default size, centred and maximized; a place that lies on no monitor
+  // means centred. A window or a monitor list that cannot be read leaves the window where it is.
   send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {},
        [this, then = std::move(then)](const Result<json>& answer) mutable {
-         const auto& bounds = answer ? object_member(*answer, "bounds") : object_member(json(), "");
-         const auto width = int_member(bounds, "width");
-         const auto height = int_member(bounds, "height");
-         if (width && height && (*width < 320 || *height < 240)) {
-           send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"width", 1440}, {"height", 900}}}},
-                {});
-           return centre_window([this, then = std::move(then)] {
-             send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"windowState", "maximized"}}}},
-                  {});
+         const auto bounds = answer ? window_bounds(object_member(*answer, "bounds")) : std::nullopt;
+         auto finish = [this, then] {
+           if (setup_.saved->maximized) set_window_bounds({{"windowState", "maximized"}});
+           then();
+         };
+         if (!bounds) return finish();
+         const auto inner = inner_screen_size(*bounds, frame_, scale_);
+         if (!inner || inner->width < 320 || inner->height < 240) {
+           const auto outer = outer_size(setup_.inner, frame_);
+           return centre_window(outer, [this, then = std::move(then)] {
+             set_window_bounds({{"windowState", "maximized"}});
              then();
            });
          }
-         const auto left = int_member(bounds, "left");
-         const auto top = int_member(bounds, "top");
-         if (!left || !top || !width) {
-           if (setup_.saved->maximized) {
-             send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", {{"windowState", "maximized"}}}},
-                  {});
-           }
-           return then();
+         const auto monitors = setup_.x11_look ? screen_monitors() : std::nullopt;
+         if (!monitors) return finish();
+         const auto screen = [this](int logical) { return static_cast<int>(screen_pixels(logical, scale_)); };
+         if (window_on_screen(screen(bounds->left), screen(bounds->top), screen(bounds->width), *monitors)) {
+           return finish();
          }
-         send(
-             "Runtime.evaluate",
-             {{"expression", "[screen.availLeft,screen.availTop,screen.width,screen.height]"}, {"returnByValue", true}},
-             page_session_, [this, x = *left, y = *top, w = *width, then = std::move(then)](const Result<json>& seen) {
-               const auto& value = seen ? object_member(*seen, "result") : object_member(json(), "");
-               const auto found = value.find("value");
-               bool on_screen = true;
-               if (found != value.end() && found->is_array() && found->size() == 4 &&
-                   std::all_of(found->begin(), found->end(), [](const json& n) { return n.is_number(); })) {
-                 const ScreenArea screen{(*found)[0].get<int>(), (*found)[1].get<int>(), (*found)[2].get<int>(),
-                                         (*found)[3].get<int>()};
-                 on_screen = window_on_screen(x, y, w, screen);
-               }
-               auto finish = [this, then] {
-                 if (setup_.saved->maximized) {
-                   send("Browser.setWindowBounds",
-                        {{"windowId", *window_id_}, {"bounds", {{"windowState", "maximized"}}}}, {});
-                 }
-                 then();
-               };
-               if (on_screen) return finish();
-               centre_window(std::move(finish));
-             });
+         centre_window({bounds->width, bounds->height}, std::move(finish));
        });
 }
 
-void AppWindow::centre_window(std::function<void()> then) {
-  // The window's size from the browser (the page may not know its own outer size yet), the screen's from the page.
-  send("Browser.getWindowForTarget", {{"targetId", page_target_}}, {},
-       [this, then = std::move(then)](const Result<json>& answer) mutable {
-         const auto& bounds = answer ? object_member(*answer, "bounds") : object_member(json(), "");
-         const auto width = int_member(bounds, "width");
-         const auto height = int_member(bounds, "height");
-         if (!width || !height) return then();
-         send("Runtime.evaluate",
-              {{"expression", "[screen.availLeft,screen.availTop,screen.availWidth,screen.availHeight]"},
-               {"returnByValue", true}},
-              page_session_, [this, w = *width, h = *height, then = std::move(then)](const Result<json>& seen) {
-                const auto& value = seen ? object_member(*seen, "result") : object_member(json(), "");
-                const auto found = value.find("value");
-                if (window_id_ && found != value.end() && found->is_array() && found->size() == 4 &&
-                    std::all_of(found->begin(), found->end(), [](const json& n) { return n.is_number(); }) &&
-                    (*found)[2].get<int>() > 0 && (*found)[3].get<int>() > 0) {
-                  const auto at = [&](std::size_t index) { return (*found)[index].get<int>(); };
-                  const int left = at(0) + std::max(0, (at(2) - w) / 2);
-                  const int top = at(1) + std::max(0, (at(3) - h) / 2);
-                  send("Browser.setWindowBounds",
-                       {{"windowId", *window_id_}, {"bounds", {{"left", left}, {"top", top}}}}, {});
-                }
-                then();
-              });
+void AppWindow::centre_window(LogicalSize outer, std::function<void()> then) {
+  // The screen's free area from the page; the window gets its size there too, or only its size without it.
+  send("Runtime.evaluate",
+       {{"expression", "[screen.availLeft,screen.availTop,screen.availWidth,screen.availHeight]"},
+        {"returnByValue", true}},
+       page_session_, [this, outer, then = std::move(then)](const Result<json>& seen) {
+         json bounds = {{"width", outer.width}, {"height", outer.height}};
+         const auto area = evaluated_numbers(seen, 4);
+         if (area && (*area)[2] > 0 && (*area)[3] > 0) {
+           const auto at = [&](std::size_t index) { return static_cast<int>((*area)[index]); };
+           bounds["left"] = at(0) + std::max(0, (at(2) - outer.width) / 2);
+           bounds["top"] = at(1) + std::max(0, (at(3) - outer.height) / 2);
+         }
+         set_window_bounds(std::move(bounds));
+         then();
        });
+}
+
+void AppWindow::set_window_bounds(json bounds) {
+  if (window_id_) send("Browser.setWindowBounds", {{"windowId", *window_id_}, {"bounds", std::move(bounds)}}, {});
 }
 
 void AppWindow::on_new_document() {
@@ -522,13 +574,13 @@ void AppWindow::remember_bounds(const json& bounds) {
   if (state == "minimized" || state == "fullscreen") return;
   bounds_.maximized = state == "maximized";
   if (state != "normal") return;
-  const auto width = int_member(bounds, "width");
-  const auto height = int_member(bounds, "height");
-  if (!width || !height || *width <= 0 || *height <= 0) return;
-  bounds_.width = static_cast<std::uint32_t>(*width);
-  bounds_.height = static_cast<std::uint32_t>(*height);
-  bounds_.x = int_member(bounds, "left");
-  bounds_.y = int_member(bounds, "top");
+  const auto seen = window_bounds(bounds);
+  const auto place = seen ? stored_place(*seen, frame_, scale_) : std::nullopt;
+  if (!place) return;
+  bounds_.width = place->width;
+  bounds_.height = place->height;
+  bounds_.x = place->x;
+  bounds_.y = place->y;
 }
 
 void AppWindow::bring_forward() {

@@ -16,6 +16,7 @@
 #include "platform/event_loop.hpp"
 #include "platform/x11_window_keeper.hpp"
 #include "window/navigation_policy.hpp"
+#include "window/window_frame.hpp"
 #include "window/window_state.hpp"
 
 namespace quilmora {
@@ -23,15 +24,18 @@ namespace quilmora {
 // How the one window of a run is built.
 struct WindowSetup {
   platform::ChromiumWindowOptions browser;
+  // The page's size: the window is made as much larger as the browser's frame around the page needs.
+  LogicalSize inner{1440, 900};
   // The setup window is centred; the main window keeps its size, position and maximized state in the roaming
   // folder's ".window-state.json".
   bool centre = false;
   bool keep_state = false;
+  // Maximized once its size is set (a first start): the size is then the one it gets back when un-maximized.
+  bool maximize = false;
   // The window's size is its only one: neither resized nor maximized.
   bool resizable = true;
-  // The smallest size the window may be given, for the window manager; zero for none.
-  int min_width = 0;
-  int min_height = 0;
+  // The page's smallest size, for the window manager; zero for none.
+  LogicalSize minimum;
   // The title, icon and size limits are kept on the browser's X11 window (there is an X display).
   bool x11_look = false;
   std::vector<RgbaImage> icon;
@@ -93,10 +97,15 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   void on_event(const platform::DevToolsEvent& event);
   void on_attached(const nlohmann::json& params);
   void prepare_page(const std::string& session);
+  // Learns the window's id, the frame the browser draws around the page and the screen's scale.
+  void measure_frame(int attempt, std::function<void()> then);
   // Starts keeping the title, icon and size limits on the browser's X11 window.
-  void keep_look(const Result<nlohmann::json>& pixel_ratio);
+  void keep_look();
+  // Gives the window its first size and place: the page's size, centred, maximized or restored as the set-up says.
   void place_window(std::function<void()> then);
-  void centre_window(std::function<void()> then);
+  void restore_window(std::function<void()> then);
+  void centre_window(LogicalSize outer, std::function<void()> then);
+  void set_window_bounds(nlohmann::json bounds);
   void navigate();
   void on_new_document();
   void on_request_paused(const platform::DevToolsEvent& event);
@@ -127,6 +136,9 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   std::string page_target_;
   std::string page_session_;
   std::optional<int> window_id_;
+  // Measured on the first page; without it the sizes are the window's own.
+  WindowFrame frame_;
+  double scale_ = 1;
   // Top-level documents seen so far; a navigation watch belongs to one of them.
   std::uint64_t document_count_ = 0;
   // New windows the page asked for: session to target. Each is closed at its first document request.

@@ -28,21 +28,23 @@ WindowSetup window_setup(const ServerState& state, const std::filesystem::path& 
     setup.browser.profile_folder = main_profile_folder(state.data_dir);
     setup.roaming_dir = install.roaming_dir;
     setup.keep_state = !install.roaming_dir.empty();
-    setup.min_width = 1024;
-    setup.min_height = 680;
+    setup.inner = {1440, 900};
+    setup.minimum = {1024, 680};
     setup.saved = read_window_record(install.roaming_dir, "main");
+    // The browser starts near its place; the sizes are set once its frame around the page is known.
     if (setup.saved) {
-      setup.browser.width = static_cast<int>(std::min<std::uint32_t>(setup.saved->width, 1 << 15));
-      setup.browser.height = static_cast<int>(std::min<std::uint32_t>(setup.saved->height, 1 << 15));
+      setup.browser.width = static_cast<int>(std::min<std::uint32_t>(setup.saved->width, kLargestWindowSide));
+      setup.browser.height = static_cast<int>(std::min<std::uint32_t>(setup.saved->height, kLargestWindowSide));
       if (setup.saved->x && setup.saved->y)
         setup.browser.position = platform::WindowPosition{*setup.saved->x, *setup.saved->y};
     } else {
-      setup.browser.maximized = true;
+      setup.maximize = true;
     }
     return setup;
   }
 
   setup.browser.title = install.mode == LaunchMode::Uninstall ? "Gỡ Quilmora" : "Cài đặt Quilmora";
+  setup.inner = {960, 620};
   setup.browser.width = 960;
   setup.browser.height = 620;
   setup.centre = true;

@@ -1,5 +1,6 @@
 #include "window/window_state.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -87,11 +88,13 @@ void write_window_record(const std::filesystem::path& roaming_dir, std::string_v
   (void)write_file_atomically(file, root.dump());
 }
 
-bool window_on_screen(int x, int y, int outer_width, const ScreenArea& screen) {
+bool window_on_screen(int x, int y, int outer_width, std::span<const platform::ScreenRect> monitors) {
   const long px = static_cast<long>(x) + outer_width / 2;
   const long py = static_cast<long>(y) + 8;
-  return screen.left <= px && px < static_cast<long>(screen.left) + screen.width && screen.top <= py &&
-         py < static_cast<long>(screen.top) + screen.height;
+  return std::any_of(monitors.begin(), monitors.end(), [px, py](const platform::ScreenRect& monitor) {
+    return monitor.left <= px && px < static_cast<long>(monitor.left) + monitor.width && monitor.top <= py &&
+           py < static_cast<long>(monitor.top) + monitor.height;
+  });
 }
 
 }  // namespace quilmora

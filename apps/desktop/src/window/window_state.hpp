@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
+
+#include "platform/x11_display.hpp"
 
 namespace quilmora {
 
-// One window's record in ".window-state.json": its size and position while it was last neither maximized nor
-// minimized, and whether it is maximized.
+// One window's record in ".window-state.json": its page's size and its outer position, in the screen's pixels,
+// while it was last neither maximized nor minimized, and whether it is maximized.
 struct WindowRecord {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -30,14 +33,8 @@ std::optional<WindowRecord> read_window_record(const std::filesystem::path& roam
 // silent: a lost window state only costs the next start its old place.
 void write_window_record(const std::filesystem::path& roaming_dir, std::string_view label, const WindowRecord& record);
 
-struct ScreenArea {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-};
-
-// A window counts as on screen when the point 8 pixels below the middle of its top edge lies on the area.
-bool window_on_screen(int x, int y, int outer_width, const ScreenArea& screen);
+// A window counts as on screen when the point 8 pixels below the middle of its top edge lies on one of the
+// monitors; all in the screen's pixels, from the window's outer position and width.
+bool window_on_screen(int x, int y, int outer_width, std::span<const platform::ScreenRect> monitors);
 
 }  // namespace quilmora
