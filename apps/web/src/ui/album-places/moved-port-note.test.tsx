@@ -85,7 +85,7 @@ const at = (port: number, places: PlacesStatus["places"], requested = false): Pl
 
 describe("MovedPortNote", () => {
   it("names the port and the reason once per run when the usual port holds albums, and offers it again", async () => {
-    const { port, calls } = shell(at(47862, [{ port: 47861, albums: 3, carried: false }]));
+    const { port, calls } = shell(at(47862, [{ port: 47861, albums: 3, accounts: null }]));
     await mount(port);
     expect(note()?.textContent).toContain("Quilmora đang chạy ở cổng 47862");
     expect(note()?.textContent).toContain("giữ cổng quen thuộc 47861");
@@ -95,14 +95,14 @@ describe("MovedPortNote", () => {
 
     // A page loaded again in the same run does not say it again.
     unmount();
-    await mount(shell(at(47862, [{ port: 47861, albums: 3, carried: false }])).port);
+    await mount(shell(at(47862, [{ port: 47861, albums: 3, accounts: null }])).port);
     expect(note()).toBeNull();
   });
 
   it.each([
     ["a new profile", at(47862, [])],
-    ["no albums under the usual port", at(47862, [{ port: 47861, albums: 0, carried: false }])],
-    ["the usual port", at(47861, [{ port: 47861, albums: 3, carried: false }])],
+    ["no albums under the usual port", at(47862, [{ port: 47861, albums: 0, accounts: null }])],
+    ["the usual port", at(47861, [{ port: 47861, albums: 3, accounts: null }])],
   ])("says nothing for %s", async (_case, status) => {
     await mount(shell(status).port);
     expect(note()).toBeNull();
@@ -115,7 +115,7 @@ describe("MovedPortNote", () => {
 
   it("on the port a restart reached, offers the carry-over and the way back, in English too", async () => {
     setLang("en");
-    const { port, calls } = shell(at(47862, [{ port: 47862, albums: 2, carried: false }], true));
+    const { port, calls } = shell(at(47862, [{ port: 47862, albums: 2, accounts: null }], true));
     await mount(port);
     expect(note()?.textContent).toContain("Showing the albums saved on port 47862");
     await act(async () => button("Bring the albums to the usual port").click());
@@ -129,7 +129,9 @@ describe("MovedPortNote", () => {
 
 describe("AlbumsElsewhereNote", () => {
   it("on the usual port names the port and its albums, brings them or just opens them, and closes for the run", async () => {
-    const { port, calls } = shell(at(47861, [{ port: 47862, albums: 2, carried: false }]));
+    const { port, calls } = shell(
+      at(47861, [{ port: 47862, albums: 2, accounts: [{ account: "u1", albums: 2, carried: false }] }]),
+    );
     await mount(port);
     expect(note()?.textContent).toContain("Quilmora đã chạy ở cổng 47862 và lưu 2 album ở đó");
     await act(async () => button("Mang album về đây").click());
