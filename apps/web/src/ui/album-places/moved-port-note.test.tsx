@@ -9,6 +9,7 @@ import { SessionNoteMemory } from "../../infrastructure/desktop/desktop-album-pl
 import { memoryStorage } from "../../infrastructure/desktop/testing/stub-shell";
 import { AlbumsElsewhereNote } from "./albums-elsewhere-note";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
+import { EditorPlacesCorner } from "./editor-places-corner";
 import { MovedPortNote } from "./moved-port-note";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -35,7 +36,7 @@ function shell(status: PlacesStatus) {
 
 const session = memoryStorage();
 
-async function mount(port: AlbumPlacesPort | null) {
+async function mount(port: AlbumPlacesPort | null, editor = false) {
   const albumPlaces = port
     ? new AlbumPlacesService(port, new PendingWork(), new SessionNoteMemory(() => session), () => "restart", {
         has: () => false,
@@ -51,6 +52,11 @@ async function mount(port: AlbumPlacesPort | null) {
         <SessionCtx.Provider value={{ user: { id: "u1" } } as unknown as SessionState}>
           <MovedPortNote />
           <AlbumsElsewhereNote />
+          {editor ? (
+            <div className="editor-stage">
+              <EditorPlacesCorner />
+            </div>
+          ) : null}
         </SessionCtx.Provider>
       </ServicesCtx.Provider>,
     ),
@@ -124,6 +130,20 @@ describe("MovedPortNote", () => {
     await mount(port);
     await act(async () => button("Back to the usual port").click());
     expect(calls).toEqual(["carry 47862", "restart 47861"]);
+  });
+});
+
+describe("the notes in the editor", () => {
+  it("wait in the stage's corner as a button with the title, open there, and leave the page's corner empty", async () => {
+    await mount(shell(at(47862, [{ port: 47861, albums: 3, accounts: null }])).port, true);
+    expect(document.querySelectorAll(".moved-port-note")).toHaveLength(0);
+    const pill = document.querySelector<HTMLButtonElement>(".editor-stage .places-pill");
+    expect(pill?.textContent).toBe("Quilmora đang chạy ở cổng 47862");
+    await act(async () => pill!.click());
+    expect(document.querySelector(".editor-stage .moved-port-note")?.textContent).toContain(
+      "giữ cổng quen thuộc 47861",
+    );
+    expect(document.querySelectorAll(".moved-port-note")).toHaveLength(1);
   });
 });
 
