@@ -61,16 +61,17 @@ export interface DeliverResult {
 export const carryFileName = (index: number): string => `album-${index + 1}.quilmora`;
 
 /** The most albums a carry-over names as left behind; the shell keeps no more. */
-export const LEFT_BEHIND_MAX = 100;
+const LEFT_BEHIND_MAX = 100;
 
-/** An album name as long as an album's may be. */
+/** An album name as long as an album's may be, in characters (cut whole, never inside one). */
 const LEFT_NAME_MAX = 120;
 
 /** The albums a collect could not back up, as the shell hands them to the run that delivers. */
 export function leftBehind(failed: readonly CarryFailure[]): LeftBehind[] {
-  return failed
-    .slice(0, LEFT_BEHIND_MAX)
-    .map((failure) => ({ name: failure.name.slice(0, LEFT_NAME_MAX), code: failure.error.code }));
+  return failed.slice(0, LEFT_BEHIND_MAX).map((failure) => ({
+    name: Array.from(failure.name).slice(0, LEFT_NAME_MAX).join(""),
+    code: failure.error.code,
+  }));
 }
 
 /**
