@@ -19,6 +19,39 @@ import { startWindowShell, until, type WindowShell } from "./support/window-shel
 
 const NAME = "Cưới Lan & Minh";
 const EMAIL = "cong@studio.test";
+// A second account on the same machine, whose album on the fall-back port is not the first account's to carry.
+const OTHER_NAME = "Kỷ yếu 12A";
+const OTHER_EMAIL = "cong-2@studio.test";
+
+/** Signs the account out from the settings' account group and waits for the sign-in page. */
+async function signOut(page: Page, origin: string): Promise<void> {
+  await page.goto(`${origin}/cai-dat?nhom=tai-khoan`);
+  await page.getByRole("dialog").getByRole("button", { name: "Đăng xuất" }).click();
+  await expect.poll(() => new URL(page.url()).pathname, { timeout: 30_000 }).toBe("/dang-nhap");
+}
+
+/** The page's controls outside `selector` whose boxes meet its box. */
+function controlsUnder(page: Page, selector: string): Promise<string[]> {
+  return page.evaluate((noteSelector) => {
+    const note = document.querySelector(noteSelector)!;
+    const box = note.getBoundingClientRect();
+    const controls = document.querySelectorAll("button, a[href], input, select, textarea, [role=button], [role=tab]");
+    return [...controls]
+      .filter((control) => !note.contains(control))
+      .filter((control) => {
+        const r = control.getBoundingClientRect();
+        return (
+          r.width > 0 &&
+          r.height > 0 &&
+          r.left < box.right &&
+          r.right > box.left &&
+          r.top < box.bottom &&
+          r.bottom > box.top
+        );
+      })
+      .map((control) => control.getAttribute("aria-label") ?? control.textContent?.trim() ?? control.tagName);
+  }, selector);
+}
 
 /** Pids of the shell's runs in `home`: a run started by a restart is no child of the test's. */
 async function shellsIn(home: string): Promise<number[]> {
@@ -93,7 +126,11 @@ describe.skipIf(!process.env.DISPLAY)("albums made while another program held th
     holder = await hold(usual);
     shell = await startWindowShell({ home, env: env() });
     const page = shell.page;
-    const origin = await signInShell(page, (email) => service.latestCode(email), EMAIL);
+    const code = (email: string) => service.latestCode(email);
+    let origin = await signInShell(page, code, OTHER_EMAIL);
+    await newAlbum(page, origin, OTHER_NAME);
+    await signOut(page, origin);
+    origin = await signInShell(page, code, EMAIL);
     movedTo = Number(new URL(origin).port);
     expect(movedTo).not.toBe(usual);
     albumId = await newAlbum(page, origin, NAME);
@@ -114,6 +151,7 @@ describe.skipIf(!process.env.DISPLAY)("albums made while another program held th
     expect(new URL(page.url()).origin).toBe(origin);
     const note = page.locator(".moved-port-note", { hasText: "Còn album từ một lần chạy trước" });
     await note.waitFor({ timeout: 60_000 });
+    // The signed-in account's one album, not the other account's beside it.
     expect(await note.textContent()).toContain(`Quilmora đã chạy ở cổng ${movedTo} và lưu 1 album ở đó`);
     expect(await albumNames(page)).toEqual([]);
     await page.screenshot({ path: path.join(ARTEFACTS, "albums-elsewhere.png") });
@@ -133,10 +171,45 @@ describe.skipIf(!process.env.DISPLAY)("albums made while another program held th
     const log = await readFile(path.join(home, "local", "com.quilmora.desktop", "shell.log"), "utf8");
     expect(log).toContain(` mở lại ở cổng ${movedTo} theo yêu cầu`);
 
-    // Carried over: the next page load has nothing more to announce.
-    await page.reload();
+    // In the editor the summary waits in the stage's corner, over none of the tray's, filmstrip's or panels'
+    // controls, at the window's page size and at the full inner size. (The first-run guide, which would hold
+    // every click, has its own test.)
+    await page.evaluate(() => localStorage.setItem("qmr.tour.editor.v1", "1"));
+    await page.getByRole("link", { name: `Mở tiếp album ${NAME}` }).click();
+    const pill = page.locator(".editor-stage .places-pill", { hasText: "Đã mang album về" });
+    await pill.waitFor({ timeout: 60_000 });
+    expect(await page.locator(".moved-port-note").count()).toBe(0);
+    for (const height of [900, 844]) {
+      await page.setViewportSize({ width: 1440, height });
+      await page.locator(".editor-dock button").first().waitFor();
+      expect(await controlsUnder(page, ".places-pill")).toEqual([]);
+      await page.screenshot({ path: path.join(ARTEFACTS, `albums-brought-editor-${height}.png`) });
+    }
+    await pill.click();
+    const opened = page.locator(".editor-stage .moved-port-note", { hasText: "Đã mang album về" });
+    expect(await opened.textContent()).toContain("Đã mang 1 album về đây.");
+    expect(await controlsUnder(page, ".editor-stage .moved-port-note")).toEqual([]);
+    await page.screenshot({ path: path.join(ARTEFACTS, "albums-brought-editor-opened.png") });
+    await opened.getByRole("button", { name: "Đóng" }).click();
+    await opened.waitFor({ state: "detached" });
+
+    // Carried over: the next page load has nothing more to announce to this account.
+    await page.goto(`${origin}/album`);
     await albumNames(page);
     expect(await page.locator(".moved-port-note").count()).toBe(0);
+
+    // The other account's album there was not carried, and is announced to it. (A second code for the same
+    // address is refused for a minute: the service's clock moves on instead.)
+    await signOut(page, origin);
+    await fetch(`${service.base}/api/dev/clock`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ advanceMs: 61_000 }),
+    });
+    await signInShell(page, (email) => service.latestCode(email), OTHER_EMAIL);
+    const announced = page.locator(".moved-port-note", { hasText: "Còn album từ một lần chạy trước" });
+    await announced.waitFor({ timeout: 60_000 });
+    expect(await announced.textContent()).toContain(`Quilmora đã chạy ở cổng ${movedTo} và lưu 1 album ở đó`);
     await endRuns();
   }, 360_000);
 

@@ -97,13 +97,16 @@ TEST(BrowserProfile, OnlyLoopbackHttpDatabaseFoldersNameAPort) {
 
 TEST(PlaceRoutes, StatusNamesThePortsWithStoredDataAndWhatThePageReportedOfThem) {
   Places places(kUsual, {kUsual, kFallback, 50123});
-  EXPECT_EQ(places.post("ports/albums", R"({"albums":2})").status, 200);
+  EXPECT_EQ(places.post("ports/albums", R"({"albums":2,"accounts":{"u1":2}})").status, 200);
   places.run_on(kFallback);
-  EXPECT_EQ(places.post("ports/albums", R"({"albums":3})").status, 200);
+  // One record whose owner is no account counts in all only.
+  EXPECT_EQ(places.post("ports/albums", R"({"albums":3,"accounts":{"u1":1,"u2":1}})").status, 200);
   places.state.requested_port = true;
   EXPECT_EQ(places.status(), json::parse(R"({"port":47862,"usualPort":47861,"requested":true,"carry":null,"places":[
-      {"port":47861,"albums":2,"carried":false},{"port":47862,"albums":3,"carried":false},
-      {"port":50123,"albums":null,"carried":false}]})"));
+      {"port":47861,"albums":2,"accounts":[{"account":"u1","albums":2,"carried":false}]},
+      {"port":47862,"albums":3,"accounts":[{"account":"u1","albums":1,"carried":false},
+                                          {"account":"u2","albums":1,"carried":false}]},
+      {"port":50123,"albums":null,"accounts":null}]})"));
 
   // A record that is not whole reads as nothing reported, never as "no albums".
   write_text(places.state.places_file, R"({"albums":{"47861":-1}})");
@@ -113,10 +116,16 @@ TEST(PlaceRoutes, StatusNamesThePortsWithStoredDataAndWhatThePageReportedOfThem)
 
 TEST(PlaceRoutes, CountsAndPortsInBodiesAreWholeNumbersInRange) {
   Places places(kUsual);
-  for (const auto* body : {R"({"albums":-1})", R"({"albums":1.5})", R"({"albums":"3"})", R"({"albums":1000001})",
-                           R"({})", R"([3])", "3", ""}) {
+  for (const auto* body :
+       {R"({"albums":-1,"accounts":{}})", R"({"albums":1.5,"accounts":{}})", R"({"albums":"3","accounts":{}})",
+        R"({"albums":1000001,"accounts":{}})", R"({"albums":1})", R"({"albums":1,"accounts":[]})",
+        R"({"albums":1,"accounts":{"u1":-1}})", R"({"albums":1,"accounts":{"":1}})",
+        R"({"albums":1,"accounts":{"u\n1":1}})", R"({"albums":1,"accounts":{"u1":"1"}})", R"({})", R"([3])", "3", ""}) {
     EXPECT_EQ(places.post("ports/albums", body).body, json({{"error", "bad_request"}})) << body;
   }
+  json many = json::object();
+  for (int account = 0; account <= 100; ++account) many["u" + std::to_string(account)] = 1;
+  EXPECT_EQ(places.post("ports/albums", json({{"albums", 101}, {"accounts", many}}).dump()).status, 400);
   for (const auto* body : {R"({"port":"47862"})", R"({"port":"/usr/bin/xterm"})", R"({"port":"47862 --x"})",
                            R"({"port":0})", R"({"port":65536})", R"({"port":47862.0})", R"({"port":-47862})",
                            R"({"port":47863})", R"({"port":47861})", R"({})"}) {
@@ -147,7 +156,7 @@ TEST(PlaceRoutes, ARestartGoesOnlyToAPortWithStoredDataOrTheUsualOneAndNeverDuri
 TEST(PlaceRoutes, ACarryOverCollectsOnTheSourcePortAndDeliversOnTheUsualOne) {
   Places places(kUsual);
   places.run_on(kFallback);
-  ASSERT_EQ(places.post("ports/albums", R"({"albums":2})").status, 200);
+  ASSERT_EQ(places.post("ports/albums", R"({"albums":2,"accounts":{"u1":2}})").status, 200);
   places.run_on(kUsual);
   write_text(places.state.carry_folder / "left-by-an-old-try.quilmora", "old");
 
@@ -158,7 +167,8 @@ TEST(PlaceRoutes, ACarryOverCollectsOnTheSourcePortAndDeliversOnTheUsualOne) {
   EXPECT_EQ(places.post("ports/carry/put?name=album-1.quilmora", "backup").body, json({{"error", "carry"}}));
 
   places.run_on(kFallback);
-  EXPECT_EQ(places.status()["carry"], json::parse(R"({"from":47862,"to":47861,"stage":"collect","files":[]})"));
+  EXPECT_EQ(places.status()["carry"],
+            json::parse(R"({"from":47862,"to":47861,"stage":"collect","files":[],"left":[]})"));
   for (const auto* name : {"..%2Fsettings.json", "a%2Fb.quilmora", "album.zip", ".quilmora", "album%00.quilmora"}) {
     EXPECT_EQ(places.post(std::string("ports/carry/put?name=") + name, "x").body, json({{"error", "bad_name"}}))
         << name;
@@ -166,12 +176,13 @@ TEST(PlaceRoutes, ACarryOverCollectsOnTheSourcePortAndDeliversOnTheUsualOne) {
   EXPECT_EQ(places.post("ports/carry/put?name=album-1.quilmora", "first backup").status, 200);
   EXPECT_EQ(places.post("ports/carry/put?name=album-2.quilmora", "second backup").status, 200);
   EXPECT_EQ(places.carried_file("album-1.quilmora"), "<409>");
-  EXPECT_EQ(places.post("ports/carry/collected", R"({"albums":2})").body, json({{"ok", true}, {"restart", true}}));
+  EXPECT_EQ(places.post("ports/carry/collected", R"({"albums":2,"accounts":{"u1":2},"account":"u1","left":[]})").body,
+            json({{"ok", true}, {"restart", true}}));
   EXPECT_EQ(places.restarts, (std::vector<std::uint16_t>{kFallback, kUsual}));
 
   places.run_on(kUsual);
   EXPECT_EQ(places.status()["carry"], json::parse(R"({"from":47862,"to":47861,"stage":"deliver",
-                            "files":["album-1.quilmora","album-2.quilmora"]})"));
+                            "files":["album-1.quilmora","album-2.quilmora"],"left":[]})"));
   EXPECT_EQ(places.carried_file("album-2.quilmora"), "second backup");
   EXPECT_EQ(places.carried_file("album-3.quilmora"), "<404>");
   EXPECT_EQ(places.carried_file("..%2Falbum-places.json"), "<400>");
@@ -179,12 +190,52 @@ TEST(PlaceRoutes, ACarryOverCollectsOnTheSourcePortAndDeliversOnTheUsualOne) {
   EXPECT_FALSE(std::filesystem::exists(places.state.carry_folder));
   const auto status = places.status();
   EXPECT_EQ(status["carry"], nullptr);
-  EXPECT_EQ(status["places"][1], json::parse(R"({"port":47862,"albums":2,"carried":true})"));
+  EXPECT_EQ(status["places"][1]["accounts"], json::parse(R"([{"account":"u1","albums":2,"carried":true}])"));
 
   // A new album there is news again.
   places.run_on(kFallback);
-  ASSERT_EQ(places.post("ports/albums", R"({"albums":3})").status, 200);
-  EXPECT_EQ(places.status()["places"][1]["carried"], false);
+  ASSERT_EQ(places.post("ports/albums", R"({"albums":3,"accounts":{"u1":3}})").status, 200);
+  EXPECT_EQ(places.status()["places"][1]["accounts"][0]["carried"], false);
+}
+
+TEST(PlaceRoutes, ACarryOverMarksOnlyTheCarriedAccountAndNamesTheAlbumsItLeftBehind) {
+  Places places(kFallback);
+  ASSERT_EQ(places.post("ports/carry", R"({"from":47862})").status, 200);
+  // u1 had three albums there; one could not be backed up. u2's album was not carried.
+  const auto collected = R"({"albums":4,"accounts":{"u1":3,"u2":1},"account":"u1",
+                             "left":[{"name":"Chân dung","code":"QMR-102"}]})";
+  for (const auto* body :
+       {R"({"albums":4,"accounts":{"u1":3},"left":[]})", R"({"albums":4,"accounts":{"u1":3},"account":"","left":[]})",
+        R"({"albums":4,"accounts":{"u1":3},"account":"u1"})",
+        R"({"albums":4,"accounts":{"u1":3},"account":"u1","left":[{"name":"a"}]})",
+        R"({"albums":4,"accounts":{"u1":3},"account":"u1","left":[{"name":"a","code":"102"}]})",
+        R"({"albums":4,"accounts":{"u1":3},"account":"u1","left":[{"name":1,"code":"QMR-102"}]})"}) {
+    EXPECT_EQ(places.post("ports/carry/collected", body).body, json({{"error", "bad_request"}})) << body;
+  }
+  ASSERT_EQ(places.post("ports/carry/collected", collected).status, 200);
+
+  places.run_on(kUsual);
+  EXPECT_EQ(places.status()["carry"]["left"], json::parse(R"([{"name":"Chân dung","code":"QMR-102"}])"));
+  ASSERT_EQ(places.post("ports/carry/end", R"({"carried":true})").status, 200);
+  EXPECT_EQ(places.status()["places"][1], json::parse(R"({"port":47862,"albums":4,"accounts":[
+      {"account":"u1","albums":3,"carried":true},{"account":"u2","albums":1,"carried":false}]})"));
+  // The next run reads the same marks.
+  places.run_on(kUsual);
+  EXPECT_EQ(places.status()["places"][1]["accounts"][1], json::parse(R"({"account":"u2","albums":1,"carried":false})"));
+}
+
+TEST(PlaceRoutes, AnOlderRecordKeepsItsCountsAndCarryButNotItsMarkForEveryAccount) {
+  Places places(kUsual);
+  write_text(places.state.places_file, R"({"albums":{"47862":3},"carried":{"47862":3},
+      "carry":{"from":47862,"to":47861,"stage":"deliver","albums":3}})");
+  places.run_on(kUsual);
+  const auto status = places.status();
+  EXPECT_EQ(status["places"][1], json::parse(R"({"port":47862,"albums":3,"accounts":null})"));
+  EXPECT_EQ(status["carry"]["stage"], "deliver");
+  // Without an account the delivery marks nothing: the albums there are announced again, to each account.
+  ASSERT_EQ(places.post("ports/carry/end", R"({"carried":true})").status, 200);
+  EXPECT_TRUE(read_album_places(places.state.places_file).carried.empty());
+  EXPECT_EQ(read_album_places(places.state.places_file).albums, (std::map<std::uint16_t, std::uint64_t>{{47862, 3}}));
 }
 
 TEST(PlaceRoutes, OnlyTheDeliveringRunMarksAlbumsCarriedAndACarryStartsOnlyAtEitherEnd) {
@@ -200,7 +251,8 @@ TEST(PlaceRoutes, OnlyTheDeliveringRunMarksAlbumsCarriedAndACarryStartsOnlyAtEit
   EXPECT_EQ(places.post("ports/carry", R"({"from":47861})").body, json({{"error", "bad_port"}}));
   places.run_on(47863);
   EXPECT_EQ(places.post("ports/carry", R"({"from":47862})").body, json({{"error", "place"}}));
-  EXPECT_EQ(places.post("ports/carry/collected", R"({"albums":1})").body, json({{"error", "carry"}}));
+  EXPECT_EQ(places.post("ports/carry/collected", R"({"albums":1,"accounts":{"u1":1},"account":"u1","left":[]})").body,
+            json({{"error", "carry"}}));
   EXPECT_TRUE(places.restarts.empty());
 }
 
@@ -208,7 +260,7 @@ TEST(PlaceRoutes, ARecordThatCannotBeWrittenChangesNothing) {
   Places places(kUsual);
   // A folder where the record's file should be.
   ASSERT_TRUE(create_folders(places.state.places_file));
-  EXPECT_EQ(places.post("ports/albums", R"({"albums":1})").body, json({{"error", "io"}}));
+  EXPECT_EQ(places.post("ports/albums", R"({"albums":1,"accounts":{"u1":1}})").body, json({{"error", "io"}}));
   EXPECT_EQ(places.post("ports/carry", R"({"from":47862})").body, json({{"error", "io"}}));
   EXPECT_TRUE(places.restarts.empty());
   EXPECT_EQ(places.status()["carry"], nullptr);

@@ -38,6 +38,38 @@ std::optional<std::uint16_t> body_port(const json& body, std::string_view key) {
   return static_cast<std::uint16_t>(*value);
 }
 
+// What the page counts of this port's albums: all of them, and per account.
+struct AlbumReport {
+  std::uint64_t albums = 0;
+  AccountCounts accounts;
+};
+
+std::optional<AlbumReport> body_album_report(const json& body) {
+  const auto albums = body_count(body, "albums", kLargestAlbumCount);
+  if (!albums) return std::nullopt;
+  const auto found = body.find("accounts");
+  auto accounts = found == body.end() ? std::nullopt : account_counts_from(*found);
+  if (!accounts) return std::nullopt;
+  return AlbumReport{.albums = *albums, .accounts = std::move(*accounts)};
+}
+
+// The run that collected: its port's albums, the account whose albums it backed up and those it left behind.
+struct CollectedReport {
+  AlbumReport counts;
+  std::string account;
+  std::vector<LeftBehind> left;
+};
+
+std::optional<CollectedReport> body_collected(const json& body) {
+  auto counts = body_album_report(body);
+  auto account = counts ? body_string(body, "account") : std::nullopt;
+  if (!account || !is_account_id(*account)) return std::nullopt;
+  const auto found = body.find("left");
+  auto left = found == body.end() ? std::nullopt : left_behind_from(*found);
+  if (!left) return std::nullopt;
+  return CollectedReport{.counts = std::move(*counts), .account = std::move(*account), .left = std::move(*left)};
+}
+
 // Ports a restart may go to: the usual one, and those whose origin holds data in the profile.
 bool is_known_place(const DesktopApiState& state, std::uint16_t port) {
   if (port == state.usual_port) return true;
@@ -80,25 +112,44 @@ std::vector<std::string> carry_files(const DesktopApiState& state) {
   return names;
 }
 
+json account_list(const AlbumPlaces& places, std::uint16_t port) {
+  const auto counted = places.accounts.find(port);
+  if (counted == places.accounts.end()) return nullptr;
+  const auto carried = places.carried.find(port);
+  json list = json::array();
+  for (const auto& [account, albums] : counted->second) {
+    bool was_carried = false;
+    if (carried != places.carried.end()) {
+      const auto mark = carried->second.find(account);
+      was_carried = mark != carried->second.end() && mark->second == albums;
+    }
+    list.push_back({{"account", account}, {"albums", albums}, {"carried", was_carried}});
+  }
+  return list;
+}
+
 ApiReply places_status(DesktopApiState& state) {
   const auto stored = platform::loopback_database_ports(state.profile_folder);
   const auto places = state.places.with([](const AlbumPlaces& record) { return record; });
   json list = json::array();
   for (const auto port : stored) {
     const auto albums = places.albums.find(port);
-    const auto carried = places.carried.find(port);
     list.push_back({{"port", port},
                     {"albums", albums == places.albums.end() ? json(nullptr) : json(albums->second)},
-                    {"carried", albums != places.albums.end() && carried != places.carried.end() &&
-                                    carried->second == albums->second}});
+                    {"accounts", account_list(places, port)}});
   }
   json carry = nullptr;
   if (places.carry) {
     const bool deliver = places.carry->stage == CarryStage::Deliver;
+    json left = json::array();
+    if (deliver) {
+      for (const auto& album : places.carry->left) left.push_back({{"name", album.name}, {"code", album.code}});
+    }
     carry = {{"from", places.carry->from},
              {"to", places.carry->to},
              {"stage", deliver ? "deliver" : "collect"},
-             {"files", deliver ? json(carry_files(state)) : json::array()}};
+             {"files", deliver ? json(carry_files(state)) : json::array()},
+             {"left", std::move(left)}};
   }
   return {200,
           {{"port", state.port},
@@ -118,10 +169,11 @@ ApiReply restart_on(DesktopApiState& state, std::uint16_t port) {
 
 ApiReply report_albums(ApiRequest& request, DesktopApiState& state) {
   const auto body = read_json_body(request);
-  const auto count = body ? body_count(*body, "albums", kLargestAlbumCount) : std::nullopt;
-  if (!count) return reply_error(400, "bad_request");
+  auto report = body ? body_album_report(*body) : std::nullopt;
+  if (!report) return reply_error(400, "bad_request");
   if (auto refused = change_places(state, [&](AlbumPlaces& places) -> std::optional<ApiReply> {
-        places.albums[state.port] = *count;
+        places.albums[state.port] = report->albums;
+        places.accounts[state.port] = std::move(report->accounts);
         return std::nullopt;
       })) {
     return *refused;
@@ -188,15 +240,19 @@ ApiReply put_carry_file(ApiRequest& request, DesktopApiState& state) {
 
 ApiReply carry_collected(ApiRequest& request, DesktopApiState& state) {
   const auto body = read_json_body(request);
-  const auto count = body ? body_count(*body, "albums", kLargestAlbumCount) : std::nullopt;
-  if (!count) return reply_error(400, "bad_request");
+  auto report = body ? body_collected(*body) : std::nullopt;
+  if (!report) return reply_error(400, "bad_request");
   std::uint16_t to = 0;
   if (auto refused = change_places(state, [&](AlbumPlaces& places) -> std::optional<ApiReply> {
         if (!places.carry || places.carry->stage != CarryStage::Collect || places.carry->from != state.port) {
           return reply_error(409, "carry");
         }
-        places.albums[state.port] = *count;
-        places.carry->albums = *count;
+        const auto owned = report->counts.accounts.find(report->account);
+        places.carry->albums = owned == report->counts.accounts.end() ? 0 : owned->second;
+        places.carry->account = report->account;
+        places.carry->left = report->left;
+        places.albums[state.port] = report->counts.albums;
+        places.accounts[state.port] = report->counts.accounts;
         places.carry->stage = CarryStage::Deliver;
         to = places.carry->to;
         return std::nullopt;
@@ -214,9 +270,10 @@ ApiReply end_carry(ApiRequest& request, DesktopApiState& state) {
   if (auto refused = change_places(state, [&](AlbumPlaces& places) -> std::optional<ApiReply> {
         if (!places.carry) return std::nullopt;
         const auto& carry = *places.carry;
-        // Only the run that delivered can say the albums arrived.
-        if (*carried && carry.stage == CarryStage::Deliver && carry.to == state.port && carry.albums) {
-          places.carried[carry.from] = *carry.albums;
+        // Only the run that delivered can say the albums arrived, and only the carried account's albums did.
+        if (*carried && carry.stage == CarryStage::Deliver && carry.to == state.port && carry.albums &&
+            !carry.account.empty()) {
+          places.carried[carry.from][carry.account] = *carry.albums;
         }
         places.carry.reset();
         return std::nullopt;

@@ -22,15 +22,15 @@ const at = (port: number, extra: Partial<PlacesStatus> = {}): PlacesStatus => ({
   usualPort: 47861,
   requested: false,
   places: [
-    { port: 47861, albums: 1, carried: false },
-    { port: 47862, albums: 1, carried: false },
+    { port: 47861, albums: 1, accounts: [{ account: "user-1", albums: 1, carried: false }] },
+    { port: 47862, albums: 1, accounts: [{ account: "user-1", albums: 1, carried: false }] },
   ],
   carry: null,
   ...extra,
 });
 
-function service(status: PlacesStatus, notes = memory(), pending = new PendingWork()) {
-  const shell = new MemoryAlbumPlaces(status);
+function service(status: PlacesStatus | MemoryAlbumPlaces, notes = memory(), pending = new PendingWork()) {
+  const shell = status instanceof MemoryAlbumPlaces ? status : new MemoryAlbumPlaces(status);
   const log = new Set<string>();
   const places = new AlbumPlacesService(shell, pending, notes, (error) => (error === "busy" ? "busy" : "restart"), {
     has: (key) => log.has(key),
@@ -67,12 +67,39 @@ describe("AlbumPlacesService", () => {
     expect(reloaded.snapshot().hidden).toBe(true);
 
     const usual = service(at(47861), notes).places;
+    usual.signedIn("user-1");
     await usual.load();
     expect(usual.snapshot()).toMatchObject({ note: { kind: "elsewhere", port: 47862 }, hidden: false });
     usual.close();
     const again = service(at(47861), notes).places;
     await again.load();
-    expect(again.snapshot().hidden).toBe(true);
+    again.signedIn("user-1");
+    expect(again.snapshot()).toMatchObject({ note: { kind: "elsewhere" }, hidden: true });
+  });
+
+  it("announces albums elsewhere to the account that owns them, as accounts sign in and out", async () => {
+    const status = at(47861, {
+      places: [
+        {
+          port: 47862,
+          albums: 3,
+          accounts: [
+            { account: "user-1", albums: 2, carried: true },
+            { account: "user-2", albums: 1, carried: false },
+          ],
+        },
+      ],
+    });
+    const { shell, places } = service(status);
+    await places.load();
+    expect(places.snapshot().note).toEqual({ kind: "none" });
+    places.signedIn("user-1");
+    expect(places.snapshot().note).toEqual({ kind: "none" });
+    places.signedIn("user-2");
+    expect(places.snapshot()).toMatchObject({ note: { kind: "elsewhere", port: 47862, albums: 1 }, hidden: false });
+    places.signedIn(null);
+    expect(places.snapshot().note).toEqual({ kind: "none" });
+    expect(shell.calls).toEqual([]);
   });
 
   it("saves the open work before a restart, and says why one did not happen", async () => {
@@ -104,14 +131,14 @@ describe("AlbumPlacesService", () => {
     expect(places.snapshot().note).toMatchObject({ kind: "carry", role: "collect" });
     await places.runCarry(deps(repo(smallAlbum())));
     await places.runCarry(deps(repo(smallAlbum())));
-    expect(shell.calls).toEqual(["carry 47862", "put album-1.quilmora", "collected"]);
+    expect(shell.calls).toEqual(["carry 47862", "put album-1.quilmora", 'collected {"account":"user-1","left":[]}']);
     expect(places.snapshot().restarting).toBe(true);
 
-    shell.status_ = { ...at(47861), carry: { from: 47862, to: 47861, stage: "deliver", files: ["album-1.quilmora"] } };
-    const usual = new AlbumPlacesService(shell, new PendingWork(), memory(), () => "restart", {
-      has: () => false,
-      add: () => undefined,
-    });
+    shell.status_ = {
+      ...at(47861),
+      carry: { from: 47862, to: 47861, stage: "deliver", files: ["album-1.quilmora"], left: [] },
+    };
+    const usual = service(shell).places;
     await usual.load();
     const here = repo();
     await usual.runCarry(deps(here));
@@ -120,16 +147,53 @@ describe("AlbumPlacesService", () => {
     expect(usual.snapshot().carry).toMatchObject({ step: "delivered", from: 47862, result: { failed: [] } });
   });
 
-  it("stops before the usual port when an album cannot be backed up, and gives the carry-over up on request", async () => {
-    const { shell, places } = service(at(47862, { carry: { from: 47862, to: 47861, stage: "collect", files: [] } }));
+  it("carries the others past an album it cannot back up, names that one, and marks nothing carried", async () => {
+    const collect = { from: 47862, to: 47861, stage: "collect" as const, files: [], left: [] };
+    const { shell, places } = service(at(47862, { carry: collect }));
     await places.load();
-    const broken = repo(smallAlbum());
-    broken.records.set("a1b2c3d4e5f60718", { ...smallAlbum(), spreads: null });
+    const mixed = repo();
+    mixed.records.set("b1b2c3d4e5f60718", {
+      ...smallAlbum(),
+      id: "b1b2c3d4e5f60718",
+      name: "Hỏng",
+      spreads: "damaged",
+    });
+    mixed.records.set("a1b2c3d4e5f60718", smallAlbum());
+    await places.runCarry(deps(mixed));
+    expect(shell.calls).toEqual([
+      "put album-2.quilmora",
+      'collected {"account":"user-1","left":[{"name":"Hỏng","code":"QMR-102"}]}',
+    ]);
+    expect(places.snapshot().restarting).toBe(true);
+
+    shell.status_ = {
+      ...at(47861),
+      carry: { ...collect, stage: "deliver", files: ["album-2.quilmora"], left: [{ name: "Hỏng", code: "QMR-102" }] },
+    };
+    const usual = service(shell).places;
+    await usual.load();
+    const here = repo();
+    await usual.runCarry(deps(here));
+    expect(here.records.size).toBe(1);
+    expect(shell.calls.at(-1)).toBe("end false");
+    const run = usual.snapshot().carry;
+    expect(run.step === "delivered" && run.result.failed.map((failure) => [failure.name, failure.error.code])).toEqual([
+      ["Hỏng", "QMR-102"],
+    ]);
+  });
+
+  it("stops before the usual port when no album can be backed up, and gives the carry-over up on request", async () => {
+    const { shell, places } = service(
+      at(47862, { carry: { from: 47862, to: 47861, stage: "collect", files: [], left: [] } }),
+    );
+    await places.load();
+    const broken = repo();
+    broken.records.set("a1b2c3d4e5f60718", { ...smallAlbum(), spreads: "damaged" });
     await places.runCarry(deps(broken));
     const run = places.snapshot().carry;
     expect(run.step).toBe("collect-failed");
     expect(run.step === "collect-failed" && run.failed[0]?.error).toBeInstanceOf(AppError);
-    expect(shell.calls).not.toContain("collected");
+    expect(shell.calls.some((call) => call.startsWith("collected"))).toBe(false);
     await places.cancelCarry();
     expect(shell.calls.at(-1)).toBe("end false");
     expect(places.snapshot()).toMatchObject({ note: { kind: "moved" }, carry: { step: "idle" } });

@@ -1,9 +1,10 @@
 import { toAppError } from "../errors/to-app-error";
 import type { PendingWork } from "../pending-work/pending-work";
-import { placesNote, type AlbumPlacesPort, type PlacesNote } from "./album-places";
+import { placesNote, type AlbumPlacesPort, type PlacesNote, type PlacesStatus } from "./album-places";
 import {
   collectForCarry,
   deliverCarried,
+  leftBehind,
   type BroughtLog,
   type CarryFailure,
   type CarryProgress,
@@ -30,7 +31,7 @@ export type PlacesRefusal =
 export type CarryRun =
   | { readonly step: "idle" }
   | { readonly step: "running"; readonly progress: CarryProgress | null }
-  /** Some albums could not be backed up; nothing went on to the usual port. */
+  /** No album could be backed up; nothing went on to the usual port. */
   | { readonly step: "collect-failed"; readonly failed: readonly CarryFailure[] }
   | { readonly step: "delivered"; readonly from: number; readonly result: DeliverResult };
 
@@ -62,6 +63,9 @@ export class AlbumPlacesService {
   #snapshot: PlacesSnapshot = { note: null, hidden: false, restarting: false, refusal: null, carry: { step: "idle" } };
   #loading: Promise<void> | null = null;
   #ran = false;
+  /** The shell's last answer; null until it answered, or when it could not. */
+  #status: PlacesStatus | null = null;
+  #account: string | null = null;
 
   constructor(
     port: AlbumPlacesPort,
@@ -92,6 +96,20 @@ export class AlbumPlacesService {
   load(): Promise<void> {
     this.#loading ??= this.#refresh();
     return this.#loading;
+  }
+
+  /**
+   * The signed-in account (null when none): albums elsewhere are announced to the account that owns them. The
+   * shell is not asked again.
+   */
+  signedIn(account: string | null): void {
+    if (account === this.#account) return;
+    this.#account = account;
+    if (!this.#status) return;
+    const note = placesNote(this.#status, account);
+    // The same kind of note keeps whether it was closed or already shown.
+    if (note.kind === this.#snapshot.note?.kind) this.#set({ note });
+    else this.#show(note);
   }
 
   close(): void {
@@ -142,17 +160,20 @@ export class AlbumPlacesService {
     this.#set({ carry: { step: "running", progress: null } });
     const carryDeps = { ...deps, places: this.#port, brought: this.#brought };
     if (note.role === "collect") {
+      let files = 0;
       let failed: readonly CarryFailure[];
       try {
-        failed = await collectForCarry(carryDeps, onProgress);
+        ({ files, failed } = await collectForCarry(carryDeps, onProgress));
       } catch (error) {
         failed = [{ name: "", error: toAppError(error, "QMR-103") }];
       }
-      if (failed.length > 0) {
+      // An album that cannot be backed up stays behind, named to the run that delivers; the others go on.
+      if (failed.length > 0 && files === 0) {
         this.#set({ carry: { step: "collect-failed", failed } });
         return;
       }
-      const restarts = await this.#beforeRestart(() => this.#port.collected().then(() => true), false);
+      const collected = { account: deps.ownerId, left: leftBehind(failed) };
+      const restarts = await this.#beforeRestart(() => this.#port.collected(collected).then(() => true), false);
       if (restarts === null) {
         this.#set({ carry: { step: "idle" } });
         await this.#refresh();
@@ -166,12 +187,15 @@ export class AlbumPlacesService {
   }
 
   async #refresh(): Promise<void> {
-    let note: PlacesNote;
     try {
-      note = placesNote(await this.#port.status());
+      this.#status = await this.#port.status();
     } catch {
-      note = { kind: "none" };
+      this.#status = null;
     }
+    this.#show(this.#status ? placesNote(this.#status, this.#account) : { kind: "none" });
+  }
+
+  #show(note: PlacesNote): void {
     const remembered = this.#memory.read(note.kind);
     const hidden = remembered === "closed" || (note.kind === "moved" && remembered === "shown");
     if (note.kind === "moved" && !hidden) this.#memory.write(note.kind, "shown");

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { placesNote, type PlacesStatus, type StoredPlace } from "./album-places";
+import { placesNote, type AccountAlbums, type PlacesStatus, type StoredPlace } from "./album-places";
 
 const status = (port: number, places: StoredPlace[], extra: Partial<PlacesStatus> = {}): PlacesStatus => ({
   port,
@@ -9,24 +9,40 @@ const status = (port: number, places: StoredPlace[], extra: Partial<PlacesStatus
   carry: null,
   ...extra,
 });
-const place = (port: number, albums: number | null, carried = false): StoredPlace => ({ port, albums, carried });
+const place = (port: number, albums: number | null, accounts: AccountAlbums[] | null = null): StoredPlace => ({
+  port,
+  albums,
+  accounts,
+});
+const own = (account: string, albums: number, carried = false): AccountAlbums => ({ account, albums, carried });
 
 describe("placesNote", () => {
   it.each([
     ["a new profile on the usual port", status(47861, []), { kind: "none" }],
     ["a new profile on a fall-back port", status(47862, []), { kind: "none" }],
-    ["the usual port's own albums only", status(47861, [place(47861, 4)]), { kind: "none" }],
+    ["the usual port's own albums only", status(47861, [place(47861, 4, [own("u1", 4)])]), { kind: "none" }],
     [
-      "albums under a fall-back port, the most first",
-      status(47861, [place(47861, 4), place(47862, 2), place(50123, 5)]),
-      { kind: "elsewhere", port: 50123, albums: 5 },
+      "the account's albums under fall-back ports, the most first",
+      status(47861, [place(47862, 2, [own("u1", 2)]), place(50123, 6, [own("u1", 1), own("u2", 5)])]),
+      { kind: "elsewhere", port: 47862, albums: 2 },
     ],
     [
-      "data never reported counts as albums",
+      "data never reported may be the account's",
       status(47861, [place(47863, null)]),
       { kind: "elsewhere", port: 47863, albums: null },
     ],
-    ["none left there, or carried over", status(47861, [place(47862, 0), place(47863, 3, true)]), { kind: "none" }],
+    [
+      "albums counted only in all may be the account's",
+      status(47861, [place(47863, 3)]),
+      { kind: "elsewhere", port: 47863, albums: null },
+    ],
+    ["another account's albums only", status(47861, [place(47862, 2, [own("u2", 2)])]), { kind: "none" }],
+    [
+      "the account's carried over, another's not",
+      status(47861, [place(47862, 3, [own("u1", 2, true), own("u2", 1)])]),
+      { kind: "none" },
+    ],
+    ["none left there", status(47861, [place(47862, 0), place(47863, 0, [])]), { kind: "none" }],
     ["on a fall-back port, with albums under the usual one", status(47862, [place(47861, 2)]), { kind: "moved" }],
     ["on a fall-back port, the usual one never reported", status(47862, [place(47861, null)]), { kind: "moved" }],
     ["on a fall-back port, none under the usual one", status(47862, [place(47861, 0)]), { kind: "none" }],
@@ -37,13 +53,20 @@ describe("placesNote", () => {
       { kind: "visiting", port: 47862, usualPort: 47861 },
     ],
   ])("%s", (_case, given, expected) => {
-    expect(placesNote(given)).toMatchObject(expected);
+    expect(placesNote(given, "u1")).toMatchObject(expected);
+  });
+
+  it("announces a port to each account whose albums there were not carried, and to nobody signed out", () => {
+    const given = status(47861, [place(47862, 3, [own("u1", 2, true), own("u2", 1)])]);
+    expect(placesNote(given, "u2")).toEqual({ kind: "elsewhere", port: 47862, albums: 1 });
+    expect(placesNote(given, null)).toEqual({ kind: "none" });
+    expect(placesNote(status(47862, [place(47861, 2, [own("u2", 2)])]), null)).toMatchObject({ kind: "moved" });
   });
 
   it("gives a carry-over's role to the run it needs, and calls every other run astray", () => {
-    const carry = (stage: "collect" | "deliver") => ({ from: 47862, to: 47861, stage, files: [] });
+    const carry = (stage: "collect" | "deliver") => ({ from: 47862, to: 47861, stage, files: [], left: [] });
     const role = (port: number, stage: "collect" | "deliver") => {
-      const note = placesNote(status(port, [place(47862, 2)], { carry: carry(stage) }));
+      const note = placesNote(status(port, [place(47862, 2)], { carry: carry(stage) }), "u1");
       return note.kind === "carry" ? note.role : note.kind;
     };
     expect([role(47862, "collect"), role(47861, "collect"), role(47863, "collect")]).toEqual([

@@ -1,15 +1,38 @@
 // Where the page's albums are inside the desktop shell. The page's origin, and with it every album the web view
 // stores, follows the shell's port: a run on a fall-back port (another program held the usual one) keeps its
 // albums under that port. The shell knows which ports hold stored data; the page says what to show about them.
+import type { ErrorCode } from "../errors/error-catalog";
 import type { FileData } from "../ports/file-data";
+
+/** One account's albums under a port. */
+export interface AccountAlbums {
+  /** The owner the albums carry. */
+  readonly account: string;
+  readonly albums: number;
+  /** They were carried over to the usual port, and their number has not changed since. */
+  readonly carried: boolean;
+}
 
 /** A port whose origin holds the page's stored data in the shell's browser profile. */
 export interface StoredPlace {
   readonly port: number;
-  /** The albums the page last reported there; null when it never did (a run of an older version). */
+  /** The albums the page last reported there, whoever owns them; null when it never did. */
   readonly albums: number | null;
-  /** Its albums were carried over to the usual port, and their number has not changed since. */
-  readonly carried: boolean;
+  /** The same per account; null when no run there counted them so (a run of an older version). */
+  readonly accounts: readonly AccountAlbums[] | null;
+}
+
+/** An album the run that collects could not back up: it stays under its port. */
+export interface LeftBehind {
+  readonly name: string;
+  readonly code: ErrorCode;
+}
+
+/** What the run that collected says of its port's albums. */
+export interface CollectedAlbums {
+  /** The account whose albums were backed up. */
+  readonly account: string;
+  readonly left: readonly LeftBehind[];
 }
 
 export type CarryStage = "collect" | "deliver";
@@ -21,6 +44,8 @@ export interface CarryOverState {
   readonly stage: CarryStage;
   /** The backups waiting for the run that delivers. */
   readonly files: readonly string[];
+  /** The albums the run that collected left behind, named to the run that delivers. */
+  readonly left: readonly LeftBehind[];
 }
 
 export interface PlacesStatus {
@@ -42,7 +67,7 @@ export interface AlbumPlacesPort {
   startCarry(from: number): Promise<boolean>;
   putCarried(name: string, data: FileData): Promise<void>;
   /** The backups are done: the run restarts on the usual port to deliver them. */
-  collected(): Promise<void>;
+  collected(albums: CollectedAlbums): Promise<void>;
   readCarried(name: string): Promise<FileData>;
   /** Ends the carry-over and drops its backups; `carried` when every album arrived. */
   endCarry(carried: boolean): Promise<void>;
@@ -63,18 +88,33 @@ export type PlacesNote =
 const holdsAlbums = (place: StoredPlace) => place.albums === null || place.albums > 0;
 
 /**
- * The note for this run. Albums gather on the usual port, so only its run announces albums elsewhere (the port
- * with most albums first; one not reported counts as holding some). A new profile holds nothing, and says nothing.
+ * The account's albums under a place that are not carried yet: a number, null when they may exist but were never
+ * counted per account, 0 for none.
  */
-export function placesNote(status: PlacesStatus): PlacesNote {
+function uncarried(place: StoredPlace, account: string): number | null {
+  if (!place.accounts) return holdsAlbums(place) ? null : 0;
+  const own = place.accounts.find((entry) => entry.account === account);
+  return own && !own.carried ? own.albums : 0;
+}
+
+/**
+ * The note for this run and the signed-in account (null before sign-in). Albums gather on the usual port, so only
+ * its run announces albums elsewhere: the account's own, since a carry-over brings only those (the port with most
+ * albums first; albums never counted per account may be the account's). A new profile holds nothing, and says
+ * nothing.
+ */
+export function placesNote(status: PlacesStatus, account: string | null): PlacesNote {
   const { port, usualPort, carry } = status;
   if (carry) {
     const here = carry.stage === "collect" ? carry.from : carry.to;
     return { kind: "carry", role: port === here ? carry.stage : "astray", carry };
   }
   if (port === usualPort) {
+    if (account === null) return { kind: "none" };
     const [first] = status.places
-      .filter((place) => place.port !== port && !place.carried && holdsAlbums(place))
+      .filter((place) => place.port !== port)
+      .map((place) => ({ port: place.port, albums: uncarried(place, account) }))
+      .filter((place) => place.albums !== 0)
       .sort((a, b) => (b.albums ?? 0) - (a.albums ?? 0) || a.port - b.port);
     return first ? { kind: "elsewhere", port: first.port, albums: first.albums } : { kind: "none" };
   }

@@ -6,7 +6,8 @@ import { smallAlbum } from "../../../domain/src/testing/album-fixture";
 import { MemoryAlbumPlaces } from "../testing/memory-album-places";
 import { MemoryAlbumRepository } from "../testing/memory-album-repository";
 import { MemoryBackupFiles } from "../testing/memory-backup-files";
-import { collectForCarry, deliverCarried } from "./carry-over";
+import type { LeftBehind } from "./album-places";
+import { collectForCarry, deliverCarried, leftBehind } from "./carry-over";
 
 const T0 = 1_700_000_000_000;
 
@@ -54,7 +55,7 @@ function collect(from: ReturnType<typeof origin>, places = shell(), ownerId = "u
 }
 
 let n = 0;
-function deliver(to: ReturnType<typeof origin>, places: MemoryAlbumPlaces) {
+function deliver(to: ReturnType<typeof origin>, places: MemoryAlbumPlaces, left: LeftBehind[] = []) {
   return deliverCarried(
     {
       places,
@@ -66,7 +67,7 @@ function deliver(to: ReturnType<typeof origin>, places: MemoryAlbumPlaces) {
       renamedName: (name) => `${name} (mang về)`,
       brought: to.brought,
     },
-    { from: 47862, files: [...places.files.keys()].sort() },
+    { from: 47862, files: [...places.files.keys()].sort(), left },
   );
 }
 
@@ -79,7 +80,7 @@ describe("carrying albums to the usual port", () => {
     const from = origin([wedding, portrait, strangers], ["p_1", "p_2"]);
     const before = structuredClone([...from.repo.records]);
     const places = shell();
-    expect(await collect(from, places)).toEqual([]);
+    expect(await collect(from, places)).toEqual({ files: 2, failed: [] });
     expect([...places.files.keys()].sort()).toEqual(["album-1.quilmora", "album-2.quilmora"]);
     expect([...from.repo.records]).toEqual(before);
 
@@ -114,17 +115,20 @@ describe("carrying albums to the usual port", () => {
     expect(to.repo.records.size).toBe(3);
   });
 
-  it("names the albums it cannot back up or open, and carries the others", async () => {
-    const from = origin([wedding, portrait]);
+  it("carries the others past a damaged album, and names it with the backups that did not open", async () => {
+    const from = origin([portrait, wedding]);
     from.repo.records.set(portrait.id, { ...portrait, spreads: "damaged" });
     const places = shell();
-    const left = await collect(from, places);
-    expect(left.map((failure) => [failure.name, failure.error.code])).toEqual([["Chân dung", "QMR-102"]]);
+    const collected = await collect(from, places);
+    expect(collected.files).toBe(1);
+    const left = leftBehind(collected.failed);
+    expect(left).toEqual([{ name: "Chân dung", code: "QMR-102" }]);
 
     places.files.set("album-9.quilmora", new Blob(["not a backup"]));
-    const result = await deliver(origin(), places);
+    const result = await deliver(origin(), places, left);
     expect(result.brought.map((album) => album.id)).toEqual([wedding.id]);
     expect(result.failed.map((failure) => [failure.name, failure.error.code])).toEqual([
+      ["Chân dung", "QMR-102"],
       ["album-9.quilmora", "QMR-105"],
     ]);
   });

@@ -10,7 +10,7 @@ import { toAppError } from "../errors/to-app-error";
 import type { AlbumRepository } from "../ports/album-repository";
 import type { Clock } from "../ports/clock";
 import type { IdGenerator } from "../ports/id-generator";
-import type { AlbumPlacesPort } from "./album-places";
+import type { AlbumPlacesPort, LeftBehind } from "./album-places";
 
 export interface CarryDeps {
   readonly places: AlbumPlacesPort;
@@ -43,25 +43,48 @@ export interface CarryFailure {
   readonly error: AppError;
 }
 
+export interface CollectResult {
+  /** The backups written. */
+  readonly files: number;
+  /** The albums that could not be backed up: they stay here, as all do. */
+  readonly failed: readonly CarryFailure[];
+}
+
 export interface DeliverResult {
   readonly brought: readonly Album[];
   /** Albums that were here already, as new as the ones brought or newer. */
   readonly alreadyHere: number;
+  /** The albums that did not arrive: those the source could not back up, then the backups that did not open. */
   readonly failed: readonly CarryFailure[];
 }
 
 export const carryFileName = (index: number): string => `album-${index + 1}.quilmora`;
 
+/** The most albums a carry-over names as left behind; the shell keeps no more. */
+const LEFT_BEHIND_MAX = 100;
+
+/** An album name as long as an album's may be, in characters (cut whole, never inside one). */
+const LEFT_NAME_MAX = 120;
+
+/** The albums a collect could not back up, as the shell hands them to the run that delivers. */
+export function leftBehind(failed: readonly CarryFailure[]): LeftBehind[] {
+  return failed.slice(0, LEFT_BEHIND_MAX).map((failure) => ({
+    name: Array.from(failure.name).slice(0, LEFT_NAME_MAX).join(""),
+    code: failure.error.code,
+  }));
+}
+
 /**
- * Backs up every album of the owner into the carry-over; gives the albums that could not be backed up (they stay
- * here, as all do). Stops at nothing but a failure to list the albums.
+ * Backs up every album of the owner into the carry-over; one that cannot be backed up is named and the others
+ * still go. Stops at nothing but a failure to list the albums.
  */
 export async function collectForCarry(
   deps: CarryDeps,
   onProgress?: (progress: CarryProgress) => void,
-): Promise<CarryFailure[]> {
+): Promise<CollectResult> {
   const summaries = await deps.albums.list(deps.ownerId);
   const failed: CarryFailure[] = [];
+  let files = 0;
   for (const [index, summary] of summaries.entries()) {
     onProgress?.({ done: index, total: summaries.length });
     try {
@@ -70,11 +93,12 @@ export async function collectForCarry(
       await writeBackup(album, deps.backup, deps.clock, (_name, data) =>
         deps.places.putCarried(carryFileName(index), data),
       );
+      files += 1;
     } catch (error) {
       failed.push({ name: summary.name, error: toAppError(error, "QMR-404", summary.name) });
     }
   }
-  return failed;
+  return { files, failed };
 }
 
 /** One version of an album under one port. */
@@ -100,16 +124,19 @@ async function alreadyHere(deps: DeliverDeps, from: number, incoming: Album): Pr
 /**
  * Opens each backup of the carry-over as an album of the owner, unless bringing it adds nothing. An album whose id
  * is taken by another one here arrives as a new album under `renamedName`. A backup that fails is named in the
- * result and the others still come.
+ * result and the others still come, after the albums the source left behind.
  */
 export async function deliverCarried(
   deps: DeliverDeps,
-  carry: { readonly from: number; readonly files: readonly string[] },
+  carry: { readonly from: number; readonly files: readonly string[]; readonly left: readonly LeftBehind[] },
   onProgress?: (progress: CarryProgress) => void,
 ): Promise<DeliverResult> {
   const { files } = carry;
   const brought: Album[] = [];
-  const failed: CarryFailure[] = [];
+  const failed: CarryFailure[] = carry.left.map((album) => ({
+    name: album.name,
+    error: new AppError(album.code, album.name),
+  }));
   let already = 0;
   for (const [index, name] of files.entries()) {
     onProgress?.({ done: index, total: files.length });

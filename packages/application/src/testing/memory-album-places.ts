@@ -1,4 +1,4 @@
-import type { AlbumPlacesPort, PlacesStatus } from "../album-places/album-places";
+import type { AlbumPlacesPort, CollectedAlbums, PlacesStatus } from "../album-places/album-places";
 
 /** The shell's side in memory: a status to answer, the carry-over's files, and every call made. */
 export class MemoryAlbumPlaces implements AlbumPlacesPort {
@@ -26,7 +26,7 @@ export class MemoryAlbumPlaces implements AlbumPlacesPort {
     this.files.clear();
     this.status_ = {
       ...this.status_,
-      carry: { from, to: this.status_.usualPort, stage: "collect", files: [] },
+      carry: { from, to: this.status_.usualPort, stage: "collect", files: [], left: [] },
     };
     return this.startRestarts;
   }
@@ -36,8 +36,8 @@ export class MemoryAlbumPlaces implements AlbumPlacesPort {
     this.files.set(name, data);
   }
 
-  async collected(): Promise<void> {
-    this.#act("collected");
+  async collected(albums: CollectedAlbums): Promise<void> {
+    this.#act(`collected ${JSON.stringify(albums)}`);
   }
 
   async readCarried(name: string): Promise<Blob> {

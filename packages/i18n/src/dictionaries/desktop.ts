@@ -76,6 +76,8 @@ const dictionary: Dictionary = {
   "Bản ở cổng {port} vẫn được giữ nguyên.": "The albums on port {port} stay as they are.",
   "Chưa mang về được những album này; chúng vẫn còn nguyên ở cổng {port}.":
     "These albums were not brought over; they are still whole on port {port}.",
+  "Chưa mang về được album “{name}”; album ấy vẫn còn nguyên ở cổng {port}.":
+    "The album “{name}” was not brought over; it is still whole on port {port}.",
 };
 
 export default dictionary;

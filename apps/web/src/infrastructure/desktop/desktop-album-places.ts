@@ -1,11 +1,13 @@
-import type {
-  AlbumPlacesPort,
-  AlbumRepository,
-  BroughtLog,
-  FileData,
-  NoteMemory,
-  PlacesRefusal,
-  PlacesStatus,
+import {
+  ERROR_CODES,
+  type AlbumPlacesPort,
+  type AlbumRepository,
+  type BroughtLog,
+  type CollectedAlbums,
+  type FileData,
+  type NoteMemory,
+  type PlacesRefusal,
+  type PlacesStatus,
 } from "@quilmora/application";
 import { z } from "zod";
 import { idbRequest, type DbOpener } from "../storage/idb-core";
@@ -16,7 +18,26 @@ import { desktopCall, desktopReply, DesktopError, type DesktopCall } from "./des
 
 const portNumber = z.int().min(1).max(65535);
 
-const placeSchema = z.object({ port: portNumber, albums: z.int().min(0).nullable(), carried: z.boolean() });
+const albumCount = z.int().min(0);
+
+/** An album's owner as the shell keeps it: the service's user id, as long as an album's owner may be. */
+const accountId = z
+  .string()
+  .min(1)
+  .max(64)
+  // eslint-disable-next-line no-control-regex -- control characters are what the pattern refuses
+  .regex(/^[^\u0000-\u001f\u007f]+$/);
+
+const placeSchema = z.object({
+  port: portNumber,
+  albums: albumCount.nullable(),
+  // Counts the page cannot read are taken as never counted: the account's albums there may then be announced,
+  // never hidden.
+  accounts: z
+    .array(z.object({ account: accountId, albums: albumCount, carried: z.boolean() }))
+    .nullable()
+    .catch(null),
+});
 
 const statusSchema = z.object({
   port: portNumber,
@@ -32,6 +53,8 @@ const statusSchema = z.object({
       to: portNumber,
       stage: z.enum(["collect", "deliver"]),
       files: z.array(z.string().regex(/^[A-Za-z0-9_-]{1,80}\.quilmora$/)),
+      // Without the names of the albums left behind the carry-over still delivers the others.
+      left: z.array(z.object({ name: z.string().max(480), code: z.enum(ERROR_CODES) })).catch([]),
     })
     .nullable(),
 });
@@ -44,10 +67,47 @@ export function parsePlacesStatus(raw: unknown): PlacesStatus | null {
 
 const carryStartSchema = z.object({ ok: z.literal(true), restart: z.boolean() });
 
-/** How many album records this origin's database holds, whoever they belong to. */
-export async function idbAlbumCount(open: DbOpener = openDb): Promise<number> {
+/** This origin's albums: all the records, and per owner. */
+export interface AlbumCounts {
+  readonly albums: number;
+  readonly accounts: Readonly<Record<string, number>>;
+}
+
+/** The most accounts told per port; the shell keeps no more. */
+const ACCOUNTS_MAX = 100;
+
+/** Counts the index's entries by key, in one pass over its keys. */
+function countByKey(index: IDBIndex): Promise<Map<IDBValidKey, number>> {
+  return new Promise((resolve, reject) => {
+    const counts = new Map<IDBValidKey, number>();
+    const request = index.openKeyCursor();
+    request.onsuccess = () => {
+      const cursor = request.result;
+      if (!cursor) {
+        resolve(counts);
+        return;
+      }
+      counts.set(cursor.key, (counts.get(cursor.key) ?? 0) + 1);
+      cursor.continue();
+    };
+    request.onerror = () => reject(request.error);
+  });
+}
+
+/**
+ * How many album records this origin's database holds, in all and per owner. A record whose owner is no account
+ * counts in all only.
+ */
+export async function idbAlbumCounts(open: DbOpener = openDb): Promise<AlbumCounts> {
   const db = await open();
-  return idbRequest(db.transaction("albums", "readonly").objectStore("albums").count());
+  const store = db.transaction("albums", "readonly").objectStore("albums");
+  const [albums, owners] = await Promise.all([idbRequest(store.count()), countByKey(store.index("ownerId"))]);
+  const accounts: Record<string, number> = {};
+  for (const [owner, count] of owners) {
+    if (Object.keys(accounts).length === ACCOUNTS_MAX) break;
+    if (typeof owner === "string" && accountId.safeParse(owner).success) accounts[owner] = count;
+  }
+  return { albums, accounts };
 }
 
 /** A refused restart: the shell's "busy" while an export runs, anything else a restart that did not happen. */
@@ -63,15 +123,16 @@ export function desktopRefusal(error: unknown): PlacesRefusal {
 export class DesktopAlbumPlaces implements AlbumPlacesPort {
   readonly #call: DesktopCall;
   readonly #send: () => typeof fetch;
-  readonly #count: () => Promise<number>;
-  #sent: number | null = null;
+  readonly #count: () => Promise<AlbumCounts>;
+  /** The counts last told, as sent. */
+  #sent: string | null = null;
   #reporting: Promise<void> | null = null;
   #again = false;
 
   constructor(
     call: DesktopCall = desktopCall,
     send: () => typeof fetch = () => globalThis.fetch,
-    count: () => Promise<number> = () => idbAlbumCount(),
+    count: () => Promise<AlbumCounts> = () => idbAlbumCounts(),
   ) {
     this.#call = call;
     this.#send = send;
@@ -100,9 +161,9 @@ export class DesktopAlbumPlaces implements AlbumPlacesPort {
     await this.#call(desktopRoute("/__desktop/ports/carry/put", [["name", name]]), { method: "POST", body: data });
   }
 
-  async collected(): Promise<void> {
-    const albums = await this.#count();
-    await this.#call("/__desktop/ports/carry/collected", { method: "POST", json: { albums } });
+  async collected(albums: CollectedAlbums): Promise<void> {
+    const counts = await this.#count();
+    await this.#call("/__desktop/ports/carry/collected", { method: "POST", json: { ...counts, ...albums } });
   }
 
   async readCarried(name: string): Promise<FileData> {
@@ -123,7 +184,7 @@ export class DesktopAlbumPlaces implements AlbumPlacesPort {
   }
 
   /**
-   * Tells the shell this origin's number of albums when it differs from the last one told; one report at a
+   * Tells the shell this origin's numbers of albums when they differ from the last ones told; one report at a
    * time, and one more after it when albums changed meanwhile. A failure is left for the next change: until the
    * shell hears, it counts the port's stored data as albums.
    */
@@ -136,10 +197,11 @@ export class DesktopAlbumPlaces implements AlbumPlacesPort {
       do {
         this.#again = false;
         try {
-          const albums = await this.#count();
-          if (albums !== this.#sent) {
-            await this.#call("/__desktop/ports/albums", { method: "POST", json: { albums } });
-            this.#sent = albums;
+          const counts = await this.#count();
+          const told = JSON.stringify(counts);
+          if (told !== this.#sent) {
+            await this.#call("/__desktop/ports/albums", { method: "POST", json: counts });
+            this.#sent = told;
           }
         } catch {
           // Told at the next change.

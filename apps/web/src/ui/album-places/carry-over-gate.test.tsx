@@ -5,7 +5,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
-import { CarryOverGate } from "./carry-over-gate";
+import { CarryOverGate, CarryOverSummary } from "./carry-over-gate";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -23,12 +23,20 @@ const astray: PlacesStatus = {
   usualPort: 47861,
   requested: false,
   places: [],
-  carry: { from: 47862, to: 47861, stage: "collect", files: [] },
+  carry: { from: 47862, to: 47861, stage: "collect", files: [], left: [] },
 };
 
-async function mount(userId: string | null) {
+// What the run that delivers reads besides the backups; none is opened when only names are left.
+const deliverDeps = {
+  albums: { list: async () => [], get: async () => null, save: async () => undefined, remove: async () => undefined },
+  dataSafety: { backup: {} },
+  clock: { now: () => 1 },
+  id: () => "c0ffee0000000001",
+};
+
+async function mount(userId: string | null, first: PlacesStatus = astray) {
   const calls: string[] = [];
-  let status = astray;
+  let status = first;
   const port: AlbumPlacesPort = {
     status: async () => status,
     restart: async (to) => void calls.push(`restart ${to}`),
@@ -53,8 +61,9 @@ async function mount(userId: string | null) {
   root = createRoot(host);
   await act(async () =>
     root!.render(
-      <ServicesCtx.Provider value={{ albumPlaces } as unknown as Services}>
+      <ServicesCtx.Provider value={{ albumPlaces, ...deliverDeps } as unknown as Services}>
         <SessionCtx.Provider value={{ user: userId ? { id: userId } : null } as unknown as SessionState}>
+          <CarryOverSummary />
           <CarryOverGate>
             <p className="the-pages">pages</p>
           </CarryOverGate>
@@ -89,5 +98,18 @@ describe("CarryOverGate", () => {
     await act(async () => button("Huỷ việc mang album").click());
     expect(again).toEqual(["end false"]);
     expect(document.querySelector(".the-pages")).not.toBeNull();
+  });
+
+  it("after the delivery names the album the source left behind, and why", async () => {
+    const left = [{ name: "Chân dung", code: "QMR-102" as const }];
+    const calls = await mount("u1", {
+      ...astray,
+      port: 47861,
+      carry: { from: 47862, to: 47861, stage: "deliver", files: [], left },
+    });
+    const summary = document.querySelector(".moved-port-note")?.textContent;
+    expect(summary).toContain("Chưa mang về được album “Chân dung”; album ấy vẫn còn nguyên ở cổng 47862.");
+    expect(summary).toContain("Dữ liệu album bị hỏng, không đọc được");
+    expect(calls).toEqual(["end false"]);
   });
 });

@@ -7,10 +7,10 @@ import { Spinner } from "../kit/spinner";
 import { PlacesActions, PlacesNote } from "./places-note";
 import { useAlbumPlaces } from "./use-album-places";
 
-function FailedAlbums({ failed }: { failed: readonly CarryFailure[] }) {
+function FailedAlbums({ failed, named = false }: { failed: readonly CarryFailure[]; named?: boolean }) {
   const [first] = failed;
   if (!first) return null;
-  const names = failed.map((failure) => failure.name).filter((name) => name !== "");
+  const names = named ? [] : failed.map((failure) => failure.name).filter((name) => name !== "");
   return (
     <>
       <ErrorNote error={first.error} />
@@ -147,6 +147,14 @@ function alreadyText(count: number): string {
     : t("{count} album đã có sẵn ở đây nên được giữ như cũ.", { count });
 }
 
+/** The albums that did not arrive: one by its name, more as the list below the text. */
+function leftText(failed: readonly CarryFailure[], port: number): string {
+  const [only] = failed;
+  return failed.length === 1 && only && only.name !== ""
+    ? t("Chưa mang về được album “{name}”; album ấy vẫn còn nguyên ở cổng {port}.", { name: only.name, port })
+    : t("Chưa mang về được những album này; chúng vẫn còn nguyên ở cổng {port}.", { port });
+}
+
 /** What a carry-over brought, until read. */
 export function CarryOverSummary() {
   const places = useAlbumPlaces();
@@ -162,8 +170,8 @@ export function CarryOverSummary() {
       <p>{t("Bản ở cổng {port} vẫn được giữ nguyên.", { port: from })}</p>
       {result.failed.length > 0 ? (
         <>
-          <p>{t("Chưa mang về được những album này; chúng vẫn còn nguyên ở cổng {port}.", { port: from })}</p>
-          <FailedAlbums failed={result.failed} />
+          <p>{leftText(result.failed, from)}</p>
+          <FailedAlbums failed={result.failed} named={result.failed.length === 1} />
         </>
       ) : null}
     </PlacesNote>

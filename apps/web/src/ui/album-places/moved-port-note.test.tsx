@@ -9,6 +9,7 @@ import { SessionNoteMemory } from "../../infrastructure/desktop/desktop-album-pl
 import { memoryStorage } from "../../infrastructure/desktop/testing/stub-shell";
 import { AlbumsElsewhereNote } from "./albums-elsewhere-note";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
+import { EditorPlacesCorner } from "./editor-places-corner";
 import { MovedPortNote } from "./moved-port-note";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -35,7 +36,7 @@ function shell(status: PlacesStatus) {
 
 const session = memoryStorage();
 
-async function mount(port: AlbumPlacesPort | null) {
+async function mount(port: AlbumPlacesPort | null, editor = false) {
   const albumPlaces = port
     ? new AlbumPlacesService(port, new PendingWork(), new SessionNoteMemory(() => session), () => "restart", {
         has: () => false,
@@ -51,6 +52,11 @@ async function mount(port: AlbumPlacesPort | null) {
         <SessionCtx.Provider value={{ user: { id: "u1" } } as unknown as SessionState}>
           <MovedPortNote />
           <AlbumsElsewhereNote />
+          {editor ? (
+            <div className="editor-stage">
+              <EditorPlacesCorner />
+            </div>
+          ) : null}
         </SessionCtx.Provider>
       </ServicesCtx.Provider>,
     ),
@@ -85,7 +91,7 @@ const at = (port: number, places: PlacesStatus["places"], requested = false): Pl
 
 describe("MovedPortNote", () => {
   it("names the port and the reason once per run when the usual port holds albums, and offers it again", async () => {
-    const { port, calls } = shell(at(47862, [{ port: 47861, albums: 3, carried: false }]));
+    const { port, calls } = shell(at(47862, [{ port: 47861, albums: 3, accounts: null }]));
     await mount(port);
     expect(note()?.textContent).toContain("Quilmora đang chạy ở cổng 47862");
     expect(note()?.textContent).toContain("giữ cổng quen thuộc 47861");
@@ -95,14 +101,14 @@ describe("MovedPortNote", () => {
 
     // A page loaded again in the same run does not say it again.
     unmount();
-    await mount(shell(at(47862, [{ port: 47861, albums: 3, carried: false }])).port);
+    await mount(shell(at(47862, [{ port: 47861, albums: 3, accounts: null }])).port);
     expect(note()).toBeNull();
   });
 
   it.each([
     ["a new profile", at(47862, [])],
-    ["no albums under the usual port", at(47862, [{ port: 47861, albums: 0, carried: false }])],
-    ["the usual port", at(47861, [{ port: 47861, albums: 3, carried: false }])],
+    ["no albums under the usual port", at(47862, [{ port: 47861, albums: 0, accounts: null }])],
+    ["the usual port", at(47861, [{ port: 47861, albums: 3, accounts: null }])],
   ])("says nothing for %s", async (_case, status) => {
     await mount(shell(status).port);
     expect(note()).toBeNull();
@@ -115,7 +121,7 @@ describe("MovedPortNote", () => {
 
   it("on the port a restart reached, offers the carry-over and the way back, in English too", async () => {
     setLang("en");
-    const { port, calls } = shell(at(47862, [{ port: 47862, albums: 2, carried: false }], true));
+    const { port, calls } = shell(at(47862, [{ port: 47862, albums: 2, accounts: null }], true));
     await mount(port);
     expect(note()?.textContent).toContain("Showing the albums saved on port 47862");
     await act(async () => button("Bring the albums to the usual port").click());
@@ -127,9 +133,25 @@ describe("MovedPortNote", () => {
   });
 });
 
+describe("the notes in the editor", () => {
+  it("wait in the stage's corner as a button with the title, open there, and leave the page's corner empty", async () => {
+    await mount(shell(at(47862, [{ port: 47861, albums: 3, accounts: null }])).port, true);
+    expect(document.querySelectorAll(".moved-port-note")).toHaveLength(0);
+    const pill = document.querySelector<HTMLButtonElement>(".editor-stage .places-pill");
+    expect(pill?.textContent).toBe("Quilmora đang chạy ở cổng 47862");
+    await act(async () => pill!.click());
+    expect(document.querySelector(".editor-stage .moved-port-note")?.textContent).toContain(
+      "giữ cổng quen thuộc 47861",
+    );
+    expect(document.querySelectorAll(".moved-port-note")).toHaveLength(1);
+  });
+});
+
 describe("AlbumsElsewhereNote", () => {
   it("on the usual port names the port and its albums, brings them or just opens them, and closes for the run", async () => {
-    const { port, calls } = shell(at(47861, [{ port: 47862, albums: 2, carried: false }]));
+    const { port, calls } = shell(
+      at(47861, [{ port: 47862, albums: 2, accounts: [{ account: "u1", albums: 2, carried: false }] }]),
+    );
     await mount(port);
     expect(note()?.textContent).toContain("Quilmora đã chạy ở cổng 47862 và lưu 2 album ở đó");
     await act(async () => button("Mang album về đây").click());

@@ -1,12 +1,58 @@
 import type { PlacesSnapshot } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
-import { useId, type ReactNode } from "react";
+import {
+  createContext,
+  useContext,
+  useId,
+  useLayoutEffect,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+} from "react";
 import { IconButton } from "../kit/icon-button";
 import { Close, Ok, WarnIcon } from "../kit/icons";
 import { Spinner } from "../kit/spinner";
 import { refusalText } from "./use-album-places";
 
-/** The corner note that every word about the albums' places takes: a title, a close button and the text. */
+/**
+ * Where the notes show: the page's bottom-left corner, or, in the editor, its stage's corner beside the update
+ * card, collapsed until opened so that they cover neither the photo tray, the filmstrip nor the page being laid
+ * out.
+ */
+export type PlacesPlacement = "corner" | "editor";
+
+export const PlacesPlacementCtx = createContext<PlacesPlacement>("corner");
+
+/** How many editor corners are on screen; while one is, the page's corner leaves the notes to it. */
+const editorCorners = {
+  count: 0,
+  listeners: new Set<() => void>(),
+  subscribe(listener: () => void) {
+    editorCorners.listeners.add(listener);
+    return () => void editorCorners.listeners.delete(listener);
+  },
+  change(by: number) {
+    editorCorners.count += by;
+    for (const listener of editorCorners.listeners) listener();
+  },
+};
+
+/** Marks the editor's corner as on screen for as long as the calling component is. */
+export function useEditorCorner(): void {
+  useLayoutEffect(() => {
+    editorCorners.change(1);
+    return () => editorCorners.change(-1);
+  }, []);
+}
+
+function useEditorCornerShown(): boolean {
+  return useSyncExternalStore(editorCorners.subscribe, () => editorCorners.count > 0);
+}
+
+/**
+ * The note that every word about the albums' places takes: a title, a close button and the text; in the editor a
+ * button with the title until it is opened.
+ */
 export function PlacesNote({
   title,
   done = false,
@@ -20,6 +66,22 @@ export function PlacesNote({
   children: ReactNode;
 }) {
   const titleId = useId();
+  const placement = useContext(PlacesPlacementCtx);
+  const editorShown = useEditorCornerShown();
+  const [opened, setOpened] = useState(false);
+  if (placement === "corner" && editorShown) return null;
+  if (placement === "editor" && !opened) {
+    return (
+      <button type="button" className="places-pill" aria-expanded={false} onClick={() => setOpened(true)}>
+        {done ? (
+          <Ok aria-hidden="true" size={16} className="ic" />
+        ) : (
+          <WarnIcon aria-hidden="true" size={16} className="ic ic-filled" />
+        )}
+        {title}
+      </button>
+    );
+  }
   return (
     <section className="moved-port-note" role="status" aria-labelledby={titleId}>
       <header className="moved-port-note-head">

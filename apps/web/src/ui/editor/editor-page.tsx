@@ -10,6 +10,7 @@ import { ErrorNote } from "../error-note";
 import { MenuBar } from "../menu/menu-bar";
 import { PageMeta } from "../kit/page-meta";
 import { useToast } from "../kit/toast";
+import { EditorPlacesCorner } from "../album-places/editor-places-corner";
 import { UpdateCard } from "../shell/update-card";
 import { useSettings } from "../settings/use-settings";
 import type { EditorActions } from "./commands/editor-actions";
@@ -147,7 +148,12 @@ export default function EditorPage({ controls }: EditorPageProps) {
         }
         dock={<Filmstrip editor={editor} removal={removal} onOverview={() => setView({ kind: "overview" })} />}
         right={<Inspector editor={editor} />}
-        update={<UpdateCard startCollapsed />}
+        update={
+          <>
+            <EditorPlacesCorner />
+            <UpdateCard startCollapsed />
+          </>
+        }
       />
       {Overlays ? <Overlays editor={actions} menusRef={menusRef} /> : null}
       <EditorDialogs editor={editor} />
