@@ -2,10 +2,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/sockios.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -649,15 +651,49 @@ TEST(LoopbackServer, OutOfDescriptorsAConnectionPickedAsItsRequestComesInAnswers
     fd = *picked;
   }
   ASSERT_NE(fd, -1);
-  for (auto& client : idle) {
-    if (client->fd() == fd) {
-      const auto response = client->read_response();
-      ASSERT_TRUE(response) << "the request read as its connection was picked got no answer";
-      EXPECT_EQ(response->status, 200);
-    } else {
-      EXPECT_TRUE(client->closed_by_peer());
-    }
-  }
+  const auto client = std::find_if(idle.begin(), idle.end(), [&](const auto& c) { return c->fd() == fd; });
+  ASSERT_NE(client, idle.end());
+  const auto response = (*client)->read_response();
+  ASSERT_TRUE(response) << "the request read as its connection was picked got no answer";
+  EXPECT_EQ(response->status, 200);
+
+  // A connection that had sent nothing made way: the other one, or this one once it was answered and idle again.
+  std::array<pollfd, 2> ends = {pollfd{idle[0]->fd(), POLLIN, 0}, pollfd{idle[1]->fd(), POLLIN, 0}};
+  ASSERT_EQ(::poll(ends.data(), ends.size(), 60000), 1);
+  const auto& ended = (ends[0].revents & POLLIN) != 0 ? idle[0] : idle[1];
+  EXPECT_TRUE(ended->closed_by_peer());
+}
+
+// Taking the last descriptor, accepting fails at once although nobody else is queued: no connection is asked to
+// make way for nobody, and the one that waited goes on to be served.
+TEST(LoopbackServer, OutOfDescriptorsTheLastDescriptorTakenClosesNoIdleConnection) {
+  std::atomic<int> asked = 0;
+  server::ListenerLimits limits;
+  limits.stall_timeout = std::chrono::hours(1);
+  limits.on_make_way = [&](int) { ++asked; };
+  TestServer server(page_state(), limits);
+  const auto get = server.get("/album");
+  // Served once, so UBSan knows the server's types, and now waiting for its next request.
+  RawClient idle(server.port(), std::chrono::seconds(60));
+  ASSERT_TRUE(idle.send(get));
+  ASSERT_TRUE(idle.read_response());
+  auto newcomer = std::move(unconnected_sockets(1).front());
+
+  LoweredDescriptorLimit limit(open_descriptors() + 16);
+  auto fillers = take_every_descriptor();
+  ASSERT_FALSE(fillers.empty());
+  fillers.pop_back();
+  ASSERT_TRUE(connect_loopback(newcomer.get(), server.port()));
+  ASSERT_EQ(::send(newcomer.get(), get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  char reply[12] = {};
+  ASSERT_EQ(::recv(newcomer.get(), reply, sizeof reply - 1, MSG_WAITALL), 11);
+  EXPECT_EQ(std::string(reply), "HTTP/1.1 20");
+  // A question to the idle connection would have been put on its strand before this request is read there.
+  ASSERT_TRUE(idle.send(get));
+  const auto response = idle.read_response();
+  ASSERT_TRUE(response) << "the idle connection was closed";
+  EXPECT_EQ(response->status, 200);
+  EXPECT_EQ(asked.load(), 0);
 }
 
 TEST(LoopbackServer, ListenerSocketIsCloseOnExecAndNotReusePort) {

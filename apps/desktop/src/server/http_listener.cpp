@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -204,6 +205,8 @@ struct HttpListener::Impl {
 
   void wait_for_connection();
   void accept_ready();
+  // A connection waits in the kernel's queue to be accepted (also when that cannot be told).
+  bool connection_queued();
   void pause_accepting();
   void resume_accepting();
   // Any I/O thread, after a connection closed its socket, or found it had a request to read when asked to make
@@ -701,6 +704,9 @@ void HttpListener::Impl::accept_ready() {
       // Paused first, so the descriptor a closed connection gives back resumes accepting at once.
       if (is_out_of_descriptors(errno)) {
         const bool descriptors = errno == EMFILE || errno == ENFILE;
+        // The system takes a descriptor before it looks for a connection, so once the last one is taken accepting
+        // fails even with nobody queued: no connection is asked to make way for nobody.
+        if (descriptors && !connection_queued()) break;
         pause_accepting();
         if (descriptors) ask_longest_waiting_to_make_way();
         return;
@@ -718,6 +724,12 @@ void HttpListener::Impl::accept_ready() {
     std::make_shared<Connection>(std::move(socket), *this)->start();
   }
   wait_for_connection();
+}
+
+bool HttpListener::Impl::connection_queued() {
+  pollfd queue{.fd = acceptor.native_handle(), .events = POLLIN, .revents = 0};
+  const int ready = ::poll(&queue, 1, 0);
+  return ready < 0 || (ready > 0 && (queue.revents & POLLIN) != 0);
 }
 
 void HttpListener::Impl::pause_accepting() {
