@@ -1,8 +1,13 @@
 // The gate, listener and router over real loopback sockets.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -11,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "support/folder_fixture.hpp"
@@ -564,6 +570,130 @@ TEST(LoopbackServer, OutOfDescriptorsWithEveryConnectionBusyItWaitsIdleAndAccept
 TEST(LoopbackServer, OutOfDescriptorsTheLongestIdleConnectionsMakeWayForANewRequest) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(answer_a_request_past_idle_connections(), testing::ExitedWithCode(0), "");
+}
+
+int queued_bytes(int socket, unsigned long request) {
+  int bytes = -1;
+  return ::ioctl(socket, request, &bytes) == 0 ? bytes : -1;
+}
+
+std::uint16_t local_port(int socket) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  return ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0 ? ntohs(address.sin_port) : 0;
+}
+
+std::uint16_t peer_port(int socket) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  return ::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0 ? ntohs(address.sin_port) : 0;
+}
+
+// The connection picked to make way gets its request just then: an I/O thread takes the bytes from the socket for
+// the read that was pending, while that read's completion waits on the connection's strand behind the question.
+// The request is answered, and the other connection that sent nothing makes way instead.
+TEST(LoopbackServer, OutOfDescriptorsAConnectionPickedAsItsRequestComesInAnswersIt) {
+  std::vector<std::unique_ptr<RawClient>> idle;
+  std::string get;
+  // The client whose connection was picked first, once its request was taken from the server's socket; -1 when
+  // that could not be arranged. No std::promise: its types would be new to UBSan while descriptors are exhausted.
+  std::mutex picked_mutex;
+  std::condition_variable picked_ready;
+  std::optional<int> picked;
+  const auto pick = [&](int fd) {
+    std::lock_guard lock(picked_mutex);
+    picked = fd;
+    picked_ready.notify_all();
+  };
+  std::atomic<bool> asked = false;
+  server::ListenerLimits limits;
+  // One I/O thread is held by the hook below while the other reads the request.
+  limits.io_threads = 2;
+  limits.stall_timeout = std::chrono::hours(1);
+  limits.on_make_way = [&](int socket) {
+    if (asked.exchange(true)) return;
+    const auto client =
+        std::find_if(idle.begin(), idle.end(), [&](const auto& c) { return local_port(c->fd()) == peer_port(socket); });
+    if (client == idle.end()) return pick(-1);
+    const int fd = (*client)->fd();
+    if (::send(fd, get.data(), get.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(get.size())) return pick(-1);
+    // Until the bytes reached the server's socket and an I/O thread has taken them from it.
+    for (int i = 0; i < 60000 && (queued_bytes(fd, SIOCOUTQ) != 0 || queued_bytes(socket, SIOCINQ) != 0); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    pick(queued_bytes(socket, SIOCINQ) == 0 ? fd : -1);
+  };
+  TestServer server(page_state(), limits);
+  get = server.get("/album");
+
+  // Two kept connections, each served once (which also acquaints UBSan with every type the server uses), now
+  // waiting for their next request.
+  for (int i = 0; i < 2; ++i) {
+    idle.push_back(std::make_unique<RawClient>(server.port(), std::chrono::seconds(60)));
+    ASSERT_TRUE(idle.back()->send(get));
+    ASSERT_TRUE(idle.back()->read_response());
+  }
+  auto newcomer = std::move(unconnected_sockets(1).front());
+
+  LoweredDescriptorLimit limit(open_descriptors() + 16);
+  const auto fillers = take_every_descriptor();
+  ASSERT_FALSE(fillers.empty());
+  ASSERT_TRUE(connect_loopback(newcomer.get(), server.port()));
+  ASSERT_EQ(::send(newcomer.get(), get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  char reply[12] = {};
+  ASSERT_EQ(::recv(newcomer.get(), reply, sizeof reply - 1, MSG_WAITALL), 11);
+  EXPECT_EQ(std::string(reply), "HTTP/1.1 20");
+
+  int fd = -1;
+  {
+    std::unique_lock lock(picked_mutex);
+    ASSERT_TRUE(picked_ready.wait_for(lock, std::chrono::seconds(60), [&] { return picked.has_value(); }));
+    fd = *picked;
+  }
+  ASSERT_NE(fd, -1);
+  const auto client = std::find_if(idle.begin(), idle.end(), [&](const auto& c) { return c->fd() == fd; });
+  ASSERT_NE(client, idle.end());
+  const auto response = (*client)->read_response();
+  ASSERT_TRUE(response) << "the request read as its connection was picked got no answer";
+  EXPECT_EQ(response->status, 200);
+
+  // A connection that had sent nothing made way: the other one, or this one once it was answered and idle again.
+  std::array<pollfd, 2> ends = {pollfd{idle[0]->fd(), POLLIN, 0}, pollfd{idle[1]->fd(), POLLIN, 0}};
+  ASSERT_EQ(::poll(ends.data(), ends.size(), 60000), 1);
+  const auto& ended = (ends[0].revents & POLLIN) != 0 ? idle[0] : idle[1];
+  EXPECT_TRUE(ended->closed_by_peer());
+}
+
+// Taking the last descriptor, accepting fails at once although nobody else is queued: no connection is asked to
+// make way for nobody, and the one that waited goes on to be served.
+TEST(LoopbackServer, OutOfDescriptorsTheLastDescriptorTakenClosesNoIdleConnection) {
+  std::atomic<int> asked = 0;
+  server::ListenerLimits limits;
+  limits.stall_timeout = std::chrono::hours(1);
+  limits.on_make_way = [&](int) { ++asked; };
+  TestServer server(page_state(), limits);
+  const auto get = server.get("/album");
+  // Served once, so UBSan knows the server's types, and now waiting for its next request.
+  RawClient idle(server.port(), std::chrono::seconds(60));
+  ASSERT_TRUE(idle.send(get));
+  ASSERT_TRUE(idle.read_response());
+  auto newcomer = std::move(unconnected_sockets(1).front());
+
+  LoweredDescriptorLimit limit(open_descriptors() + 16);
+  auto fillers = take_every_descriptor();
+  ASSERT_FALSE(fillers.empty());
+  fillers.pop_back();
+  ASSERT_TRUE(connect_loopback(newcomer.get(), server.port()));
+  ASSERT_EQ(::send(newcomer.get(), get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+  char reply[12] = {};
+  ASSERT_EQ(::recv(newcomer.get(), reply, sizeof reply - 1, MSG_WAITALL), 11);
+  EXPECT_EQ(std::string(reply), "HTTP/1.1 20");
+  // A question to the idle connection would have been put on its strand before this request is read there.
+  ASSERT_TRUE(idle.send(get));
+  const auto response = idle.read_response();
+  ASSERT_TRUE(response) << "the idle connection was closed";
+  EXPECT_EQ(response->status, 200);
+  EXPECT_EQ(asked.load(), 0);
 }
 
 TEST(LoopbackServer, ListenerSocketIsCloseOnExecAndNotReusePort) {

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -355,6 +357,33 @@ TEST(Uninstall, DataFoldersElsewhereStay) {
   EXPECT_TRUE(fs::exists(info.data_dir / "settings.json"));
   EXPECT_TRUE(fs::exists(info.roaming_dir / "keep"));
   EXPECT_FALSE(fs::exists(f.program()));
+}
+
+TEST(Uninstall, ARemovalThatCannotStartLeavesTheInstallationWhole) {
+  SetupHome f;
+  ASSERT_EQ(install_app(f.info(LaunchMode::Install), DesktopShortcut::Yes, f.system()), std::nullopt);
+  const auto before = listing(f.home);
+  const auto records = read_text(f.store().file());
+
+  // The real scheduler, whose removal process fails to start as it would with no process left to this user.
+  auto failing = f.system();
+  failing.schedule_removal = [](const platform::RemovalPlan& plan, const platform::RemovalSchedule& schedule) {
+    auto unstartable = schedule;
+    unstartable.fork_worker = [] {
+      errno = EAGAIN;
+      return pid_t{-1};
+    };
+    return platform::schedule_removal(plan, unstartable);
+  };
+  const auto result = uninstall_app(f.info(LaunchMode::Uninstall), RemoveData::Yes, failing);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().code, std::strerror(EAGAIN));
+
+  EXPECT_TRUE(fs::exists(f.menu_entry()));
+  EXPECT_TRUE(fs::exists(f.desktop_entry()));
+  EXPECT_EQ(f.store().read_string(kUninstallKey, "UninstallString"), "\"" + f.program().native() + "\" --uninstall");
+  EXPECT_EQ(read_text(f.store().file()), records);
+  EXPECT_EQ(listing(f.home), before);
 }
 
 // The removal an uninstallation schedules, carried out in this process when the test says: it keeps the removal

@@ -20,6 +20,8 @@ TEST(RecordStore, ValuesRoundTripAndOnlyTextsReadAsText) {
   TempFolder temp;
   RecordStore store(temp / "roaming/registry.json");
   EXPECT_FALSE(store.read_string(kKey, "DisplayVersion").has_value());
+  EXPECT_TRUE(store.delete_key(kKey));
+  EXPECT_FALSE(std::filesystem::exists(temp / "roaming"));
 
   ASSERT_TRUE(store.set_value(kKey, "DisplayVersion", std::string("1.3.0")));
   ASSERT_TRUE(store.set_value(kKey, "EstimatedSize", std::uint32_t{4096}));

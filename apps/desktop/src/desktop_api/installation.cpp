@@ -323,13 +323,16 @@ Status uninstall_app(const InstallInfo& install, RemoveData remove_data, const S
   const auto plan = removal_plan(layout, *manifest, std::move(data_folders),
                                  platform::known_folder(platform::KnownFolder::Profile, system.environment));
 
-  // The menu forgets the program at once; the rest goes once this process has ended.
+  // The removal is started before the menu, the desktop and the record forget the program, so a removal that
+  // cannot start leaves the installation whole; its first pass comes seconds after these. Other copies are
+  // stopped before it, as stopping one may take longer than that pause.
+  platform::stop_processes_running_from(install.install_dir, system.own_pid, system.stop_grace);
+  const auto lock = take_removal_lock(install.install_dir, system.environment);
+  if (auto scheduled = system.schedule_removal(plan, {.held_lock = lock.get()}); !scheduled.ok()) return scheduled;
   if (layout.menu_entry) ::unlink(layout.menu_entry->c_str());
   if (layout.desktop_entry) ::unlink(layout.desktop_entry->c_str());
   setup_record_store(install).delete_key(kUninstallKey);
-  platform::stop_processes_running_from(install.install_dir, system.own_pid, system.stop_grace);
-  const auto lock = take_removal_lock(install.install_dir, system.environment);
-  return system.schedule_removal(plan, {.held_lock = lock.get()});
+  return ok_status();
 }
 
 }  // namespace quilmora::desktop_api

@@ -92,10 +92,10 @@ platform::RemovalPlan removal_plan(const InstallLayout& layout, const InstallMan
                                    std::vector<std::filesystem::path> data_folders,
                                    const std::optional<std::filesystem::path>& profile);
 
-// Checks the install folder's place, removes the desktop entries and the uninstall record, stops other copies
-// running from the install folder and schedules the removal for after this process has ended; the removal holds
-// the install folder's removal lock until its last pass. Errors "mode", "path", or the system's text when the
-// removal cannot be started.
+// Checks the install folder's place, stops other copies running from the install folder, schedules the removal
+// for after this process has ended (it holds the install folder's removal lock until its last pass), then removes
+// the desktop entries and the uninstall record. Errors "mode", "path", or the system's text when the removal
+// cannot be started; the entries and the record then stay.
 Status uninstall_app(const InstallInfo& install, RemoveData remove_data, const SetupSystem& system);
 
 }  // namespace quilmora::desktop_api

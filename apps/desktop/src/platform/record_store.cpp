@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -32,13 +33,17 @@ Result<json> load(const std::filesystem::path& file) {
   return parsed;
 }
 
+// What a change does when the store's folder does not exist.
+enum class MissingFolder { Create, NothingToChange };
+
 // Runs `edit` on the records under the store's lock and writes them back when it reports a change.
-bool change(const std::filesystem::path& file, const std::function<bool(json&)>& edit) {
+bool change(const std::filesystem::path& file, MissingFolder missing, const std::function<bool(json&)>& edit) {
   if (file.empty()) return false;
   const auto folder = file.parent_path();
-  if (!create_folders(folder)) return false;
+  if (missing == MissingFolder::Create && !create_folders(folder)) return false;
   UniqueFd lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!lock || ::flock(lock.get(), LOCK_EX) != 0) return false;
+  if (!lock) return missing == MissingFolder::NothingToChange && errno == ENOENT;
+  if (::flock(lock.get(), LOCK_EX) != 0) return false;
 
   auto records = load(file);
   if (!records) {
@@ -81,7 +86,7 @@ std::optional<std::string> RecordStore::read_string(std::string_view key, std::s
 
 bool RecordStore::set_value(std::string_view key, std::string_view name, const RecordValue& value) {
   if (!key.starts_with(kCurrentUserPrefix)) return false;
-  return change(file_, [&](json& records) {
+  return change(file_, MissingFolder::Create, [&](json& records) {
     auto& entry = records[std::string(key)];
     if (!entry.is_object()) entry = json::object();
     std::visit([&](const auto& held) { entry[std::string(name)] = held; }, value);
@@ -91,7 +96,9 @@ bool RecordStore::set_value(std::string_view key, std::string_view name, const R
 
 bool RecordStore::delete_key(std::string_view key) {
   if (!key.starts_with(kCurrentUserPrefix)) return false;
-  return change(file_, [&](json& records) { return records.erase(std::string(key)) > 0; });
+  // A folder that is gone (a removal under way may have taken it) holds no key, and is not made again.
+  return change(file_, MissingFolder::NothingToChange,
+                [&](json& records) { return records.erase(std::string(key)) > 0; });
 }
 
 std::optional<std::string> read_registry_string(std::string_view key, std::string_view name) {

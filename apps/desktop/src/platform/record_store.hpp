@@ -32,7 +32,7 @@ class RecordStore {
   // Adds or replaces one value of a key, creating the key. False when the store cannot be written.
   bool set_value(std::string_view key, std::string_view name, const RecordValue& value);
 
-  // Removes a key with its values. True also when it did not exist.
+  // Removes a key with its values. True also when it did not exist; a missing folder is not created for it.
   bool delete_key(std::string_view key);
 
   const std::filesystem::path& file() const { return file_; }

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <list>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/thread_name.hpp"
@@ -203,14 +205,17 @@ struct HttpListener::Impl {
 
   void wait_for_connection();
   void accept_ready();
+  // A connection waits in the kernel's queue to be accepted (also when that cannot be told).
+  bool connection_queued();
   void pause_accepting();
   void resume_accepting();
-  // Any I/O thread, after a connection closed its socket.
-  void descriptor_freed();
-  // Out of descriptors: closes the connection that has waited longest for a request head, so that a new one can
-  // be accepted. Without it, clients that connect and send nothing would keep every request out until their stall
-  // timeout. False when no connection waits.
-  bool close_longest_waiting();
+  // Any I/O thread, after a connection closed its socket, or found it had a request to read when asked to make
+  // way: paused accepting resumes, and when descriptors are still short the next connection is asked.
+  void accept_again();
+  // Out of descriptors: asks the connection that has waited longest for a request head to make way, so that a new
+  // one can be accepted. Without it, clients that connect and send nothing would keep every request out until
+  // their stall timeout. False when no connection waits.
+  bool ask_longest_waiting_to_make_way();
 };
 
 namespace {
@@ -224,12 +229,12 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_head(); });
   }
 
-  // Under the listener's waiting lock, as it takes this connection off the list to close it.
+  // Under the listener's waiting lock, as it takes this connection off the list to ask it to make way.
   void forget_waiting_place() { waiting_at_.reset(); }
 
-  // From any thread: the connection is closed on its own strand.
-  void close_soon() {
-    asio::post(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
+  // From any thread: the connection decides on its own strand, where its reads complete.
+  void ask_to_make_way() {
+    asio::post(stream_.get_executor(), [self = shared_from_this()] { self->make_way(); });
   }
 
   bool send(Reply reply) override {
@@ -361,13 +366,42 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
     // An idle connection keeps only a small buffer: the room a body read took is given back here.
     if (buffer_.capacity() > kHeadRoom) buffer_.shrink_to_fit();
     buffer_.reserve(kHeadRoom);
+    read_head_bytes();
+  }
+
+  void read_head_bytes() {
     stream_.expires_after(listener_.limits.stall_timeout);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](error_code ec, std::size_t n) { self->on_head(ec, n); });
   }
 
+  // Nothing of a request has come: none parsed, none buffered, none waiting in the socket.
+  bool read_nothing() {
+    if (!parser_ || parser_->got_some() || buffer_.size() != 0) return false;
+    error_code ec;
+    return stream_.socket().available(ec) == 0 && !ec;
+  }
+
+  // On the strand, asked to close for a new connection. The check alone cannot tell: an I/O thread may already
+  // have taken a request's bytes from the socket for the pending read, whose completion then waits on this strand.
+  // So the read is cancelled, and its completion decides (on_head): cancelled with nothing read, the connection
+  // closes; completed with a request, it serves it and the listener asks another.
+  void make_way() {
+    if (closed_) return;
+    if (listener_.limits.on_make_way) listener_.limits.on_make_way(stream_.socket().native_handle());
+    if (!read_nothing()) return listener_.accept_again();
+    making_way_ = true;
+    stream_.cancel();
+  }
+
   void on_head(error_code ec, std::size_t head_bytes) {
     stop_waiting();
+    if (std::exchange(making_way_, false)) {
+      if (ec == asio::error::operation_aborted && read_nothing()) return close();
+      listener_.accept_again();
+      // Cancelled while bytes came in: the head is read after all.
+      if (ec == asio::error::operation_aborted) return read_head_bytes();
+    }
     if (ec) {
       if (ec == http::error::header_limit) {
         reject_and_close(http::status::request_header_fields_too_large);
@@ -571,7 +605,7 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.socket().close(ignored);
     if (linger_) linger_->cancel();
-    listener_.descriptor_freed();
+    listener_.accept_again();
   }
 
   void start_waiting() {
@@ -621,6 +655,8 @@ class Connection : public std::enable_shared_from_this<Connection>, public Reply
   // Set on the strand when the reply's head is written.
   bool closing_ = false;
   bool closed_ = false;
+  // Set while a read is cancelled for the connection to make way; its completion decides.
+  bool making_way_ = false;
   // Counts finished exchanges; a body reader serves only the exchange it was made for.
   std::uint64_t exchange_ = 0;
   // Under the listener's waiting lock: this connection's entry in its list while it waits for a request head.
@@ -668,8 +704,11 @@ void HttpListener::Impl::accept_ready() {
       // Paused first, so the descriptor a closed connection gives back resumes accepting at once.
       if (is_out_of_descriptors(errno)) {
         const bool descriptors = errno == EMFILE || errno == ENFILE;
+        // The system takes a descriptor before it looks for a connection, so once the last one is taken accepting
+        // fails even with nobody queued: no connection is asked to make way for nobody.
+        if (descriptors && !connection_queued()) break;
         pause_accepting();
-        if (descriptors) close_longest_waiting();
+        if (descriptors) ask_longest_waiting_to_make_way();
         return;
       }
       break;
@@ -687,6 +726,12 @@ void HttpListener::Impl::accept_ready() {
   wait_for_connection();
 }
 
+bool HttpListener::Impl::connection_queued() {
+  pollfd queue{.fd = acceptor.native_handle(), .events = POLLIN, .revents = 0};
+  const int ready = ::poll(&queue, 1, 0);
+  return ready < 0 || (ready > 0 && (queue.revents & POLLIN) != 0);
+}
+
 void HttpListener::Impl::pause_accepting() {
   accept_paused = true;
   accept_retry.expires_after(limits.accept_pause);
@@ -701,11 +746,11 @@ void HttpListener::Impl::resume_accepting() {
   if (acceptor.is_open()) wait_for_connection();
 }
 
-void HttpListener::Impl::descriptor_freed() {
+void HttpListener::Impl::accept_again() {
   if (accept_paused) asio::post(accept_strand, [this] { resume_accepting(); });
 }
 
-bool HttpListener::Impl::close_longest_waiting() {
+bool HttpListener::Impl::ask_longest_waiting_to_make_way() {
   std::shared_ptr<Connection> longest;
   {
     std::lock_guard lock(waiting_mutex);
@@ -719,7 +764,7 @@ bool HttpListener::Impl::close_longest_waiting() {
     }
   }
   if (!longest) return false;
-  longest->close_soon();
+  longest->ask_to_make_way();
   return true;
 }
 

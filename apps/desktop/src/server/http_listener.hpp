@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,8 @@ struct ListenerLimits {
   std::size_t queued_head_bytes = 16 * 1024 * 1024;
   // Out of descriptors, accepting waits this long, or until a connection closes, instead of retrying at once.
   std::chrono::milliseconds accept_pause{200};
+  // For tests: runs on a connection's strand when it is asked to make way, before it decides, with its socket.
+  std::function<void(int socket)> on_make_way;
 };
 
 // HTTP/1.1 on 127.0.0.1. Connections are read and written by a small pool of I/O threads, each connection's
