@@ -1,4 +1,6 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { albumNames, newAlbum, signInShell } from "./support/backup-pages";
+import { startService, type RunningService } from "./support/service";
 import { startWindowShell, windowClass, x11, type WindowShell } from "./support/window-shell";
 
 /** The page's busy report, and whether the page holds a close as soon as the shell has answered it. */
@@ -13,7 +15,12 @@ async function reportBusy(page: WindowShell["page"], exporting: boolean): Promis
   }, exporting);
 }
 
-type Probe = { closeRequests?: number; oldDocument?: boolean; __quilmoraHoldClose?: boolean };
+type Probe = {
+  closeRequests?: number;
+  oldDocument?: boolean;
+  __quilmoraHoldClose?: boolean;
+  __quilmoraUnsavedWork?: () => boolean;
+};
 const probe = (page: WindowShell["page"]) =>
   page.evaluate((): Probe => {
     const { closeRequests, oldDocument, __quilmoraHoldClose } = window as unknown as Probe;
@@ -107,4 +114,75 @@ describe.skipIf(!process.env.DISPLAY)("closing the window during an export", () 
       0,
     );
   });
+});
+
+describe.skipIf(!process.env.DISPLAY)("closing the window while the album is being saved", () => {
+  let service: RunningService;
+  let shell: WindowShell | undefined;
+  let again: WindowShell | undefined;
+
+  beforeAll(async () => {
+    service = await startService();
+  });
+
+  afterAll(async () => {
+    await again?.stop();
+    await shell?.stop();
+    await service?.stop();
+  });
+
+  it("keeps the window until the name being typed is stored, then ends, and the name is there on the next start", async () => {
+    const env = { QUILMORA_API_BASE: service.base };
+    shell = await startWindowShell({ env });
+    const { page } = shell;
+    page.on("dialog", () => undefined);
+    const origin = await signInShell(page, (email) => service.latestCode(email), "dong-cua-so@studio.test");
+    await page.evaluate(() => localStorage.setItem("qmr.tour.editor.v1", "1"));
+    const albumId = await newAlbum(page, origin, "Tên cũ");
+    await page.goto(`${origin}/album/${albumId}`);
+    await page.locator("button.album-name").click();
+    await page.locator("input.album-name-input").fill("Tên mới");
+    await page.evaluate(() => {
+      const scope = window as unknown as Probe;
+      scope.closeRequests = 0;
+      addEventListener("quilmora:close-requested", () => (scope.closeRequests = (scope.closeRequests ?? 0) + 1));
+    });
+    // A transaction of the test's own on the albums store, kept busy until the test lets go: the page's save of
+    // the name waits behind it, as it would behind an autosave still running.
+    await page.evaluate(
+      () =>
+        new Promise<void>((resolve, reject) => {
+          const open = indexedDB.open("quilmora");
+          open.onerror = () => reject(open.error);
+          open.onsuccess = () => {
+            const store = open.result.transaction("albums", "readwrite").objectStore("albums");
+            const scope = window as unknown as { albumsHeld?: boolean };
+            scope.albumsHeld = true;
+            const spin = () => {
+              if (!scope.albumsHeld) return;
+              store.get("-").onsuccess = () => {
+                resolve();
+                spin();
+              };
+            };
+            spin();
+          };
+        }),
+    );
+
+    expect(await x11("close", windowClass)).toBe("1");
+    await expect.poll(async () => (await probe(page)).closeRequests, { timeout: 30_000 }).toBe(1);
+    // The page is still there and its save still waits.
+    expect(await page.evaluate(() => (window as unknown as Probe).__quilmoraUnsavedWork?.())).toBe(true);
+    expect(await Promise.race([shell.exited(), Promise.resolve("running")])).toBe("running");
+
+    await page.evaluate(() => ((window as unknown as { albumsHeld?: boolean }).albumsHeld = false));
+    await expect(
+      Promise.race([shell.exited(), new Promise((resolve) => setTimeout(() => resolve("still running"), 30_000))]),
+    ).resolves.toBe(0);
+
+    again = await startWindowShell({ home: shell.home, env });
+    await again.page.goto(`${new URL(again.page.url()).origin}/album`);
+    expect(await albumNames(again.page)).toEqual(["Tên mới"]);
+  }, 240_000);
 });

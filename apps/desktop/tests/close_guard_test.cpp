@@ -87,5 +87,45 @@ TEST(CloseGuard, NotExportingOrAlreadyAllowedPassesAtOnce) {
   EXPECT_FALSE(quitting.close_guard.first_refusal.has_value());
 }
 
+TEST(CloseGuard, HoldsForThePagesSavingUntilTheGracePeriodIsOver) {
+  // Whatever the export and the setting: a page still writing its work would lose it with the window.
+  DesktopApiState state;
+  set_settings(state, {{"general.confirmCloseWhileExporting", false}});
+  report_busy(state, true);
+  EXPECT_EQ(close_guard(state, t0, PageWork::Saving), CloseVerdict::Refuse);
+  EXPECT_EQ(close_guard(state, t0 + 10s, PageWork::Saving), CloseVerdict::Refuse);
+  EXPECT_FALSE(state.close_guard.close_allowed.load());
+  EXPECT_EQ(close_guard(state, t0 + 10500ms, PageWork::Saving), CloseVerdict::Pass);
+  EXPECT_TRUE(state.close_guard.close_allowed.load());
+}
+
+TEST(CloseGuard, AKeptCloseIsDecidedAgainOnceThePageSaysWhetherItIsSaving) {
+  // The window's sequence: the page's question is answered "stay" as if it were saving, then the page's answer
+  // decides whether the run ends at once or the page is told.
+  const struct {
+    const char* name;
+    bool exporting;
+    bool confirm;
+    PageWork page;
+    CloseVerdict after_answer;
+    bool asks;  // the page is told to ask the user rather than save and quit
+  } cases[] = {
+      {"nothing to save, no export", false, true, PageWork::Saved, CloseVerdict::Pass, false},
+      {"saving, no export", false, true, PageWork::Saving, CloseVerdict::Refuse, false},
+      {"an export the setting asks about", true, true, PageWork::Saved, CloseVerdict::Refuse, true},
+      {"an export with the setting off", true, false, PageWork::Saved, CloseVerdict::Pass, false},
+      {"saving during an export with the setting off", true, false, PageWork::Saving, CloseVerdict::Refuse, false},
+  };
+  for (const auto& expected : cases) {
+    DesktopApiState state;
+    set_settings(state, {{"general.confirmCloseWhileExporting", expected.confirm}});
+    report_busy(state, expected.exporting);
+    EXPECT_EQ(close_guard(state, t0, PageWork::Saving), CloseVerdict::Refuse) << expected.name;
+    EXPECT_EQ(close_guard(state, t0, expected.page), expected.after_answer) << expected.name;
+    EXPECT_EQ(state.close_guard.close_allowed.load(), expected.after_answer == CloseVerdict::Pass) << expected.name;
+    EXPECT_EQ(close_asks_about_export(state), expected.asks) << expected.name;
+  }
+}
+
 }  // namespace
 }  // namespace quilmora

@@ -23,16 +23,22 @@ using std::chrono::milliseconds;
 std::string top_frame_only(std::string_view script) { return "if(window.top===window){" + std::string(script) + "}"; }
 
 // The close guard's hook in the page. Chromium puts a window close, and every departure of the page, to the
-// page's before-unload handlers; this one asks to stay only while the shell says an export runs, and the question
-// reaches the shell as a "beforeunload" dialog, which the close guard answers. A departure the page starts itself
-// (a link, a form, a reload from script) fires the navigate event first, in the same task, and is not held: only
-// a close may meet the guard.
+// page's before-unload handlers; this one asks to stay while the shell says an export runs, or while the page says
+// it has work that is unsaved or still being written (a torn-down page aborts its storage writes), and the question
+// reaches the shell as a "beforeunload" dialog, which the close guard answers. It runs before the page's own
+// handlers, so the page counts a value still in a field as unsaved. A departure the page starts itself (a link, a
+// form, a reload from script) fires the navigate event first, in the same task, and is not held: only a close may
+// meet the guard.
 constexpr std::string_view kCloseHoldScript =
     "if(window.top===window){(function(){var leaving=false;"
     "if(window.navigation){navigation.addEventListener('navigate',function(){"
     "leaving=true;setTimeout(function(){leaving=false;},0);});}"
-    "addEventListener('beforeunload',function(e){"
-    "if(window.__quilmoraHoldClose===true&&!leaving){e.preventDefault();e.returnValue='';}});})();}";
+    "addEventListener('beforeunload',function(e){if(leaving)return;var work=window.__quilmoraUnsavedWork;"
+    "if(window.__quilmoraHoldClose===true||(typeof work==='function'&&work()===true)){"
+    "e.preventDefault();e.returnValue='';}});})();}";
+// Asked once a kept close is answered: whether the page still has work that a close would lose.
+constexpr std::string_view kUnsavedWorkExpression =
+    "(function(){var work=window.__quilmoraUnsavedWork;return typeof work==='function'&&work()===true;})()";
 
 // Navigations that fetch nothing (mailto, about, data, blob, file and other schemes) never pass the document
 // request interception, and Chromium carries some of them out at once: a data or about address replaces the page
@@ -54,7 +60,12 @@ constexpr std::string_view kNavigationGateScript =
 // Where the session address carries the key; the gate answers it with the session cookie.
 constexpr std::string_view kSessionEntry = "/__k/";
 
-constexpr std::string_view kCloseRequestedScript = "window.dispatchEvent(new Event('quilmora:close-requested'))";
+// Tells the page of a kept close, with what it is to do: "confirm" asks the user about the export, "save" saves and
+// quits.
+std::string close_requested_script(bool ask) {
+  return std::string("window.dispatchEvent(new CustomEvent('quilmora:close-requested',{detail:'") +
+         (ask ? "confirm" : "save") + "'}))";
+}
 
 // The page's viewport and the window's outer size as the page sees them, with the screen's scale. A new page
 // first has the window's whole size as its viewport, until the browser has laid out its window around it: the
@@ -118,6 +129,14 @@ std::optional<std::vector<double>> evaluated_numbers(const Result<json>& answer,
     numbers.push_back(read);
   }
   return numbers;
+}
+
+// True when a Runtime.evaluate answer's value is the boolean true.
+bool evaluated_true(const Result<json>& answer) {
+  if (!answer) return false;
+  const auto& result = object_member(*answer, "result");
+  const auto value = result.find("value");
+  return value != result.end() && value->is_boolean() && value->get<bool>();
 }
 
 // The monitors, from a connection of the loop's own: the look keeper's belongs to its thread.
@@ -522,13 +541,32 @@ void AppWindow::on_dialog(const json& params) {
   if (string_member(params, "type") != "beforeunload") return;  // alerts and prompts are the browser's to show
   // Only a close of the window meets the guard; a departure of the page that the browser announced goes ahead.
   const bool leaving = std::exchange(leaving_, false);
-  if (closing_ || leaving || close_guard(state_->desktop) == CloseVerdict::Pass) {
+  // The page asked to stay, for an export or for its own unsaved work, and nothing in it runs while the question
+  // is open: the guard first decides as if the page were still saving, and asks the page once it is answered.
+  const auto now = std::chrono::steady_clock::now();
+  if (closing_ || leaving || close_guard(state_->desktop, now, PageWork::Saving) == CloseVerdict::Pass) {
     send("Page.handleJavaScriptDialog", {{"accept", true}}, page_session_);
     return;
   }
   send("Page.handleJavaScriptDialog", {{"accept", false}}, page_session_);
+  send("Runtime.evaluate", {{"expression", std::string(kUnsavedWorkExpression)}, {"returnByValue", true}},
+       page_session_, [this, now](const Result<json>& answer) {
+         // A page that cannot answer (gone, or its script failed) has nothing left that it could save.
+         on_close_kept(now, evaluated_true(answer) ? PageWork::Saving : PageWork::Saved);
+       });
+}
+
+void AppWindow::on_close_kept(std::chrono::steady_clock::time_point asked, PageWork page) {
+  if (window_gone_ || closing_) return;
+  // With nothing of its own to save, the page was held for the export alone: a close the guard lets through ends
+  // the run as the window's close would have.
+  if (page == PageWork::Saved && close_guard(state_->desktop, asked, PageWork::Saved) == CloseVerdict::Pass) {
+    loop_.quit(0);
+    return;
+  }
   bring_forward();
-  send("Runtime.evaluate", {{"expression", std::string(kCloseRequestedScript)}}, page_session_);
+  send("Runtime.evaluate", {{"expression", close_requested_script(close_asks_about_export(state_->desktop))}},
+       page_session_);
 }
 
 void AppWindow::start_hold_listener() {

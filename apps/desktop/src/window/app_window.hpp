@@ -15,6 +15,7 @@
 #include "platform/devtools_client.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/x11_window_keeper.hpp"
+#include "window/close_guard.hpp"
 #include "window/navigation_policy.hpp"
 #include "window/window_frame.hpp"
 #include "window/window_state.hpp"
@@ -115,6 +116,9 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   void on_stopped_navigation(const std::string& address);
   void on_popup_request(const std::string& session, const nlohmann::json& params);
   void on_dialog(const nlohmann::json& params);
+  // A close the page asked to keep, once the page said whether it is still saving: the guard's verdict is carried
+  // out (the run ends, or the window comes forward and the page is told).
+  void on_close_kept(std::chrono::steady_clock::time_point asked, PageWork page);
   void start_hold_listener();
   void stop_hold_listener();
   // Tells the page whether a close is held, then calls `passed`, also when the page cannot be told.

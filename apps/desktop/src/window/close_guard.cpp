@@ -9,7 +9,13 @@ bool confirms_close_while_exporting(const nlohmann::json& settings) {
   return !(value && value->is_boolean() && !value->get<bool>());
 }
 
-CloseVerdict close_guard(DesktopApiState& state, std::chrono::steady_clock::time_point now) {
+bool close_asks_about_export(DesktopApiState& state) {
+  const bool confirm =
+      state.settings.with([](const nlohmann::json& settings) { return confirms_close_while_exporting(settings); });
+  return confirm && state.close_guard.exporting.load();
+}
+
+CloseVerdict close_guard(DesktopApiState& state, std::chrono::steady_clock::time_point now, PageWork page) {
   // The settings lock and the guard's lock are taken one after the other, never together.
   const bool confirm =
       state.settings.with([](const nlohmann::json& settings) { return confirms_close_while_exporting(settings); });
@@ -17,7 +23,7 @@ CloseVerdict close_guard(DesktopApiState& state, std::chrono::steady_clock::time
   if (guard.close_allowed.load()) return CloseVerdict::Pass;
 
   std::lock_guard lock(guard.mutex);
-  const bool hold = guard.exporting.load() && confirm;
+  const bool hold = (guard.exporting.load() && confirm) || page == PageWork::Saving;
   if (!guard.first_refusal) {
     if (hold) {
       guard.first_refusal = now;

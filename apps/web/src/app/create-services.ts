@@ -132,7 +132,10 @@ export function createServices(): Services {
   // Inside the shell the window may close right after quit: the pending work is saved first, and only a quit
   // that goes ahead marks the run clean.
   const appWindow = desktop
-    ? quitAfterSaving(watchAppWindow(new DesktopAppWindow(), safeMode, markClean), pendingWork)
+    ? quitAfterSaving(
+        watchAppWindow(new DesktopAppWindow({ unsavedWork: () => pendingWork.hasPending() }), safeMode, markClean),
+        pendingWork,
+      )
     : watchAppWindow(new WebAppWindow(() => settings.get()["general.confirmCloseWhileExporting"]), safeMode, markClean);
   // Inside the shell the album count of this port's origin is kept told, from the start and after every change.
   const albumPlaces = desktop ? new DesktopAlbumPlaces() : null;

@@ -36,11 +36,15 @@ function Probe({ id }: { id: string }) {
   return null;
 }
 
-async function mount(owner: string, pendingWork = new PendingWork()) {
+async function mount(
+  owner: string,
+  pendingWork = new PendingWork(),
+  save: (album: Album) => Promise<void> = async (album) => void saved.push(album),
+) {
   const albums: AlbumRepository = {
     list: async () => [],
     get: async () => stored(owner),
-    save: async (album) => void saved.push(album),
+    save,
     remove: async () => undefined,
   };
   const services = { albums, clock: { now: () => 9 }, pendingWork } as unknown as Services;
@@ -96,6 +100,28 @@ describe("useAlbum", () => {
     });
     expect(saved.map((album) => album.name)).toEqual(["Một", "Hai"]);
     await expect(work.flushAll()).resolves.toBeUndefined();
+    act(() => root.unmount());
+  });
+
+  it("has pending work while a name waits in its field and while its save on leaving is written", async () => {
+    const work = new PendingWork();
+    let written: () => void = () => undefined;
+    await mount(
+      "me",
+      work,
+      (album) => new Promise<void>((resolve) => (written = () => resolve(void saved.push(album)))),
+    );
+    expect(work.hasPending()).toBe(false);
+    act(() => void view.addDraft(() => view.mutate((album) => ({ ...album, name: "Gõ dở" }))));
+    expect(work.hasPending()).toBe(true);
+    await act(async () => {
+      window.dispatchEvent(new Event("beforeunload"));
+    });
+    expect(saved).toEqual([]);
+    expect(work.hasPending()).toBe(true);
+    await act(async () => written());
+    expect(saved.map((album) => album.name)).toEqual(["Gõ dở"]);
+    expect(work.hasPending()).toBe(false);
     act(() => root.unmount());
   });
 });

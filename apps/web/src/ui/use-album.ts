@@ -80,14 +80,16 @@ export function useAlbum(id: string | undefined): UseAlbum {
           });
           autosave = created;
           session.current = created;
-          const beforeRestart: PendingWorkItem = {
+          // A name still being typed is unsaved work too: a window closing now must wait for it.
+          const pending: PendingWorkItem = {
             flush: () => {
               saveDrafts();
               return created.flush();
             },
-            hasUnsaved: () => created.hasUnsaved(),
+            hasUnsaved: () => drafts.size > 0 || created.hasUnsaved(),
+            isSaving: () => created.isSaving(),
           };
-          unregister = pendingWork.register(beforeRestart);
+          unregister = pendingWork.register(pending);
         }
         show(found);
       },

@@ -107,6 +107,25 @@ describe("AlbumAutosave", () => {
     expect(started).toEqual(["A", "B"]);
   });
 
+  it("counts a save as pending until it has ended, written or failed", async () => {
+    const { repo, autosave } = open();
+    const work = new PendingWork();
+    work.register(autosave);
+    let finish: (failure?: Error) => void = () => undefined;
+    vi.spyOn(repo, "save").mockImplementation(
+      () => new Promise<void>((resolve, reject) => (finish = (failure) => (failure ? reject(failure) : resolve()))),
+    );
+    for (const failure of [new Error("disk"), undefined]) {
+      autosave.mutate(renamed(failure ? "A" : "B"));
+      const left = autosave.leave();
+      expect([autosave.hasUnsaved(), autosave.isSaving(), work.hasPending()]).toEqual([false, true, true]);
+      finish(failure);
+      await left;
+      expect(autosave.isSaving()).toBe(false);
+      expect(work.hasPending()).toBe(Boolean(failure));
+    }
+  });
+
   it("treats an edit that returns the same album as no change", async () => {
     const { save, autosave } = open();
     autosave.mutate((album) => album);

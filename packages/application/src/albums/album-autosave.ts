@@ -32,6 +32,7 @@ export class AlbumAutosave implements PendingWorkItem {
   #saveState: SaveState = "saved";
   #saveError: AppError | null = null;
   #queue: Promise<void> = Promise.resolve();
+  #writing = 0;
   readonly #listeners = new Set<() => void>();
 
   constructor(album: Album, deps: AlbumAutosaveDeps) {
@@ -62,6 +63,11 @@ export class AlbumAutosave implements PendingWorkItem {
 
   hasUnsaved(): boolean {
     return this.#dirty;
+  }
+
+  /** A save has started and not yet ended: its value is not surely stored. */
+  isSaving(): boolean {
+    return this.#writing > 0;
   }
 
   update(next: Album): void {
@@ -106,6 +112,7 @@ export class AlbumAutosave implements PendingWorkItem {
     if (!this.#dirty) return;
     this.#dirty = false;
     const album = this.#latest;
+    this.#writing += 1;
     try {
       await saveAlbum(this.#deps.repo, album, this.#deps.clock);
       if (!this.#dirty) {
@@ -118,6 +125,8 @@ export class AlbumAutosave implements PendingWorkItem {
       this.#dirty = true;
       this.#saveError = error;
       this.#saveState = "error";
+    } finally {
+      this.#writing -= 1;
     }
     this.#notify();
   }

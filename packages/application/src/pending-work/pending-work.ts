@@ -5,9 +5,11 @@ export interface PendingWorkItem {
   /** Saves what waits; never fails: a failure shows in `hasUnsaved`. */
   flush(): Promise<void>;
   hasUnsaved(): boolean;
+  /** A save of its own is still being written (it counts as saved only once written). */
+  isSaving?(): boolean;
 }
 
-/** The register of unsaved work that must be saved before the program restarts into an update. */
+/** The register of unsaved work that must be saved before the program restarts into an update or closes. */
 export class PendingWork {
   readonly #items = new Set<PendingWorkItem>();
 
@@ -17,6 +19,11 @@ export class PendingWork {
     return () => {
       this.#items.delete(item);
     };
+  }
+
+  /** Anything unsaved or still being written: a page torn down now would lose it. */
+  hasPending(): boolean {
+    return [...this.#items].some((item) => item.hasUnsaved() || item.isSaving?.() === true);
   }
 
   /** Saves everything at once; fails with QMR-224 when anything is still unsaved afterwards. */

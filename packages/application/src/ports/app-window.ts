@@ -1,10 +1,19 @@
+/**
+ * What the page does with a close the shell kept from happening: "confirm" asks the user first (an export runs and
+ * the settings ask about it), "save" saves the pending work and quits without asking.
+ */
+export type CloseRequest = "confirm" | "save";
+
 /** The application window as the page sees it. */
 export interface AppWindow {
   /** True when an export starts, false when it ends; overlapping exports are counted. */
   setExporting(on: boolean): void;
   /** The user answered the shell's close question. */
   closeAnswered(): void;
-  /** The shell refused a close because an export runs; returns a function that removes the listener. */
-  onCloseRequested(listener: () => void): () => void;
+  /**
+   * The shell refused a close, for an export or for work still being saved; returns a function that removes the
+   * listener.
+   */
+  onCloseRequested(listener: (request: CloseRequest) => void): () => void;
   quit(): Promise<void>;
 }

@@ -1,4 +1,4 @@
-import type { AppWindow } from "@quilmora/application";
+import type { AppWindow, CloseRequest } from "@quilmora/application";
 
 type UnloadTarget = Pick<EventTarget, "addEventListener" | "removeEventListener">;
 
@@ -36,7 +36,7 @@ export class WebAppWindow implements AppWindow {
 
   closeAnswered(): void {}
 
-  onCloseRequested(_listener: () => void): () => void {
+  onCloseRequested(_listener: (request: CloseRequest) => void): () => void {
     return () => {};
   }
 

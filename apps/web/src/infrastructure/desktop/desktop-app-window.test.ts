@@ -1,15 +1,18 @@
 import { describe, expect, it } from "vitest";
-import { CLOSE_REQUESTED_EVENT, DesktopAppWindow } from "./desktop-app-window";
+import type { CloseRequest } from "@quilmora/application";
+import { CLOSE_REQUESTED_EVENT, DesktopAppWindow, UNSAVED_WORK_HOOK } from "./desktop-app-window";
 
-function shellWindow() {
+function shellWindow({ unsaved = false } = {}) {
   const sent: string[] = [];
-  const events = new EventTarget();
-  const window = new DesktopAppWindow(
-    async (exporting) => void sent.push(`busy ${exporting}`),
-    async () => void sent.push("quit"),
-    events,
-  );
-  return { window, sent, events };
+  const scope: EventTarget & { [UNSAVED_WORK_HOOK]?: () => boolean } = new EventTarget();
+  const state = { unsaved };
+  const window = new DesktopAppWindow({
+    unsavedWork: () => state.unsaved,
+    busy: async (exporting) => void sent.push(`busy ${exporting}`),
+    quit: async () => void sent.push("quit"),
+    scope,
+  });
+  return { window, sent, scope, state };
 }
 
 describe("DesktopAppWindow", () => {
@@ -24,13 +27,28 @@ describe("DesktopAppWindow", () => {
     expect(sent).toEqual(["busy true", "busy true", "busy true", "busy false", "busy false", "quit"]);
   });
 
-  it("hears the shell's close request until the listener is removed", () => {
-    const { window, events } = shellWindow();
-    let heard = 0;
-    const stop = window.onCloseRequested(() => (heard += 1));
-    events.dispatchEvent(new Event(CLOSE_REQUESTED_EVENT));
-    stop();
-    events.dispatchEvent(new Event(CLOSE_REQUESTED_EVENT));
-    expect(heard).toBe(1);
+  it("answers the shell's close hook with the unsaved work of the moment", () => {
+    const { scope, state } = shellWindow();
+    expect(scope[UNSAVED_WORK_HOOK]?.()).toBe(false);
+    state.unsaved = true;
+    expect(scope[UNSAVED_WORK_HOOK]?.()).toBe(true);
+  });
+
+  it("passes on the shell's reason for a refused close, a question when it cannot be read, until removed", () => {
+    const cases: [string, unknown, CloseRequest][] = [
+      ["an export the settings ask about", "confirm", "confirm"],
+      ["unsaved work", "save", "save"],
+      ["no reason", undefined, "confirm"],
+      ["an unknown reason", "later", "confirm"],
+    ];
+    for (const [name, detail, expected] of cases) {
+      const { window, scope } = shellWindow();
+      const heard: CloseRequest[] = [];
+      const stop = window.onCloseRequested((request) => heard.push(request));
+      scope.dispatchEvent(new CustomEvent(CLOSE_REQUESTED_EVENT, { detail }));
+      stop();
+      scope.dispatchEvent(new CustomEvent(CLOSE_REQUESTED_EVENT, { detail }));
+      expect(heard, name).toEqual([expected]);
+    }
   });
 });

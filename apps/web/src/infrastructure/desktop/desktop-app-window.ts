@@ -1,31 +1,50 @@
-import type { AppWindow } from "@quilmora/application";
+import type { AppWindow, CloseRequest } from "@quilmora/application";
+import { z } from "zod";
 import { desktopCall } from "./desktop-call";
 
 export const CLOSE_REQUESTED_EVENT = "quilmora:close-requested";
+/** Where the shell's close hook asks whether the page still has work that a close would lose. */
+export const UNSAVED_WORK_HOOK = "__quilmoraUnsavedWork";
+
+const closeRequestSchema = z.enum(["confirm", "save"]);
 
 type Busy = (exporting: boolean) => Promise<unknown>;
 type Quit = () => Promise<unknown>;
-type WindowEvents = Pick<EventTarget, "addEventListener" | "removeEventListener">;
+type WindowScope = Pick<EventTarget, "addEventListener" | "removeEventListener"> & {
+  [UNSAVED_WORK_HOOK]?: () => boolean;
+};
+
+export interface DesktopAppWindowOptions {
+  /** Work unsaved or still being written. */
+  readonly unsavedWork: () => boolean;
+  readonly busy?: Busy;
+  readonly quit?: Quit;
+  readonly scope?: WindowScope;
+}
 
 /**
  * The application window inside the shell. Busy reports go out in call order, each carrying the state of the
- * moment it was queued, so the shell's close guard always ends on the newest state.
+ * moment it was queued, so the shell's close guard always ends on the newest state. The shell's close hook reads
+ * the unsaved work from the page's global scope: a window closed while an album is still being written keeps its
+ * page until the work is saved and the page quits.
  */
 export class DesktopAppWindow implements AppWindow {
   readonly #busy: Busy;
   readonly #quit: Quit;
-  readonly #events: WindowEvents;
+  readonly #scope: WindowScope;
   #running = 0;
   #chain: Promise<unknown> = Promise.resolve();
 
-  constructor(
-    busy: Busy = (exporting) => desktopCall("/__desktop/busy", { method: "POST", json: { exporting } }),
-    quit: Quit = () => desktopCall("/__desktop/quit", { method: "POST", json: {} }),
-    events: WindowEvents = globalThis,
-  ) {
+  constructor({
+    unsavedWork,
+    busy = (exporting) => desktopCall("/__desktop/busy", { method: "POST", json: { exporting } }),
+    quit = () => desktopCall("/__desktop/quit", { method: "POST", json: {} }),
+    scope = globalThis,
+  }: DesktopAppWindowOptions) {
     this.#busy = busy;
     this.#quit = quit;
-    this.#events = events;
+    this.#scope = scope;
+    scope[UNSAVED_WORK_HOOK] = () => unsavedWork();
   }
 
   setExporting(on: boolean): void {
@@ -38,10 +57,16 @@ export class DesktopAppWindow implements AppWindow {
     this.#report();
   }
 
-  onCloseRequested(listener: () => void): () => void {
-    const handler = () => listener();
-    this.#events.addEventListener(CLOSE_REQUESTED_EVENT, handler);
-    return () => this.#events.removeEventListener(CLOSE_REQUESTED_EVENT, handler);
+  onCloseRequested(listener: (request: CloseRequest) => void): () => void {
+    // The shell holds a close for an export or for unsaved work and says which: only an export the settings ask
+    // about is a question.
+    const handler = (event: Event) => {
+      const asked = closeRequestSchema.safeParse(event instanceof CustomEvent ? event.detail : undefined);
+      // Asking is never a loss: a request the page cannot read becomes the question.
+      listener(asked.success ? asked.data : "confirm");
+    };
+    this.#scope.addEventListener(CLOSE_REQUESTED_EVENT, handler);
+    return () => this.#scope.removeEventListener(CLOSE_REQUESTED_EVENT, handler);
   }
 
   async quit(): Promise<void> {

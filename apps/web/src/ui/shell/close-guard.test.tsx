@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { AppError, type AppWindow } from "@quilmora/application";
+import { AppError, type AppWindow, type CloseRequest } from "@quilmora/application";
 import { act } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, describe, expect, it } from "vitest";
@@ -17,10 +17,10 @@ afterEach(() => {
   document.body.replaceChildren();
 });
 
-/** The guard on a window whose quit ends as given; the shell's refused close is raised at once. */
-async function confirmClose(quit: () => Promise<void>) {
+/** The guard on a window whose quit ends as given; the shell's refused close is raised as `request`. */
+async function refusedClose(request: CloseRequest, quit: () => Promise<void>) {
   const calls: string[] = [];
-  let closeRequested = () => {};
+  let closeRequested: (request: CloseRequest) => void = () => {};
   const appWindow: AppWindow = {
     setExporting: () => undefined,
     closeAnswered: () => void calls.push("closeAnswered"),
@@ -43,14 +43,24 @@ async function confirmClose(quit: () => Promise<void>) {
       </ServicesCtx.Provider>,
     ),
   );
-  await act(async () => closeRequested());
+  await act(async () => {
+    closeRequested(request);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  });
+  return { calls, unmount: () => act(() => root.unmount()) };
+}
+
+/** The guard asked about an export; the user confirms. */
+async function confirmClose(quit: () => Promise<void>) {
+  const refused = await refusedClose("confirm", quit);
+  expect(refused.calls).toEqual([]);
   const confirm = document.querySelector<HTMLButtonElement>(".dialog-confirm .btn-danger");
   expect(confirm?.textContent).toBe("Đóng app");
   await act(async () => {
     confirm!.click();
     await new Promise((resolve) => setTimeout(resolve, 0));
   });
-  return { calls, unmount: () => act(() => root.unmount()) };
+  return refused;
 }
 
 describe("CloseGuard", () => {
@@ -72,6 +82,22 @@ describe("CloseGuard", () => {
     const { calls, unmount } = await confirmClose(() => Promise.resolve());
     expect(calls).toEqual(["quit"]);
     expect(document.querySelector(".error-note")).toBeNull();
+    unmount();
+  });
+
+  it("saves and quits without a question when no export is asked about, and keeps the shell's count on failure", async () => {
+    const done = await refusedClose("save", () => Promise.resolve());
+    expect(done.calls).toEqual(["quit"]);
+    expect(document.querySelector(".dialog-confirm")).toBeNull();
+    done.unmount();
+
+    const { calls, unmount } = await refusedClose("save", () =>
+      Promise.reject(new AppError("QMR-302", "trước khi đóng app")),
+    );
+    expect(calls).toEqual(["quit"]);
+    expect(document.querySelector(".dialog-confirm")).toBeNull();
+    expect(document.querySelector(".error-note")?.textContent).toContain("QMR-302");
+    expect(unhandled).toEqual([]);
     unmount();
   });
 });

@@ -1,30 +1,44 @@
 import { toAppError, type AppError } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
-import { useEffect, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { useServices } from "../app-context";
 import { ConfirmDialog } from "../kit/confirm-dialog";
 import { ErrorNote } from "../error-note";
 
 /**
- * The shell refuses to close the window while an export runs and asks the page instead. Cancel sends the real
- * export state again, so a close tried after the export ended goes through at once.
+ * The shell refuses to close the window while an export runs or album work is still being saved, and tells the
+ * page instead. An export the settings ask about is a question; otherwise the page saves and quits at once. Cancel
+ * sends the real export state again, so a close tried after the export ended goes through at once.
  */
 export function CloseGuard() {
   const { appWindow } = useServices();
   const [asking, setAsking] = useState(false);
   const [refused, setRefused] = useState<AppError | null>(null);
-  useEffect(() => appWindow.onCloseRequested(() => setAsking(true)), [appWindow]);
 
-  const confirmClose = () => {
-    setAsking(false);
-    setRefused(null);
-    appWindow.quit().catch((failure: unknown) => {
-      // The window stays open (edits that could not be saved refuse the quit): the shell hears the real state
-      // again, so the next close is asked about instead of slipping through after the grace period.
-      appWindow.closeAnswered();
-      setRefused(toAppError(failure, "QMR-902"));
-    });
-  };
+  const quit = useCallback(
+    (afterQuestion: boolean) => {
+      setAsking(false);
+      setRefused(null);
+      appWindow.quit().catch((failure: unknown) => {
+        // The window stays open (edits that could not be saved refuse the quit). After the question the shell
+        // hears the real state again, so the next close is asked about instead of slipping through after the grace
+        // period; a close nobody was asked about keeps the shell's count, so a page that cannot save never holds
+        // the window for ever.
+        if (afterQuestion) appWindow.closeAnswered();
+        setRefused(toAppError(failure, "QMR-902"));
+      });
+    },
+    [appWindow],
+  );
+
+  useEffect(
+    () =>
+      appWindow.onCloseRequested((request) => {
+        if (request === "confirm") setAsking(true);
+        else quit(false);
+      }),
+    [appWindow, quit],
+  );
 
   return (
     <>
@@ -38,7 +52,7 @@ export function CloseGuard() {
             setAsking(false);
             appWindow.closeAnswered();
           }}
-          onConfirm={confirmClose}
+          onConfirm={() => quit(true)}
         />
       ) : null}
       {refused ? (
