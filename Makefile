@@ -48,7 +48,8 @@ test-shell: build-test
 test-tsan: deps
 	@cmake $(CMAKE_COMMON) -B $(BUILD_TSAN) -DQUILMORA_TSAN=ON -DQUILMORA_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD_TSAN) --parallel $(JOBS) --target quilmora_tsan_tests
-	@TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/apps/desktop/tests/tsan.supp" $(BUILD_TSAN)/quilmora_tsan_tests --gtest_brief=1
+	@TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/apps/desktop/tests/tsan.supp" \
+	  ./scripts/run-sharded $(JOBS) $(BUILD_TSAN)/quilmora_tsan_tests --gtest_brief=1
 
 build-fuzz: deps
 	@cmake $(CMAKE_COMMON) -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=Debug -DQUILMORA_FUZZ=ON -DQUILMORA_TESTS=OFF \

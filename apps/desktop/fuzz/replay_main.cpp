@@ -1,5 +1,5 @@
-// Runs a fuzz target once over every file of the folders (or files) it is given, without libFuzzer: the test build
-// replays the committed corpora with its own compiler and sanitizers, and only `make fuzz` needs clang's engine.
+// Runs the named fuzz target once over every file of the folders (or files) it is given, without libFuzzer: the test
+// build replays the committed corpora with its own compiler and sanitizers, and only `make fuzz` needs clang's engine.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,13 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "replay_targets.hpp"
 
 namespace {
 
-bool replay_file(const std::filesystem::path& path) {
+using quilmora::fuzz::ReplayTarget;
+
+bool replay_file(const ReplayTarget& target, const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "cannot read %s\n", path.c_str());
@@ -23,25 +26,34 @@ bool replay_file(const std::filesystem::path& path) {
   // An empty input still gets a valid pointer, as libFuzzer gives one.
   static const std::uint8_t kNoBytes = 0;
   const auto* data = bytes.empty() ? &kNoBytes : reinterpret_cast<const std::uint8_t*>(bytes.data());
-  LLVMFuzzerTestOneInput(data, bytes.size());
+  target.run(data, bytes.size());
   return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* name = argc > 1 ? argv[1] : "";
+  const ReplayTarget* target = nullptr;
+  for (const auto& candidate : quilmora::fuzz::replay_targets()) {
+    if (candidate.name == std::string_view(name)) target = &candidate;
+  }
+  if (target == nullptr) {
+    std::fprintf(stderr, "usage: %s TARGET INPUT...; no fuzz target is named '%s'\n", argv[0], name);
+    return 1;
+  }
   std::size_t inputs = 0;
-  for (int at = 1; at < argc; ++at) {
+  for (int at = 2; at < argc; ++at) {
     const std::filesystem::path root(argv[at]);
     std::error_code error;
     if (std::filesystem::is_directory(root, error)) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
-        if (!replay_file(entry.path())) return 1;
+        if (!replay_file(*target, entry.path())) return 1;
         ++inputs;
       }
     } else {
-      if (!replay_file(root)) return 1;
+      if (!replay_file(*target, root)) return 1;
       ++inputs;
     }
   }

@@ -58,10 +58,13 @@ function sourcesStamp(): string {
   return hash.digest("hex");
 }
 
-/** Renders the raster files on a few worker threads; each job writes one file. */
+/**
+ * Renders the raster files on a few worker threads, one per core: the main thread only hands out jobs and writes
+ * each job's one file.
+ */
 async function renderRasters(jobs: readonly { job: RasterJob; file: string }[]): Promise<void> {
   const queue = [...jobs];
-  const threads = Math.max(1, Math.min(4, availableParallelism() - 1, queue.length));
+  const threads = Math.max(1, Math.min(4, availableParallelism(), queue.length));
   const run = () =>
     new Promise<void>((resolve, reject) => {
       const worker = new Worker(new URL("./raster-worker-start.mjs", import.meta.url));
