@@ -25,6 +25,7 @@ import {
   useMemo,
   useRef,
   useState,
+  type CSSProperties,
   type MouseEvent as ReactMouseEvent,
   type PointerEvent as ReactPointerEvent,
   type WheelEvent as ReactWheelEvent,
@@ -550,7 +551,6 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
             })}
             {items.map((item) => {
               const { element } = item;
-              const box = framePx(item, 100, 100);
               const classes = [
                 "stage-hit",
                 element.type === "text" ? "is-text" : "",
@@ -566,13 +566,7 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
                   key={`${item.pane.id}/${element.id}`}
                   className={classes.filter(Boolean).join(" ")}
                   data-element={element.id}
-                  style={{
-                    left: `${box.x}%`,
-                    top: `${box.y}%`,
-                    width: `${box.w}%`,
-                    height: `${box.h}%`,
-                    transform: element.rotation ? `rotate(${element.rotation}deg)` : undefined,
-                  }}
+                  style={percentBoxStyle(item)}
                   onPointerDown={(event) => onBoxDown(event, item)}
                   onContextMenu={(event) => onBoxMenu(event, item)}
                   onWheel={(event) => onWheelCrop(event, item)}
@@ -673,6 +667,19 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
   );
 }
 
+/** An element's box in percent of the spread, turned as the element is: its hit area and its outline. */
+function percentBoxStyle(item: StageItem): CSSProperties {
+  const box = framePx(item, 100, 100);
+  const { rotation } = item.element;
+  return {
+    left: `${box.x}%`,
+    top: `${box.y}%`,
+    width: `${box.w}%`,
+    height: `${box.h}%`,
+    transform: rotation ? `rotate(${rotation}deg)` : undefined,
+  };
+}
+
 interface SelectionFrameProps {
   readonly item: StageItem;
   readonly cropping: boolean;
@@ -682,20 +689,10 @@ interface SelectionFrameProps {
 
 /** The selected element's outline, with corner and rotation handles while it can be changed. */
 function SelectionFrame({ item, cropping, typing, onHandle }: SelectionFrameProps) {
-  const box = framePx(item, 100, 100);
   const { element } = item;
   const handles = !element.locked && !cropping && !typing;
   return (
-    <div
-      className={cropping ? "stage-selection cropping" : "stage-selection"}
-      style={{
-        left: `${box.x}%`,
-        top: `${box.y}%`,
-        width: `${box.w}%`,
-        height: `${box.h}%`,
-        transform: element.rotation ? `rotate(${element.rotation}deg)` : undefined,
-      }}
-    >
+    <div className={cropping ? "stage-selection cropping" : "stage-selection"} style={percentBoxStyle(item)}>
       {handles
         ? [
             ...HANDLES.map((handle) => (
