@@ -62,7 +62,7 @@ describe.skipIf(!process.env.DISPLAY)("automatic backups into a folder", () => {
 
   const addPhotos = async (albumId: string, files: string[], total: number) => {
     await page.goto(`${origin}/album/${albumId}/anh`);
-    // The browser takes at most 50 MB of picked files at once from a test that is not on its machine.
+    // Picked about 16 MB at a time, each batch stored before the next is picked.
     const batches: string[][] = [];
     let bytes = Infinity;
     for (const file of files) {

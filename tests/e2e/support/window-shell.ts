@@ -109,8 +109,9 @@ export async function startWindowShell(
   child.stderr?.on("data", (chunk: Buffer) => (output += chunk.toString()));
   const exit = new Promise<number | null>((resolve) => child.once("exit", (code) => resolve(code)));
 
+  // The shell's browser runs on this machine: picked files go to it as paths, not copied through the protocol.
   const browser = await until(
-    async () => chromium.connectOverCDP(`http://127.0.0.1:${devtoolsPort}`, { timeout: 2_000 }),
+    async () => chromium.connectOverCDP(`http://127.0.0.1:${devtoolsPort}`, { timeout: 2_000, isLocal: true }),
     "the shell's browser",
   );
   const page = await until(async () => {
