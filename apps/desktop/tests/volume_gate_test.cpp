@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "photos/volume_key.hpp"
@@ -99,6 +103,27 @@ TEST(DiskVolumeKey, KeepsTheTextRulesAndReadsTheLiveTable) {
   EXPECT_EQ(disk_volume_key("relative/a.jpg"), "/");
   // /proc is always a mount of its own on Linux.
   EXPECT_EQ(disk_volume_key("/proc/self/status"), "/proc");
+}
+
+TEST(DiskVolumeKey, AThreadStillAskingWhileTheProcessExitsReadsNothingFreed) {
+  // A read-ahead worker is detached: it may ask for a volume while the process runs its exit handlers. A child
+  // process asks from a thread without pause and exits meanwhile; the sanitizer fails its exit on a freed read.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::atomic<bool> asked{false};
+    std::thread([&asked] {
+      for (;;) {
+        (void)disk_volume_key("/proc/self/status");
+        asked = true;
+      }
+    }).detach();
+    while (!asked) std::this_thread::yield();
+    std::exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
 struct LoaderLog {

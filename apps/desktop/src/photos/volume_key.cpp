@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -167,7 +168,9 @@ std::string MountTable::volume_of(std::string_view absolute_path) const {
 std::string disk_volume_key(std::string_view path) {
   auto key = volume_key(path);
   if (key != "/" || !path.starts_with('/')) return key;
-  static LiveMountTable table;
+  // Read-ahead workers are detached and may still be asking while the process exits and destroys its statics:
+  // the table is never destroyed.
+  static LiveMountTable& table = *std::make_unique<LiveMountTable>().release();
   return table.volume_of(path);
 }
 
