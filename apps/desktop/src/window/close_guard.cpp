@@ -9,16 +9,21 @@ bool confirms_close_while_exporting(const nlohmann::json& settings) {
   return !(value && value->is_boolean() && !value->get<bool>());
 }
 
+namespace {
+
+bool confirm_setting(DesktopApiState& state) {
+  return state.settings.with([](const nlohmann::json& settings) { return confirms_close_while_exporting(settings); });
+}
+
+}  // namespace
+
 bool close_asks_about_export(DesktopApiState& state) {
-  const bool confirm =
-      state.settings.with([](const nlohmann::json& settings) { return confirms_close_while_exporting(settings); });
-  return confirm && state.close_guard.exporting.load();
+  return confirm_setting(state) && state.close_guard.exporting.load();
 }
 
 CloseVerdict close_guard(DesktopApiState& state, std::chrono::steady_clock::time_point now, PageWork page) {
   // The settings lock and the guard's lock are taken one after the other, never together.
-  const bool confirm =
-      state.settings.with([](const nlohmann::json& settings) { return confirms_close_while_exporting(settings); });
+  const bool confirm = confirm_setting(state);
   auto& guard = state.close_guard;
   if (guard.close_allowed.load()) return CloseVerdict::Pass;
 
