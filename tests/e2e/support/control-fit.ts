@@ -1,7 +1,11 @@
 import type { Page } from "playwright-core";
 
-/** The page's area in the program's window at its default size, before and after the window gives it its full height. */
+/**
+ * The page's area in the program's window: at the smallest size the window allows, and at its default size before and
+ * after the window gives it its full height.
+ */
 export const WINDOW_PAGE_SIZES: readonly { readonly width: number; readonly height: number }[] = [
+  { width: 1024, height: 680 },
   { width: 1440, height: 844 },
   { width: 1440, height: 900 },
 ];
