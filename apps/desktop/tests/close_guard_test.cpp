@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 namespace quilmora {
 namespace {
 
@@ -97,6 +100,36 @@ TEST(CloseGuard, HoldsForThePagesSavingUntilTheGracePeriodIsOver) {
   EXPECT_FALSE(state.close_guard.close_allowed.load());
   EXPECT_EQ(close_guard(state, t0 + 10500ms, PageWork::Saving), CloseVerdict::Pass);
   EXPECT_TRUE(state.close_guard.close_allowed.load());
+}
+
+TEST(CloseGuard, EachCloseThePageHoldsHasAGracePeriodOfItsOwn) {
+  // The page answers a held close by quitting or, when its save failed, by sending its state again; only a page
+  // that never answers is closed on the first refusal's count.
+  enum class Step { Close, PageAnswers };
+  const struct {
+    const char* name;
+    std::vector<std::tuple<Step, Clock::duration, CloseVerdict>> steps;  // the verdict of each close
+  } cases[] = {
+      {"a page that never answers",
+       {{Step::Close, 0s, CloseVerdict::Refuse}, {Step::Close, 10500ms, CloseVerdict::Pass}}},
+      {"a refusal that ended in a failed save, then a close during a save a minute later",
+       {{Step::Close, 0s, CloseVerdict::Refuse},
+        {Step::PageAnswers, 1s, {}},
+        {Step::Close, 60s, CloseVerdict::Refuse},
+        {Step::Close, 70s, CloseVerdict::Refuse},
+        {Step::Close, 70500ms, CloseVerdict::Pass}}},
+  };
+  for (const auto& sequence : cases) {
+    DesktopApiState state;
+    for (const auto& [step, at, verdict] : sequence.steps) {
+      if (step == Step::PageAnswers) {
+        report_busy(state, false);
+        continue;
+      }
+      EXPECT_EQ(close_guard(state, t0 + at, PageWork::Saving), verdict)
+          << sequence.name << " at " << std::chrono::duration<double>(at).count() << " s";
+    }
+  }
 }
 
 TEST(CloseGuard, AKeptCloseIsDecidedAgainOnceThePageSaysWhetherItIsSaving) {

@@ -26,8 +26,9 @@ bool close_asks_about_export(DesktopApiState& state);
 
 // Decides one close of window "main", or one exit request that carries no exit code. It refuses while the page
 // reports an export and the setting is on, or while the page is still saving its work, until more than the grace
-// period has passed since the first refusal of the current busy period; every pass sets `close_allowed`, after
-// which everything passes. Only the decision: bringing the window forward and telling the page are the caller's.
+// period has passed since the first refusal after the last busy report (the page sends one whenever it answers a
+// held close without quitting, so each held close has a grace period of its own); every pass sets `close_allowed`,
+// after which everything passes. Only the decision: bringing the window forward and telling the page are the caller's.
 CloseVerdict close_guard(DesktopApiState& state,
                          std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now(),
                          PageWork page = PageWork::Saved);

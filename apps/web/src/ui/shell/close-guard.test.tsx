@@ -85,7 +85,7 @@ describe("CloseGuard", () => {
     unmount();
   });
 
-  it("saves and quits without a question when no export is asked about, and keeps the shell's count on failure", async () => {
+  it("saves and quits without a question when no export is asked about, and ends the shell's hold on failure", async () => {
     const done = await refusedClose("save", () => Promise.resolve());
     expect(done.calls).toEqual(["quit"]);
     expect(document.querySelector(".dialog-confirm")).toBeNull();
@@ -94,7 +94,8 @@ describe("CloseGuard", () => {
     const { calls, unmount } = await refusedClose("save", () =>
       Promise.reject(new AppError("QMR-302", "trước khi đóng app")),
     );
-    expect(calls).toEqual(["quit"]);
+    // The failed save is the close's answer: the next close gets a grace period of its own.
+    expect(calls).toEqual(["quit", "closeAnswered"]);
     expect(document.querySelector(".dialog-confirm")).toBeNull();
     expect(document.querySelector(".error-note")?.textContent).toContain("QMR-302");
     expect(unhandled).toEqual([]);

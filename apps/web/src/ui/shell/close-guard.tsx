@@ -15,27 +15,24 @@ export function CloseGuard() {
   const [asking, setAsking] = useState(false);
   const [refused, setRefused] = useState<AppError | null>(null);
 
-  const quit = useCallback(
-    (afterQuestion: boolean) => {
-      setAsking(false);
-      setRefused(null);
-      appWindow.quit().catch((failure: unknown) => {
-        // The window stays open (edits that could not be saved refuse the quit). After the question the shell
-        // hears the real state again, so the next close is asked about instead of slipping through after the grace
-        // period; a close nobody was asked about keeps the shell's count, so a page that cannot save never holds
-        // the window for ever.
-        if (afterQuestion) appWindow.closeAnswered();
-        setRefused(toAppError(failure, "QMR-902"));
-      });
-    },
-    [appWindow],
-  );
+  const quit = useCallback(() => {
+    setAsking(false);
+    setRefused(null);
+    appWindow.quit().catch((failure: unknown) => {
+      // The window stays open (edits that could not be saved refuse the quit), and this close has had its answer:
+      // the shell hears the real state again, so the next close is held or asked about with a grace period of its
+      // own instead of slipping through on this one's, mid-save. Only a page that never answers is closed after
+      // the grace period.
+      appWindow.closeAnswered();
+      setRefused(toAppError(failure, "QMR-902"));
+    });
+  }, [appWindow]);
 
   useEffect(
     () =>
       appWindow.onCloseRequested((request) => {
         if (request === "confirm") setAsking(true);
-        else quit(false);
+        else quit();
       }),
     [appWindow, quit],
   );
@@ -52,7 +49,7 @@ export function CloseGuard() {
             setAsking(false);
             appWindow.closeAnswered();
           }}
-          onConfirm={() => quit(true)}
+          onConfirm={quit}
         />
       ) : null}
       {refused ? (
