@@ -102,6 +102,38 @@ describe("AlbumPlacesService", () => {
     expect(shell.calls).toEqual([]);
   });
 
+  it("keeps what it said to one account from the next, and says the next one's own", async () => {
+    const shell = new MemoryAlbumPlaces({
+      ...at(47861, {
+        places: [
+          {
+            port: 47862,
+            albums: 2,
+            accounts: [
+              { account: "user-1", albums: 1, carried: false },
+              { account: "user-2", albums: 1, carried: false },
+            ],
+          },
+        ],
+      }),
+      carry: { from: 47862, to: 47861, stage: "deliver", files: [], left: [{ name: "Hỏng", code: "QMR-102" }] },
+    });
+    const notes = memory();
+    const { places } = service(shell, notes);
+    places.signedIn("user-1");
+    await places.load();
+    await places.runCarry(deps(repo()));
+    expect(places.snapshot().carry.step).toBe("delivered");
+    places.close();
+    places.signedIn(null);
+    expect(places.snapshot()).toMatchObject({ note: { kind: "none" }, carry: { step: "idle" } });
+    // The first account closed its note about the albums there; the next one's is its own.
+    places.signedIn("user-2");
+    expect(places.snapshot()).toMatchObject({ note: { kind: "elsewhere", port: 47862, albums: 1 }, hidden: false });
+    places.signedIn("user-1");
+    expect(places.snapshot()).toMatchObject({ note: { kind: "elsewhere" }, hidden: true });
+  });
+
   it("saves the open work before a restart, and says why one did not happen", async () => {
     const pending = new PendingWork();
     let saved = false;

@@ -245,18 +245,18 @@ export class SessionNoteMemory implements NoteMemory {
     this.#storage = storage;
   }
 
-  read(kind: string): "shown" | "closed" | null {
+  read(key: string): "shown" | "closed" | null {
     try {
-      const value = this.#storage()?.getItem(`qmr.placesNote.${kind}`);
+      const value = this.#storage()?.getItem(`qmr.placesNote.${key}`);
       return value === "shown" || value === "closed" ? value : null;
     } catch {
       return null;
     }
   }
 
-  write(kind: string, state: "shown" | "closed"): void {
+  write(key: string, state: "shown" | "closed"): void {
     try {
-      this.#storage()?.setItem(`qmr.placesNote.${kind}`, state);
+      this.#storage()?.setItem(`qmr.placesNote.${key}`, state);
     } catch {
       // Only a page loaded again shows the note again.
     }

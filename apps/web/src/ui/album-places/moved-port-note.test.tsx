@@ -72,7 +72,7 @@ function unmount() {
 afterEach(() => {
   unmount();
   setLang("vi");
-  for (const kind of ["moved", "visiting", "elsewhere"]) session.removeItem(`qmr.placesNote.${kind}`);
+  for (const kind of ["moved", "visiting", "elsewhere.u1"]) session.removeItem(`qmr.placesNote.${kind}`);
 });
 
 const note = () => document.querySelector(".moved-port-note");
