@@ -152,7 +152,7 @@ export class AlbumPlacesService {
 
   /** Gives up a carry-over; its backups go, every album stays where it is. */
   async cancelCarry(): Promise<void> {
-    await this.#port.endCarry(false).catch(() => undefined);
+    await this.#port.endCarry(null).catch(() => undefined);
     this.#set({ carry: { step: "idle" }, refusal: null });
     await this.#refresh();
   }
@@ -190,7 +190,7 @@ export class AlbumPlacesService {
       return;
     }
     const result = await deliverCarried(carryDeps, note.carry, onProgress);
-    await this.#port.endCarry(result.failed.length === 0).catch(() => undefined);
+    await this.#port.endCarry(result.brought.length + result.alreadyHere).catch(() => undefined);
     this.#set({ carry: { step: "delivered", from: note.carry.from, result } });
     await this.#refresh();
   }

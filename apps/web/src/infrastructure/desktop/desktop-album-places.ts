@@ -34,7 +34,7 @@ const placeSchema = z.object({
   // Counts the page cannot read are taken as never counted: the account's albums there may then be announced,
   // never hidden.
   accounts: z
-    .array(z.object({ account: accountId, albums: albumCount, carried: z.boolean() }))
+    .array(z.object({ account: accountId, albums: albumCount, brought: albumCount }))
     .nullable()
     .catch(null),
 });
@@ -179,8 +179,8 @@ export class DesktopAlbumPlaces implements AlbumPlacesPort {
     return response.blob();
   }
 
-  async endCarry(carried: boolean): Promise<void> {
-    await this.#call("/__desktop/ports/carry/end", { method: "POST", json: { carried } });
+  async endCarry(arrived: number | null): Promise<void> {
+    await this.#call("/__desktop/ports/carry/end", { method: "POST", json: { arrived } });
   }
 
   /**
