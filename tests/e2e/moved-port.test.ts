@@ -2,33 +2,26 @@
 // on the usual port announces that album, reaches it by starting again on its port and carries it over; a later
 // run pushed off the usual port says why the albums there are out of sight. The test names its own usual port
 // (QUILMORA_USUAL_PORT), so no other program on the machine, and no fixed port it may hold, changes the road.
-import { mkdir, mkdtemp, readdir, readFile, readlink, realpath, rm } from "node:fs/promises";
+import { readFile } from "node:fs/promises";
 import type { Server } from "node:net";
-import { tmpdir } from "node:os";
 import path from "node:path";
-import { chromium, type Browser, type Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Album } from "../../packages/domain/src";
-import { albumNames, newAlbum, signInShell } from "./support/backup-pages";
+import { albumNames, signInShell } from "./support/backup-pages";
 import { launchChromium } from "./support/browser";
-import { freePortBlock, holdPort as hold, releasePort as release } from "./support/ports";
+import { PortRuns } from "./support/port-runs";
+import { holdPort as hold, releasePort as release } from "./support/ports";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
 import { startShell } from "./support/shell";
+import { signOutInSettings } from "./support/sign-in";
 import { storedAlbum } from "./support/stored-album";
-import { startWindowShell, until, type WindowShell } from "./support/window-shell";
 
 const NAME = "Cưới Lan & Minh";
 const EMAIL = "cong@studio.test";
 // A second account on the same machine, whose album on the fall-back port is not the first account's to carry.
 const OTHER_NAME = "Kỷ yếu 12A";
 const OTHER_EMAIL = "cong-2@studio.test";
-
-/** Signs the account out from the settings' account group and waits for the sign-in page. */
-async function signOut(page: Page, origin: string): Promise<void> {
-  await page.goto(`${origin}/cai-dat?nhom=tai-khoan`);
-  await page.getByRole("dialog").getByRole("button", { name: "Đăng xuất" }).click();
-  await expect.poll(() => new URL(page.url()).pathname, { timeout: 30_000 }).toBe("/dang-nhap");
-}
 
 /** The page's controls outside `selector` whose boxes meet its box. */
 function controlsUnder(page: Page, selector: string): Promise<string[]> {
@@ -53,87 +46,36 @@ function controlsUnder(page: Page, selector: string): Promise<string[]> {
   }, selector);
 }
 
-/** Pids of the shell's runs in `home`: a run started by a restart is no child of the test's. */
-async function shellsIn(home: string): Promise<number[]> {
-  const binary = await realpath(process.env.QUILMORA_BINARY ?? "");
-  const pids: number[] = [];
-  for (const name of await readdir("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    const exe = await readlink(`/proc/${name}/exe`).catch(() => "");
-    if (exe !== binary) continue;
-    const environ = await readFile(`/proc/${name}/environ`, "latin1").catch(() => "");
-    if (environ.split("\0").includes(`HOME=${home}`)) pids.push(Number(name));
-  }
-  return pids;
-}
-
 describe.skipIf(!process.env.DISPLAY)("albums made while another program held the usual port", () => {
   let service: RunningService;
-  let home = "";
-  let usual = 0;
+  let runs: PortRuns;
   let holder: Server | null = null;
-  let shell: WindowShell | undefined;
-  const browsers: Browser[] = [];
   let movedTo = 0;
   let albumId = "";
   let made: Album;
 
-  const env = () => ({ QUILMORA_API_BASE: service.base, QUILMORA_USUAL_PORT: String(usual) });
-
-  /** The window of whichever run of the shell now shows a page on `port`, through the browser's debugging port. */
-  async function windowOn(port: number): Promise<Page> {
-    return until(
-      async () => {
-        const browser = await chromium.connectOverCDP(`http://127.0.0.1:${shell!.devtoolsPort}`, { timeout: 2_000 });
-        const page = browser
-          .contexts()
-          .flatMap((context) => context.pages())
-          .find((candidate) => candidate.url().startsWith(`http://127.0.0.1:${port}/`));
-        if (page) {
-          browsers.push(browser);
-          return page;
-        }
-        await browser.close();
-        return undefined;
-      },
-      `a window on port ${port}`,
-      120_000,
-    );
-  }
-
-  async function endRuns(): Promise<void> {
-    for (const pid of await shellsIn(home)) process.kill(pid, "SIGTERM");
-    await expect.poll(() => shellsIn(home), { timeout: 60_000 }).toEqual([]);
-  }
-
   beforeAll(async () => {
     service = await startService();
-    home = await mkdtemp(path.join(tmpdir(), "qmr-moved-port-"));
-    usual = await freePortBlock();
-    await mkdir(ARTEFACTS, { recursive: true });
+    runs = await PortRuns.create(service, "moved-port");
   }, 60_000);
 
   afterAll(async () => {
-    for (const browser of browsers) await browser.close().catch(() => undefined);
-    await shell?.stop({ keepFolders: true });
-    if (home) await endRuns().catch(() => undefined);
+    await runs?.close();
     if (holder) await release(holder);
     await service?.stop();
-    if (home) await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
   it("keeps an album made on a fall-back port, and says nothing about a usual port that holds none", async () => {
-    holder = await hold(usual);
-    shell = await startWindowShell({ home, env: env() });
+    holder = await hold(runs.usual);
+    const shell = await runs.start();
     const page = shell.page;
-    const code = (email: string) => service.latestCode(email);
-    let origin = await signInShell(page, code, OTHER_EMAIL);
-    await newAlbum(page, origin, OTHER_NAME);
-    await signOut(page, origin);
-    origin = await signInShell(page, code, EMAIL);
+    const { origin, ids } = await runs.albumsOf(page, [
+      { email: OTHER_EMAIL, name: OTHER_NAME },
+      { email: EMAIL, name: NAME },
+    ]);
     movedTo = Number(new URL(origin).port);
-    expect(movedTo).not.toBe(usual);
-    albumId = await newAlbum(page, origin, NAME);
+    expect(movedTo).not.toBe(runs.usual);
+    albumId = ids[1]!;
     await page.goto(`${origin}/album`);
     expect(await albumNames(page)).toEqual([NAME]);
     made = (await storedAlbum<Album>(page, albumId))!;
@@ -145,30 +87,24 @@ describe.skipIf(!process.env.DISPLAY)("albums made while another program held th
   }, 240_000);
 
   it("announces the album on the usual port, reaches it on its port and carries it over", async () => {
-    shell = await startWindowShell({ home, env: env() });
-    let page = shell.page;
-    const origin = `http://127.0.0.1:${usual}`;
-    expect(new URL(page.url()).origin).toBe(origin);
-    const note = page.locator(".moved-port-note", { hasText: "Còn album từ một lần chạy trước" });
+    const shell = await runs.start();
+    const origin = `http://127.0.0.1:${runs.usual}`;
+    expect(new URL(shell.page.url()).origin).toBe(origin);
+    const note = shell.page.locator(".moved-port-note", { hasText: "Còn album từ một lần chạy trước" });
     await note.waitFor({ timeout: 60_000 });
     // The signed-in account's one album, not the other account's beside it.
     expect(await note.textContent()).toContain(`Quilmora đã chạy ở cổng ${movedTo} và lưu 1 album ở đó`);
-    expect(await albumNames(page)).toEqual([]);
-    await page.screenshot({ path: path.join(ARTEFACTS, "albums-elsewhere.png") });
+    expect(await albumNames(shell.page)).toEqual([]);
+    await shell.page.screenshot({ path: path.join(ARTEFACTS, "albums-elsewhere.png") });
 
-    await note.getByRole("button", { name: "Mang album về đây" }).click();
-    // This run ends; one on the album's port backs it up, then one on the usual port opens it.
-    expect(await shell.exited()).toBe(0);
-    page = await windowOn(usual);
-    const summary = page.locator(".moved-port-note", { hasText: "Đã mang album về" });
-    await summary.waitFor({ timeout: 120_000 });
+    const { page, summary } = await runs.bringAlbumsHome(note);
     expect(await summary.textContent()).toContain("Đã mang 1 album về đây.");
     expect(await summary.textContent()).toContain(`Bản ở cổng ${movedTo} vẫn được giữ nguyên.`);
     expect(await albumNames(page)).toEqual([NAME]);
     await page.screenshot({ path: path.join(ARTEFACTS, "albums-brought.png") });
     const brought = await storedAlbum<Album>(page, albumId);
     expect({ ...brought, updatedAt: 0 }).toEqual({ ...made, updatedAt: 0 });
-    const log = await readFile(path.join(home, "local", "com.quilmora.desktop", "shell.log"), "utf8");
+    const log = await readFile(path.join(runs.home, "local", "com.quilmora.desktop", "shell.log"), "utf8");
     expect(log).toContain(` mở lại ở cổng ${movedTo} theo yêu cầu`);
 
     // In the editor the summary waits in the stage's corner, over none of the tray's, filmstrip's or panels'
@@ -200,29 +136,25 @@ describe.skipIf(!process.env.DISPLAY)("albums made while another program held th
 
     // The other account's album there was not carried, and is announced to it. (A second code for the same
     // address is refused for a minute: the service's clock moves on instead.)
-    await signOut(page, origin);
-    await fetch(`${service.base}/api/dev/clock`, {
-      method: "POST",
-      headers: { "content-type": "application/json" },
-      body: JSON.stringify({ advanceMs: 61_000 }),
-    });
+    await signOutInSettings(page, origin);
+    await service.advanceClock(61_000);
     await signInShell(page, (email) => service.latestCode(email), OTHER_EMAIL);
     const announced = page.locator(".moved-port-note", { hasText: "Còn album từ một lần chạy trước" });
     await announced.waitFor({ timeout: 60_000 });
     expect(await announced.textContent()).toContain(`Quilmora đã chạy ở cổng ${movedTo} và lưu 1 album ở đó`);
-    await endRuns();
+    await runs.endRuns();
   }, 360_000);
 
   it("names the port and the reason once per run when pushed off the usual port that holds albums", async () => {
-    holder = await hold(usual);
-    shell = await startWindowShell({ home, env: env() });
+    holder = await hold(runs.usual);
+    const shell = await runs.start();
     const page = shell.page;
     const port = Number(new URL(page.url()).port);
-    expect(port).not.toBe(usual);
+    expect(port).not.toBe(runs.usual);
     const note = page.locator(".moved-port-note");
     await note.waitFor({ timeout: 60_000 });
     expect(await note.textContent()).toContain(`Quilmora đang chạy ở cổng ${port}`);
-    expect(await note.textContent()).toContain(`giữ cổng quen thuộc ${usual}`);
+    expect(await note.textContent()).toContain(`giữ cổng quen thuộc ${runs.usual}`);
     await page.screenshot({ path: path.join(ARTEFACTS, "moved-port.png") });
     await note.getByRole("button", { name: "Đóng" }).click();
     await note.waitFor({ state: "detached" });

@@ -103,9 +103,9 @@ TEST(PlaceRoutes, StatusNamesThePortsWithStoredDataAndWhatThePageReportedOfThem)
   EXPECT_EQ(places.post("ports/albums", R"({"albums":3,"accounts":{"u1":1,"u2":1}})").status, 200);
   places.state.requested_port = true;
   EXPECT_EQ(places.status(), json::parse(R"({"port":47862,"usualPort":47861,"requested":true,"carry":null,"places":[
-      {"port":47861,"albums":2,"accounts":[{"account":"u1","albums":2,"carried":false}]},
-      {"port":47862,"albums":3,"accounts":[{"account":"u1","albums":1,"carried":false},
-                                          {"account":"u2","albums":1,"carried":false}]},
+      {"port":47861,"albums":2,"accounts":[{"account":"u1","albums":2,"brought":0}]},
+      {"port":47862,"albums":3,"accounts":[{"account":"u1","albums":1,"brought":0},
+                                          {"account":"u2","albums":1,"brought":0}]},
       {"port":50123,"albums":null,"accounts":null}]})"));
 
   // A record that is not whole reads as nothing reported, never as "no albums".
@@ -186,16 +186,19 @@ TEST(PlaceRoutes, ACarryOverCollectsOnTheSourcePortAndDeliversOnTheUsualOne) {
   EXPECT_EQ(places.carried_file("album-2.quilmora"), "second backup");
   EXPECT_EQ(places.carried_file("album-3.quilmora"), "<404>");
   EXPECT_EQ(places.carried_file("..%2Falbum-places.json"), "<400>");
-  EXPECT_EQ(places.post("ports/carry/end", R"({"carried":true})").status, 200);
+  EXPECT_EQ(places.post("ports/carry/end", R"({"arrived":2})").status, 200);
   EXPECT_FALSE(std::filesystem::exists(places.state.carry_folder));
   const auto status = places.status();
   EXPECT_EQ(status["carry"], nullptr);
-  EXPECT_EQ(status["places"][1]["accounts"], json::parse(R"([{"account":"u1","albums":2,"carried":true}])"));
+  EXPECT_EQ(status["places"][1]["accounts"], json::parse(R"([{"account":"u1","albums":2,"brought":2}])"));
 
-  // A new album there is news again.
+  // A new album there is news again; the two brought are not.
   places.run_on(kFallback);
   ASSERT_EQ(places.post("ports/albums", R"({"albums":3,"accounts":{"u1":3}})").status, 200);
-  EXPECT_EQ(places.status()["places"][1]["accounts"][0]["carried"], false);
+  EXPECT_EQ(places.status()["places"][1]["accounts"][0], json::parse(R"({"account":"u1","albums":3,"brought":2})"));
+  // Removed there since, albums brought are never more than the albums there.
+  ASSERT_EQ(places.post("ports/albums", R"({"albums":1,"accounts":{"u1":1}})").status, 200);
+  EXPECT_EQ(places.status()["places"][1]["accounts"][0]["brought"], 1);
 }
 
 TEST(PlaceRoutes, ACarryOverMarksOnlyTheCarriedAccountAndNamesTheAlbumsItLeftBehind) {
@@ -216,12 +219,37 @@ TEST(PlaceRoutes, ACarryOverMarksOnlyTheCarriedAccountAndNamesTheAlbumsItLeftBeh
 
   places.run_on(kUsual);
   EXPECT_EQ(places.status()["carry"]["left"], json::parse(R"([{"name":"Chân dung","code":"QMR-102"}])"));
-  ASSERT_EQ(places.post("ports/carry/end", R"({"carried":true})").status, 200);
-  EXPECT_EQ(places.status()["places"][1], json::parse(R"({"port":47862,"albums":4,"accounts":[
-      {"account":"u1","albums":3,"carried":true},{"account":"u2","albums":1,"carried":false}]})"));
+  for (const auto* body : {R"({"arrived":-1})", R"({"arrived":1.5})", R"({"arrived":"2"})", R"({"arrived":true})",
+                           R"({"carried":true})", R"({})", R"([2])"}) {
+    EXPECT_EQ(places.post("ports/carry/end", body).body, json({{"error", "bad_request"}})) << body;
+  }
+  // Two of u1's albums arrived; the one left behind is still to bring.
+  ASSERT_EQ(places.post("ports/carry/end", R"({"arrived":2})").status, 200);
+  const auto marked = json::parse(R"({"port":47862,"albums":4,"accounts":[
+      {"account":"u1","albums":3,"brought":2},{"account":"u2","albums":1,"brought":0}]})");
+  EXPECT_EQ(places.status()["places"][1], marked);
   // The next run reads the same marks.
   places.run_on(kUsual);
-  EXPECT_EQ(places.status()["places"][1]["accounts"][1], json::parse(R"({"account":"u2","albums":1,"carried":false})"));
+  EXPECT_EQ(places.status()["places"][1], marked);
+}
+
+TEST(PlaceRoutes, ADeliveryGivenUpMarksNothingAndOneMarksNoMoreThanTheAccountHadWhenBackedUp) {
+  const std::vector<std::pair<std::string, std::map<std::uint16_t, AccountCounts>>> cases = {
+      {R"({"arrived":null})", {}},
+      {R"({"arrived":5})", {{kFallback, {{"u1", 2}}}}},
+  };
+  for (const auto& [end, marks] : cases) {
+    Places places(kFallback);
+    ASSERT_EQ(places.post("ports/carry", R"({"from":47862})").status, 200);
+    ASSERT_EQ(
+        places.post("ports/carry/collected", R"({"albums":2,"accounts":{"u1":2},"account":"u1","left":[]})").status,
+        200);
+    places.run_on(kUsual);
+    ASSERT_EQ(places.post("ports/carry/end", end).status, 200);
+    const auto record = read_album_places(places.state.places_file);
+    EXPECT_EQ(record.carried, marks) << end;
+    EXPECT_FALSE(record.carry) << end;
+  }
 }
 
 TEST(PlaceRoutes, AnOlderRecordKeepsItsCountsAndCarryButNotItsMarkForEveryAccount) {
@@ -233,7 +261,7 @@ TEST(PlaceRoutes, AnOlderRecordKeepsItsCountsAndCarryButNotItsMarkForEveryAccoun
   EXPECT_EQ(status["places"][1], json::parse(R"({"port":47862,"albums":3,"accounts":null})"));
   EXPECT_EQ(status["carry"]["stage"], "deliver");
   // Without an account the delivery marks nothing: the albums there are announced again, to each account.
-  ASSERT_EQ(places.post("ports/carry/end", R"({"carried":true})").status, 200);
+  ASSERT_EQ(places.post("ports/carry/end", R"({"arrived":3})").status, 200);
   EXPECT_TRUE(read_album_places(places.state.places_file).carried.empty());
   EXPECT_EQ(read_album_places(places.state.places_file).albums, (std::map<std::uint16_t, std::uint64_t>{{47862, 3}}));
 }
@@ -244,7 +272,7 @@ TEST(PlaceRoutes, OnlyTheDeliveringRunMarksAlbumsCarriedAndACarryStartsOnlyAtEit
   EXPECT_EQ(places.post("ports/carry", R"({"from":47862})").body, json({{"ok", true}, {"restart", false}}));
   EXPECT_EQ(places.post("ports/carry/put?name=a.quilmora", "backup").status, 200);
   // Given up on the source's side: the backups go, nothing counts as carried.
-  EXPECT_EQ(places.post("ports/carry/end", R"({"carried":true})").status, 200);
+  EXPECT_EQ(places.post("ports/carry/end", R"({"arrived":1})").status, 200);
   EXPECT_EQ(read_album_places(places.state.places_file), AlbumPlaces{});
   EXPECT_FALSE(std::filesystem::exists(places.state.carry_folder / "a.quilmora"));
 

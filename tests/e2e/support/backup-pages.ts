@@ -122,8 +122,8 @@ export async function addToReport(root: string, part: Record<string, unknown>): 
   await writeFile(file, `${JSON.stringify({ ...earlier, ...part }, null, 2)}\n`);
 }
 
-/** Signs `email` in on the shell's sign-in page and waits for the album list. */
-export async function signInShell(
+/** Signs `email` in on the shell's sign-in page and waits until the page opened another; gives the origin. */
+export async function submitSignIn(
   page: Page,
   code: (email: string) => Promise<string>,
   email: string,
@@ -137,6 +137,17 @@ export async function signInShell(
   await codeField.waitFor({ timeout: 30_000 });
   await codeField.fill(await code(email));
   await page.getByRole("button", { name: "Đăng nhập", exact: true }).click();
+  await page.waitForURL((url) => url.pathname !== "/dang-nhap");
+  return origin;
+}
+
+/** Signs `email` in on the shell's sign-in page and waits for the album list. */
+export async function signInShell(
+  page: Page,
+  code: (email: string) => Promise<string>,
+  email: string,
+): Promise<string> {
+  const origin = await submitSignIn(page, code, email);
   await page.waitForURL(`${origin}/album`);
   return origin;
 }

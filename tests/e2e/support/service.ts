@@ -22,6 +22,8 @@ export interface RunningService {
   devLogin(email: string): Promise<string>;
   /** The newest sign-in code mailed to the address, from the development mailbox. */
   latestCode(email: string): Promise<string>;
+  /** Moves the service's clock on, e.g. past the minute before an address may be sent a second code. */
+  advanceClock(ms: number): Promise<void>;
   stop(): Promise<void>;
 }
 
@@ -85,6 +87,14 @@ export async function startService(options: { args?: string[]; data?: string } =
         if (Date.now() > deadline) throw new Error(`no sign-in code was mailed to ${email}`);
         await new Promise((resolve) => setTimeout(resolve, 200));
       }
+    },
+    async advanceClock(ms) {
+      const reply = await fetch(`${base}/api/dev/clock`, {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({ advanceMs: ms }),
+      });
+      if (!reply.ok) throw new Error(`the service's clock did not move: ${reply.status}`);
     },
     async stop() {
       const exited = new Promise<void>((resolve) => {

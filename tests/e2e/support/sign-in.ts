@@ -14,6 +14,13 @@ export async function signIn(page: Page, service: RunningService, landing: strin
   await page.waitForURL(landing);
 }
 
+/** Signs the account out from the settings' account group and waits for the sign-in page. */
+export async function signOutInSettings(page: Page, origin: string): Promise<void> {
+  await page.goto(`${origin}/cai-dat?nhom=tai-khoan`);
+  await page.getByRole("dialog").getByRole("button", { name: "Đăng xuất" }).click();
+  await page.waitForURL((url) => url.pathname === "/dang-nhap", { timeout: 30_000 });
+}
+
 /** When another program holds the shell's usual port, the note about it covers a corner of the page. */
 export async function closeMovedPortNote(page: Page): Promise<void> {
   const movedPortNote = page.locator(".moved-port-note");

@@ -53,9 +53,10 @@ struct AlbumPlaces {
   std::map<std::uint16_t, std::uint64_t> albums;
   // The same per account; a port is missing until a run there counted its albums by account.
   std::map<std::uint16_t, AccountCounts> accounts;
-  // An account's albums under a port when they were last carried over; while the number equals the reported one,
-  // that account has nothing new to bring from there. Only the carried account's albums go, so each account keeps
-  // its own mark.
+  // How many of an account's albums under a port the last carry-over from there brought to the usual port (an
+  // album already there counts as brought): the reported number beyond it is what that account has still to bring.
+  // A damaged album left behind stays counted as still to bring. Only the carried account's albums go, so each
+  // account keeps its own mark.
   std::map<std::uint16_t, AccountCounts> carried;
   std::optional<CarryOver> carry;
 

@@ -112,18 +112,19 @@ std::vector<std::string> carry_files(const DesktopApiState& state) {
   return names;
 }
 
+// Each account's albums under the port, and how many of them were brought to the usual port.
 json account_list(const AlbumPlaces& places, std::uint16_t port) {
   const auto counted = places.accounts.find(port);
   if (counted == places.accounts.end()) return nullptr;
   const auto carried = places.carried.find(port);
   json list = json::array();
   for (const auto& [account, albums] : counted->second) {
-    bool was_carried = false;
+    std::uint64_t brought = 0;
     if (carried != places.carried.end()) {
       const auto mark = carried->second.find(account);
-      was_carried = mark != carried->second.end() && mark->second == albums;
+      if (mark != carried->second.end()) brought = std::min(mark->second, albums);
     }
-    list.push_back({{"account", account}, {"albums", albums}, {"carried", was_carried}});
+    list.push_back({{"account", account}, {"albums", albums}, {"brought", brought}});
   }
   return list;
 }
@@ -263,17 +264,34 @@ ApiReply carry_collected(ApiRequest& request, DesktopApiState& state) {
   return restart_on(state, to);
 }
 
+// How many of the carried account's albums are on the usual port once the carry-over ends: a whole number, or
+// null for a carry-over given up.
+struct CarryEnd {
+  std::optional<std::uint64_t> arrived;
+};
+
+std::optional<CarryEnd> body_carry_end(const json& body) {
+  if (!body.is_object()) return std::nullopt;
+  const auto found = body.find("arrived");
+  if (found == body.end()) return std::nullopt;
+  if (found->is_null()) return CarryEnd{};
+  const auto arrived = body_count(body, "arrived", kLargestAlbumCount);
+  if (!arrived) return std::nullopt;
+  return CarryEnd{.arrived = arrived};
+}
+
 ApiReply end_carry(ApiRequest& request, DesktopApiState& state) {
   const auto body = read_json_body(request);
-  const auto carried = body ? body_bool(*body, "carried") : std::nullopt;
-  if (!carried) return reply_error(400, "bad_request");
+  const auto ended = body ? body_carry_end(*body) : std::nullopt;
+  if (!ended) return reply_error(400, "bad_request");
   if (auto refused = change_places(state, [&](AlbumPlaces& places) -> std::optional<ApiReply> {
         if (!places.carry) return std::nullopt;
         const auto& carry = *places.carry;
-        // Only the run that delivered can say the albums arrived, and only the carried account's albums did.
-        if (*carried && carry.stage == CarryStage::Deliver && carry.to == state.port && carry.albums &&
+        // Only the run that delivered can say which albums arrived, and only the carried account's albums went:
+        // no more of them than it had when they were backed up.
+        if (ended->arrived && carry.stage == CarryStage::Deliver && carry.to == state.port && carry.albums &&
             !carry.account.empty()) {
-          places.carried[carry.from][carry.account] = *carry.albums;
+          places.carried[carry.from][carry.account] = std::min(*ended->arrived, *carry.albums);
         }
         places.carry.reset();
         return std::nullopt;

@@ -35,6 +35,7 @@ export function AppProviders({ services, children }: { services: Services; child
   const [user, setUserState] = useState<User | null>(null);
   const [loading, setLoading] = useState(true);
   const [offline, setOffline] = useState(false);
+  const [signedOut, setSignedOut] = useState(false);
   const userRef = useRef<User | null>(null);
 
   const setUser = useCallback(
@@ -43,6 +44,7 @@ export function AppProviders({ services, children }: { services: Services; child
       services.setOwner(next?.id ?? "");
       userRef.current = next;
       setUserState(next);
+      if (next) setSignedOut(false);
       // A user, or the word that nobody is signed in, is an answer.
       setOffline(false);
     },
@@ -121,8 +123,11 @@ export function AppProviders({ services, children }: { services: Services; child
       loading,
       offline,
       setUser,
+      signedOut,
       logout: async () => {
         await services.auth.logout();
+        // In the same drawing as the user's leaving, so no guarded screen takes it for a session that ran out.
+        setSignedOut(true);
         setUser(null);
       },
       // Without any answer yet, the first question is asked again.
@@ -136,7 +141,7 @@ export function AppProviders({ services, children }: { services: Services; child
       clientNotes,
       setClientNotes: (on: boolean) => set("editor.clientNotes", on),
     };
-  }, [services, user, loading, offline, setUser, askFirst, answer, largeText, theme, lang, clientNotes]);
+  }, [services, user, loading, offline, signedOut, setUser, askFirst, answer, largeText, theme, lang, clientNotes]);
 
   return (
     <ServicesCtx.Provider value={services}>

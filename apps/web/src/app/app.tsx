@@ -62,19 +62,21 @@ function Later({ screen }: { screen: UnavailableScreen }) {
 }
 
 /**
- * Signed-out visitors go to the sign-in page, which brings them back to this path afterwards. When the service
- * gave no answer in time, they stay here with a note and a retry. `preload` starts loading the screen's code
- * while the session is checked, so that the two waits overlap.
+ * Signed-out visitors go to the sign-in page, which brings them back to this path afterwards. After a sign-out it
+ * brings nobody back, since the next to sign in may be another account: this redirect is drawn as the user leaves
+ * and replaces the sign-out's own way to the sign-in page. When the service gave no answer in time, they stay here
+ * with a note and a retry. `preload` starts loading the screen's code while the session is checked, so that the
+ * two waits overlap.
  */
 export function RequireAuth({ children, preload }: { children: ReactNode; preload?: () => void }) {
-  const { user, loading, offline } = useSession();
+  const { user, loading, offline, signedOut } = useSession();
   const { pathname } = useLocation();
   useEffect(() => {
     if (loading) preload?.();
   }, [loading, preload]);
   if (loading) return <SpinnerPage label={t("Đang kiểm tra đăng nhập…")} />;
   if (!user && offline) return <SessionOffline />;
-  if (!user) return <Navigate to={signInPath(pathname)} replace />;
+  if (!user) return <Navigate to={signedOut ? "/dang-nhap" : signInPath(pathname)} replace />;
   return children;
 }
 

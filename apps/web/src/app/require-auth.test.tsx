@@ -6,6 +6,7 @@ import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AUTH_TIMEOUT_MS, HttpAuthGateway } from "../infrastructure/auth/auth-http";
 import { createHttpJson } from "../infrastructure/http";
+import { useSignOut } from "../ui/account/use-sign-out";
 import { useSession } from "../ui/app-context";
 import { RequireAuth } from "./app";
 import { AppProviders } from "./app-providers";
@@ -43,6 +44,12 @@ function Screen() {
       <button id="logout" onClick={() => void logout()} />
     </p>
   );
+}
+
+/** An album screen whose account signs out as the menu's "Đăng xuất" does. */
+function SigningOut() {
+  const signOut = useSignOut();
+  return <button id="sign-out" onClick={signOut} />;
 }
 
 function SignInProbe() {
@@ -149,6 +156,16 @@ describe("RequireAuth under AppProviders", () => {
     await act(async () => loaded({ default: Screen }));
     await pass(0);
     expect($("#screen")).not.toBeNull();
+  });
+
+  it("after a sign-out from inside an album opens the sign-in page with no path to return to", async () => {
+    service = "signed-in";
+    mount(<SigningOut />);
+    await pass(0);
+    service = "signed-out";
+    await act(async () => $("#sign-out")?.click());
+    await pass(0);
+    expect($("#signin")?.textContent).toBe("");
   });
 
   it("sends the visitor to sign in once a retry hears that nobody is signed in", async () => {

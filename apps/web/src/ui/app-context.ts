@@ -14,6 +14,11 @@ export interface SessionState {
    * signed in nor signed out. `refresh()` asks again.
    */
   readonly offline: boolean;
+  /**
+   * The user signed out in this page load, and nobody has signed in since: the screen they left is theirs, not the
+   * next account's, so the sign-in page keeps no path back to it.
+   */
+  readonly signedOut: boolean;
   setUser(user: User | null): void;
   logout(): Promise<void>;
   refresh(): Promise<void>;

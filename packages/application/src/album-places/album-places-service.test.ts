@@ -22,8 +22,8 @@ const at = (port: number, extra: Partial<PlacesStatus> = {}): PlacesStatus => ({
   usualPort: 47861,
   requested: false,
   places: [
-    { port: 47861, albums: 1, accounts: [{ account: "user-1", albums: 1, carried: false }] },
-    { port: 47862, albums: 1, accounts: [{ account: "user-1", albums: 1, carried: false }] },
+    { port: 47861, albums: 1, accounts: [{ account: "user-1", albums: 1, brought: 0 }] },
+    { port: 47862, albums: 1, accounts: [{ account: "user-1", albums: 1, brought: 0 }] },
   ],
   carry: null,
   ...extra,
@@ -84,8 +84,8 @@ describe("AlbumPlacesService", () => {
           port: 47862,
           albums: 3,
           accounts: [
-            { account: "user-1", albums: 2, carried: true },
-            { account: "user-2", albums: 1, carried: false },
+            { account: "user-1", albums: 2, brought: 2 },
+            { account: "user-2", albums: 1, brought: 0 },
           ],
         },
       ],
@@ -100,6 +100,38 @@ describe("AlbumPlacesService", () => {
     places.signedIn(null);
     expect(places.snapshot().note).toEqual({ kind: "none" });
     expect(shell.calls).toEqual([]);
+  });
+
+  it("keeps what it said to one account from the next, and says the next one's own", async () => {
+    const shell = new MemoryAlbumPlaces({
+      ...at(47861, {
+        places: [
+          {
+            port: 47862,
+            albums: 2,
+            accounts: [
+              { account: "user-1", albums: 1, brought: 0 },
+              { account: "user-2", albums: 1, brought: 0 },
+            ],
+          },
+        ],
+      }),
+      carry: { from: 47862, to: 47861, stage: "deliver", files: [], left: [{ name: "Hỏng", code: "QMR-102" }] },
+    });
+    const notes = memory();
+    const { places } = service(shell, notes);
+    places.signedIn("user-1");
+    await places.load();
+    await places.runCarry(deps(repo()));
+    expect(places.snapshot().carry.step).toBe("delivered");
+    places.close();
+    places.signedIn(null);
+    expect(places.snapshot()).toMatchObject({ note: { kind: "none" }, carry: { step: "idle" } });
+    // The first account closed its note about the albums there; the next one's is its own.
+    places.signedIn("user-2");
+    expect(places.snapshot()).toMatchObject({ note: { kind: "elsewhere", port: 47862, albums: 1 }, hidden: false });
+    places.signedIn("user-1");
+    expect(places.snapshot()).toMatchObject({ note: { kind: "elsewhere" }, hidden: true });
   });
 
   it("saves the open work before a restart, and says why one did not happen", async () => {
@@ -142,12 +174,12 @@ describe("AlbumPlacesService", () => {
     await usual.load();
     const here = repo();
     await usual.runCarry(deps(here));
-    expect(shell.calls.at(-1)).toBe("end true");
+    expect(shell.calls.at(-1)).toBe("end 1");
     expect(here.records.size).toBe(1);
     expect(usual.snapshot().carry).toMatchObject({ step: "delivered", from: 47862, result: { failed: [] } });
   });
 
-  it("carries the others past an album it cannot back up, names that one, and marks nothing carried", async () => {
+  it("carries the others past an album it cannot back up, names that one, and leaves it still to bring", async () => {
     const collect = { from: 47862, to: 47861, stage: "collect" as const, files: [], left: [] };
     const { shell, places } = service(at(47862, { carry: collect }));
     await places.load();
@@ -175,7 +207,7 @@ describe("AlbumPlacesService", () => {
     const here = repo();
     await usual.runCarry(deps(here));
     expect(here.records.size).toBe(1);
-    expect(shell.calls.at(-1)).toBe("end false");
+    expect(shell.calls.at(-1)).toBe("end 1");
     const run = usual.snapshot().carry;
     expect(run.step === "delivered" && run.result.failed.map((failure) => [failure.name, failure.error.code])).toEqual([
       ["Hỏng", "QMR-102"],
@@ -195,7 +227,7 @@ describe("AlbumPlacesService", () => {
     expect(run.step === "collect-failed" && run.failed[0]?.error).toBeInstanceOf(AppError);
     expect(shell.calls.some((call) => call.startsWith("collected"))).toBe(false);
     await places.cancelCarry();
-    expect(shell.calls.at(-1)).toBe("end false");
+    expect(shell.calls.at(-1)).toBe("end null");
     expect(places.snapshot()).toMatchObject({ note: { kind: "moved" }, carry: { step: "idle" } });
   });
 });

@@ -12,10 +12,13 @@ import {
   type DeliverResult,
 } from "./carry-over";
 
-/** Remembers, for the length of one run of the program, which notes were shown or closed. */
+/**
+ * Remembers, for the length of one run of the program, which notes were shown or closed: by the note's kind, and
+ * for a note said to one account, by its kind and the account.
+ */
 export interface NoteMemory {
-  read(kind: PlacesNote["kind"]): "shown" | "closed" | null;
-  write(kind: PlacesNote["kind"], state: "shown" | "closed"): void;
+  read(key: string): "shown" | "closed" | null;
+  write(key: string, state: "shown" | "closed"): void;
 }
 
 /** Why a restart or a carry-over did not begin. */
@@ -99,22 +102,28 @@ export class AlbumPlacesService {
   }
 
   /**
-   * The signed-in account (null when none): albums elsewhere are announced to the account that owns them. The
-   * shell is not asked again.
+   * The signed-in account (null when none): albums elsewhere are announced to the account that owns them. What was
+   * said to the account that leaves (the albums brought, why an action did not happen) goes with it. The shell is
+   * not asked again.
    */
   signedIn(account: string | null): void {
     if (account === this.#account) return;
+    const left = this.#account !== null;
     this.#account = account;
+    if (left) {
+      this.dismissDelivered();
+      this.#set({ refusal: null });
+    }
     if (!this.#status) return;
     const note = placesNote(this.#status, account);
-    // The same kind of note keeps whether it was closed or already shown.
-    if (note.kind === this.#snapshot.note?.kind) this.#set({ note });
+    // A note about the run rather than an account keeps whether it was closed or already shown.
+    if (note.kind !== "elsewhere" && note.kind === this.#snapshot.note?.kind) this.#set({ note });
     else this.#show(note);
   }
 
   close(): void {
     const note = this.#snapshot.note;
-    if (note) this.#memory.write(note.kind, "closed");
+    if (note) this.#memory.write(this.#memoryKey(note), "closed");
     this.#set({ hidden: true, refusal: null });
   }
 
@@ -143,7 +152,7 @@ export class AlbumPlacesService {
 
   /** Gives up a carry-over; its backups go, every album stays where it is. */
   async cancelCarry(): Promise<void> {
-    await this.#port.endCarry(false).catch(() => undefined);
+    await this.#port.endCarry(null).catch(() => undefined);
     this.#set({ carry: { step: "idle" }, refusal: null });
     await this.#refresh();
   }
@@ -181,7 +190,7 @@ export class AlbumPlacesService {
       return;
     }
     const result = await deliverCarried(carryDeps, note.carry, onProgress);
-    await this.#port.endCarry(result.failed.length === 0).catch(() => undefined);
+    await this.#port.endCarry(result.brought.length + result.alreadyHere).catch(() => undefined);
     this.#set({ carry: { step: "delivered", from: note.carry.from, result } });
     await this.#refresh();
   }
@@ -196,10 +205,16 @@ export class AlbumPlacesService {
   }
 
   #show(note: PlacesNote): void {
-    const remembered = this.#memory.read(note.kind);
+    const key = this.#memoryKey(note);
+    const remembered = this.#memory.read(key);
     const hidden = remembered === "closed" || (note.kind === "moved" && remembered === "shown");
-    if (note.kind === "moved" && !hidden) this.#memory.write(note.kind, "shown");
+    if (note.kind === "moved" && !hidden) this.#memory.write(key, "shown");
     this.#set({ note, hidden });
+  }
+
+  /** The albums elsewhere are the signed-in account's: each account closes its own note. */
+  #memoryKey(note: PlacesNote): string {
+    return note.kind === "elsewhere" ? `${note.kind}.${this.#account ?? ""}` : note.kind;
   }
 
   /** Saves the open work, then asks the shell; gives the shell's answer, or null when it did not go ahead. */

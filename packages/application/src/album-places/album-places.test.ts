@@ -14,7 +14,7 @@ const place = (port: number, albums: number | null, accounts: AccountAlbums[] | 
   albums,
   accounts,
 });
-const own = (account: string, albums: number, carried = false): AccountAlbums => ({ account, albums, carried });
+const own = (account: string, albums: number, brought = 0): AccountAlbums => ({ account, albums, brought });
 
 describe("placesNote", () => {
   it.each([
@@ -39,9 +39,15 @@ describe("placesNote", () => {
     ["another account's albums only", status(47861, [place(47862, 2, [own("u2", 2)])]), { kind: "none" }],
     [
       "the account's carried over, another's not",
-      status(47861, [place(47862, 3, [own("u1", 2, true), own("u2", 1)])]),
+      status(47861, [place(47862, 3, [own("u1", 2, 2), own("u2", 1)])]),
       { kind: "none" },
     ],
+    [
+      "only what a carry-over left behind, or made there since",
+      status(47861, [place(47862, 4, [own("u1", 4, 3)])]),
+      { kind: "elsewhere", port: 47862, albums: 1 },
+    ],
+    ["fewer there than were brought", status(47861, [place(47862, 1, [own("u1", 1, 3)])]), { kind: "none" }],
     ["none left there", status(47861, [place(47862, 0), place(47863, 0, [])]), { kind: "none" }],
     ["on a fall-back port, with albums under the usual one", status(47862, [place(47861, 2)]), { kind: "moved" }],
     ["on a fall-back port, the usual one never reported", status(47862, [place(47861, null)]), { kind: "moved" }],
@@ -57,7 +63,7 @@ describe("placesNote", () => {
   });
 
   it("announces a port to each account whose albums there were not carried, and to nobody signed out", () => {
-    const given = status(47861, [place(47862, 3, [own("u1", 2, true), own("u2", 1)])]);
+    const given = status(47861, [place(47862, 3, [own("u1", 2, 2), own("u2", 1)])]);
     expect(placesNote(given, "u2")).toEqual({ kind: "elsewhere", port: 47862, albums: 1 });
     expect(placesNote(given, null)).toEqual({ kind: "none" });
     expect(placesNote(status(47862, [place(47861, 2, [own("u2", 2)])]), null)).toMatchObject({ kind: "moved" });

@@ -9,8 +9,8 @@ export interface AccountAlbums {
   /** The owner the albums carry. */
   readonly account: string;
   readonly albums: number;
-  /** They were carried over to the usual port, and their number has not changed since. */
-  readonly carried: boolean;
+  /** How many of them the last carry-over from there brought to the usual port; the others are still to bring. */
+  readonly brought: number;
 }
 
 /** A port whose origin holds the page's stored data in the shell's browser profile. */
@@ -69,8 +69,11 @@ export interface AlbumPlacesPort {
   /** The backups are done: the run restarts on the usual port to deliver them. */
   collected(albums: CollectedAlbums): Promise<void>;
   readCarried(name: string): Promise<FileData>;
-  /** Ends the carry-over and drops its backups; `carried` when every album arrived. */
-  endCarry(carried: boolean): Promise<void>;
+  /**
+   * Ends the carry-over and drops its backups. `arrived`: how many of the account's albums it carried are now on
+   * the usual port, brought or there already; null when the carry-over is given up.
+   */
+  endCarry(arrived: number | null): Promise<void>;
 }
 
 /** What this run says about the albums' places. */
@@ -94,7 +97,7 @@ const holdsAlbums = (place: StoredPlace) => place.albums === null || place.album
 function uncarried(place: StoredPlace, account: string): number | null {
   if (!place.accounts) return holdsAlbums(place) ? null : 0;
   const own = place.accounts.find((entry) => entry.account === account);
-  return own && !own.carried ? own.albums : 0;
+  return own ? Math.max(0, own.albums - own.brought) : 0;
 }
 
 /**

@@ -46,8 +46,8 @@ export class MemoryAlbumPlaces implements AlbumPlacesPort {
     return data;
   }
 
-  async endCarry(carried: boolean): Promise<void> {
-    this.#act(`end ${carried}`);
+  async endCarry(arrived: number | null): Promise<void> {
+    this.#act(`end ${arrived}`);
     this.status_ = { ...this.status_, carry: null };
   }
 

@@ -14,7 +14,7 @@ import {
 } from "./desktop-album-places";
 import { memoryStorage, stubShell } from "./testing/stub-shell";
 
-const u1 = { account: "u1", albums: 2, carried: false };
+const u1 = { account: "u1", albums: 2, brought: 1 };
 const status = {
   port: 47861,
   usualPort: 47861,
@@ -29,8 +29,8 @@ describe("parsePlacesStatus", () => {
       { port: 47862, albums: 2, accounts: [u1] },
       { port: 0, albums: 1, accounts: null },
       { port: 47863, albums: -1, accounts: null },
-      { port: 47864, albums: 3, accounts: [u1, { account: "", albums: 1, carried: false }] },
-      { port: 47866, albums: 3, accounts: [{ ...u1, carried: "yes" }] },
+      { port: 47864, albums: 3, accounts: [u1, { account: "", albums: 1, brought: 0 }] },
+      { port: 47866, albums: 3, accounts: [{ ...u1, brought: -1 }] },
       "47865",
       { port: 50123, albums: null, accounts: null },
     ];

@@ -34,7 +34,7 @@ const placeSchema = z.object({
   // Counts the page cannot read are taken as never counted: the account's albums there may then be announced,
   // never hidden.
   accounts: z
-    .array(z.object({ account: accountId, albums: albumCount, carried: z.boolean() }))
+    .array(z.object({ account: accountId, albums: albumCount, brought: albumCount }))
     .nullable()
     .catch(null),
 });
@@ -179,8 +179,8 @@ export class DesktopAlbumPlaces implements AlbumPlacesPort {
     return response.blob();
   }
 
-  async endCarry(carried: boolean): Promise<void> {
-    await this.#call("/__desktop/ports/carry/end", { method: "POST", json: { carried } });
+  async endCarry(arrived: number | null): Promise<void> {
+    await this.#call("/__desktop/ports/carry/end", { method: "POST", json: { arrived } });
   }
 
   /**
@@ -245,18 +245,18 @@ export class SessionNoteMemory implements NoteMemory {
     this.#storage = storage;
   }
 
-  read(kind: string): "shown" | "closed" | null {
+  read(key: string): "shown" | "closed" | null {
     try {
-      const value = this.#storage()?.getItem(`qmr.placesNote.${kind}`);
+      const value = this.#storage()?.getItem(`qmr.placesNote.${key}`);
       return value === "shown" || value === "closed" ? value : null;
     } catch {
       return null;
     }
   }
 
-  write(kind: string, state: "shown" | "closed"): void {
+  write(key: string, state: "shown" | "closed"): void {
     try {
-      this.#storage()?.setItem(`qmr.placesNote.${kind}`, state);
+      this.#storage()?.setItem(`qmr.placesNote.${key}`, state);
     } catch {
       // Only a page loaded again shows the note again.
     }

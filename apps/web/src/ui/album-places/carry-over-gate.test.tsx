@@ -44,8 +44,8 @@ async function mount(userId: string | null, first: PlacesStatus = astray) {
     putCarried: async () => undefined,
     collected: async () => undefined,
     readCarried: async () => new Blob(),
-    endCarry: async (carried) => {
-      calls.push(`end ${carried}`);
+    endCarry: async (arrived) => {
+      calls.push(`end ${arrived}`);
       status = { ...status, carry: null };
     },
   };
@@ -96,7 +96,7 @@ describe("CarryOverGate", () => {
     document.body.innerHTML = "";
     const again = await mount("u1");
     await act(async () => button("Huỷ việc mang album").click());
-    expect(again).toEqual(["end false"]);
+    expect(again).toEqual(["end null"]);
     expect(document.querySelector(".the-pages")).not.toBeNull();
   });
 
@@ -110,6 +110,6 @@ describe("CarryOverGate", () => {
     const summary = document.querySelector(".moved-port-note")?.textContent;
     expect(summary).toContain("Chưa mang về được album “Chân dung”; album ấy vẫn còn nguyên ở cổng 47862.");
     expect(summary).toContain("Dữ liệu album bị hỏng, không đọc được");
-    expect(calls).toEqual(["end false"]);
+    expect(calls).toEqual(["end 0"]);
   });
 });

@@ -72,7 +72,7 @@ function unmount() {
 afterEach(() => {
   unmount();
   setLang("vi");
-  for (const kind of ["moved", "visiting", "elsewhere"]) session.removeItem(`qmr.placesNote.${kind}`);
+  for (const kind of ["moved", "visiting", "elsewhere.u1"]) session.removeItem(`qmr.placesNote.${kind}`);
 });
 
 const note = () => document.querySelector(".moved-port-note");
@@ -150,7 +150,7 @@ describe("the notes in the editor", () => {
 describe("AlbumsElsewhereNote", () => {
   it("on the usual port names the port and its albums, brings them or just opens them, and closes for the run", async () => {
     const { port, calls } = shell(
-      at(47861, [{ port: 47862, albums: 2, accounts: [{ account: "u1", albums: 2, carried: false }] }]),
+      at(47861, [{ port: 47862, albums: 2, accounts: [{ account: "u1", albums: 2, brought: 0 }] }]),
     );
     await mount(port);
     expect(note()?.textContent).toContain("Quilmora đã chạy ở cổng 47862 và lưu 2 album ở đó");

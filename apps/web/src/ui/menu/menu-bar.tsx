@@ -1,6 +1,7 @@
 import { t } from "@quilmora/i18n";
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type ReactNode, type RefObject } from "react";
 import { useLocation, useNavigate } from "react-router";
+import { useSignOut } from "../account/use-sign-out";
 import { useServices, useSession } from "../app-context";
 import { LogoArt } from "../kit/logo-art";
 import { NoticeBell } from "../notices/notice-bell";
@@ -42,6 +43,7 @@ export function MenuBar({ extra, className, children, menusRef }: MenuBarProps) 
   const settings = useSettings();
   const { openSettings } = useSettingsDialog();
   const navigate = useNavigate();
+  const signOut = useSignOut();
   const { pathname } = useLocation();
   const [open, setOpen] = useState<OpenState | null>(null);
   const [current, setCurrent] = useState(0);
@@ -61,7 +63,7 @@ export function MenuBar({ extra, className, children, menusRef }: MenuBarProps) 
     go: (path) => void navigate(path),
     openSettings: () => openSettings(),
     open: (address) => globalThis.location.assign(address),
-    logout: () => void session.logout().then(() => navigate("/dang-nhap")),
+    logout: signOut,
     setTheme: session.setTheme,
     setLargeText: session.setLargeText,
     setLang: session.setLang,

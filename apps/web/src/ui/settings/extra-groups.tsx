@@ -1,5 +1,5 @@
 import { t } from "@quilmora/i18n";
-import { useNavigate } from "react-router";
+import { useSignOut } from "../account/use-sign-out";
 import { useServices, useSession } from "../app-context";
 import { IconButton } from "../kit/icon-button";
 import { Logout } from "../kit/icons";
@@ -7,9 +7,9 @@ import { combosFor, isMacPlatform, keyLabel, shortcutsByArea } from "../shortcut
 import { useSettingsDialog } from "./settings-dialog-state";
 
 export function AccountGroup() {
-  const { user, logout } = useSession();
+  const { user } = useSession();
   const { closeSettings } = useSettingsDialog();
-  const navigate = useNavigate();
+  const signOut = useSignOut();
   if (!user) return null;
   return (
     <div className="set-card">
@@ -23,7 +23,7 @@ export function AccountGroup() {
         size="sm"
         onClick={() => {
           closeSettings();
-          void logout().then(() => navigate("/dang-nhap"));
+          signOut();
         }}
       >
         {t("Đăng xuất")}
