@@ -333,6 +333,34 @@ describe("album editor", () => {
     await page.setViewportSize({ width: 1600, height: 1000 });
   });
 
+  it("shows the hint on a selected photo whole inside its frame, clear of the photo's bar", async () => {
+    await page.keyboard.press("Escape");
+    const photo = page.locator('[data-element="p0"]');
+    await photo.click();
+    const bar = page.getByRole("toolbar", { name: "Công cụ cho ảnh đang chọn" });
+    await bar.waitFor();
+    // Zoomed in until the frame takes the hint, which then needs two lines: the narrowest frames that show it.
+    for (let presses = 0; ((await photo.boundingBox())?.width ?? 0) < 150 && presses < 4; presses++)
+      await page.getByRole("button", { name: "Phóng to" }).click();
+    await photo.hover();
+    const hint = page.locator(".stage-photo-hint", { hasText: "Bấm đúp để dời, phóng ảnh trong ô" });
+    await hint.waitFor();
+    const [frame, shown, tools] = await Promise.all([photo.boundingBox(), hint.boundingBox(), bar.boundingBox()]);
+    await page.screenshot({ path: path.join(ARTEFACTS, "editor-photo-hint.png") });
+    await page.locator(".zoom-value").click();
+    const inside =
+      shown!.x >= frame!.x - 1 &&
+      shown!.y >= frame!.y - 1 &&
+      shown!.x + shown!.width <= frame!.x + frame!.width + 1 &&
+      shown!.y + shown!.height <= frame!.y + frame!.height + 1;
+    const apart =
+      shown!.y + shown!.height <= tools!.y ||
+      tools!.y + tools!.height <= shown!.y ||
+      shown!.x + shown!.width <= tools!.x ||
+      tools!.x + tools!.width <= shown!.x;
+    expect({ inside, apart }).toEqual({ inside: true, apart: true });
+  });
+
   it("opens the last spread for a spread number past the end", async () => {
     const count = (await stored()).spreads.length;
     await page.goto(`${shell.origin}/album/${albumId}?mat=999`);
