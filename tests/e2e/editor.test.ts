@@ -361,6 +361,39 @@ describe("album editor", () => {
     expect({ inside, apart }).toEqual({ inside: true, apart: true });
   });
 
+  it("draws the tooltip of the current print style's disabled button solid and over the stage", async () => {
+    await page.keyboard.press("Escape");
+    const current = page.getByRole("group", { name: "Kiểu in" }).locator("button[aria-pressed='true']");
+    expect(await current.isDisabled()).toBe(true);
+    await current.hover();
+    // The tooltip's box and colour, as the button draws it below itself.
+    const tip = await current.evaluate((button) => {
+      const style = getComputedStyle(button, "::after");
+      const box = button.getBoundingClientRect();
+      const width = parseFloat(style.width);
+      const left = box.left + parseFloat(style.left) - width / 2;
+      return { left, top: box.bottom + 6, width, colour: style.backgroundColor };
+    });
+    const clip = { x: Math.round(tip.left), y: Math.round(tip.top), width: Math.floor(tip.width), height: 6 };
+    const shot = await page.screenshot({ clip });
+    await page.mouse.move(0, 0);
+    // Within the top padding, from the left end to the right: each pixel the tooltip's own background.
+    const colours = await page.evaluate(
+      async ({ bytes, width }) => {
+        const image = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: "image/png" }));
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext("2d")!;
+        context.drawImage(image, 0, 0);
+        return [0.1, 0.3, 0.5, 0.7, 0.9].map((at) => {
+          const [r, g, b] = context.getImageData(Math.round(at * (width - 1)), 3, 1, 1).data;
+          return `rgb(${r}, ${g}, ${b})`;
+        });
+      },
+      { bytes: [...shot], width: clip.width },
+    );
+    expect(colours).toEqual(Array(5).fill(tip.colour));
+  });
+
   it("opens the last spread for a spread number past the end", async () => {
     const count = (await stored()).spreads.length;
     await page.goto(`${shell.origin}/album/${albumId}?mat=999`);
