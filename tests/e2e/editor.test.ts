@@ -333,6 +333,67 @@ describe("album editor", () => {
     await page.setViewportSize({ width: 1600, height: 1000 });
   });
 
+  it("shows the hint on a selected photo whole inside its frame, clear of the photo's bar", async () => {
+    await page.keyboard.press("Escape");
+    const photo = page.locator('[data-element="p0"]');
+    await photo.click();
+    const bar = page.getByRole("toolbar", { name: "Công cụ cho ảnh đang chọn" });
+    await bar.waitFor();
+    // Zoomed in until the frame takes the hint, which then needs two lines: the narrowest frames that show it.
+    for (let presses = 0; ((await photo.boundingBox())?.width ?? 0) < 150 && presses < 4; presses++)
+      await page.getByRole("button", { name: "Phóng to" }).click();
+    await photo.hover();
+    const hint = page.locator(".stage-photo-hint", { hasText: "Bấm đúp để dời, phóng ảnh trong ô" });
+    await hint.waitFor();
+    const [frame, shown, tools] = await Promise.all([photo.boundingBox(), hint.boundingBox(), bar.boundingBox()]);
+    await page.screenshot({ path: path.join(ARTEFACTS, "editor-photo-hint.png") });
+    await page.locator(".zoom-value").click();
+    const inside =
+      shown!.x >= frame!.x - 1 &&
+      shown!.y >= frame!.y - 1 &&
+      shown!.x + shown!.width <= frame!.x + frame!.width + 1 &&
+      shown!.y + shown!.height <= frame!.y + frame!.height + 1;
+    const apart =
+      shown!.y + shown!.height <= tools!.y ||
+      tools!.y + tools!.height <= shown!.y ||
+      shown!.x + shown!.width <= tools!.x ||
+      tools!.x + tools!.width <= shown!.x;
+    expect({ inside, apart }).toEqual({ inside: true, apart: true });
+  });
+
+  it("draws the tooltip of the current print style's disabled button solid and over the stage", async () => {
+    await page.keyboard.press("Escape");
+    const current = page.getByRole("group", { name: "Kiểu in" }).locator("button[aria-pressed='true']");
+    expect(await current.isDisabled()).toBe(true);
+    await current.hover();
+    // The tooltip's box and colour, as the button draws it below itself.
+    const tip = await current.evaluate((button) => {
+      const style = getComputedStyle(button, "::after");
+      const box = button.getBoundingClientRect();
+      const width = parseFloat(style.width);
+      const left = box.left + parseFloat(style.left) - width / 2;
+      return { left, top: box.bottom + 6, width, colour: style.backgroundColor };
+    });
+    const clip = { x: Math.round(tip.left), y: Math.round(tip.top), width: Math.floor(tip.width), height: 6 };
+    const shot = await page.screenshot({ clip });
+    await page.mouse.move(0, 0);
+    // Within the top padding, from the left end to the right: each pixel the tooltip's own background.
+    const colours = await page.evaluate(
+      async ({ bytes, width }) => {
+        const image = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: "image/png" }));
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext("2d")!;
+        context.drawImage(image, 0, 0);
+        return [0.1, 0.3, 0.5, 0.7, 0.9].map((at) => {
+          const [r, g, b] = context.getImageData(Math.round(at * (width - 1)), 3, 1, 1).data;
+          return `rgb(${r}, ${g}, ${b})`;
+        });
+      },
+      { bytes: [...shot], width: clip.width },
+    );
+    expect(colours).toEqual(Array(5).fill(tip.colour));
+  });
+
   it("opens the last spread for a spread number past the end", async () => {
     const count = (await stored()).spreads.length;
     await page.goto(`${shell.origin}/album/${albumId}?mat=999`);

@@ -1,6 +1,7 @@
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
+import { misfitsAtWindowSizes, NO_MISFITS } from "./support/control-fit";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { fillNewAlbum } from "./support/new-album";
 import { ARTEFACTS } from "./support/service";
@@ -75,6 +76,8 @@ describe("editor first-run guide", () => {
     for (let step = 1; step < steps; step++) await page.keyboard.press("ArrowRight");
     expect(await count()).toBe(`Bước ${steps} / ${steps}`);
     await guide().getByRole("button", { name: "Xong, đóng hướng dẫn" }).waitFor();
+    // The last step has the most buttons: each keeps its label on one line at every size of the window.
+    expect(await misfitsAtWindowSizes(page, ".tour-card")).toEqual(NO_MISFITS);
     await page.keyboard.press("ArrowRight");
     await guide().waitFor({ state: "detached" });
     expect(await page.evaluate((key) => localStorage.getItem(key), SEEN_KEY)).toBe("1");

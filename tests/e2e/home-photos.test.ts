@@ -5,6 +5,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
+import { atWindowSizes, misfitsAtWindowSizes, NO_MISFITS } from "./support/control-fit";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { writeJpeg } from "./support/generated-jpeg";
 import { ARTEFACTS } from "./support/service";
@@ -127,6 +128,19 @@ describe("home page and photos page", () => {
       )
       .toBe(3);
     await shot("photos-page.png");
+
+    // The automatic layout's column fits, and its main button shows without scrolling in the window's default size.
+    await page.locator(".smart-layout-progress").waitFor({ state: "detached", timeout: 30_000 });
+    expect(await misfitsAtWindowSizes(page, ".photos-right")).toEqual(NO_MISFITS);
+    const autoLayout = page.getByRole("button", { name: "Tự dàn trang", exact: true });
+    const inView = await atWindowSizes(page, async () => {
+      const shows = await autoLayout.evaluate(
+        (button) => scrollY === 0 && button.getBoundingClientRect().bottom <= innerHeight,
+      );
+      if (page.viewportSize()?.height === 900) await shot("photos-page-1440.png");
+      return shows;
+    });
+    expect(inView["1440 × 900"]).toBe(true);
 
     // The large view steps on with the keyboard; closing gives the focus to the photo shown last. Photos join the
     // album as their imports finish, so the first one shown is not always the first file chosen.

@@ -600,7 +600,13 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
             {showHint && hoveredFrame ? (
               <div
                 className="stage-photo-hint"
-                style={{ left: hoveredFrame.x, top: hoveredFrame.y + hoveredFrame.h - 28, width: hoveredFrame.w }}
+                // Held by its lower edge at the frame's: a line that wraps in a narrow frame grows up into the photo,
+                // not out below the frame where the selected photo's bar sits.
+                style={{
+                  left: hoveredFrame.x,
+                  bottom: scale.spreadHeight - hoveredFrame.y - hoveredFrame.h,
+                  width: hoveredFrame.w,
+                }}
               >
                 {t("Bấm đúp để dời, phóng ảnh trong ô")}
               </div>
