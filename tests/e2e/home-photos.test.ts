@@ -137,7 +137,8 @@ describe("home page and photos page", () => {
       const shows = await autoLayout.evaluate(
         (button) => scrollY === 0 && button.getBoundingClientRect().bottom <= innerHeight,
       );
-      if (page.viewportSize()?.height === 900) await shot("photos-page-1440.png");
+      const size = page.viewportSize();
+      if (size) await shot(`photos-page-${size.width}x${size.height}.png`);
       return shows;
     });
     expect(inView["1440 × 900"]).toBe(true);
