@@ -469,7 +469,7 @@ describe("editor panels, as a new user tries them in a new album", () => {
     await page.locator(`[data-element="${code.id}"]`).click();
     await page.getByRole("tab", { name: "Trang trí" }).click();
     await page.locator(".editor-right").getByText("Mở link để thử").waitFor();
-    const qr = await misfitsAtWindowSizes(page, sides);
+    const qr = await misfitsAtWindowSizes(page, sides, EDITOR_FRAME);
 
     // A text's font list, opened from the inspector, beside the text tab.
     await page.keyboard.press("Escape");
@@ -488,7 +488,7 @@ describe("editor panels, as a new user tries them in a new album", () => {
         .click();
       const list = page.getByRole("listbox", { name: "Font chữ" });
       await list.waitFor();
-      const found = await controlMisfits(page, sides);
+      const found = await controlMisfits(page, sides, EDITOR_FRAME);
       await page.keyboard.press("Escape");
       await list.waitFor({ state: "detached" });
       return found;
@@ -501,7 +501,7 @@ describe("editor panels, as a new user tries them in a new album", () => {
       .getByRole("button", { name: /^Sửa bìa album/ })
       .click();
     await page.locator(".editor-right").getByRole("button", { name: "Xoá bìa" }).waitFor();
-    const cover = await misfitsAtWindowSizes(page, sides);
+    const cover = await misfitsAtWindowSizes(page, sides, EDITOR_FRAME);
 
     expect({ qr, fonts, cover }).toEqual({ qr: NO_MISFITS, fonts: NO_MISFITS, cover: NO_MISFITS });
   });
