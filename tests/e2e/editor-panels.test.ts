@@ -5,7 +5,13 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Locator, Page } from "playwright-core";
-import { atWindowSizes, controlMisfits, misfitsAtWindowSizes, NO_MISFITS } from "./support/control-fit";
+import {
+  atWindowSizes,
+  controlMisfits,
+  misfitsAtWindowSizes,
+  NO_MISFITS,
+  type WindowFrame,
+} from "./support/control-fit";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { writeJpeg } from "./support/generated-jpeg";
 import { fillNewAlbum } from "./support/new-album";
@@ -48,6 +54,12 @@ interface StoredAlbum {
   spreads: { id: string; panes: StoredPane[] }[];
   vars?: Record<string, string>;
 }
+
+/** The editor fills the window: its bars stay in view and the stage's legend keeps below the page it describes. */
+const EDITOR_FRAME: WindowFrame = {
+  whole: [".menubar", ".editor-toolbar", ".stage-legend"],
+  apart: [[".stage-legend", ".stage-canvas"]],
+};
 
 describe("editor panels, as a new user tries them in a new album", () => {
   let session: DesktopSession | undefined;
@@ -457,7 +469,7 @@ describe("editor panels, as a new user tries them in a new album", () => {
     await page.locator(`[data-element="${code.id}"]`).click();
     await page.getByRole("tab", { name: "Trang trí" }).click();
     await page.locator(".editor-right").getByText("Mở link để thử").waitFor();
-    const qr = await misfitsAtWindowSizes(page, sides);
+    const qr = await misfitsAtWindowSizes(page, sides, EDITOR_FRAME);
 
     // A text's font list, opened from the inspector, beside the text tab.
     await page.keyboard.press("Escape");
@@ -476,7 +488,7 @@ describe("editor panels, as a new user tries them in a new album", () => {
         .click();
       const list = page.getByRole("listbox", { name: "Font chữ" });
       await list.waitFor();
-      const found = await controlMisfits(page, sides);
+      const found = await controlMisfits(page, sides, EDITOR_FRAME);
       await page.keyboard.press("Escape");
       await list.waitFor({ state: "detached" });
       return found;
@@ -489,8 +501,51 @@ describe("editor panels, as a new user tries them in a new album", () => {
       .getByRole("button", { name: /^Sửa bìa album/ })
       .click();
     await page.locator(".editor-right").getByRole("button", { name: "Xoá bìa" }).waitFor();
-    const cover = await misfitsAtWindowSizes(page, sides);
+    const cover = await misfitsAtWindowSizes(page, sides, EDITOR_FRAME);
 
     expect({ qr, fonts, cover }).toEqual({ qr: NO_MISFITS, fonts: NO_MISFITS, cover: NO_MISFITS });
+  });
+
+  it("stays in the window with a photo selected, its legend off the page and the import's notes opaque", async () => {
+    const damagedJpeg = async (name: string, filler: number) => {
+      const file = path.join(fixtures, name);
+      await writeFile(file, Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xe0]), Buffer.alloc(512, filler)]));
+      return file;
+    };
+    const good = path.join(fixtures, "IMG_0007.jpg");
+    await shadedJpeg(good, 200);
+    // A damaged JPEG among good ones is a warning; one alone, an error. Either note floats over the tray.
+    const imports = [
+      { tone: "warn", files: [good, await damagedJpeg("IMG_0008.jpg", 7)] },
+      { tone: "err", files: [await damagedJpeg("IMG_0009.jpg", 9)] },
+    ];
+    const framed = (await stored()).spreads.findIndex((spread) =>
+      spread.panes.some((pane) => pane.elements.some((element) => element.type === "photo" && element.photoId)),
+    );
+    await page.goto(`${shell.origin}/album/${albumId}?mat=${framed + 1}`);
+    await page.locator(".stage-trim").waitFor();
+    await page.getByRole("tab", { name: "Ảnh", exact: true }).click();
+    const frame = (await shownElements(framed)).find((element) => element.type === "photo" && element.photoId)!;
+
+    const found: Record<string, Record<string, string[]>> = {};
+    for (const { tone, files } of imports) {
+      const [chooser] = await Promise.all([
+        page.waitForEvent("filechooser"),
+        page.getByRole("button", { name: "Thêm ảnh từ máy" }).click(),
+      ]);
+      await chooser.setFiles(files);
+      const note = page.locator(`.editor-errors .error-note.tone-${tone}`, { hasText: "QMR-202" });
+      await note.waitFor();
+      await page.locator(`[data-element="${frame.id}"]`).click();
+      await page.locator(".editor-right").getByLabel("Dời ngang").waitFor();
+      found[tone] = await atWindowSizes(page, async () => {
+        const misfits = await controlMisfits(page, ".editor-left, .editor-right", EDITOR_FRAME);
+        const { width, height } = page.viewportSize()!;
+        await page.screenshot({ path: path.join(ARTEFACTS, `editor-panels-selected-${tone}-${width}x${height}.png`) });
+        return misfits;
+      });
+      await note.getByRole("button", { name: "Đóng" }).click();
+    }
+    expect(found).toEqual({ warn: NO_MISFITS, err: NO_MISFITS });
   });
 });

@@ -15,9 +15,20 @@ export const NO_MISFITS: Readonly<Record<string, readonly string[]>> = Object.fr
   WINDOW_PAGE_SIZES.map(({ width, height }) => [`${width} × ${height}`, []]),
 );
 
+/**
+ * A page that fills the window, for `controlMisfits`: the page itself never scrolls (its columns scroll inside
+ * themselves), and what is named here stands in it as given.
+ */
+export interface WindowFrame {
+  /** Elements that show whole where they are, in the window and in whatever clips them: the menu bar, a label. */
+  readonly whole: readonly string[];
+  /** Pairs of elements that do not overlap: a label and what it labels. */
+  readonly apart: readonly (readonly [string, string])[];
+}
+
 /** The controls inside `roots` that do not fit (`controlMisfits`) at each of the window's page sizes. */
-export const misfitsAtWindowSizes = (page: Page, roots: string) =>
-  atWindowSizes(page, () => controlMisfits(page, roots));
+export const misfitsAtWindowSizes = (page: Page, roots: string, frame?: WindowFrame) =>
+  atWindowSizes(page, () => controlMisfits(page, roots, frame));
 
 /**
  * Runs `check` with the page at each of the window's page sizes, keyed "1440 × 844" and so on, and gives the page its
@@ -54,14 +65,31 @@ export async function atWindowSizes<T>(page: Page, check: () => Promise<T>): Pro
  * - it is a button whose label, or a field's caption, breaks over lines, or a button whose text runs out of its box;
  * - a field's placeholder does not show whole in it, the unit after a field sits on another line, or a check box or
  *   radio button sits on another line than its label.
- * Controls hidden on purpose (not rendered, or the one-pixel boxes of screen-reader text) are left out.
+ * With a `frame`, the page's own faults in the window come first, as `frame: fault`.
+ * Controls hidden on purpose (not rendered, or the one-pixel boxes of screen-reader text) are left out. A list opened
+ * over the page, or a note floating over it, covers what lies beneath on purpose; anywhere in the page such a note
+ * fails, in each of the page's themes, when what lies beneath it shows through (`note "title": fault`): when neither
+ * it nor a box around it up to the one that floats has an opaque background, or when it is faded.
  */
-export async function controlMisfits(page: Page, roots: string): Promise<string[]> {
-  return page.evaluate(measure, roots);
+export async function controlMisfits(page: Page, roots: string, frame?: WindowFrame): Promise<string[]> {
+  // Measured at rest: a box still fading or sliding in is not what the user reads. Endless animations (spinners) are
+  // left running, and one that never ends its run holds the measure no longer than a while.
+  await page.evaluate(() =>
+    Promise.race([
+      Promise.all(
+        document
+          .getAnimations()
+          .filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity)
+          .map((animation) => animation.finished.catch(() => undefined)),
+      ),
+      new Promise((done) => setTimeout(done, 10_000)),
+    ]),
+  );
+  return page.evaluate(measure, { roots, frame: frame ?? null });
 }
 
 /** Runs in the page: it may use nothing from outside its own body. */
-const measure = (roots: string): string[] => {
+const measure = ({ roots, frame }: { roots: string; frame: WindowFrame | null }): string[] => {
   const CONTROLS = [
     "button",
     "a[href]",
@@ -80,6 +108,8 @@ const measure = (roots: string): string[] => {
   const BUTTONS = 'button, [role="button"], a.btn, a.ib';
   const FIELDS = 'input:not([type="checkbox"]):not([type="radio"]):not([type="range"]), select, textarea';
   const POPUPS = '[role="listbox"], [role="menu"]';
+  const NOTES = '[role="alert"], [role="status"], [role="note"], .error-note';
+  const THEMES = ["dark", "light"];
   const CHOICES = 'input[type="checkbox"], input[type="radio"]';
   const ROLES: Record<string, string> = {
     BUTTON: "button",
@@ -143,14 +173,31 @@ const measure = (roots: string): string[] => {
     }
     return null;
   };
-  /** A positioned box holding a list opened over the page: what it covers, it covers on purpose. */
+  /** The box around `element` (or itself) that floats over the page, placed absolutely or fixed. */
+  const floatingBox = (element: Element) => {
+    for (let at: Element | null = element; at; at = at.parentElement) {
+      const position = getComputedStyle(at).position;
+      if (position === "absolute" || position === "fixed") return at;
+    }
+    return null;
+  };
+  /** A positioned box holding a list opened over the page or a note: what it covers, it covers on purpose. */
   const inPopup = (element: Element) => {
     for (let at: Element | null = element; at; at = at.parentElement) {
       const position = getComputedStyle(at).position;
       if ((position === "absolute" || position === "fixed") && (at.matches(POPUPS) || at.querySelector(POPUPS)))
         return true;
     }
-    return false;
+    const note = element.closest(NOTES);
+    return note !== null && floatingBox(note) !== null;
+  };
+  /** The alpha of a computed colour: "rgba(r, g, b, a)", "color(srgb r g b / a)", "transparent" or opaque. */
+  const alphaOf = (color: string) => {
+    if (color === "transparent") return 0;
+    const slashed = /\/\s*([\d.]+)(%?)\s*\)$/.exec(color);
+    if (slashed) return Number(slashed[1]) / (slashed[2] ? 100 : 1);
+    const rgba = /^rgba\([^,]+,[^,]+,[^,]+,\s*([\d.]+)\)$/.exec(color);
+    return rgba ? Number(rgba[1]) : 1;
   };
   /**
    * How many lines the label of `element` takes: the most any run of its text takes that flows in the element's own
@@ -219,12 +266,47 @@ const measure = (roots: string): string[] => {
     faults.set(element, list);
   };
 
+  const viewport = { left: 0, top: 0, right: window.innerWidth, bottom: window.innerHeight };
+  const framed: string[] = [];
+  if (frame) {
+    const page = document.documentElement;
+    if (page.scrollHeight > window.innerHeight)
+      framed.push(`frame: the page scrolls, ${page.scrollHeight} px tall in a window ${window.innerHeight} px high`);
+    if (page.scrollWidth > page.clientWidth)
+      framed.push(`frame: the page scrolls sideways, ${page.scrollWidth} px wide in ${page.clientWidth} px`);
+    for (const selector of frame.whole) {
+      const found = [...document.querySelectorAll(selector)].filter((element) => shown(element));
+      if (found.length === 0) framed.push(`frame: ${selector} is not shown`);
+      for (const element of found) {
+        const box = element.getBoundingClientRect();
+        const cut = [viewport, ...clippers(element).map(clientBox)].some(
+          (inner) =>
+            box.left < inner.left - SLACK ||
+            box.top < inner.top - SLACK ||
+            box.right > inner.right + SLACK ||
+            box.bottom > inner.bottom + SLACK,
+        );
+        if (cut) framed.push(`frame: ${selector} does not show whole`);
+      }
+    }
+    for (const [one, other] of frame.apart) {
+      for (const a of document.querySelectorAll(one)) {
+        for (const b of document.querySelectorAll(other)) {
+          const [p, q] = [a.getBoundingClientRect(), b.getBoundingClientRect()];
+          const across = Math.min(p.right, q.right) - Math.max(p.left, q.left);
+          const down = Math.min(p.bottom, q.bottom) - Math.max(p.top, q.top);
+          if (shown(a) && shown(b) && across > SLACK && down > SLACK)
+            framed.push(`frame: ${one} lies over ${other} by ${Math.round(down)} px`);
+        }
+      }
+    }
+  }
+
   const controls = new Set<Element>();
   for (const root of document.querySelectorAll(roots))
     for (const control of root.querySelectorAll(CONTROLS)) if (shown(control)) controls.add(control);
-  if (controls.size === 0) return [`nothing to measure in ${roots}`];
+  if (controls.size === 0) return [...framed, `nothing to measure in ${roots}`];
 
-  const viewport = { left: 0, top: 0, right: window.innerWidth, bottom: window.innerHeight };
   for (const control of controls) {
     const box = control.getBoundingClientRect();
     const popup = popupOf(control);
@@ -311,5 +393,41 @@ const measure = (roots: string): string[] => {
       }
     }
   }
-  return [...faults].flatMap(([control, list]) => list.map((text) => `${nameOf(control)}: ${text}`));
+
+  // Notes floating over other content, anywhere in the page: their own boxes are what they are read on.
+  const notes = [...document.querySelectorAll(NOTES)].filter((note) => shown(note));
+  const theme = document.documentElement.getAttribute("data-theme");
+  for (const note of notes) {
+    if (notes.some((other) => other !== note && other.contains(note))) continue;
+    const floating = floatingBox(note);
+    if (!floating) continue;
+    // What lies beneath: whatever the pointer meets inside the note's box that neither holds the floating box nor
+    // belongs to it.
+    const box = note.getBoundingClientRect();
+    let over = false;
+    for (const fx of [0.1, 0.5, 0.9])
+      for (const fy of [0.1, 0.5, 0.9])
+        over ||= document
+          .elementsFromPoint(box.left + box.width * fx, box.top + box.height * fy)
+          .some((under) => !floating.contains(under) && !under.contains(floating));
+    if (!over) continue;
+    const chain: Element[] = [];
+    for (let at: Element | null = note; at && at !== floating.parentElement; at = at.parentElement) chain.push(at);
+    const faded: Element[] = [];
+    for (let at: Element | null = note; at; at = at.parentElement) faded.push(at);
+    try {
+      for (const name of THEMES) {
+        document.documentElement.setAttribute("data-theme", name);
+        if (!chain.some((at) => alphaOf(getComputedStyle(at).backgroundColor) >= 1))
+          fault(note, `what lies beneath shows through its background in the ${name} theme`);
+        if (faded.some((at) => Number(getComputedStyle(at).opacity) < 1))
+          fault(note, `it is faded in the ${name} theme`);
+      }
+    } finally {
+      if (theme === null) document.documentElement.removeAttribute("data-theme");
+      else document.documentElement.setAttribute("data-theme", theme);
+    }
+  }
+
+  return [...framed, ...[...faults].flatMap(([element, list]) => list.map((text) => `${nameOf(element)}: ${text}`))];
 };

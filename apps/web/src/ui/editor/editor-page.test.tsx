@@ -454,6 +454,13 @@ describe("editor page", () => {
     expect(placed).toHaveLength(most);
   });
 
+  it("floats the face search's warning in the editor's corner of notes, not below its full-window frame", async () => {
+    analyzer = { concurrency: 1, analyze: async () => Promise.reject(new Error("no detector")) };
+    await mount(albumWith([firstSpread()]));
+    await vi.waitFor(() => expect(document.querySelector(".error-note")?.textContent).toContain("QMR-207"));
+    expect(document.querySelector(".error-note")!.parentElement!.className).toBe("editor-errors");
+  });
+
   it("frames faces in the background without an undo step, and again after an undo past them", async () => {
     analyzer = withFaces;
     await mount(albumWith([firstSpread()]));

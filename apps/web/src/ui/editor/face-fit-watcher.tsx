@@ -51,7 +51,9 @@ export function FaceFitWatcher({ editor }: { editor: EditorApi }) {
         </div>
       ) : null}
       {state.warning && !warningClosed ? (
-        <ErrorNote error={state.warning} tone="warn" onClose={() => setWarningClosed(true)} />
+        <div className="editor-errors">
+          <ErrorNote error={state.warning} tone="warn" onClose={() => setWarningClosed(true)} />
+        </div>
       ) : null}
     </>
   );
