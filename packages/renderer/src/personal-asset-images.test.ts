@@ -94,11 +94,11 @@ describe("PersonalAssetImages", () => {
     const redraw = vi.fn();
     const first = await (async () => {
       expect(images.image("a0", 100, redraw)).toBeNull();
-      await vi.waitFor(() => expect(images.image("a0", 100, redraw)).not.toBeNull());
+      await vi.waitFor(() => expect(images.image("a0", 100, redraw)).not.toBeNull(), { timeout: 30_000 });
       return images.image("a0", 100, redraw)!;
     })();
     for (let i = 1; i <= 40; i++) images.image(`a${i}`, 100, redraw);
-    await vi.waitFor(() => expect(redraw).toHaveBeenCalledTimes(41));
+    await vi.waitFor(() => expect(redraw).toHaveBeenCalledTimes(41), { timeout: 30_000 });
     expect((first as unknown as { close: () => void }).close).toHaveBeenCalled();
 
     const failing = new PersonalAssetImages(

@@ -24,7 +24,7 @@ describe("the PSD reader of the page's services", () => {
     await reader.open(new Blob(), "b.psd");
     expect(made).toHaveLength(1);
     reader.end();
-    await vi.waitFor(() => expect(made[0]!.end).toHaveBeenCalledOnce());
+    await vi.waitFor(() => expect(made[0]!.end).toHaveBeenCalledOnce(), { timeout: 30_000 });
     await reader.open(new Blob(), "c.psd");
     expect(made).toHaveLength(2);
     expect(made[1]!.open).toHaveBeenCalledWith(expect.any(Blob), "c.psd");

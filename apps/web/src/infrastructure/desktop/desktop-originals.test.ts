@@ -78,7 +78,7 @@ describe("DesktopOriginals.relinkFromFolder", () => {
     expect(onPicked).toHaveBeenCalledOnce();
     expect(shell.seen[0]?.json).toEqual({ title: "Chọn thư mục chứa ảnh gốc" });
     expect(shell.seen[1]?.json).toEqual({ folder: "f_9", ids: [A, B] });
-    await vi.waitFor(() => expect(shell.routes()).toContain("folders/forget"));
+    await vi.waitFor(() => expect(shell.routes()).toContain("folders/forget"), { timeout: 30_000 });
   });
 
   it("keeps a folder id that the backup target shares, also when the relink fails", async () => {

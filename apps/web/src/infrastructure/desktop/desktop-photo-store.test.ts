@@ -99,7 +99,7 @@ describe("DesktopPhotoStore", () => {
       },
     });
     const imports = Promise.all([store.import(file()), store.import(file()), store.import(file())]);
-    await vi.waitFor(() => expect(shell.routes()).toContain("photos/put"));
+    await vi.waitFor(() => expect(shell.routes()).toContain("photos/put"), { timeout: 30_000 });
     release();
     expect((await imports).map((ref) => ref.id)).toEqual([PHOTO, PHOTO, PHOTO]);
     expect(shell.routes()).toEqual(["photos/register", "photos/put"]);

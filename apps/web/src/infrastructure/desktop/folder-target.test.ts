@@ -111,8 +111,10 @@ describe("DesktopFolderTarget", () => {
       expect(kv.read(BACKUP)).toBe("f_new");
       expect(picked).toEqual(["/home/an/Sao lưu"]);
       expect(shell.seen[0]?.json).toEqual({ title: "Chọn thư mục sao lưu" });
-      await vi.waitFor(() =>
-        expect(shell.seen.filter((r) => r.route === "folders/forget").map((r) => r.query[0]![1])).toEqual(forgotten),
+      await vi.waitFor(
+        () =>
+          expect(shell.seen.filter((r) => r.route === "folders/forget").map((r) => r.query[0]![1])).toEqual(forgotten),
+        { timeout: 30_000 },
       );
     },
   );

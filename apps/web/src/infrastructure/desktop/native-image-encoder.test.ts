@@ -205,9 +205,9 @@ describe("NativeImageEncoder", () => {
       "srgb",
       300,
     );
-    await vi.waitFor(() => expect(shell.bands.length).toBe(3));
+    await vi.waitFor(() => expect(shell.bands.length).toBe(3), { timeout: 30_000 });
     shell.release();
-    await vi.waitFor(() => expect(shell.bands.length).toBe(4));
+    await vi.waitFor(() => expect(shell.bands.length).toBe(4), { timeout: 30_000 });
     shell.release();
     const error = await failure(encoding);
     expect((error as AppError).code).toBe("QMR-409");

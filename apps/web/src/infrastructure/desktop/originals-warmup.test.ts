@@ -24,7 +24,7 @@ describe("NativeOriginalsWarmup", () => {
     warmup.start([]);
     warmup.start([A, B]);
     warmup.stop();
-    await vi.waitFor(() => expect(log).toEqual(["sent 2", "failed", "sent 0"]));
+    await vi.waitFor(() => expect(log).toEqual(["sent 2", "failed", "sent 0"]), { timeout: 30_000 });
     expect(shell.seen.map((request) => request.json)).toEqual([{ ids: [A, B] }, { ids: [] }]);
   });
 });

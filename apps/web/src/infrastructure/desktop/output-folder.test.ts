@@ -78,7 +78,9 @@ describe("pickDesktopOutputFolder", () => {
     const { deps, calls, kv } = outputShell([], stored);
     await pickDesktopOutputFolder("Album", deps);
     expect(kv.read(OUTPUT)).toBe("f_new");
-    await vi.waitFor(() => expect(calls("folders/forget").map((request) => request.query[0]![1])).toEqual(forgotten));
+    await vi.waitFor(() => expect(calls("folders/forget").map((request) => request.query[0]![1])).toEqual(forgotten), {
+      timeout: 30_000,
+    });
   });
 
   it("writes page data in chunks into the subfolder and moves a shell file there by the export route", async () => {

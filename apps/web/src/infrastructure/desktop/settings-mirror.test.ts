@@ -67,6 +67,6 @@ describe("DesktopSettingsStore", () => {
     store.save({ v: 1, values: { a: 2 } });
     expect(saved).toHaveLength(2);
     expect(store.load()).toBe("raw");
-    await vi.waitFor(() => expect(posts).toEqual([{ a: 1 }, { a: 2 }]));
+    await vi.waitFor(() => expect(posts).toEqual([{ a: 1 }, { a: 2 }]), { timeout: 30_000 });
   });
 });

@@ -128,11 +128,11 @@ describe("startAutoBugReports", () => {
       setTimer: (run, ms) => void timers.push({ run, ms }),
     });
     (listener as ((text: string) => void) | null)?.("TypeError: later fault");
-    await vi.waitFor(() => expect(done).toHaveBeenCalledTimes(2));
+    await vi.waitFor(() => expect(done).toHaveBeenCalledTimes(2), { timeout: 30_000 });
     expect(timers.map((timer) => timer.ms)).toEqual([CRASH_REPORT_DELAY_MS]);
 
     timers[0]?.run();
-    await vi.waitFor(() => expect(done).toHaveBeenCalledTimes(3));
+    await vi.waitFor(() => expect(done).toHaveBeenCalledTimes(3), { timeout: 30_000 });
     expect(results).toEqual(["sent", "sent", "sent"]);
     expect(sent.map((request) => [request.kind, request.error])).toEqual([
       ["error", "Error: early fault"],

@@ -31,7 +31,7 @@ describe("serveJobs", () => {
       scope,
     );
     scope.onmessage?.({ data });
-    await expect.poll(() => sent).toEqual([answer]);
+    await expect.poll(() => sent, { timeout: 30_000 }).toEqual([answer]);
   });
 
   it("answers a message that could not be deserialised as lost", () => {

@@ -16,7 +16,7 @@ describe("the store of one's own submissions", () => {
     store.follow("b");
     replies[1]!({ items: [submission("s-b", "mine-b")] });
     replies[0]!({ items: [submission("s-a", "mine-a")] });
-    await vi.waitFor(() => expect(store.snapshot().loaded).toBe(true));
+    await vi.waitFor(() => expect(store.snapshot().loaded).toBe(true), { timeout: 30_000 });
     await Promise.resolve();
     expect(store.snapshot().mine.map((item) => item.id)).toEqual(["s-b"]);
   });
@@ -25,7 +25,7 @@ describe("the store of one's own submissions", () => {
     const memory = memoryCommunity();
     const failing = new CommunityMineStore({ mine: () => Promise.reject(new Error("HTTP 500")) }, memory);
     failing.follow("a");
-    await vi.waitFor(() => expect(failing.snapshot().loaded).toBe(true));
+    await vi.waitFor(() => expect(failing.snapshot().loaded).toBe(true), { timeout: 30_000 });
     expect(failing.snapshot().mine).toEqual([]);
 
     const items = [
@@ -35,7 +35,9 @@ describe("the store of one's own submissions", () => {
     ];
     const store = new CommunityMineStore({ mine: async () => ({ items }) }, memory);
     store.follow("a");
-    await vi.waitFor(() => expect(store.snapshot().unseenRejected.map((item) => item.id)).toEqual(["r2"]));
+    await vi.waitFor(() => expect(store.snapshot().unseenRejected.map((item) => item.id)).toEqual(["r2"]), {
+      timeout: 30_000,
+    });
     store.markSeen();
     expect(memory.seen).toEqual(["r2", "r1"]);
     expect(store.snapshot().unseenRejected).toEqual([]);

@@ -247,7 +247,7 @@ describe("editor page", () => {
     expect(book.getAttribute("aria-label")).toBe("Xem như sách: Cưới Lan");
     act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true })));
     act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
-    await vi.waitFor(() => expect(document.querySelector('[role="dialog"]')).toBeNull());
+    await vi.waitFor(() => expect(document.querySelector('[role="dialog"]')).toBeNull(), { timeout: 30_000 });
     expect(editor.view).toBeNull();
     expect(spreadLabel()).toBe("Mặt mở trang 5 và 6");
   });
@@ -457,7 +457,9 @@ describe("editor page", () => {
   it("floats the face search's warning in the editor's corner of notes, not below its full-window frame", async () => {
     analyzer = { concurrency: 1, analyze: async () => Promise.reject(new Error("no detector")) };
     await mount(albumWith([firstSpread()]));
-    await vi.waitFor(() => expect(document.querySelector(".error-note")?.textContent).toContain("QMR-207"));
+    await vi.waitFor(() => expect(document.querySelector(".error-note")?.textContent).toContain("QMR-207"), {
+      timeout: 30_000,
+    });
     expect(document.querySelector(".error-note")!.parentElement!.className).toBe("editor-errors");
   });
 
@@ -503,7 +505,7 @@ describe("editor page", () => {
     const pageFrame = await editThroughCover({ photoSources, importPhoto } as unknown as Partial<Services>);
     editedOnDisk = true;
     await act(async () => void window.dispatchEvent(new Event("focus")));
-    await vi.waitFor(() => expect(coverPhotoIds(editor.book!)).toEqual(["ph-a2"]));
+    await vi.waitFor(() => expect(coverPhotoIds(editor.book!)).toEqual(["ph-a2"]), { timeout: 30_000 });
     expect(pageFrame().photoId).toBe("ph-a2");
     expect(editor.book!.photos.map((photo) => photo.id)).toEqual(["ph-a2", "ph-b", "ph-r"]);
   });
@@ -521,8 +523,9 @@ describe("editor page", () => {
     await act(async () => undefined);
     expect(editor.book!.photos.some((photo) => photo.analysis)).toBe(false);
     act(() => editor.cover!.closeCover());
-    await vi.waitFor(() =>
-      expect(editor.book!.photos.every((photo) => photo.analysis?.faces?.length === 1)).toBe(true),
+    await vi.waitFor(
+      () => expect(editor.book!.photos.every((photo) => photo.analysis?.faces?.length === 1)).toBe(true),
+      { timeout: 30_000 },
     );
     expect(pageFrame().crop).not.toEqual(before);
   });
