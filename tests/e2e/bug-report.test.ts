@@ -3,6 +3,7 @@ import path from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
+import { startHoldingServer, type HoldingServer } from "./support/forwarding-server";
 import { ARTEFACTS } from "./support/service";
 import type { RunningShell } from "./support/shell";
 import { closeMovedPortNote, signIn } from "./support/sign-in";
@@ -56,10 +57,17 @@ describe("bug report from the menu bar", () => {
   let session: DesktopSession | undefined;
   let shell: RunningShell;
   let page: Page;
+  let gate: HoldingServer;
   const hosts = new Set<string>();
 
   beforeAll(async () => {
-    session = await openDesktopSession();
+    session = await openDesktopSession({
+      beforeService: async (base) =>
+        (gate = await startHoldingServer(
+          base,
+          (incoming) => incoming.method === "POST" && incoming.url === "/api/bug-reports",
+        )),
+    });
     ({ shell, page } = session);
     page.context().on("request", (request) => hosts.add(new URL(request.url()).host));
     await signIn(page, session.service, `${shell.origin}/album`, "lan@studio.test");
@@ -71,7 +79,7 @@ describe("bug report from the menu bar", () => {
     await session?.close();
   });
 
-  it("sends the description cleaned, the log and a screenshot without the dialog", async () => {
+  it("sends the description cleaned, the log and a screenshot without the dialog, saying so while it sends", async () => {
     await page.evaluate((rgb) => {
       const marker = document.createElement("div");
       marker.id = "shown-marker";
@@ -93,9 +101,39 @@ describe("bug report from the menu bar", () => {
     await dialog.getByText("Xem thông tin sẽ gửi kèm").click();
     expect(await dialog.locator(".bug-preview").textContent()).toContain("linux (vỏ 1.3.0)");
     await page.screenshot({ path: path.join(ARTEFACTS, "bug-report-dialog.png") });
-    await dialog.getByRole("button", { name: "Gửi báo lỗi" }).click();
+    // Each frame's animation callbacks run just before it is drawn: they note whether it shows the sending.
+    await page.evaluate(() => {
+      const frames: { at: number; sending: boolean }[] = [];
+      Object.assign(window, { sendingFrames: frames });
+      const note = () => {
+        const sending = document.querySelector(".bug-dlg .dialog-actions [role=status]")?.textContent === "Đang gửi…";
+        frames.push({ at: performance.now(), sending });
+        if (!document.querySelector(".bug-done")) requestAnimationFrame(note);
+      };
+      requestAnimationFrame(note);
+    });
+    const sendButton = dialog.getByRole("button", { name: "Gửi báo lỗi" });
+    await sendButton.click();
+    await gate.asked;
+    const sending = dialog.locator(".dialog-actions").getByRole("status");
+    expect(await sending.textContent()).toBe("Đang gửi…");
+    expect(await sendButton.isDisabled()).toBe(true);
+    // The moving icon, not its still stand-in.
+    await expect.poll(() => sending.locator("svg animate, svg animateTransform").count()).toBeGreaterThan(0);
+    await page.screenshot({ path: path.join(ARTEFACTS, "bug-report-sending.png") });
+    gate.release();
     const done = page.getByRole("heading", { name: /^Đã gửi báo lỗi #\d+\. Cảm ơn bạn!$/ });
     await done.waitFor();
+    // The sending showed in a frame drawn before the request left, not only once it was under way.
+    const { drawnAt, leftAt } = await page.evaluate(() => {
+      const frames = (window as unknown as { sendingFrames: { at: number; sending: boolean }[] }).sendingFrames;
+      const request = performance
+        .getEntriesByType("resource")
+        .find((entry) => new URL(entry.name).pathname === "/api/bug-reports");
+      return { drawnAt: frames.find((frame) => frame.sending)?.at, leftAt: request?.startTime };
+    });
+    expect([drawnAt, leftAt]).not.toContain(undefined);
+    expect(drawnAt!).toBeLessThan(leftAt!);
     const id = Number(/#(\d+)/.exec((await done.textContent()) ?? "")?.[1]);
 
     const { items } = (await (await fetch(`${session!.service.base}/api/dev/bug-reports`)).json()) as {
