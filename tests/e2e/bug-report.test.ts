@@ -52,6 +52,41 @@ function countMarkers(page: Page, jpegBase64: string) {
   );
 }
 
+interface Box {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/**
+ * The share of pixels in `box` of the stored JPEG that differ clearly from the same place on screen (`screen`, a PNG
+ * of just that box): JPEG noise stays far below it, text drawn in another font does not.
+ */
+function differenceFromScreen(page: Page, jpegBase64: string, screen: Buffer, box: Box) {
+  return page.evaluate(
+    async ({ jpeg, png, box }) => {
+      const pixels = async (base64: string, type: string, from: { x: number; y: number }) => {
+        const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type }));
+        const canvas = new OffscreenCanvas(box.width, box.height);
+        const context = canvas.getContext("2d")!;
+        context.drawImage(bitmap, -from.x, -from.y);
+        return context.getImageData(0, 0, box.width, box.height).data;
+      };
+      const shot = await pixels(jpeg, "image/jpeg", box);
+      const seen = await pixels(png, "image/png", { x: 0, y: 0 });
+      let differing = 0;
+      for (let at = 0; at < shot.length; at += 4) {
+        const most = Math.max(...[0, 1, 2].map((i) => Math.abs(shot[at + i]! - seen[at + i]!)));
+        if (most > 64) differing++;
+      }
+      return differing / (box.width * box.height);
+    },
+    { jpeg: jpegBase64, png: screen.toString("base64"), box },
+  );
+}
+
 /** A report sent from the menu bar with a screenshot, signed in inside the shell's window. */
 describe("bug report from the menu bar", () => {
   let session: DesktopSession | undefined;
@@ -86,7 +121,19 @@ describe("bug report from the menu bar", () => {
       marker.style.cssText = `position:fixed;left:20px;top:120px;width:160px;height:120px;z-index:1;background:rgb(${rgb.join(",")})`;
       document.body.append(marker);
     }, SHOWN);
+    // The menu bar as the user sees it, to hold the picture against; whole pixels, as the picture has them.
+    const menuBar = page.locator("header.menubar");
+    const seenBox = (await menuBar.boundingBox())!;
+    const barBox = {
+      x: Math.ceil(seenBox.x),
+      y: Math.ceil(seenBox.y),
+      width: Math.floor(seenBox.width) - 1,
+      height: Math.floor(seenBox.height) - 1,
+    };
+    const barOnScreen = await page.screenshot({ clip: barBox });
     await page.getByRole("button", { name: "Báo lỗi", exact: true }).click();
+    // Nothing on the page stays hovered while it is drawn.
+    await page.mouse.move(640, 850);
     const dialog = page.getByRole("dialog", { name: "Báo lỗi" });
     await dialog.waitFor();
     await dialog.evaluate((element, rgb) => {
@@ -163,6 +210,9 @@ describe("bug report from the menu bar", () => {
     expect(counted).toMatchObject({ hiddenCount: 0, width: 1280, height: 860 });
     // Most of the 160 × 120 block, at full strength: the backdrop's dimming is left out too.
     expect(counted.shownCount).toBeGreaterThan(160 * 120 * 0.8);
+    // The menu labels in the page's own typeface, on the lines they take on screen.
+    const differing = await differenceFromScreen(page, jpeg, barOnScreen, barBox);
+    expect(differing).toBeLessThan(0.01);
 
     await page.getByRole("button", { name: "Đóng" }).click();
     expect([...hosts].every((host) => host === new URL(shell.origin).host)).toBe(true);
