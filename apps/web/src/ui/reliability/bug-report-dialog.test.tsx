@@ -9,7 +9,7 @@ import {
 import type { MotionChoice } from "@quilmora/domain";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import { ANIMATED, playOnce } from "../kit/animated-icon";
@@ -112,8 +112,22 @@ function type(element: HTMLTextAreaElement | HTMLInputElement, value: string) {
   setter.call(element, value);
   element.dispatchEvent(new Event("input", { bubbles: true }));
 }
-/** The frame the dialog waits for before it starts a capture or a sending. */
-const painted = () => act(() => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+/** Frames come only when a test draws one: on a slow machine none passes unseen between a click and a check. */
+let frames: FrameRequestCallback[] = [];
+beforeEach(() => {
+  frames = [];
+  vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => frames.push(callback));
+});
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
+
+/** Draws the frame the dialog waits for before it starts a capture or a sending, and lets what follows it run. */
+const painted = () =>
+  act(async () => {
+    for (const callback of frames.splice(0)) callback(performance.now());
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  });
 /** Clicks, then lets the work the click starts after a frame begin. */
 async function press(button: HTMLElement) {
   await act(async () => button.click());
