@@ -3,6 +3,7 @@ import path from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
+import { startHoldingServer, type HoldingServer } from "./support/forwarding-server";
 import { ARTEFACTS } from "./support/service";
 import type { RunningShell } from "./support/shell";
 import { closeMovedPortNote, signIn } from "./support/sign-in";
@@ -51,15 +52,57 @@ function countMarkers(page: Page, jpegBase64: string) {
   );
 }
 
+interface Box {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/**
+ * The share of pixels in `box` of the stored JPEG that differ clearly from the same place on screen (`screen`, a PNG
+ * of just that box): JPEG noise stays far below it, text drawn in another font does not.
+ */
+function differenceFromScreen(page: Page, jpegBase64: string, screen: Buffer, box: Box) {
+  return page.evaluate(
+    async ({ jpeg, png, box }) => {
+      const pixels = async (base64: string, type: string, from: { x: number; y: number }) => {
+        const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type }));
+        const canvas = new OffscreenCanvas(box.width, box.height);
+        const context = canvas.getContext("2d")!;
+        context.drawImage(bitmap, -from.x, -from.y);
+        return context.getImageData(0, 0, box.width, box.height).data;
+      };
+      const shot = await pixels(jpeg, "image/jpeg", box);
+      const seen = await pixels(png, "image/png", { x: 0, y: 0 });
+      let differing = 0;
+      for (let at = 0; at < shot.length; at += 4) {
+        const most = Math.max(...[0, 1, 2].map((i) => Math.abs(shot[at + i]! - seen[at + i]!)));
+        if (most > 64) differing++;
+      }
+      return differing / (box.width * box.height);
+    },
+    { jpeg: jpegBase64, png: screen.toString("base64"), box },
+  );
+}
+
 /** A report sent from the menu bar with a screenshot, signed in inside the shell's window. */
 describe("bug report from the menu bar", () => {
   let session: DesktopSession | undefined;
   let shell: RunningShell;
   let page: Page;
+  let gate: HoldingServer;
   const hosts = new Set<string>();
 
   beforeAll(async () => {
-    session = await openDesktopSession();
+    session = await openDesktopSession({
+      beforeService: async (base) =>
+        (gate = await startHoldingServer(
+          base,
+          (incoming) => incoming.method === "POST" && incoming.url === "/api/bug-reports",
+        )),
+    });
     ({ shell, page } = session);
     page.context().on("request", (request) => hosts.add(new URL(request.url()).host));
     await signIn(page, session.service, `${shell.origin}/album`, "lan@studio.test");
@@ -71,14 +114,26 @@ describe("bug report from the menu bar", () => {
     await session?.close();
   });
 
-  it("sends the description cleaned, the log and a screenshot without the dialog", async () => {
+  it("sends the description cleaned, the log and a screenshot without the dialog, saying so while it sends", async () => {
     await page.evaluate((rgb) => {
       const marker = document.createElement("div");
       marker.id = "shown-marker";
       marker.style.cssText = `position:fixed;left:20px;top:120px;width:160px;height:120px;z-index:1;background:rgb(${rgb.join(",")})`;
       document.body.append(marker);
     }, SHOWN);
+    // The menu bar as the user sees it, to hold the picture against; whole pixels, as the picture has them.
+    const menuBar = page.locator("header.menubar");
+    const seenBox = (await menuBar.boundingBox())!;
+    const barBox = {
+      x: Math.ceil(seenBox.x),
+      y: Math.ceil(seenBox.y),
+      width: Math.floor(seenBox.width) - 1,
+      height: Math.floor(seenBox.height) - 1,
+    };
+    const barOnScreen = await page.screenshot({ clip: barBox });
     await page.getByRole("button", { name: "Báo lỗi", exact: true }).click();
+    // Nothing on the page stays hovered while it is drawn.
+    await page.mouse.move(640, 850);
     const dialog = page.getByRole("dialog", { name: "Báo lỗi" });
     await dialog.waitFor();
     await dialog.evaluate((element, rgb) => {
@@ -93,9 +148,39 @@ describe("bug report from the menu bar", () => {
     await dialog.getByText("Xem thông tin sẽ gửi kèm").click();
     expect(await dialog.locator(".bug-preview").textContent()).toContain("linux (vỏ 1.3.0)");
     await page.screenshot({ path: path.join(ARTEFACTS, "bug-report-dialog.png") });
-    await dialog.getByRole("button", { name: "Gửi báo lỗi" }).click();
+    // Each frame's animation callbacks run just before it is drawn: they note whether it shows the sending.
+    await page.evaluate(() => {
+      const frames: { at: number; sending: boolean }[] = [];
+      Object.assign(window, { sendingFrames: frames });
+      const note = () => {
+        const sending = document.querySelector(".bug-dlg .dialog-actions [role=status]")?.textContent === "Đang gửi…";
+        frames.push({ at: performance.now(), sending });
+        if (!document.querySelector(".bug-done")) requestAnimationFrame(note);
+      };
+      requestAnimationFrame(note);
+    });
+    const sendButton = dialog.getByRole("button", { name: "Gửi báo lỗi" });
+    await sendButton.click();
+    await gate.asked;
+    const sending = dialog.locator(".dialog-actions").getByRole("status");
+    expect(await sending.textContent()).toBe("Đang gửi…");
+    expect(await sendButton.isDisabled()).toBe(true);
+    // The moving icon, not its still stand-in.
+    await expect.poll(() => sending.locator("svg animate, svg animateTransform").count()).toBeGreaterThan(0);
+    await page.screenshot({ path: path.join(ARTEFACTS, "bug-report-sending.png") });
+    gate.release();
     const done = page.getByRole("heading", { name: /^Đã gửi báo lỗi #\d+\. Cảm ơn bạn!$/ });
     await done.waitFor();
+    // The sending showed in a frame drawn before the request left, not only once it was under way.
+    const { drawnAt, leftAt } = await page.evaluate(() => {
+      const frames = (window as unknown as { sendingFrames: { at: number; sending: boolean }[] }).sendingFrames;
+      const request = performance
+        .getEntriesByType("resource")
+        .find((entry) => new URL(entry.name).pathname === "/api/bug-reports");
+      return { drawnAt: frames.find((frame) => frame.sending)?.at, leftAt: request?.startTime };
+    });
+    expect([drawnAt, leftAt]).not.toContain(undefined);
+    expect(drawnAt!).toBeLessThan(leftAt!);
     const id = Number(/#(\d+)/.exec((await done.textContent()) ?? "")?.[1]);
 
     const { items } = (await (await fetch(`${session!.service.base}/api/dev/bug-reports`)).json()) as {
@@ -125,6 +210,9 @@ describe("bug report from the menu bar", () => {
     expect(counted).toMatchObject({ hiddenCount: 0, width: 1280, height: 860 });
     // Most of the 160 × 120 block, at full strength: the backdrop's dimming is left out too.
     expect(counted.shownCount).toBeGreaterThan(160 * 120 * 0.8);
+    // The menu labels in the page's own typeface, on the lines they take on screen.
+    const differing = await differenceFromScreen(page, jpeg, barOnScreen, barBox);
+    expect(differing).toBeLessThan(0.01);
 
     await page.getByRole("button", { name: "Đóng" }).click();
     expect([...hosts].every((host) => host === new URL(shell.origin).host)).toBe(true);

@@ -8,7 +8,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { chromium, type Browser, type Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startForwardingServer } from "./support/forwarding-server";
+import { startHoldingServer, type HoldingServer } from "./support/forwarding-server";
 import { fillNewAlbum } from "./support/new-album";
 import { freePortBlock } from "./support/ports";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
@@ -42,41 +42,6 @@ async function freePort(): Promise<number> {
       server.close(() => resolve(typeof address === "object" && address ? address.port : 0));
     });
   });
-}
-
-interface ReleaseGate {
-  /** The origin the shell takes for the release site. */
-  readonly base: string;
-  /** Settles when the shell first asks for the held file. */
-  readonly asked: Promise<void>;
-  /** Lets the held request, and every later one, through. */
-  release(): void;
-  close(): Promise<void>;
-}
-
-/**
- * Stands before the release site and holds the download of one file until the test lets it through, so that the
- * page can change screens while the download is certainly still running. Everything else passes at once.
- */
-async function startReleaseGate(target: string, held: string): Promise<ReleaseGate> {
-  let open = false;
-  const waiting: (() => void)[] = [];
-  let arrived!: () => void;
-  const asked = new Promise<void>((resolve) => (arrived = resolve));
-  const server = await startForwardingServer(target, (incoming, pass) => {
-    if (open || incoming.url !== held) return pass();
-    arrived();
-    waiting.push(pass);
-  });
-  return {
-    base: server.base,
-    asked,
-    release() {
-      open = true;
-      for (const pass of waiting.splice(0)) pass();
-    },
-    close: server.close,
-  };
 }
 
 /** Every path under `folder`, relative and sorted; links are listed, never followed. */
@@ -144,7 +109,7 @@ const exists = (file: string) =>
  */
 describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmora", () => {
   let service: RunningService;
-  let releaseSite: ReleaseGate;
+  let releaseSite: HoldingServer;
   let scratch: string;
   let home: string;
   let tools: string;
@@ -233,7 +198,12 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
 
     await copyFile(buildFile("quilmora-update-1.3.1"), path.join(releases, "Quilmora-Setup-1.3.1"));
     service = await startService({ args: ["--releases", releases] });
-    releaseSite = await startReleaseGate(service.base, "/ban-cai/Quilmora-Setup-1.3.1");
+    // The download is held until the test lets it through, so that the page can change screens while it certainly
+    // still runs.
+    releaseSite = await startHoldingServer(
+      service.base,
+      (incoming) => incoming.url === "/ban-cai/Quilmora-Setup-1.3.1",
+    );
     await run(buildFile("quilmora-sign-update"), [
       "sign",
       "--key",

@@ -1,5 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { launchChromium, TSX_NAME_HELPER } from "./browser";
+import type { ForwardingServer } from "./forwarding-server";
 import { startService, type RunningService } from "./service";
 import { startShell, type RunningShell } from "./shell";
 
@@ -24,6 +25,8 @@ export interface DesktopSessionOptions {
   readonly scrollbars?: boolean;
   /** Every page of the session's context gets tsx's name helper: the caller runs under tsx. */
   readonly tsxNames?: boolean;
+  /** A forwarding server through which the shell reaches the service, to watch or hold its requests. */
+  readonly beforeService?: (serviceBase: string) => Promise<ForwardingServer>;
 }
 
 /**
@@ -32,16 +35,20 @@ export interface DesktopSessionOptions {
  */
 export async function openDesktopSession(options: DesktopSessionOptions = {}): Promise<DesktopSession> {
   let service: RunningService | undefined;
+  let forwarder: ForwardingServer | undefined;
   let shell: RunningShell | undefined;
   let browser: Browser | undefined;
   const close = async () => {
     await browser?.close();
     await shell?.stop();
+    await forwarder?.close();
     await service?.stop();
   };
   try {
     service = await startService();
-    shell = await startShell({ env: { QUILMORA_API_BASE: service.base }, program: options.program });
+    forwarder = await options.beforeService?.(service.base);
+    const apiBase = forwarder?.base ?? service.base;
+    shell = await startShell({ env: { QUILMORA_API_BASE: apiBase }, program: options.program });
     browser = await launchChromium({ args: options.chromiumArgs, scrollbars: options.scrollbars });
     const context = await browser.newContext({ viewport: options.viewport ?? { width: 1280, height: 860 } });
     if (options.tsxNames) await context.addInitScript({ content: TSX_NAME_HELPER });

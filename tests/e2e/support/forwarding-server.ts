@@ -41,3 +41,37 @@ export async function startForwardingServer(
       }),
   };
 }
+
+export interface HoldingServer extends ForwardingServer {
+  /** Settles when the first held request arrives. */
+  readonly asked: Promise<void>;
+  /** Lets the held requests, and every later one, through. */
+  release(): void;
+}
+
+/**
+ * Holds back every request that `held` picks until the test lets it through, so that the page can be looked at
+ * while that request is certainly still running. Everything else passes at once.
+ */
+export async function startHoldingServer(
+  target: string,
+  held: (incoming: IncomingMessage) => boolean,
+): Promise<HoldingServer> {
+  let open = false;
+  const waiting: (() => void)[] = [];
+  let arrived!: () => void;
+  const asked = new Promise<void>((resolve) => (arrived = resolve));
+  const server = await startForwardingServer(target, (incoming, pass) => {
+    if (open || !held(incoming)) return pass();
+    arrived();
+    waiting.push(pass);
+  });
+  return {
+    ...server,
+    asked,
+    release() {
+      open = true;
+      for (const pass of waiting.splice(0)) pass();
+    },
+  };
+}

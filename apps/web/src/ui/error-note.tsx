@@ -19,6 +19,8 @@ export interface ErrorNoteProps {
   readonly onClose?: () => void;
   /** Hides the report button, for notes shown inside the bug-report dialog itself. */
   readonly noReport?: boolean;
+  /** Translated texts in place of the catalogue's, for a cause its code's entry does not name. */
+  readonly texts?: { readonly title: string; readonly hint: string };
 }
 
 const COPIED_MS = 1500;
@@ -34,7 +36,7 @@ export function errorCopyText(error: AppError, path: string, now: Date): string 
 }
 
 /** The one box in which a failure is shown anywhere in the application. */
-export function ErrorNote({ error, tone = "err", action, onClose, noReport = false }: ErrorNoteProps) {
+export function ErrorNote({ error, tone = "err", action, onClose, noReport = false, texts }: ErrorNoteProps) {
   const [copied, setCopied] = useState(false);
   const metrics = useOptionalServices()?.metrics;
   useEffect(() => {
@@ -62,10 +64,10 @@ export function ErrorNote({ error, tone = "err", action, onClose, noReport = fal
     <section className={`error-note tone-${tone}`} role={tone === "err" ? "alert" : "status"}>
       <header className="error-note-head">
         <Icon aria-hidden="true" size={20} className="ic ic-filled" />
-        <strong className="error-note-title">{t(error.info.title)}</strong>
+        <strong className="error-note-title">{texts?.title ?? t(error.info.title)}</strong>
         {onClose ? <IconButton icon={Close} label={t("Đóng")} size="sm" onClick={onClose} /> : null}
       </header>
-      <p className="error-note-hint">{t(error.info.hint)}</p>
+      <p className="error-note-hint">{texts?.hint ?? t(error.info.hint)}</p>
       <footer className="error-note-foot">
         <span className="error-note-code">
           {t("Mã lỗi")} <strong>{error.code}</strong>

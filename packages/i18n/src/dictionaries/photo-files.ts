@@ -6,6 +6,10 @@ const dictionary: Dictionary = {
   "Ảnh này đã có ở trang {a}–{b}.": "This photo is already on pages {a}–{b}.",
   "Ảnh này đã có ở trang {a}–{b} và {n} mặt khác.": "This photo is already on pages {a}–{b} and {n} other spreads.",
   "Thả ảnh vào đây để thêm vào album": "Drop photos here to add them to the album",
+  "Album đã đủ {max} ảnh: {n} ảnh không được thêm":
+    "The album already holds {max} photos: {n} {n|photo was|photos were} not added",
+  "Bỏ bớt ảnh không dùng khỏi album rồi thêm lại, hoặc tạo album mới cho số ảnh còn lại.":
+    "Remove photos the album does not use and add these again, or make a new album for the rest.",
   "Thêm ảnh từ máy": "Add photos from your computer",
   "Ẩn ảnh đã dùng": "Hide used photos",
   "Hiện cả ảnh đã dùng": "Show used photos too",

@@ -1,5 +1,6 @@
 import { AppError, type BugShot, type ScreenCapturer } from "@quilmora/application";
 import { BUG_SHOT_MAX_BYTES } from "@quilmora/domain";
+import { loadedFontCss } from "./shot-fonts";
 import { SHOT_STYLE_PROPERTIES } from "./shot-style-properties";
 
 export const SHOT_MAX_EDGE = 1920;
@@ -97,28 +98,30 @@ export class DomScreenCapturer implements ScreenCapturer {
       let canvas: HTMLCanvasElement;
       try {
         canvas = await timeLimit(
-          domToCanvas(body, {
-            width,
-            height,
-            scale: fitScale(width, height),
-            backgroundColor: transparent ? "#ffffff" : background,
-            filter: (node) => !isExcludedFromShot(node),
-            // The loading of images and fonts has its own limit; the whole drawing is raced below.
-            timeout: DRAW_TIMEOUT_MS,
-            // Every browser the page supports reads WOFF2: embedding the other formats too only costs time.
-            font: { preferredFormat: "woff2" },
-            includeStyleProperties: [...SHOT_STYLE_PROPERTIES],
-            // Redrawing once per embedded image, 100 ms apart, works around Safari's and Firefox's late decoding;
-            // Chromium does not need it, and on a page of album covers it would take seconds.
-            features: { fixSvgXmlDecode: !isChromium(globalThis.navigator?.userAgent ?? "") },
-            // The tool drops the root's own margins, which would bring back the browser's default body margin.
-            style: {
-              margin: "0",
-              ...(scrollX !== 0 || scrollY !== 0
-                ? { transform: `translate(${-scrollX}px, ${-scrollY}px)`, transformOrigin: "top left" }
-                : {}),
-            },
-          }),
+          loadedFontCss().then((fontCss) =>
+            domToCanvas(body, {
+              width,
+              height,
+              scale: fitScale(width, height),
+              backgroundColor: transparent ? "#ffffff" : background,
+              filter: (node) => !isExcludedFromShot(node),
+              // The loading of images and fonts has its own limit; the whole drawing is raced below.
+              timeout: DRAW_TIMEOUT_MS,
+              // The page's own faces, read here: the tool's choice of format drops the files of every other face.
+              font: fontCss === "" ? false : { cssText: fontCss },
+              includeStyleProperties: [...SHOT_STYLE_PROPERTIES],
+              // Redrawing once per embedded image, 100 ms apart, works around Safari's and Firefox's late decoding;
+              // Chromium does not need it, and on a page of album covers it would take seconds.
+              features: { fixSvgXmlDecode: !isChromium(globalThis.navigator?.userAgent ?? "") },
+              // The tool drops the root's own margins, which would bring back the browser's default body margin.
+              style: {
+                margin: "0",
+                ...(scrollX !== 0 || scrollY !== 0
+                  ? { transform: `translate(${-scrollX}px, ${-scrollY}px)`, transformOrigin: "top left" }
+                  : {}),
+              },
+            }),
+          ),
           DRAW_TIMEOUT_MS,
         );
       } finally {

@@ -23,7 +23,6 @@ import { AlbumNotOpen } from "../errors/album-missing";
 import { AlbumSteps } from "../kit/album-steps";
 import { AnimatedIcon } from "../kit/animated-icon";
 import { ConfirmDialog } from "../kit/confirm-dialog";
-import { ErrorNote } from "../error-note";
 import { AutoLayout, Close, FillTemplateIcon, PhotoIcon, StarIcon, Upload, VarsheenImportIcon } from "../kit/icons";
 import { AppHeader } from "../menu/menu-bar";
 import { PageMeta } from "../kit/page-meta";
@@ -37,6 +36,7 @@ import { MissingOriginalsBar } from "../photos/missing-originals-bar";
 import { SmartLayoutPanel } from "../photos/smart-layout-panel";
 import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { usePhotoAnalysis } from "../photos/use-photo-analysis";
+import { ImportErrorNotes } from "../photos/import-error-notes";
 import { addImported, usePhotoImport } from "../photos/use-photo-import";
 import { useSmartLayoutChoice } from "../photos/use-smart-layout-choice";
 import { YearbookPanel } from "../photos/yearbook-panel";
@@ -46,7 +46,6 @@ import {
   fillMessage,
   filterPhotos,
   holdsContent,
-  importErrorTone,
   MAX_PAGES,
   MIN_PAGES,
   photoFilterCounts,
@@ -394,13 +393,7 @@ export default function PhotosPage() {
                 <progress value={imports.state.done} max={Math.max(1, imports.state.total)} />
               </div>
             ) : null}
-            {imports.state.errors.map((group) => (
-              <ErrorNote
-                key={group.error.code}
-                error={group.error}
-                tone={importErrorTone(imports.state.errors, imports.state.total)}
-              />
-            ))}
+            <ImportErrorNotes groups={imports.state.errors} total={imports.state.total} />
             {sync.waiting > 0 ? (
               <div className="photos-access">
                 <span>

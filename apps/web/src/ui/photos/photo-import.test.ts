@@ -1,8 +1,9 @@
-import { UnsupportedPhotoError, isUnsupportedPhoto } from "@quilmora/application";
+import { AppError, UnsupportedPhotoError, isUnsupportedPhoto } from "@quilmora/application";
 import type { Album, PhotoRef } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
 import { photo, smallAlbum } from "../../../../../packages/domain/src/testing/album-fixture";
 import { SAMPLES_TAKEN_AT, runPhotoImport, sampleFiles } from "./photo-import";
+import { importNoteTexts } from "./photos-model";
 import { addImported } from "./use-photo-import";
 
 const ref = (name: string): PhotoRef => ({ id: `p_${name}`, width: 1, height: 1, takenAt: 0, name });
@@ -88,13 +89,17 @@ describe("runPhotoImport", () => {
 });
 
 describe("runPhotoImport into a nearly full album", () => {
-  it("refuses the 5,001st photo and names it, while a photo the album holds already goes in", async () => {
+  it("refuses photos past the 5,000th under a note that says so and how many, apart from a photo too large", async () => {
     let album: Album = { ...smallAlbum(), photos: Array.from({ length: 4999 }, (_, i) => photo(`q${i}`)) };
     const logged: string[] = [];
+    const names = ["IMG_1.jpg", "IMG_2.jpg", "huge.png", "IMG_3.jpg", "again.jpg"];
     const result = await runPhotoImport(
-      [new File(["x"], "IMG_1.jpg"), new File(["x"], "IMG_2.jpg"), new File(["x"], "again.jpg")],
+      names.map((name) => new File(["x"], name)),
       {
-        importPhoto: async (file) => (file.name === "again.jpg" ? photo("q7") : ref(file.name)),
+        importPhoto: async (file) => {
+          if (file.name === "huge.png") throw new AppError("QMR-203", "40000 x 40000 điểm ảnh, quá 100 triệu");
+          return file.name === "again.jpg" ? photo("q7") : ref(file.name);
+        },
         isUnsupportedPhoto,
         concurrency: 1,
         now: () => 0,
@@ -104,13 +109,20 @@ describe("runPhotoImport into a nearly full album", () => {
     );
     expect(album.photos).toHaveLength(5000);
     expect(album.photos.at(-1)!.name).toBe("IMG_1.jpg");
-    expect(result).toMatchObject({ done: 3, total: 3, imported: 2 });
+    expect(result).toMatchObject({ done: 5, total: 5, imported: 2 });
     expect(result.photos.map((p) => p.id)).toEqual(["p_IMG_1.jpg", "q7"]);
-    expect(result.errors.map(({ error }) => [error.code, error.detail])).toEqual([
-      ["QMR-203", "1 file: IMG_2.jpg · album đã đủ 5000 ảnh"],
-    ]);
-    expect(result.failed.map((f) => f.name)).toEqual(["IMG_2.jpg"]);
-    expect(logged).toEqual(["[QMR-203] IMG_2.jpg"]);
+    expect(result.errors.map((group) => [group.error.code, group.error.detail, importNoteTexts(group)?.title])).toEqual(
+      [
+        ["QMR-203", "1 file: huge.png · 40000 x 40000 điểm ảnh, quá 100 triệu", undefined],
+        [
+          "QMR-203",
+          "2 file: IMG_2.jpg, IMG_3.jpg · album đã đủ 5000 ảnh",
+          "Album đã đủ 5000 ảnh: 2 ảnh không được thêm",
+        ],
+      ],
+    );
+    expect(result.failed.map((f) => f.name)).toEqual(["huge.png", "IMG_2.jpg", "IMG_3.jpg"]);
+    expect(logged).toEqual(["[QMR-203] huge.png", "[QMR-203] IMG_2.jpg", "[QMR-203] IMG_3.jpg"]);
   });
 });
 

@@ -10,6 +10,8 @@ const NAMES_SHOWN = 8;
 export interface ImportErrorGroup {
   readonly error: AppError;
   readonly names: readonly string[];
+  /** The files were left out because the album holds its 5,000 photos: nothing is wrong with them. */
+  readonly albumFull?: true;
 }
 
 export interface ImportState {
@@ -36,6 +38,7 @@ export interface ImportDeps {
 export interface ImportFailure {
   readonly error: AppError;
   readonly name: string;
+  readonly albumFull?: true;
 }
 
 const picked = (entry: File | PickedPhoto): PickedPhoto => (entry instanceof File ? { file: entry } : entry);
@@ -43,21 +46,23 @@ const messageOf = (error: unknown) => (error instanceof Error ? error.message : 
 
 /** A photo imported into the store but not into an album that is full: refused like a file that failed. */
 export function albumFullFailure(name: string): ImportFailure {
-  return { error: new AppError("QMR-203", `${name} · album đã đủ ${MAX_PHOTOS} ảnh`), name };
+  return { error: new AppError("QMR-203", `${name} · album đã đủ ${MAX_PHOTOS} ảnh`), name, albumFull: true };
 }
 
-/** The failures as one note per code, each naming its first files. */
+/** The failures as one note per cause (a full album apart from its code's other causes), each naming its first files. */
 export function importErrorGroups(failures: readonly ImportFailure[]): ImportErrorGroup[] {
-  const byCode = new Map<string, { first: AppError; names: string[] }>();
-  for (const { error, name } of failures) {
-    const group = byCode.get(error.code);
-    if (group) group.names.push(name);
-    else byCode.set(error.code, { first: error, names: [name] });
+  const byCause = new Map<string, { first: ImportFailure; names: string[] }>();
+  for (const failure of failures) {
+    const cause = failure.albumFull ? "album-full" : failure.error.code;
+    const group = byCause.get(cause);
+    if (group) group.names.push(failure.name);
+    else byCause.set(cause, { first: failure, names: [failure.name] });
   }
-  return [...byCode.values()].map(({ first, names }) => {
+  return [...byCause.values()].map(({ first: { error, albumFull }, names }) => {
     const listed = names.slice(0, NAMES_SHOWN).join(", ") + (names.length > NAMES_SHOWN ? "…" : "");
-    const last = first.detail ? ` · ${first.detail.split(" · ").at(-1)}` : "";
-    return { error: new AppError(first.code, `${names.length} file: ${listed}${last}`), names };
+    const last = error.detail ? ` · ${error.detail.split(" · ").at(-1)}` : "";
+    const grouped = new AppError(error.code, `${names.length} file: ${listed}${last}`);
+    return albumFull ? { error: grouped, names, albumFull } : { error: grouped, names };
   });
 }
 

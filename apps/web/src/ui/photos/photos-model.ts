@@ -1,4 +1,4 @@
-import { photoComment, type Album, type PhotoRef } from "@quilmora/domain";
+import { MAX_PHOTOS, photoComment, type Album, type PhotoRef } from "@quilmora/domain";
 import type { Lang } from "@quilmora/i18n";
 import { t } from "@quilmora/i18n";
 import type { ImportErrorGroup } from "./photo-import";
@@ -24,6 +24,18 @@ export function holdsContent(album: Album): boolean {
 export function importErrorTone(groups: readonly ImportErrorGroup[], total: number): "err" | "warn" {
   const failed = groups.reduce((sum, group) => sum + group.names.length, 0);
   return failed >= total ? "err" : "warn";
+}
+
+/**
+ * The note's own title and hint where its code's catalogue entry names another cause: photos left out of a full
+ * album keep QMR-203 for support, but the user reads why and how many.
+ */
+export function importNoteTexts(group: ImportErrorGroup): { title: string; hint: string } | undefined {
+  if (!group.albumFull) return undefined;
+  return {
+    title: t("Album đã đủ {max} ảnh: {n} ảnh không được thêm", { max: MAX_PHOTOS, n: group.names.length }),
+    hint: t("Bỏ bớt ảnh không dùng khỏi album rồi thêm lại, hoặc tạo album mới cho số ảnh còn lại."),
+  };
 }
 
 /** What filling the ready-made layout did, as one toast. */

@@ -9,7 +9,7 @@ import {
 import type { MotionChoice } from "@quilmora/domain";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import { ANIMATED, playOnce } from "../kit/animated-icon";
@@ -112,6 +112,28 @@ function type(element: HTMLTextAreaElement | HTMLInputElement, value: string) {
   setter.call(element, value);
   element.dispatchEvent(new Event("input", { bubbles: true }));
 }
+/** Frames come only when a test draws one: on a slow machine none passes unseen between a click and a check. */
+let frames: FrameRequestCallback[] = [];
+beforeEach(() => {
+  frames = [];
+  vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => frames.push(callback));
+});
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
+
+/** Draws the frame the dialog waits for before it starts a capture or a sending, and lets what follows it run. */
+const painted = () =>
+  act(async () => {
+    for (const callback of frames.splice(0)) callback(performance.now());
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  });
+/** Clicks, then lets the work the click starts after a frame begin. */
+async function press(button: HTMLElement) {
+  await act(async () => button.click());
+  await painted();
+}
+
 const textarea = () => document.querySelector<HTMLTextAreaElement>(".bug-form textarea")!;
 const emailInput = () => document.querySelector<HTMLInputElement>(".bug-form input[type=email]")!;
 
@@ -124,7 +146,7 @@ describe("BugReportDialog", () => {
     expect(dialog()?.textContent).toContain("Bạn đang báo lỗi mã QMR-402.");
     expect(emailInput().value).toBe("an@studio.vn");
     await act(async () => type(textarea(), "Xuất file bị lỗi"));
-    await act(async () => sendButton().click());
+    await press(sendButton());
     expect(sent[0]?.context.errorCodes).toEqual(["QMR-402", "QMR-101"]);
     expect(sent[0]?.log.split("\n")).toEqual(["[QMR-101] mở album hỏng", "[QMR-402] chi tiết: trang 3 hỏng"]);
     expect(sent[0]?.context.page).toBe("/album/:id");
@@ -140,7 +162,7 @@ describe("BugReportDialog", () => {
     await act(async () => openBugReport({ code: "QMR-402", detail: "trang 3" }));
     await act(async () => type(textarea(), "Xuất file bị lỗi"));
     await act(async () => switches()[0]!.click());
-    await act(async () => sendButton().click());
+    await press(sendButton());
     expect(sent[0]?.log).toBe("");
   });
 
@@ -167,13 +189,13 @@ describe("BugReportDialog", () => {
     await mount(services);
     await act(async () => openBugReport({ message: "Ảnh bị mờ khi in" }));
     expect(textarea().value).toBe("Ảnh bị mờ khi in");
-    await act(async () => sendButton().click());
+    await press(sendButton());
     await act(async () => replies[0]!.reject(new AppError("QMR-507", "gửi quá nhiều lần, đợi một lúc rồi gửi lại")));
     const note = document.querySelector(".bug-form .error-note");
     expect(note?.textContent).toContain("QMR-507");
     expect(note?.textContent).not.toContain("Báo lỗi");
     expect(textarea().value).toBe("Ảnh bị mờ khi in");
-    await act(async () => sendButton().click());
+    await press(sendButton());
     expect(sent).toHaveLength(2);
   });
 
@@ -181,7 +203,7 @@ describe("BugReportDialog", () => {
     const { services, replies } = fakeServices();
     await mount(services);
     await act(async () => openBugReport({ message: "Ảnh bị mờ khi in" }));
-    await act(async () => sendButton().click());
+    await press(sendButton());
     await act(async () => byText("Huỷ")!.click());
     await act(async () => replies[0]!.resolve({ id: 7 }));
     expect(dialog()).toBeNull();
@@ -190,24 +212,49 @@ describe("BugReportDialog", () => {
     expect(document.querySelector(".bug-done")).toBeNull();
   });
 
+  it("draws the capture's and the sending's status a frame before their work starts, and keeps it while it runs", async () => {
+    const { services, sent, shots, replies } = fakeServices();
+    await mount(services);
+    await act(async () => openBugReport({ message: "Ảnh bị mờ khi in" }));
+    const status = (where: string) => document.querySelector(`${where} [role=status]`)?.textContent;
+
+    await act(async () => switches()[1]!.click());
+    expect(status(".bug-shot")).toBe("Đang chụp màn hình…");
+    expect(shots).toHaveLength(0);
+    await painted();
+    expect(shots).toHaveLength(1);
+    await act(async () => shots[0]!.resolve({ base64: "/9j/AAAA", width: 10, height: 5, bytes: 6 }));
+
+    await act(async () => sendButton().click());
+    expect(status(".dialog-actions")).toBe("Đang gửi…");
+    expect(sendButton().disabled).toBe(true);
+    expect(sent).toHaveLength(0);
+    await painted();
+    expect(sent).toHaveLength(1);
+    expect(status(".dialog-actions")).toBe("Đang gửi…");
+    expect(sendButton().disabled).toBe(true);
+    await act(async () => replies[0]!.resolve({ id: 5 }));
+    expect(document.querySelector(".bug-done")?.textContent).toContain("Đã gửi báo lỗi #5. Cảm ơn bạn!");
+  });
+
   it("attaches a screenshot only while the switch is on, and shows a failed capture with a retake", async () => {
     const { services, sent, shots } = fakeServices();
     await mount(services);
     await act(async () => openBugReport({ message: "Ảnh bị mờ khi in" }));
     const shotSwitch = () => switches()[1]!;
-    await act(async () => shotSwitch().click());
+    await press(shotSwitch());
     expect(shotSwitch().disabled).toBe(true);
     expect(sendButton().disabled).toBe(true);
     await act(async () => shots[0]!.reject(new Error("tainted canvas")));
     expect(document.querySelector(".bug-shot .error-note")?.textContent).toContain("QMR-903");
-    await act(async () => byText("Chụp lại")!.click());
+    await press(byText("Chụp lại")!);
     await act(async () => shots[1]!.resolve({ base64: "/9j/AAAA", width: 10, height: 5, bytes: 6 }));
     expect(document.querySelector<HTMLImageElement>(".bug-shot img")?.src).toBe("data:image/jpeg;base64,/9j/AAAA");
-    await act(async () => sendButton().click());
+    await press(sendButton());
     expect(sent[0]?.screenshot).toBe("/9j/AAAA");
     await act(async () => byText("Bỏ ảnh")!.click());
     expect(shotSwitch().checked).toBe(false);
-    await act(async () => sendButton().click());
+    await press(sendButton());
     expect(sent[1]?.screenshot).toBeUndefined();
   });
 });
@@ -253,13 +300,13 @@ describe("BugReportDialog's animations", () => {
       await mount(services);
       await act(async () => openBugReport({ message: "Ảnh bị mờ khi in" }));
 
-      await act(async () => switches()[1]!.click());
+      await press(switches()[1]!);
       await loads();
       expect(document.querySelector(".bug-shot [role=status]")?.textContent).toBe("Đang chụp màn hình…");
       expectIcon(".bug-shot [role=status]", "busy", moving);
       await act(async () => shots[0]!.resolve({ base64: "/9j/AAAA", width: 10, height: 5, bytes: 6 }));
 
-      await act(async () => sendButton().click());
+      await press(sendButton());
       await loads();
       expect(document.querySelector(".dialog-actions [role=status]")?.textContent).toBe("Đang gửi…");
       expectIcon(".dialog-actions [role=status]", "send", moving);

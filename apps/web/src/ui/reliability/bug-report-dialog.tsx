@@ -12,6 +12,7 @@ import { t } from "@quilmora/i18n";
 import { useEffect, useId, useRef, useState, type FormEvent } from "react";
 import { useServices, useSession } from "../app-context";
 import { ErrorNote } from "../error-note";
+import { afterNextPaint } from "../kit/after-paint";
 import { AnimatedIcon, type AnimatedName } from "../kit/animated-icon";
 import { IconButton } from "../kit/icon-button";
 import { BugIcon, Close, SendIcon } from "../kit/icons";
@@ -115,21 +116,23 @@ export function BugReportDialog({ open, onClose }: BugReportDialogProps) {
 
   const takeShot = () => {
     const run = ++captureRun.current;
+    const current = () => alive.current && run === captureRun.current;
     setCapturing(true);
     setShotError(null);
-    services.screenCapture.capture().then(
-      (taken) => {
-        if (!alive.current || run !== captureRun.current) return;
+    // Copying the page holds the main thread for a while: its status is drawn first.
+    void afterNextPaint().then(async () => {
+      if (!current()) return;
+      try {
+        const taken = await services.screenCapture.capture();
+        if (!current()) return;
         setShot(taken);
-        setCapturing(false);
-      },
-      (failure: unknown) => {
-        if (!alive.current || run !== captureRun.current) return;
+      } catch (failure) {
+        if (!current()) return;
         setShot(null);
         setShotError(failure instanceof AppError ? failure : toAppError(failure, "QMR-903"));
-        setCapturing(false);
-      },
-    );
+      }
+      setCapturing(false);
+    });
   };
 
   const dropShot = () => {
@@ -144,18 +147,21 @@ export function BugReportDialog({ open, onClose }: BugReportDialogProps) {
     if (!canSend({ message, email, sending, capturing })) return;
     setSending(true);
     setSendError(null);
-    sendBugReport({ ...sources, gateway: services.bugReports }, input()).then(
-      (done) => {
+    const report = input();
+    // Building the report and handing a large screenshot to the network take the main thread: the sending status
+    // is drawn before either starts.
+    void afterNextPaint().then(async () => {
+      if (!alive.current) return;
+      try {
+        const done = await sendBugReport({ ...sources, gateway: services.bugReports }, report);
         if (!alive.current) return;
         setReceipt(done.id);
-        setSending(false);
-      },
-      (failure: unknown) => {
+      } catch (failure) {
         if (!alive.current) return;
         setSendError(failure instanceof AppError ? failure : toAppError(failure, "QMR-507"));
-        setSending(false);
-      },
-    );
+      }
+      setSending(false);
+    });
   };
 
   if (receipt !== null) {

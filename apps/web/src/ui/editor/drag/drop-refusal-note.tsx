@@ -1,5 +1,4 @@
-import { ErrorNote } from "../../error-note";
-import { importErrorTone } from "../../photos/photos-model";
+import { ImportErrorNotes } from "../../photos/import-error-notes";
 import type { DropRefusals } from "./use-stage-drops";
 
 /** The dropped photos the album did not take, in the notes the photos page shows for them. */
@@ -7,14 +6,7 @@ export function DropRefusalNote({ refused, onClose }: { readonly refused: DropRe
   if (!refused) return null;
   return (
     <div className="editor-errors">
-      {refused.groups.map((group) => (
-        <ErrorNote
-          key={group.error.code}
-          error={group.error}
-          tone={importErrorTone(refused.groups, refused.total)}
-          onClose={onClose}
-        />
-      ))}
+      <ImportErrorNotes groups={refused.groups} total={refused.total} onClose={onClose} />
     </div>
   );
 }

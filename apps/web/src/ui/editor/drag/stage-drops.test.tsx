@@ -235,7 +235,7 @@ describe("drops on the stage", () => {
     expect(editor.canUndo).toBe(false);
   });
 
-  it("three files on a frame of a nearly full album: the first fills it, the others are named under QMR-203", async () => {
+  it("three files on a frame of a nearly full album: the first fills it, the note says the album is full and how many were left out", async () => {
     const full = album();
     await mount({ ...full, photos: [...full.photos, ...Array.from({ length: 4994 }, (_, i) => ref(`q${i}`))] });
     dropped = [file("f1"), file("f2"), file("f3")];
@@ -245,6 +245,8 @@ describe("drops on the stage", () => {
     expect(find("frame")).toMatchObject({ photoId: "f1" });
     const note = () => document.querySelector(".editor-errors .error-note");
     expect(note()?.className).toContain("tone-warn");
+    expect(note()?.querySelector(".error-note-title")?.textContent).toBe("Album đã đủ 5000 ảnh: 2 ảnh không được thêm");
+    expect(note()?.querySelector(".error-note-hint")?.textContent).not.toContain("bộ nhớ");
     expect(note()?.querySelector(".error-note-code")?.textContent).toBe("Mã lỗi QMR-203");
     expect(note()?.querySelector(".error-note-detail code")?.textContent).toBe(
       "2 file: f2.jpg, f3.jpg · album đã đủ 5000 ảnh",

@@ -26,12 +26,11 @@ import {
   type MouseEvent,
 } from "react";
 import { useServices } from "../../app-context";
-import { ErrorNote } from "../../error-note";
 import { Hide, Show, SyncIcon, Upload } from "../../kit/icons";
 import { useContextMenu } from "../../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../../menu/menu-model";
 import { addImported, usePhotoImport } from "../../photos/use-photo-import";
-import { importErrorTone } from "../../photos/photos-model";
+import { ImportErrorNotes } from "../../photos/import-error-notes";
 import { isMacPlatform } from "../../shortcuts";
 import { PhotoViewer } from "../../views/photo-viewer";
 import { isFilesDrag, setPhotoDrag } from "../drag/drag-data";
@@ -481,14 +480,7 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
       ) : null}
       {errors.length > 0 ? (
         <div className="editor-errors">
-          {errors.map((group) => (
-            <ErrorNote
-              key={group.error.code}
-              error={group.error}
-              tone={importErrorTone(imports.state.errors, imports.state.total)}
-              onClose={() => setErrorsClosed(true)}
-            />
-          ))}
+          <ImportErrorNotes groups={errors} total={imports.state.total} onClose={() => setErrorsClosed(true)} />
         </div>
       ) : null}
       <input
