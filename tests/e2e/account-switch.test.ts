@@ -6,6 +6,7 @@ import path from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { albumNames, submitSignIn } from "./support/backup-pages";
+import { misfitsAtWindowSizes, NO_MISFITS } from "./support/control-fit";
 import { PortRuns } from "./support/port-runs";
 import { holdPort as hold, releasePort as release } from "./support/ports";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
@@ -72,6 +73,8 @@ describe.skipIf(!process.env.DISPLAY)("a second account after the first signed o
     expect(await own.textContent()).toContain(`Quilmora đã chạy ở cổng ${movedTo} và lưu 1 album ở đó`);
     expect(await placesNotes(page)).toHaveLength(1);
     expect(await page.locator("body").innerText()).not.toContain("Không tìm thấy album này trên máy");
+    // The note leaves every control of the start panel, and its own, to be read and reached at any window size.
+    expect(await misfitsAtWindowSizes(page, "main, .moved-port-note")).toEqual(NO_MISFITS);
     for (const [width, height] of [
       [1440, 900],
       [1024, 680],

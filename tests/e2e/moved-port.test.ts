@@ -10,6 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Album } from "../../packages/domain/src";
 import { albumNames, signInShell } from "./support/backup-pages";
 import { launchChromium } from "./support/browser";
+import { misfitsAtWindowSizes, NO_MISFITS } from "./support/control-fit";
 import { PortRuns } from "./support/port-runs";
 import { holdPort as hold, releasePort as release } from "./support/ports";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
@@ -155,6 +156,9 @@ describe.skipIf(!process.env.DISPLAY)("albums made while another program held th
     await note.waitFor({ timeout: 60_000 });
     expect(await note.textContent()).toContain(`Quilmora đang chạy ở cổng ${port}`);
     expect(await note.textContent()).toContain(`giữ cổng quen thuộc ${runs.usual}`);
+    // Beside the other account's album list, not over its cards and buttons, at any window size.
+    expect(await albumNames(page)).toEqual([OTHER_NAME]);
+    expect(await misfitsAtWindowSizes(page, "main, .moved-port-note")).toEqual(NO_MISFITS);
     await page.screenshot({ path: path.join(ARTEFACTS, "moved-port.png") });
     await note.getByRole("button", { name: "Đóng" }).click();
     await note.waitFor({ state: "detached" });

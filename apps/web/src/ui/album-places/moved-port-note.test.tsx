@@ -9,7 +9,7 @@ import { SessionNoteMemory } from "../../infrastructure/desktop/desktop-album-pl
 import { memoryStorage } from "../../infrastructure/desktop/testing/stub-shell";
 import { AlbumsElsewhereNote } from "./albums-elsewhere-note";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
-import { EditorPlacesCorner } from "./editor-places-corner";
+import { PlacesHost } from "./places-host";
 import { MovedPortNote } from "./moved-port-note";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -54,7 +54,7 @@ async function mount(port: AlbumPlacesPort | null, editor = false) {
           <AlbumsElsewhereNote />
           {editor ? (
             <div className="editor-stage">
-              <EditorPlacesCorner />
+              <PlacesHost placement="editor" />
             </div>
           ) : null}
         </SessionCtx.Provider>

@@ -1,53 +1,20 @@
 import type { PlacesSnapshot } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
-import {
-  createContext,
-  useContext,
-  useId,
-  useLayoutEffect,
-  useState,
-  useSyncExternalStore,
-  type ReactNode,
-} from "react";
+import { createContext, useContext, useId, useState, type ReactNode } from "react";
 import { IconButton } from "../kit/icon-button";
 import { Close, Ok, WarnIcon } from "../kit/icons";
 import { Spinner } from "../kit/spinner";
+import { useCornerHosted } from "../shell/corner-host";
 import { refusalText } from "./use-album-places";
 
 /**
- * Where the notes show: the page's bottom-left corner, or, in the editor, its stage's corner beside the update
- * card, collapsed until opened so that they cover neither the photo tray, the filmstrip nor the page being laid
- * out.
+ * Where the notes show: the page's bottom-left corner; in the editor, its stage's corner beside the update card,
+ * collapsed until opened so that they cover neither the photo tray, the filmstrip nor the page being laid out; or
+ * in the flow of a screen that keeps room for them among its content (the album list), where they cover nothing.
  */
-export type PlacesPlacement = "corner" | "editor";
+export type PlacesPlacement = "corner" | "editor" | "page";
 
 export const PlacesPlacementCtx = createContext<PlacesPlacement>("corner");
-
-/** How many editor corners are on screen; while one is, the page's corner leaves the notes to it. */
-const editorCorners = {
-  count: 0,
-  listeners: new Set<() => void>(),
-  subscribe(listener: () => void) {
-    editorCorners.listeners.add(listener);
-    return () => void editorCorners.listeners.delete(listener);
-  },
-  change(by: number) {
-    editorCorners.count += by;
-    for (const listener of editorCorners.listeners) listener();
-  },
-};
-
-/** Marks the editor's corner as on screen for as long as the calling component is. */
-export function useEditorCorner(): void {
-  useLayoutEffect(() => {
-    editorCorners.change(1);
-    return () => editorCorners.change(-1);
-  }, []);
-}
-
-function useEditorCornerShown(): boolean {
-  return useSyncExternalStore(editorCorners.subscribe, () => editorCorners.count > 0);
-}
 
 /**
  * The note that every word about the albums' places takes: a title, a close button and the text; in the editor a
@@ -67,9 +34,9 @@ export function PlacesNote({
 }) {
   const titleId = useId();
   const placement = useContext(PlacesPlacementCtx);
-  const editorShown = useEditorCornerShown();
+  const hosted = useCornerHosted();
   const [opened, setOpened] = useState(false);
-  if (placement === "corner" && editorShown) return null;
+  if (placement === "corner" && hosted) return null;
   if (placement === "editor" && !opened) {
     return (
       <button type="button" className="places-pill" aria-expanded={false} onClick={() => setOpened(true)}>

@@ -10,7 +10,7 @@ import { ErrorNote } from "../error-note";
 import { MenuBar } from "../menu/menu-bar";
 import { PageMeta } from "../kit/page-meta";
 import { useToast } from "../kit/toast";
-import { EditorPlacesCorner } from "../album-places/editor-places-corner";
+import { PlacesHost } from "../album-places/places-host";
 import { UpdateCard } from "../shell/update-card";
 import { useSettings } from "../settings/use-settings";
 import type { EditorActions } from "./commands/editor-actions";
@@ -150,7 +150,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
         right={<Inspector editor={editor} />}
         update={
           <>
-            <EditorPlacesCorner />
+            <PlacesHost placement="editor" />
             <UpdateCard startCollapsed />
           </>
         }

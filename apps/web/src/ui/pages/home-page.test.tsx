@@ -76,6 +76,7 @@ async function mount() {
       prefs: { load: () => prefs, save: () => undefined },
     },
     appInfo: { webVersion: "dev", shell: null },
+    appUpdate: { supported: false },
     safeMode: { on: safeModeOn },
     notices: quietNotices(),
     metrics: recordingMetrics(),

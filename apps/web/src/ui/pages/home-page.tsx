@@ -4,6 +4,8 @@ import { t } from "@quilmora/i18n";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { Link, useNavigate } from "react-router";
 import { useServices, useSession } from "../app-context";
+import { PlacesHost } from "../album-places/places-host";
+import { UpdateCard } from "../shell/update-card";
 import { ConfirmDialog } from "../kit/confirm-dialog";
 import { useAlbumFiles, type AlbumFileJob, type UseAlbumFiles } from "../data-safety/use-album-files";
 import { useAutoBackup } from "../data-safety/use-auto-backup";
@@ -244,6 +246,19 @@ export function HomeStart({
   );
 }
 
+/**
+ * The notes of the page's corner, the update card and the notes about the albums' places, held in the page's flow:
+ * floating in the corner they would cover album cards and the start panel's buttons in a small window.
+ */
+function HomeNotes() {
+  return (
+    <div className="home-notes">
+      <PlacesHost placement="page" />
+      <UpdateCard />
+    </div>
+  );
+}
+
 /** "/album": the user's albums, newest change first, or the start panel. */
 export default function HomePage() {
   const { albums, recentAlbum, settings, clock } = useServices();
@@ -317,10 +332,12 @@ export default function HomePage() {
       />
       {list === undefined ? (
         <main className="page-center">
+          <HomeNotes />
           <Spinner label={t("Đang mở danh sách album…")} />
         </main>
       ) : list.length === 0 ? (
         <main className="page-center">
+          <HomeNotes />
           {files.job ? <FileJobLine job={files.job} /> : null}
           {files.error ? <ErrorNote error={files.error} onClose={files.clearError} /> : null}
           <HomeStart onOpenBackup={openBackup} busy={busy} connect={partner.canConnect} />
@@ -340,6 +357,7 @@ export default function HomePage() {
               </Link>
             </div>
           </header>
+          <HomeNotes />
           {files.job ? <FileJobLine job={files.job} /> : null}
           {files.error ? <ErrorNote error={files.error} onClose={files.clearError} /> : null}
           <div className="home-grid">

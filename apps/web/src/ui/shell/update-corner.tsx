@@ -1,4 +1,5 @@
 import { useLocation } from "react-router";
+import { useCornerHosted } from "./corner-host";
 import { UpdateCard } from "./update-card";
 
 /**
@@ -10,9 +11,11 @@ export function showsUpdateCorner(pathname: string): boolean {
   return !/^\/album\/(?!moi\/?$)[^/]+\/?$/.test(pathname);
 }
 
+/** The corner's card, unless the screen holds the corner's notes in its own layout. */
 export function UpdateCorner() {
   const { pathname } = useLocation();
-  if (!showsUpdateCorner(pathname)) return null;
+  const hosted = useCornerHosted();
+  if (hosted || !showsUpdateCorner(pathname)) return null;
   return (
     <div className="l-corner-bl">
       <UpdateCard />
