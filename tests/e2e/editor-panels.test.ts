@@ -55,10 +55,20 @@ interface StoredAlbum {
   vars?: Record<string, string>;
 }
 
-/** The editor fills the window: its bars stay in view and the stage's legend keeps below the page it describes. */
+/** The labels above the page: its widths and the names of the cover's parts. */
+const TOP_LABELS = ".stage-dims.top span, .cover-labels span";
+
+/**
+ * The editor fills the window: its bars stay in view, the stage's legend keeps below the page it describes, and the
+ * labels above the page show whole, apart from each other and off the selected element's handles.
+ */
 const EDITOR_FRAME: WindowFrame = {
-  whole: [".menubar", ".editor-toolbar", ".stage-legend"],
-  apart: [[".stage-legend", ".stage-canvas"]],
+  whole: [".menubar", ".editor-toolbar", ".stage-legend", TOP_LABELS],
+  apart: [
+    [".stage-legend", ".stage-canvas"],
+    [TOP_LABELS, TOP_LABELS],
+    [TOP_LABELS, ".stage-handle"],
+  ],
 };
 
 describe("editor panels, as a new user tries them in a new album", () => {
@@ -547,5 +557,19 @@ describe("editor panels, as a new user tries them in a new album", () => {
       await note.getByRole("button", { name: "Đóng" }).click();
     }
     expect(found).toEqual({ warn: NO_MISFITS, err: NO_MISFITS });
+  });
+
+  it("keeps the labels above the cover apart and off the handles of a photo at its top edge", async () => {
+    await page.goto(`${shell.origin}/album/${albumId}?bia=1`);
+    await page.locator(".editor-right").getByRole("button", { name: "Xoá bìa" }).waitFor();
+    // Beside the photo tray, the widest of the left column's tabs, the sheet is at its narrowest.
+    await page.getByRole("tab", { name: "Ảnh", exact: true }).click();
+    // The cover's photo moved up to the sheet's top edge: its rotation handle stands in the labels' row.
+    await page.locator(".stage-hit").first().click();
+    const top = page.locator(".editor-right").getByLabel("Cách mép trên (cm)");
+    await top.fill("0");
+    await top.press("Enter");
+    await page.locator(".stage-handle").first().waitFor();
+    expect(await misfitsAtWindowSizes(page, ".editor-left, .editor-right", EDITOR_FRAME)).toEqual(NO_MISFITS);
   });
 });
