@@ -55,10 +55,34 @@ interface StoredAlbum {
   vars?: Record<string, string>;
 }
 
-/** The editor fills the window: its bars stay in view and the stage's legend keeps below the page it describes. */
+/** The labels above the page: its widths and the names of the cover's parts. */
+const TOP_LABELS = ".stage-dims.top span, .cover-labels span";
+
+/**
+ * The editor fills the window: its bars stay in view, the stage's legend keeps below the page it describes, and the
+ * labels above the page show whole, apart from each other and off the selected element's handles.
+ */
 const EDITOR_FRAME: WindowFrame = {
-  whole: [".menubar", ".editor-toolbar", ".stage-legend"],
-  apart: [[".stage-legend", ".stage-canvas"]],
+  whole: [".menubar", ".editor-toolbar", ".stage-legend", TOP_LABELS],
+  apart: [
+    [".stage-legend", ".stage-canvas"],
+    [TOP_LABELS, TOP_LABELS],
+    [TOP_LABELS, ".stage-handle"],
+  ],
+};
+
+/** The editor's notes, besides: apart from each other, and off the tray and the filmstrip. */
+const NOTES_FRAME: WindowFrame = {
+  whole: EDITOR_FRAME.whole,
+  apart: [
+    ...EDITOR_FRAME.apart,
+    [".editor-errors", ".editor-errors"],
+    [".editor-errors", ".editor-update"],
+    ...[".editor-errors", ".editor-update"].flatMap((notes) => [
+      [notes, ".editor-left"] as const,
+      [notes, ".editor-dock"] as const,
+    ]),
+  ],
 };
 
 describe("editor panels, as a new user tries them in a new album", () => {
@@ -77,6 +101,28 @@ describe("editor panels, as a new user tries them in a new album", () => {
     (await stored()).spreads.flatMap((spread) => spread.panes).flatMap((pane) => pane.elements);
   const photosOnSpread = async () =>
     (await shownElements()).filter((element) => element.type === "photo").map((element) => element.photoId);
+  /** A file that starts as a JPEG and holds nothing a decoder can read. */
+  const damagedJpeg = async (name: string, filler: number) => {
+    const file = path.join(fixtures, name);
+    await writeFile(file, Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xe0]), Buffer.alloc(512, filler)]));
+    return file;
+  };
+  const addPhotos = async (files: string[]) => {
+    const [chooser] = await Promise.all([
+      page.waitForEvent("filechooser"),
+      page.getByRole("button", { name: "Thêm ảnh từ máy" }).click(),
+    ]);
+    await chooser.setFiles(files);
+  };
+  /** Opens the album at the first spread with a framed photo, and gives that photo. */
+  const openFramedSpread = async () => {
+    const framed = (await stored()).spreads.findIndex((spread) =>
+      spread.panes.some((pane) => pane.elements.some((element) => element.type === "photo" && element.photoId)),
+    );
+    await page.goto(`${shell.origin}/album/${albumId}?mat=${framed + 1}`);
+    await page.locator(".stage-trim").waitFor();
+    return (await shownElements(framed)).find((element) => element.type === "photo" && element.photoId)!;
+  };
   /** Takes the focus out of the panel field last typed in, as a click on a blank part of the window would. */
   const leaveField = () => page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
   const tray = () => page.getByRole("list", { name: "Ảnh của album" });
@@ -507,11 +553,6 @@ describe("editor panels, as a new user tries them in a new album", () => {
   });
 
   it("stays in the window with a photo selected, its legend off the page and the import's notes opaque", async () => {
-    const damagedJpeg = async (name: string, filler: number) => {
-      const file = path.join(fixtures, name);
-      await writeFile(file, Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xe0]), Buffer.alloc(512, filler)]));
-      return file;
-    };
     const good = path.join(fixtures, "IMG_0007.jpg");
     await shadedJpeg(good, 200);
     // A damaged JPEG among good ones is a warning; one alone, an error. Either note floats over the tray.
@@ -519,21 +560,12 @@ describe("editor panels, as a new user tries them in a new album", () => {
       { tone: "warn", files: [good, await damagedJpeg("IMG_0008.jpg", 7)] },
       { tone: "err", files: [await damagedJpeg("IMG_0009.jpg", 9)] },
     ];
-    const framed = (await stored()).spreads.findIndex((spread) =>
-      spread.panes.some((pane) => pane.elements.some((element) => element.type === "photo" && element.photoId)),
-    );
-    await page.goto(`${shell.origin}/album/${albumId}?mat=${framed + 1}`);
-    await page.locator(".stage-trim").waitFor();
+    const frame = await openFramedSpread();
     await page.getByRole("tab", { name: "Ảnh", exact: true }).click();
-    const frame = (await shownElements(framed)).find((element) => element.type === "photo" && element.photoId)!;
 
     const found: Record<string, Record<string, string[]>> = {};
     for (const { tone, files } of imports) {
-      const [chooser] = await Promise.all([
-        page.waitForEvent("filechooser"),
-        page.getByRole("button", { name: "Thêm ảnh từ máy" }).click(),
-      ]);
-      await chooser.setFiles(files);
+      await addPhotos(files);
       const note = page.locator(`.editor-errors .error-note.tone-${tone}`, { hasText: "QMR-202" });
       await note.waitFor();
       await page.locator(`[data-element="${frame.id}"]`).click();
@@ -547,5 +579,55 @@ describe("editor panels, as a new user tries them in a new album", () => {
       await note.getByRole("button", { name: "Đóng" }).click();
     }
     expect(found).toEqual({ warn: NO_MISFITS, err: NO_MISFITS });
+  });
+
+  it("stacks the editor's notes in the stage's corner, each whole, the newest nearest the corner", async () => {
+    // Notes from three parts of the editor at once: the notes about the albums' places (the shell's answer stands for
+    // a run opened on another port), the face search's warning (its detector's files do not load) and then the tray's
+    // note about a damaged photo.
+    const port = Number(new URL(shell.origin).port);
+    const places = (url: URL) => url.pathname === "/__desktop/ports";
+    const models = (url: URL) => url.pathname.startsWith("/models/");
+    await page.route(places, (route) =>
+      route.fulfill({ json: { port, usualPort: port + 1, requested: true, places: [], carry: null } }),
+    );
+    await page.context().route(models, (route) => route.abort());
+    try {
+      await openFramedSpread();
+      await page.locator(".places-pill").click();
+      const good = path.join(fixtures, "IMG_0010.jpg");
+      await shadedJpeg(good, 120);
+      await addPhotos([good]);
+      const warning = page.locator(".error-note", { hasText: "QMR-207" });
+      await warning.waitFor({ timeout: 30_000 });
+      await addPhotos([await damagedJpeg("IMG_0011.jpg", 11)]);
+      const damaged = page.locator(".error-note", { hasText: "QMR-202" });
+      await damaged.waitFor();
+
+      const found = await misfitsAtWindowSizes(page, ".editor-errors, .editor-update", NOTES_FRAME);
+      const notes = { warning, damaged, places: page.locator(".moved-port-note") };
+      const tops = await Promise.all(
+        Object.entries(notes).map(async ([name, note]) => [name, (await note.boundingBox())!.y] as const),
+      );
+      const downwards = tops.sort(([, a], [, b]) => a - b).map(([name]) => name);
+      expect({ found, downwards }).toEqual({ found: NO_MISFITS, downwards: ["warning", "damaged", "places"] });
+    } finally {
+      await page.unroute(places);
+      await page.context().unroute(models);
+    }
+  });
+
+  it("keeps the labels above the cover apart and off the handles of a photo at its top edge", async () => {
+    await page.goto(`${shell.origin}/album/${albumId}?bia=1`);
+    await page.locator(".editor-right").getByRole("button", { name: "Xoá bìa" }).waitFor();
+    // Beside the photo tray, the widest of the left column's tabs, the sheet is at its narrowest.
+    await page.getByRole("tab", { name: "Ảnh", exact: true }).click();
+    // The cover's photo moved up to the sheet's top edge: its rotation handle stands in the labels' row.
+    await page.locator(".stage-hit").first().click();
+    const top = page.locator(".editor-right").getByLabel("Cách mép trên (cm)");
+    await top.fill("0");
+    await top.press("Enter");
+    await page.locator(".stage-handle").first().waitFor();
+    expect(await misfitsAtWindowSizes(page, ".editor-left, .editor-right", EDITOR_FRAME)).toEqual(NO_MISFITS);
   });
 });

@@ -22,7 +22,11 @@ export const NO_MISFITS: Readonly<Record<string, readonly string[]>> = Object.fr
 export interface WindowFrame {
   /** Elements that show whole where they are, in the window and in whatever clips them: the menu bar, a label. */
   readonly whole: readonly string[];
-  /** Pairs of elements that do not overlap: a label and what it labels. */
+  /**
+   * Pairs of elements that do not overlap, each as it is drawn, its text included where that runs out of its box: a
+   * label and what it labels. A selector paired with itself keeps each of its elements off the others: labels side by
+   * side, notes in a stack.
+   */
   readonly apart: readonly (readonly [string, string])[];
 }
 
@@ -289,14 +293,45 @@ const measure = ({ roots, frame }: { roots: string; frame: WindowFrame | null })
         if (cut) framed.push(`frame: ${selector} does not show whole`);
       }
     }
+    const called = (selector: string, element: Element) => {
+      const text = words(element.textContent);
+      return text ? `${selector} "${text.length > 30 ? `${text.slice(0, 29)}…` : text}"` : selector;
+    };
+    /**
+     * What an element draws: its text, for a bare run of text (a label with neither background nor border, whose box
+     * may be wider than its words or narrower than them); else its box, and its text where that runs out of the box.
+     */
+    const drawn = (element: Element) => {
+      const box = element.getBoundingClientRect();
+      const range = document.createRange();
+      range.selectNodeContents(element);
+      const text = range.getBoundingClientRect();
+      if (text.width === 0 && text.height === 0) return box;
+      const style = getComputedStyle(element);
+      const bare =
+        element.childElementCount === 0 &&
+        alphaOf(style.backgroundColor) === 0 &&
+        ["top", "right", "bottom", "left"].every(
+          (side) => parseFloat(style.getPropertyValue(`border-${side}-width`)) === 0,
+        );
+      if (bare) return text;
+      return {
+        left: Math.min(box.left, text.left),
+        top: Math.min(box.top, text.top),
+        right: Math.max(box.right, text.right),
+        bottom: Math.max(box.bottom, text.bottom),
+      };
+    };
     for (const [one, other] of frame.apart) {
-      for (const a of document.querySelectorAll(one)) {
-        for (const b of document.querySelectorAll(other)) {
-          const [p, q] = [a.getBoundingClientRect(), b.getBoundingClientRect()];
+      const others = [...document.querySelectorAll(other)];
+      for (const [at, a] of [...document.querySelectorAll(one)].entries()) {
+        // Each pair once when a selector is paired with itself.
+        for (const b of one === other ? others.slice(at + 1) : others) {
+          const [p, q] = [drawn(a), drawn(b)];
           const across = Math.min(p.right, q.right) - Math.max(p.left, q.left);
           const down = Math.min(p.bottom, q.bottom) - Math.max(p.top, q.top);
           if (shown(a) && shown(b) && across > SLACK && down > SLACK)
-            framed.push(`frame: ${one} lies over ${other} by ${Math.round(down)} px`);
+            framed.push(`frame: ${called(one, a)} lies over ${called(other, b)} by ${Math.round(down)} px`);
         }
       }
     }
@@ -328,7 +363,10 @@ const measure = ({ roots, frame }: { roots: string; frame: WindowFrame | null })
       if (!scrolledInto) {
         const scrolls = style.overflowY === "auto" || style.overflowY === "scroll";
         const reach = scrolls && !(popup && clipper !== popup && clipper.contains(popup));
-        const top = reach ? inner.top - clipper.scrollTop : inner.top;
+        // A container laid out from its end (a column-reverse stack) starts scrolled there: its scroll offsets run
+        // below zero, up to the rest of its height.
+        const fromEnd = style.flexDirection === "column-reverse" ? clipper.scrollHeight - clipper.clientHeight : 0;
+        const top = reach ? inner.top - clipper.scrollTop - fromEnd : inner.top;
         const bottom = reach ? top + clipper.scrollHeight : inner.bottom;
         if (box.top < top - SLACK || box.bottom > bottom + SLACK) fault(control, `is cut off by ${where}`);
         scrolledInto = scrolls;

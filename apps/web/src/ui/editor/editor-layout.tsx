@@ -1,5 +1,6 @@
 import { t } from "@quilmora/i18n";
 import type { ReactNode } from "react";
+import { EditorNotesCorner } from "./editor-notes";
 
 export interface EditorLayoutProps {
   readonly menubar: ReactNode;
@@ -29,7 +30,9 @@ export function EditorLayout(props: EditorLayoutProps) {
         <div className="editor-centre">
           <div className="editor-stage">
             {props.stage}
-            {props.update ? <div className="editor-update">{props.update}</div> : null}
+            <EditorNotesCorner>
+              {props.update ? <div className="editor-update">{props.update}</div> : null}
+            </EditorNotesCorner>
           </div>
           <div className="editor-dock" data-tour="photos">
             {props.dock}

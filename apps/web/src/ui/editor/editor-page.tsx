@@ -15,6 +15,7 @@ import { UpdateCard } from "../shell/update-card";
 import { useSettings } from "../settings/use-settings";
 import type { EditorActions } from "./commands/editor-actions";
 import { spreadFromParam } from "./commands/editor-commands";
+import { EditorNotes } from "./editor-notes";
 import type { EditorApi } from "./editor-types";
 import { AlbumOverview } from "./filmstrip/album-overview";
 import { Filmstrip } from "./filmstrip/filmstrip";
@@ -160,9 +161,9 @@ export default function EditorPage({ controls }: EditorPageProps) {
       <FaceFitWatcher editor={editor} />
       <FirstRunGuide />
       {editor.saveError ? (
-        <div className="editor-errors">
+        <EditorNotes>
           <ErrorNote error={editor.saveError} />
-        </div>
+        </EditorNotes>
       ) : null}
       {view?.kind === "overview" ? (
         <AlbumOverview

@@ -3,6 +3,7 @@ import { t } from "@quilmora/i18n";
 import { useEffect, useRef, useState } from "react";
 import { ErrorNote } from "../error-note";
 import { usePhotoAnalysis } from "../photos/use-photo-analysis";
+import { EditorNotes } from "./editor-notes";
 import type { EditorApi } from "./editor-types";
 import { pendingFaceResults } from "./face-fit";
 
@@ -51,9 +52,9 @@ export function FaceFitWatcher({ editor }: { editor: EditorApi }) {
         </div>
       ) : null}
       {state.warning && !warningClosed ? (
-        <div className="editor-errors">
+        <EditorNotes>
           <ErrorNote error={state.warning} tone="warn" onClose={() => setWarningClosed(true)} />
-        </div>
+        </EditorNotes>
       ) : null}
     </>
   );

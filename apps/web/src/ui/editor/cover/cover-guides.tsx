@@ -1,5 +1,6 @@
 import type { CoverGeometry } from "@quilmora/domain";
 import { fmtNumber, t } from "@quilmora/i18n";
+import type { TopLabelText } from "../stage/stage-top-labels";
 
 /** Centimetres with at most one decimal, in the interface's number format. */
 export const cmText = (mm: number): string => fmtNumber(Math.round(mm) / 10);
@@ -23,7 +24,27 @@ export interface CoverGuidesProps {
 
 const pct = (n: number) => `${n}%`;
 
-/** The cover sheet's parts over the stage, in percent of the sheet and transparent to the pointer. */
+/**
+ * The names of the cover's parts above the sheet, each over its part, in px of a sheet `width` px wide: the spine's
+ * last, since a narrow spine's name is the one to move when the three do not fit side by side.
+ */
+export function coverLabels(g: CoverGeometry, width: number): TopLabelText[] {
+  const over = (face: CoverGeometry["back"]) => ({
+    from: (face.x / 100) * width,
+    to: ((face.x + face.w) / 100) * width,
+  });
+  const part = { minRow: 0, kind: "part" } as const;
+  return [
+    { key: "back", text: `${t("Bìa sau")} · ${cmText(g.pageWidthMm)}`, ...over(g.back), ...part },
+    { key: "front", text: `${t("Bìa trước")} · ${cmText(g.pageWidthMm)}`, ...over(g.front), ...part },
+    { key: "spine", text: `${t("Gáy")} ${cmText(g.spineMm)}`, ...over(g.spine), ...part },
+  ];
+}
+
+/**
+ * The cover sheet's parts over the stage, in percent of the sheet and transparent to the pointer; their names stand
+ * with the stage's labels above the sheet (`coverLabels`).
+ */
 export function CoverGuides({ geometry: g, safeMm, guides }: CoverGuidesProps) {
   const insetX = Math.max(0, (safeMm / g.widthMm) * 100);
   const insetY = Math.max(0, (safeMm / g.heightMm) * 100);
@@ -33,7 +54,6 @@ export function CoverGuides({ geometry: g, safeMm, guides }: CoverGuidesProps) {
     width: pct(Math.max(0, face.w - 2 * insetX)),
     height: pct(Math.max(0, face.h - 2 * insetY)),
   });
-  const centre = (face: CoverGeometry["back"]) => ({ left: pct(face.x), width: pct(face.w) });
   return (
     <div className="stage-overlay cover-guides" aria-hidden="true">
       <div className="cover-spine" style={{ left: pct(g.x.spineStart), width: pct(g.x.spineEnd - g.x.spineStart) }} />
@@ -54,11 +74,6 @@ export function CoverGuides({ geometry: g, safeMm, guides }: CoverGuidesProps) {
           <div className="stage-safe" style={safeBox(g.front)} />
         </>
       ) : null}
-      <div className="cover-labels">
-        <span style={centre(g.back)}>{`${t("Bìa sau")} · ${cmText(g.pageWidthMm)}`}</span>
-        <span style={centre(g.spine)} className="cover-spine-label">{`${t("Gáy")} ${cmText(g.spineMm)}`}</span>
-        <span style={centre(g.front)}>{`${t("Bìa trước")} · ${cmText(g.pageWidthMm)}`}</span>
-      </div>
       {!guides && foldNote(g) ? <p className="cover-fold-note">{foldNote(g)}</p> : null}
     </div>
   );

@@ -1,12 +1,13 @@
 import { ImportErrorNotes } from "../../photos/import-error-notes";
+import { EditorNotes } from "../editor-notes";
 import type { DropRefusals } from "./use-stage-drops";
 
 /** The dropped photos the album did not take, in the notes the photos page shows for them. */
 export function DropRefusalNote({ refused, onClose }: { readonly refused: DropRefusals | null; onClose(): void }) {
   if (!refused) return null;
   return (
-    <div className="editor-errors">
+    <EditorNotes>
       <ImportErrorNotes groups={refused.groups} total={refused.total} onClose={onClose} />
-    </div>
+    </EditorNotes>
   );
 }

@@ -42,7 +42,7 @@ import type { EditorApi } from "../editor-types";
 import { PhotoQuickBar } from "./photo-quick-bar";
 import { SnapGuides } from "./snap-guides";
 import { elementMenu, spreadMenu } from "./stage-menus";
-import { DEFAULT_STAGE, framePx, paneFrame, stageScale, type StageItem } from "./stage-geometry";
+import { DEFAULT_STAGE, framePx, MARGIN, paneFrame, stageScale, type StageItem } from "./stage-geometry";
 import {
   cornerBox,
   movedEnough,
@@ -54,8 +54,10 @@ import {
   type DragMode,
   type TrimRect,
 } from "./stage-gestures";
-import { CoverGuides, foldNote } from "../cover/cover-guides";
-import { StageGuides } from "./stage-guides";
+import { CoverGuides, coverLabels, foldNote } from "../cover/cover-guides";
+import { sizeLabels, StageGuides } from "./stage-guides";
+import { StageTopLabels } from "./stage-top-labels";
+import { handleBoxes, labelRowsIn } from "./top-labels";
 import { shownHeight } from "./shown-height";
 import { TextEditor } from "./text-editor";
 import { useStageSnap, type SnapRequest } from "./use-stage-snap";
@@ -476,6 +478,16 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
     if (active instanceof HTMLElement && active !== document.body && !area.current?.contains(active)) active.blur();
   };
 
+  const handlesShown =
+    selectedItem !== undefined && !selectedItem.element.locked && cropId !== selectedItem.element.id && !editingElement;
+  const topLabels = [
+    ...(coverSession ? coverLabels(coverSession.geometry, scale.spreadWidth) : []),
+    ...(guides ? sizeLabels(album, spread, scale, coverSession !== null) : []),
+  ];
+  // The stage centres the spread: the room above it is the label margin and whatever the spread leaves of the height.
+  const roomAbove =
+    scale.bleedPx + MARGIN + Math.max(0, (size.height - 2 * MARGIN - scale.spreadHeight - 2 * scale.bleedPx) / 2);
+
   const quickBar =
     selected?.type === "photo" &&
     selected.photoId !== null &&
@@ -519,10 +531,8 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
           {guides ? (
             <StageGuides
               album={album}
-              spread={spread}
               scale={scale}
               part="outer"
-              cover={coverSession !== null}
               foldNote={coverSession ? foldNote(coverSession.geometry) : null}
             />
           ) : null}
@@ -586,9 +596,17 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
             {coverSession ? (
               <CoverGuides geometry={coverSession.geometry} safeMm={album.spec.safeMm} guides={guides} />
             ) : (
-              <StageGuides album={album} spread={spread} scale={scale} part={guides ? "inner" : "binding"} />
+              <StageGuides album={album} scale={scale} part={guides ? "inner" : "binding"} />
             )}
             <SnapGuides guides={snap.guides} gaps={snap.gaps} scale={scale} />
+            <StageTopLabels
+              labels={topLabels}
+              keepOff={handlesShown ? handleBoxes(frameOf(selectedItem), selectedItem.element.rotation) : []}
+              bleedPx={scale.bleedPx}
+              rows={labelRowsIn(roomAbove, scale.bleedPx)}
+              left={-scale.bleedPx - MARGIN}
+              right={scale.spreadWidth + scale.bleedPx + MARGIN}
+            />
             {selectedItem && selectedPath ? (
               <SelectionFrame
                 item={selectedItem}

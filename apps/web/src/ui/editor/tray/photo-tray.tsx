@@ -34,6 +34,7 @@ import { ImportErrorNotes } from "../../photos/import-error-notes";
 import { isMacPlatform } from "../../shortcuts";
 import { PhotoViewer } from "../../views/photo-viewer";
 import { isFilesDrag, setPhotoDrag } from "../drag/drag-data";
+import { EditorNotes } from "../editor-notes";
 import type { EditorApi } from "../editor-types";
 import { PhotoTile, type TileHandlers } from "./photo-tile";
 import { groupOf, newPhotoBox, pickRange, togglePick, usedElsewhereNote } from "./tray-model";
@@ -479,9 +480,9 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
         </div>
       ) : null}
       {errors.length > 0 ? (
-        <div className="editor-errors">
+        <EditorNotes>
           <ImportErrorNotes groups={errors} total={imports.state.total} onClose={() => setErrorsClosed(true)} />
-        </div>
+        </EditorNotes>
       ) : null}
       <input
         ref={addField}

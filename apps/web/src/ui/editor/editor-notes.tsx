@@ -1,0 +1,62 @@
+import { useCallback, useRef, useSyncExternalStore, type ReactNode } from "react";
+import { createPortal } from "react-dom";
+
+/** The element of the editor's corner of notes while an editor is on screen; there is one editor at a time. */
+const corner = {
+  element: null as HTMLElement | null,
+  listeners: new Set<() => void>(),
+  subscribe(listener: () => void) {
+    corner.listeners.add(listener);
+    return () => void corner.listeners.delete(listener);
+  },
+  set(element: HTMLElement | null) {
+    corner.element = element;
+    for (const listener of corner.listeners) listener();
+  },
+};
+
+/** How many notes have come so far: a note's place in the stack follows when it came, not which part holds it. */
+let arrivals = 0;
+
+/**
+ * The stage's lower-left corner, which lays out the editor's notes: what the frame keeps there (the update card and the
+ * notes about the albums' places) right in the corner, and above it the stack of every `EditorNotes` of the tray, the
+ * stage and the page. It runs up from the corner (see .editor-notes): first in it is nearest the corner.
+ */
+export function EditorNotesCorner({ children }: { children?: ReactNode }) {
+  const held = useCallback((element: HTMLDivElement) => {
+    corner.set(element);
+    return () => {
+      if (corner.element === element) corner.set(null);
+    };
+  }, []);
+  return (
+    <div className="editor-notes">
+      {children}
+      <div className="editor-notes-stack" ref={held} />
+    </div>
+  );
+}
+
+/**
+ * One of the editor's notes (an import's, a refused drop's, a failed save's, the face search's), laid out with the
+ * others in the editor's corner: the newest nearest the corner. Without a corner on screen (a panel on its own) it
+ * stays where it is rendered.
+ */
+export function EditorNotes({ children }: { children: ReactNode }) {
+  const element = useSyncExternalStore(corner.subscribe, () => corner.element);
+  const arrival = useRef(0);
+  // The stack runs up from the corner (see .editor-notes-stack): the later a note came, the nearer the corner it
+  // sits, whichever part of the editor holds it. It keeps its place when it moves into the corner.
+  const place = useCallback((box: HTMLDivElement | null) => {
+    if (!box) return;
+    if (arrival.current === 0) arrival.current = ++arrivals;
+    box.style.order = String(-arrival.current);
+  }, []);
+  const notes = (
+    <div ref={place} className="editor-errors">
+      {children}
+    </div>
+  );
+  return element ? createPortal(notes, element) : notes;
+}
