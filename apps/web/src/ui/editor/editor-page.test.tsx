@@ -454,14 +454,18 @@ describe("editor page", () => {
     expect(placed).toHaveLength(most);
   });
 
-  it("floats the face search's warning in the editor's corner of notes, not below its full-window frame", async () => {
-    analyzer = { concurrency: 1, analyze: async () => Promise.reject(new Error("no detector")) };
-    await mount(albumWith([firstSpread()]));
-    await vi.waitFor(() => expect(document.querySelector(".error-note")?.textContent).toContain("QMR-207"), {
-      timeout: 30_000,
-    });
-    expect(document.querySelector(".error-note")!.parentElement!.className).toBe("editor-errors");
-  });
+  it.each<[string, () => Promise<never>, string, string]>([
+    ["warning", async () => Promise.reject(new Error("no detector")), ".error-note", "QMR-207"],
+    ["slow search's progress", () => new Promise<never>(() => undefined), ".editor-face-status", "Đang xem kỹ ảnh"],
+  ])(
+    "keeps the face search's %s in the editor's corner of notes, over none of the columns",
+    async (_c, analyze, box, text) => {
+      analyzer = { concurrency: 1, analyze };
+      await mount(albumWith([firstSpread()]));
+      await vi.waitFor(() => expect(document.querySelector(box)?.textContent).toContain(text), { timeout: 30_000 });
+      expect(document.querySelector(box)!.parentElement!.className).toBe("editor-errors");
+    },
+  );
 
   it("frames faces in the background without an undo step, and again after an undo past them", async () => {
     analyzer = withFaces;

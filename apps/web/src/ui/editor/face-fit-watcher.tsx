@@ -41,15 +41,17 @@ export function FaceFitWatcher({ editor }: { editor: EditorApi }) {
   return (
     <>
       {state.running && state.slow ? (
-        <div className="status-card editor-face-status" role="status">
-          <span>
-            {t("Đang xem kỹ ảnh {done} / {total} để căn khung theo khuôn mặt…", {
-              done: state.done,
-              total: state.total,
-            })}
-          </span>
-          <progress value={state.done} max={Math.max(1, state.total)} />
-        </div>
+        <EditorNotes>
+          <div className="status-card editor-face-status" role="status">
+            <span>
+              {t("Đang xem kỹ ảnh {done} / {total} để căn khung theo khuôn mặt…", {
+                done: state.done,
+                total: state.total,
+              })}
+            </span>
+            <progress value={state.done} max={Math.max(1, state.total)} />
+          </div>
+        </EditorNotes>
       ) : null}
       {state.warning && !warningClosed ? (
         <EditorNotes>
