@@ -1,6 +1,7 @@
 import { AppError, type BugShot, type ScreenCapturer } from "@quilmora/application";
 import { BUG_SHOT_MAX_BYTES } from "@quilmora/domain";
 import { loadedFontCss } from "./shot-fonts";
+import { keepingLayout } from "./shot-layout";
 import { SHOT_STYLE_PROPERTIES } from "./shot-style-properties";
 
 export const SHOT_MAX_EDGE = 1920;
@@ -104,7 +105,7 @@ export class DomScreenCapturer implements ScreenCapturer {
               height,
               scale: fitScale(width, height),
               backgroundColor: transparent ? "#ffffff" : background,
-              filter: (node) => !isExcludedFromShot(node),
+              ...keepingLayout((node) => !isExcludedFromShot(node)),
               // The loading of images and fonts has its own limit; the whole drawing is raced below.
               timeout: DRAW_TIMEOUT_MS,
               // The page's own faces, read here: the tool's choice of format drops the files of every other face.
