@@ -1,13 +1,18 @@
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchChromium } from "./support/browser";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { startHoldingServer, type HoldingServer } from "./support/forwarding-server";
 import { fillNewAlbum } from "./support/new-album";
+import { pageScript } from "./support/page-script";
 import { ARTEFACTS } from "./support/service";
 import type { RunningShell } from "./support/shell";
 import { closeMovedPortNote, signIn } from "./support/sign-in";
+
+const REPO = fileURLToPath(new URL("../../", import.meta.url));
 
 interface DevBugReport {
   id: number;
@@ -243,5 +248,50 @@ describe("bug report from the menu bar", () => {
 
     await page.getByRole("button", { name: "Đóng" }).click();
     expect([...hosts].every((host) => host === new URL(shell.origin).host)).toBe(true);
+  });
+});
+
+/**
+ * The capture on a page scrolled down, with a bar that sticks under the window's top, a note fixed in its corner and a
+ * box scrolled in itself (without scroll bars, which the picture leaves out): stripes show any offset.
+ */
+const SCROLLED_PAGE = `<!doctype html>
+<style>
+  body { margin: 0; background: #fff; }
+  header { position: sticky; top: 0; z-index: 1; height: 48px; background: #c83030; }
+  main { position: relative; height: 2000px; background: repeating-linear-gradient(#fff 0 40px, #3050c8 40px 80px); }
+  .scrolled { position: absolute; left: 40px; top: 400px; width: 240px; height: 160px; overflow: hidden; }
+  .scrolled div { height: 800px; background: repeating-linear-gradient(#30a050 0 30px, #fff 30px 60px); }
+  .note { position: fixed; right: 24px; bottom: 24px; width: 160px; height: 80px; background: #e0a020; }
+</style>
+<header></header><main><div class="scrolled"><div></div></div></main><div class="note"></div>`;
+
+describe("screenshot of a scrolled page", () => {
+  it("draws each box where the window shows it", async () => {
+    const browser = await launchChromium();
+    try {
+      const page = await browser.newPage({ viewport: { width: 640, height: 480 } });
+      await page.setContent(SCROLLED_PAGE);
+      await page.addScriptTag({
+        content: await pageScript(path.join(REPO, "apps/web/src/infrastructure/reporting/screen-capture.ts"), {
+          globalName: "screenCapture",
+        }),
+      });
+      await page.evaluate(() => {
+        scrollTo(0, 300);
+        document.querySelector(".scrolled")!.scrollTop = 200;
+      });
+      const seen = await onScreen(page, ["header", ".scrolled", ".note"]);
+      const shot = await page.evaluate(() =>
+        new (
+          globalThis as unknown as {
+            screenCapture: { DomScreenCapturer: new () => { capture(): Promise<{ base64: string }> } };
+          }
+        ).screenCapture.DomScreenCapturer().capture(),
+      );
+      expect(await unlikeScreen(page, shot.base64, seen)).toEqual([]);
+    } finally {
+      await browser.close();
+    }
   });
 });

@@ -111,16 +111,17 @@ export class DomScreenCapturer implements ScreenCapturer {
               // The page's own faces, read here: the tool's choice of format drops the files of every other face.
               font: fontCss === "" ? false : { cssText: fontCss },
               includeStyleProperties: [...SHOT_STYLE_PROPERTIES],
-              // Redrawing once per embedded image, 100 ms apart, works around Safari's and Firefox's late decoding;
-              // Chromium does not need it, and on a page of album covers it would take seconds.
-              features: { fixSvgXmlDecode: !isChromium(globalThis.navigator?.userAgent ?? "") },
-              // The tool drops the root's own margins, which would bring back the browser's default body margin.
-              style: {
-                margin: "0",
-                ...(scrollX !== 0 || scrollY !== 0
-                  ? { transform: `translate(${-scrollX}px, ${-scrollY}px)`, transformOrigin: "top left" }
-                  : {}),
+              features: {
+                // Redrawing once per embedded image, 100 ms apart, works around Safari's and Firefox's late decoding;
+                // Chromium does not need it, and on a page of album covers it would take seconds.
+                fixSvgXmlDecode: !isChromium(globalThis.navigator?.userAgent ?? ""),
+                // A box scrolled in itself (the filmstrip, a column, a zoomed stage) shows what it is scrolled to.
+                restoreScrollPosition: true,
               },
+              // The tool drops the root's own margins, which would bring back the browser's default body margin. A
+              // scrolled page moves by its scroll through them: laid out, unlike a transform, so a sticky bar still
+              // sticks and a fixed box stays where the window shows it.
+              style: { margin: `${-scrollY}px 0 0 ${-scrollX}px` },
             }),
           ),
           DRAW_TIMEOUT_MS,
