@@ -1,12 +1,18 @@
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchChromium } from "./support/browser";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { startHoldingServer, type HoldingServer } from "./support/forwarding-server";
+import { fillNewAlbum } from "./support/new-album";
+import { pageScript } from "./support/page-script";
 import { ARTEFACTS } from "./support/service";
 import type { RunningShell } from "./support/shell";
 import { closeMovedPortNote, signIn } from "./support/sign-in";
+
+const REPO = fileURLToPath(new URL("../../", import.meta.url));
 
 interface DevBugReport {
   id: number;
@@ -59,6 +65,24 @@ interface Box {
   height: number;
 }
 
+type Seen = Record<string, { box: Box; png: Buffer }>;
+
+/** What the elements of `selectors` show on screen now, in whole pixels as the picture has them, and where. */
+async function onScreen(page: Page, selectors: readonly string[]): Promise<Seen> {
+  const seen: Seen = {};
+  for (const selector of selectors) {
+    const shown = (await page.locator(selector).boundingBox())!;
+    const box = {
+      x: Math.ceil(shown.x),
+      y: Math.ceil(shown.y),
+      width: Math.floor(shown.width) - 1,
+      height: Math.floor(shown.height) - 1,
+    };
+    seen[selector] = { box, png: await page.screenshot({ clip: box }) };
+  }
+  return seen;
+}
+
 /**
  * The share of pixels in `box` of the stored JPEG that differ clearly from the same place on screen (`screen`, a PNG
  * of just that box): JPEG noise stays far below it, text drawn in another font does not.
@@ -87,7 +111,17 @@ function differenceFromScreen(page: Page, jpegBase64: string, screen: Buffer, bo
   );
 }
 
-/** A report sent from the menu bar with a screenshot, signed in inside the shell's window. */
+/** The elements of `seen` that the stored JPEG does not show as the screen did, with the share of pixels that differ. */
+async function unlikeScreen(page: Page, jpegBase64: string, seen: Seen): Promise<string[]> {
+  const unlike: string[] = [];
+  for (const [selector, { box, png }] of Object.entries(seen)) {
+    const share = await differenceFromScreen(page, jpegBase64, png, box);
+    if (share >= 0.01) unlike.push(`${selector}: ${(share * 100).toFixed(1)} %`);
+  }
+  return unlike;
+}
+
+/** A report sent from the editor's menu bar with a screenshot, signed in inside the shell's window. */
 describe("bug report from the menu bar", () => {
   let session: DesktopSession | undefined;
   let shell: RunningShell;
@@ -97,6 +131,9 @@ describe("bug report from the menu bar", () => {
 
   beforeAll(async () => {
     session = await openDesktopSession({
+      // The window's default page size: the editor's toolbar holds its tools on one row beside the album's name.
+      viewport: { width: 1440, height: 900 },
+      editorGuideSeen: true,
       beforeService: async (base) =>
         (gate = await startHoldingServer(
           base,
@@ -107,6 +144,10 @@ describe("bug report from the menu bar", () => {
     page.context().on("request", (request) => hosts.add(new URL(request.url()).host));
     await signIn(page, session.service, `${shell.origin}/album`, "lan@studio.test");
     await closeMovedPortNote(page);
+    await page.goto(`${shell.origin}/album/moi`);
+    await fillNewAlbum(page, "Cưới Lan");
+    await page.getByRole("navigation", { name: "Các bước làm album" }).getByRole("link", { name: "Sửa trang" }).click();
+    await page.locator(".stage-trim").waitFor();
     await mkdir(ARTEFACTS, { recursive: true });
   });
 
@@ -121,19 +162,11 @@ describe("bug report from the menu bar", () => {
       marker.style.cssText = `position:fixed;left:20px;top:120px;width:160px;height:120px;z-index:1;background:rgb(${rgb.join(",")})`;
       document.body.append(marker);
     }, SHOWN);
-    // The menu bar as the user sees it, to hold the picture against; whole pixels, as the picture has them.
-    const menuBar = page.locator("header.menubar");
-    const seenBox = (await menuBar.boundingBox())!;
-    const barBox = {
-      x: Math.ceil(seenBox.x),
-      y: Math.ceil(seenBox.y),
-      width: Math.floor(seenBox.width) - 1,
-      height: Math.floor(seenBox.height) - 1,
-    };
-    const barOnScreen = await page.screenshot({ clip: barBox });
-    await page.getByRole("button", { name: "Báo lỗi", exact: true }).click();
     // Nothing on the page stays hovered while it is drawn.
     await page.mouse.move(640, 850);
+    // The bars and the stage with its spread as the user sees them, to hold the picture against.
+    const seen = await onScreen(page, ["header.menubar", ".editor-toolbar", ".stage"]);
+    await page.getByRole("button", { name: "Báo lỗi", exact: true }).click();
     const dialog = page.getByRole("dialog", { name: "Báo lỗi" });
     await dialog.waitFor();
     await dialog.evaluate((element, rgb) => {
@@ -196,7 +229,7 @@ describe("bug report from the menu bar", () => {
       appVersion: "1.3.0",
       platform: "linux",
       os: `Linux (${arch})`,
-      page: "/album",
+      page: "/album/:id",
     });
     const stored = JSON.stringify(report);
     for (const secret of [...SECRETS, "lanphoto", "hoa-mai-2024", "IMG_0042"]) expect(stored).not.toContain(secret);
@@ -207,14 +240,58 @@ describe("bug report from the menu bar", () => {
     await writeFile(path.join(ARTEFACTS, "bug-report-screenshot.jpg"), bytes);
     const jpeg = bytes.toString("base64");
     const counted = await countMarkers(page, jpeg);
-    expect(counted).toMatchObject({ hiddenCount: 0, width: 1280, height: 860 });
+    expect(counted).toMatchObject({ hiddenCount: 0, width: 1440, height: 900 });
     // Most of the 160 × 120 block, at full strength: the backdrop's dimming is left out too.
     expect(counted.shownCount).toBeGreaterThan(160 * 120 * 0.8);
-    // The menu labels in the page's own typeface, on the lines they take on screen.
-    const differing = await differenceFromScreen(page, jpeg, barOnScreen, barBox);
-    expect(differing).toBeLessThan(0.01);
+    // The labels in the page's own typeface, on the lines they take on screen, and the spread where the stage shows it.
+    expect(await unlikeScreen(page, jpeg, seen)).toEqual([]);
 
     await page.getByRole("button", { name: "Đóng" }).click();
     expect([...hosts].every((host) => host === new URL(shell.origin).host)).toBe(true);
+  });
+});
+
+/**
+ * The capture on a page scrolled down, with a bar that sticks under the window's top, a note fixed in its corner and a
+ * box scrolled in itself (without scroll bars, which the picture leaves out): stripes show any offset.
+ */
+const SCROLLED_PAGE = `<!doctype html>
+<style>
+  body { margin: 0; background: #fff; }
+  header { position: sticky; top: 0; z-index: 1; height: 48px; background: #c83030; }
+  main { position: relative; height: 2000px; background: repeating-linear-gradient(#fff 0 40px, #3050c8 40px 80px); }
+  .scrolled { position: absolute; left: 40px; top: 400px; width: 240px; height: 160px; overflow: hidden; }
+  .scrolled div { height: 800px; background: repeating-linear-gradient(#30a050 0 30px, #fff 30px 60px); }
+  .note { position: fixed; right: 24px; bottom: 24px; width: 160px; height: 80px; background: #e0a020; }
+</style>
+<header></header><main><div class="scrolled"><div></div></div></main><div class="note"></div>`;
+
+describe("screenshot of a scrolled page", () => {
+  it("draws each box where the window shows it", async () => {
+    const browser = await launchChromium();
+    try {
+      const page = await browser.newPage({ viewport: { width: 640, height: 480 } });
+      await page.setContent(SCROLLED_PAGE);
+      await page.addScriptTag({
+        content: await pageScript(path.join(REPO, "apps/web/src/infrastructure/reporting/screen-capture.ts"), {
+          globalName: "screenCapture",
+        }),
+      });
+      await page.evaluate(() => {
+        scrollTo(0, 300);
+        document.querySelector(".scrolled")!.scrollTop = 200;
+      });
+      const seen = await onScreen(page, ["header", ".scrolled", ".note"]);
+      const shot = await page.evaluate(() =>
+        new (
+          globalThis as unknown as {
+            screenCapture: { DomScreenCapturer: new () => { capture(): Promise<{ base64: string }> } };
+          }
+        ).screenCapture.DomScreenCapturer().capture(),
+      );
+      expect(await unlikeScreen(page, shot.base64, seen)).toEqual([]);
+    } finally {
+      await browser.close();
+    }
   });
 });

@@ -1,6 +1,7 @@
 import { AppError, type BugShot, type ScreenCapturer } from "@quilmora/application";
 import { BUG_SHOT_MAX_BYTES } from "@quilmora/domain";
 import { loadedFontCss } from "./shot-fonts";
+import { keepingLayout } from "./shot-layout";
 import { SHOT_STYLE_PROPERTIES } from "./shot-style-properties";
 
 export const SHOT_MAX_EDGE = 1920;
@@ -104,22 +105,23 @@ export class DomScreenCapturer implements ScreenCapturer {
               height,
               scale: fitScale(width, height),
               backgroundColor: transparent ? "#ffffff" : background,
-              filter: (node) => !isExcludedFromShot(node),
+              ...keepingLayout((node) => !isExcludedFromShot(node)),
               // The loading of images and fonts has its own limit; the whole drawing is raced below.
               timeout: DRAW_TIMEOUT_MS,
               // The page's own faces, read here: the tool's choice of format drops the files of every other face.
               font: fontCss === "" ? false : { cssText: fontCss },
               includeStyleProperties: [...SHOT_STYLE_PROPERTIES],
-              // Redrawing once per embedded image, 100 ms apart, works around Safari's and Firefox's late decoding;
-              // Chromium does not need it, and on a page of album covers it would take seconds.
-              features: { fixSvgXmlDecode: !isChromium(globalThis.navigator?.userAgent ?? "") },
-              // The tool drops the root's own margins, which would bring back the browser's default body margin.
-              style: {
-                margin: "0",
-                ...(scrollX !== 0 || scrollY !== 0
-                  ? { transform: `translate(${-scrollX}px, ${-scrollY}px)`, transformOrigin: "top left" }
-                  : {}),
+              features: {
+                // Redrawing once per embedded image, 100 ms apart, works around Safari's and Firefox's late decoding;
+                // Chromium does not need it, and on a page of album covers it would take seconds.
+                fixSvgXmlDecode: !isChromium(globalThis.navigator?.userAgent ?? ""),
+                // A box scrolled in itself (the filmstrip, a column, a zoomed stage) shows what it is scrolled to.
+                restoreScrollPosition: true,
               },
+              // The tool drops the root's own margins, which would bring back the browser's default body margin. A
+              // scrolled page moves by its scroll through them: laid out, unlike a transform, so a sticky bar still
+              // sticks and a fixed box stays where the window shows it.
+              style: { margin: `${-scrollY}px 0 0 ${-scrollX}px` },
             }),
           ),
           DRAW_TIMEOUT_MS,
