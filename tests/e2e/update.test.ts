@@ -1,13 +1,25 @@
 import { execFile, spawn, type ChildProcess } from "node:child_process";
 import { createHash } from "node:crypto";
 import { createReadStream } from "node:fs";
-import { chmod, copyFile, mkdir, mkdtemp, readdir, readFile, readlink, rm, stat, writeFile } from "node:fs/promises";
-import { createServer } from "node:net";
+import {
+  appendFile,
+  chmod,
+  copyFile,
+  mkdir,
+  mkdtemp,
+  open,
+  readdir,
+  readFile,
+  readlink,
+  rm,
+  stat,
+  writeFile,
+} from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { chromium, type Browser, type Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startHoldingServer, type HoldingServer } from "./support/forwarding-server";
 import { fillNewAlbum } from "./support/new-album";
 import { freePortBlock } from "./support/ports";
@@ -19,6 +31,13 @@ const APP_ID = "com.quilmora.desktop";
 const UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quilmora";
 /** Chromium keeps its crash reports here whatever profile folder it is given; nothing of ours writes there. */
 const CRASH_REPORTS = path.join(".config", "chromium", "Crash Reports");
+/**
+ * What every program the cycle starts writes (the programs those start write with them), each browser's output,
+ * and copies of the shell logs of every run; emptied when the file starts.
+ */
+const OUTPUT = path.join(ARTEFACTS, "update-cycle");
+
+const quoted = (text: string) => `'${text.replaceAll("'", `'\\''`)}'`;
 
 /** The test build's neighbours: the two signed versions, the signing tool and the key pair made with them. */
 function buildFile(name: string): string {
@@ -31,17 +50,6 @@ async function sha256Of(file: string): Promise<string> {
   const hash = createHash("sha256");
   for await (const chunk of createReadStream(file)) hash.update(chunk as Buffer);
   return hash.digest("hex");
-}
-
-async function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const address = server.address();
-      server.close(() => resolve(typeof address === "object" && address ? address.port : 0));
-    });
-  });
 }
 
 /** Every path under `folder`, relative and sorted; links are listed, never followed. */
@@ -121,37 +129,73 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
   const dataDir = () => path.join(home, ".local", "share", APP_ID);
   const roamingDir = () => path.join(home, ".config", APP_ID);
 
-  /** A browser wrapper that opens a debugging port; each window kind gets its own, as both may run at once. */
-  async function chromiumWith(port: number): Promise<string> {
-    const wrapper = path.join(tools, `chromium-${port}`);
+  /**
+   * A browser wrapper that keeps the browser's output beside the program's. Its debugging port is one the system
+   * picks when the browser starts, which its output names: a port picked by the test would have to stay free from
+   * then on, and two browsers of the cycle that overlap (the installer's, still closing, and the installed copy's)
+   * would need it at once.
+   */
+  async function chromiumFor(name: string): Promise<string> {
+    const wrapper = path.join(tools, `chromium-${name}`);
     const real = process.env.QUILMORA_CHROMIUM ?? "/usr/lib/chromium/chromium";
-    await writeFile(wrapper, `#!/bin/sh\nexec '${real}' --remote-debugging-port=${port} "$@"\n`, { mode: 0o755 });
+    const log = path.join(OUTPUT, `${name}-chromium-`);
+    await writeFile(
+      wrapper,
+      `#!/bin/sh\nexec >>${quoted(log)}"$$.log" 2>&1\ndate -u +%FT%T.%3NZ\nexec ${quoted(real)} --remote-debugging-port=0 "$@"\n`,
+      { mode: 0o755 },
+    );
     return wrapper;
   }
 
-  /** Starts a program as the user's desktop would: HOME given, the runtime and temporary folders outside it. */
-  async function launch(argv: readonly string[], devtoolsPort: number): Promise<ChildProcess> {
-    const child = spawn(argv[0]!, argv.slice(1), {
-      cwd: home,
-      env: {
-        PATH: `${tools}:${process.env.PATH ?? "/usr/bin:/bin"}`,
-        HOME: home,
-        XDG_RUNTIME_DIR: path.join(scratch, "runtime"),
-        TMPDIR: path.join(scratch, "tmp"),
-        DISPLAY: process.env.DISPLAY,
-        ...(process.env.XAUTHORITY ? { XAUTHORITY: process.env.XAUTHORITY } : {}),
-        LANG: "C.UTF-8",
-        QUILMORA_CHROMIUM: await chromiumWith(devtoolsPort),
-        QUILMORA_API_BASE: service.base,
-        QUILMORA_UPDATE_ORIGIN: releaseSite.base,
-        // The cycle's own usual port: the installed copy and the updated one must meet on it, whichever of the
-        // fixed ports other programs on the machine hold.
-        QUILMORA_USUAL_PORT: String(usualPort),
-      },
-      stdio: "ignore",
-    });
-    started.push(child);
-    return child;
+  /**
+   * Starts a program as the user's desktop would: HOME given, the runtime and temporary folders outside it. Its
+   * output, and that of the programs it starts, goes to "<name>.log" in the output folder.
+   */
+  async function launch(argv: readonly string[], name: string): Promise<ChildProcess> {
+    const file = path.join(OUTPUT, `${name}.log`);
+    const log = await open(file, "a");
+    await log.write(`${new Date().toISOString()} started ${argv.join(" ")}\n`);
+    try {
+      const child = spawn(argv[0]!, argv.slice(1), {
+        cwd: home,
+        env: {
+          PATH: `${tools}:${process.env.PATH ?? "/usr/bin:/bin"}`,
+          HOME: home,
+          XDG_RUNTIME_DIR: path.join(scratch, "runtime"),
+          TMPDIR: path.join(scratch, "tmp"),
+          DISPLAY: process.env.DISPLAY,
+          ...(process.env.XAUTHORITY ? { XAUTHORITY: process.env.XAUTHORITY } : {}),
+          LANG: "C.UTF-8",
+          QUILMORA_CHROMIUM: await chromiumFor(name),
+          QUILMORA_API_BASE: service.base,
+          QUILMORA_UPDATE_ORIGIN: releaseSite.base,
+          // The cycle's own usual port: the installed copy and the updated one must meet on it, whichever of the
+          // fixed ports other programs on the machine hold.
+          QUILMORA_USUAL_PORT: String(usualPort),
+        },
+        stdio: ["ignore", log.fd, log.fd],
+      });
+      child.once("exit", (code, signal) => {
+        void appendFile(file, `${new Date().toISOString()} ended: ${code ?? signal}\n`);
+      });
+      started.push(child);
+      return child;
+    } finally {
+      await log.close();
+    }
+  }
+
+  /**
+   * Copies every run's shell log as it is now: the setup windows keep theirs in temporary folders that go with
+   * them, and the removal takes the application's.
+   */
+  async function keepShellLogs(): Promise<void> {
+    const files = await readdir(scratch, { recursive: true }).catch(() => [] as string[]);
+    for (const file of files.filter((name) => path.basename(name) === "shell.log")) {
+      await copyFile(path.join(scratch, file), path.join(OUTPUT, `shell-log ${file.replaceAll("/", " ")}`)).catch(
+        () => undefined,
+      );
+    }
   }
 
   const exitOf = (child: ChildProcess) =>
@@ -160,33 +204,73 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
       else child.once("exit", (code) => resolve(code));
     });
 
-  /** The page of the window on the debugging port whose address matches. */
-  async function windowPage(port: number, address: RegExp): Promise<Page> {
-    return until(
-      async () => {
-        const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, { timeout: 2_000 });
-        const page = browser
-          .contexts()
-          .flatMap((context) => context.pages())
-          .find((candidate) => address.test(candidate.url()));
-        if (page) {
+  /** Debugging addresses whose browser has ended. */
+  const closedBrowsers = new Set<string>();
+
+  /** The debugging addresses of the browsers started under `name`'s wrapper, as their output names them. */
+  async function browserEndpoints(name: string): Promise<string[]> {
+    const endpoints: string[] = [];
+    for (const file of await readdir(OUTPUT)) {
+      if (!file.startsWith(`${name}-chromium-`)) continue;
+      const listening = /^DevTools listening on (ws:\/\/\S+)$/m.exec(await readFile(path.join(OUTPUT, file), "utf8"));
+      if (listening) endpoints.push(listening[1]!);
+    }
+    return endpoints;
+  }
+
+  /**
+   * The page whose address matches in a browser started under `name`'s wrapper. Each look is noted in
+   * "windows.log" of the output folder, and the last ones in the message of a window that never came; a window
+   * whose `owner` ended first fails at once.
+   */
+  async function windowPage(name: string, address: RegExp, owner?: ChildProcess): Promise<Page> {
+    const deadline = Date.now() + 90_000;
+    const seen = new Map<string, string>();
+    for (;;) {
+      for (const endpoint of await browserEndpoints(name)) {
+        if (closedBrowsers.has(endpoint)) continue;
+        const begun = Date.now();
+        let browser: Browser | undefined;
+        let page: Page | undefined;
+        try {
+          // Connecting waits for every page of the browser to answer, which a loaded machine may take seconds for.
+          browser = await chromium.connectOverCDP(endpoint, { timeout: 30_000 });
+          const pages = browser.contexts().flatMap((context) => context.pages());
+          seen.set(endpoint, `pages ${JSON.stringify(pages.map((candidate) => candidate.url().slice(0, 100)))}`);
+          page = pages.find((candidate) => address.test(candidate.url()));
+        } catch (error) {
+          const message = String(error instanceof Error ? error.message : error).split("\n")[0]!;
+          // The browser listened before it named its address: refused now, it has ended.
+          if (message.includes("ECONNREFUSED")) closedBrowsers.add(endpoint);
+          seen.set(endpoint, message);
+        }
+        await appendFile(
+          path.join(OUTPUT, "windows.log"),
+          `${new Date().toISOString()} ${address.source} at ${endpoint}: ${seen.get(endpoint)} (${Date.now() - begun} ms)\n`,
+        );
+        if (page && browser) {
           connected.push(browser);
           return page;
         }
-        await browser.close();
-        return undefined;
-      },
-      `a window at ${address.source}`,
-      90_000,
-    );
+        await browser?.close();
+      }
+      const last = [...seen].map(([endpoint, what]) => `${endpoint}: ${what}`).join("; ") || "no browser";
+      const ended = owner && (owner.exitCode ?? owner.signalCode);
+      if (ended !== undefined && ended !== null) {
+        throw new Error(`${name} ended (${ended}) before a window at ${address.source} opened; last seen ${last}`);
+      }
+      if (Date.now() > deadline)
+        throw new Error(`timed out waiting for a window at ${address.source}; last seen ${last}`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
   }
 
-  let appPort = 0;
-  let setupPort = 0;
   let usualPort = 0;
   let first: string[] = [];
 
   beforeAll(async () => {
+    await rm(OUTPUT, { recursive: true, force: true });
+    await mkdir(OUTPUT, { recursive: true });
     scratch = await mkdtemp(path.join(tmpdir(), "qmr-e2e-cycle-"));
     home = path.join(scratch, "home");
     tools = path.join(scratch, "tools");
@@ -227,10 +311,14 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     await copyFile(buildFile("quilmora-update-1.3.0"), downloaded());
     await chmod(downloaded(), 0o755);
     first = await listing(home);
-    appPort = await freePort();
-    setupPort = await freePort();
     usualPort = await freePortBlock();
   }, 120_000);
+
+  afterEach(async ({ task }) => {
+    await keepShellLogs();
+    const error = task.result?.errors?.[0];
+    if (error) error.message += `\nWhat each program the cycle started wrote, and the shell logs: ${OUTPUT}`;
+  });
 
   afterAll(async () => {
     for (const browser of connected) await browser.close().catch(() => undefined);
@@ -243,8 +331,8 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
   });
 
   it("installs from the download, updates to 1.3.1 and removes everything it wrote", async () => {
-    const installer = await launch([downloaded()], appPort);
-    const setup = await windowPage(appPort, /\/setup\.html$/);
+    const installer = await launch([downloaded()], "1-installer");
+    const setup = await windowPage("1-installer", /\/setup\.html$/, installer);
     await setup.getByRole("heading", { name: "Cài đặt Quilmora" }).waitFor({ timeout: 30_000 });
     expect(await setup.getByRole("checkbox", { name: "Tạo biểu tượng ngoài màn hình" }).isChecked()).toBe(true);
     await mkdir(ARTEFACTS, { recursive: true });
@@ -254,7 +342,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     expect(await sha256Of(program())).toBe(await sha256Of(buildFile("quilmora-update-1.3.0")));
 
     // The installer opened the installed copy, which signs in and learns of 1.3.1.
-    const app = await windowPage(appPort, /^http:\/\/127\.0\.0\.1:\d+\/(?!__k|setup)/);
+    const app = await windowPage("1-installer", /^http:\/\/127\.0\.0\.1:\d+\/(?!__k|setup)/);
     const origin = new URL(app.url()).origin;
     expect(origin).toBe(`http://127.0.0.1:${usualPort}`);
     const email = "lan@studio.test";
@@ -304,7 +392,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     // The updated copy comes back on the same origin with what the page had stored.
     const updated = await until(
       async () => {
-        const page = await windowPage(appPort, /^http:\/\/127\.0\.0\.1:\d+\/(?!__k|setup)/);
+        const page = await windowPage("1-installer", /^http:\/\/127\.0\.0\.1:\d+\/(?!__k|setup)/);
         const version = await page.evaluate(
           () => (window as unknown as { __QUILMORA_DESKTOP__?: { version: string } }).__QUILMORA_DESKTOP__?.version,
         );
@@ -333,12 +421,13 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
 
     // The user picks "uninstall" in the menu entry's actions.
     const entry = await readFile(menuEntry(), "utf8");
-    const uninstaller = await launch(execArguments(entryExec(entry, "Desktop Action uninstall")), setupPort);
-    const removal = await windowPage(setupPort, /\/setup\.html$/);
+    const uninstaller = await launch(execArguments(entryExec(entry, "Desktop Action uninstall")), "1-uninstaller");
+    const removal = await windowPage("1-uninstaller", /\/setup\.html$/, uninstaller);
     await removal.getByRole("heading", { name: "Gỡ Quilmora khỏi máy" }).waitFor({ timeout: 30_000 });
     const removeData = removal.getByRole("checkbox", { name: /^Xoá cả album/ });
     expect(await removeData.isChecked()).toBe(false);
     await removeData.check();
+    await keepShellLogs();
     await removal.screenshot({ path: path.join(ARTEFACTS, "setup-remove.png") });
     await removal.getByRole("button", { name: "Gỡ Quilmora" }).click();
     expect(await exitOf(uninstaller)).toBe(0);
@@ -362,16 +451,16 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     await writeFile(path.join(dataDir(), "settings.json"), JSON.stringify({ "storage.libraryFolder": "thu-vien" }));
     await writeFile(path.join(dataDir(), "folders.json"), JSON.stringify({ "thu-vien": library }));
 
-    const installer = await launch([downloaded()], appPort);
-    const setup = await windowPage(appPort, /\/setup\.html$/);
+    const installer = await launch([downloaded()], "2-installer");
+    const setup = await windowPage("2-installer", /\/setup\.html$/, installer);
     await setup.getByRole("button", { name: "Cài ngay" }).click();
     expect(await exitOf(installer)).toBe(0);
 
     const uninstaller = await launch(
       execArguments(entryExec(await readFile(menuEntry(), "utf8"), "Desktop Action uninstall")),
-      setupPort,
+      "2-uninstaller",
     );
-    const removal = await windowPage(setupPort, /\/setup\.html$/);
+    const removal = await windowPage("2-uninstaller", /\/setup\.html$/, uninstaller);
     await removal.getByText("Thư mục này được giữ nguyên:").waitFor({ timeout: 30_000 });
     expect(await removal.locator(".setup-path code").textContent()).toBe(library);
     await removal.getByRole("button", { name: "Gỡ Quilmora" }).click();

@@ -10,5 +10,6 @@ export default defineConfig({
     expect: { poll: { timeout: 20_000 } },
     // Each file starts its own shell and browser; running them one after another keeps a 2-core machine responsive.
     fileParallelism: false,
+    globalSetup: ["./support/display-session.ts"],
   },
 });

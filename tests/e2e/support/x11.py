@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""X11 steps the window tests need and that a window manager would do: hold the focus in a window of our own,
-tell which application's window has the focus, ask a window to close (WM_DELETE_WINDOW, as a title bar's close
-button does; under a bare Xvfb nobody else sends it), read what a window tells the window manager and its size,
-and resize it as a window manager would."""
+"""X11 steps the window tests need and that a desktop session or a window manager would do: stay connected to the
+display, hold the focus in a window of our own, tell which application's window has the focus, ask a window to close
+(WM_DELETE_WINDOW, as a title bar's close button does; under a bare Xvfb nobody else sends it), read what a window
+tells the window manager and its size, and resize it as a window manager would."""
 import json
 import sys
 import time
@@ -51,6 +51,16 @@ if command == "hold-focus":
     screen_display.sync()
     print("focused", flush=True)
     sys.stdin.read()  # until the test closes our standard input
+elif command == "hold-display":
+    # The connection made at the start is all it is for, as with a desktop session's own programs.
+    print("connected", flush=True)
+    sys.stdin.read()  # until the test closes our standard input
+elif command == "mark":
+    # An atom outlives the client that made it until the server resets.
+    screen_display.intern_atom(sys.argv[2])
+    screen_display.sync()
+elif command == "marked":
+    print("true" if screen_display.intern_atom(sys.argv[2], only_if_exists=True) else "false")
 elif command == "focused-class":
     focus = screen_display.get_input_focus().focus
     names = None
