@@ -73,6 +73,19 @@ describe("the page starts, detects the shell and signs in", () => {
       async () => (await (await fetch("/api/auth/me")).json()) as { user?: { email?: string } },
     );
     expect(me.user?.email).toBe(email);
+    // The shell holds the service's session for every page it serves: signed out again, the next cases meet the
+    // sign-in page rather than a redirect to the album list, which won the race on a loaded machine.
+    const signedOut = await page.evaluate(
+      async () =>
+        (
+          await fetch("/api/auth/logout", {
+            method: "POST",
+            headers: { "Content-Type": "application/json" },
+            body: "{}",
+          })
+        ).ok,
+    );
+    expect(signedOut).toBe(true);
     await page.context().close();
   });
 
