@@ -1,19 +1,9 @@
-import { useCallback, useRef, useSyncExternalStore, type ReactNode } from "react";
+import { useCallback, useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
+import { sharedValue, useSharedValue } from "../kit/shared-value";
 
 /** The element of the editor's corner of notes while an editor is on screen; there is one editor at a time. */
-const corner = {
-  element: null as HTMLElement | null,
-  listeners: new Set<() => void>(),
-  subscribe(listener: () => void) {
-    corner.listeners.add(listener);
-    return () => void corner.listeners.delete(listener);
-  },
-  set(element: HTMLElement | null) {
-    corner.element = element;
-    for (const listener of corner.listeners) listener();
-  },
-};
+const corner = sharedValue<HTMLElement | null>(null);
 
 /** How many notes have come so far: a note's place in the stack follows when it came, not which part holds it. */
 let arrivals = 0;
@@ -27,7 +17,7 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
   const held = useCallback((element: HTMLDivElement) => {
     corner.set(element);
     return () => {
-      if (corner.element === element) corner.set(null);
+      if (corner.get() === element) corner.set(null);
     };
   }, []);
   return (
@@ -44,7 +34,7 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
  * stays where it is rendered.
  */
 export function EditorNotes({ children }: { children: ReactNode }) {
-  const element = useSyncExternalStore(corner.subscribe, () => corner.element);
+  const element = useSharedValue(corner);
   const arrival = useRef(0);
   // The stack runs up from the corner (see .editor-notes-stack): the later a note came, the nearer the corner it
   // sits, whichever part of the editor holds it. It keeps its place when it moves into the corner.

@@ -1,10 +1,9 @@
-import { useSyncExternalStore } from "react";
+import { sharedValue, useSharedValue } from "../kit/shared-value";
 
 /** The window's session storage key of the version the user chose "Để sau" for. */
 export const UPDATE_LATER_KEY = "qmr.updateLater";
 
-const listeners = new Set<() => void>();
-let dismissed: string | null = readStored();
+const dismissed = sharedValue<string | null>(readStored());
 
 function readStored(): string | null {
   try {
@@ -16,26 +15,20 @@ function readStored(): string | null {
 
 /** Remembers the dismissed version for this window (a reload keeps it); without session storage, for this page. */
 export function setUpdateDismissed(version: string | null): void {
-  dismissed = version;
   try {
     if (version === null) globalThis.sessionStorage?.removeItem(UPDATE_LATER_KEY);
     else globalThis.sessionStorage?.setItem(UPDATE_LATER_KEY, version);
   } catch {
     // Memory holds it for this page load.
   }
-  for (const listener of listeners) listener();
-}
-
-function subscribe(listener: () => void): () => void {
-  listeners.add(listener);
-  return () => listeners.delete(listener);
+  dismissed.set(version);
 }
 
 export function useUpdateDismissed(): string | null {
-  return useSyncExternalStore(subscribe, () => dismissed);
+  return useSharedValue(dismissed);
 }
 
 /** Tests only: the state a fresh page load would find. */
 export function reloadUpdateDismissed(): void {
-  dismissed = readStored();
+  dismissed.set(readStored());
 }
