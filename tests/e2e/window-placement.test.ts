@@ -122,6 +122,7 @@ describe.skipIf(!process.env.DISPLAY)("the window's size and place", () => {
   it("opens the installer's own small window, centred, of one size only and under its own title", async () => {
     const shell = await startWindowShell({ args: [] });
     expect(new URL(shell.page.url()).pathname).toBe("/setup.html");
+    expect(await shell.page.locator('meta[name="google"]').getAttribute("content")).toBe("notranslate");
     const window = await windowOf(shell.page);
     await expect.poll(() => innerSize(shell.page), { timeout: 10_000 }).toEqual([960, 620]);
     const { width, height } = await window.bounds();

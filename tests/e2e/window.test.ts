@@ -52,6 +52,8 @@ describe.skipIf(!process.env.DISPLAY)("the shell's window", () => {
     const { page } = shell;
     await expect.poll(() => page.locator("h1").textContent(), { timeout: 20_000 }).toBe("Đăng nhập Quilmora");
     expect(page.url()).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/dang-nhap\?tiep=%2Falbum$/);
+    // Chromium offers no translation of a page that refuses it: the offer came at every start of the window.
+    expect(await page.locator('meta[name="google"]').getAttribute("content")).toBe("notranslate");
 
     const values = await page.evaluate(() => {
       const scope = window as unknown as Record<string, unknown>;

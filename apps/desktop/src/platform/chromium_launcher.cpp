@@ -55,9 +55,6 @@ std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options
       "--disable-back-forward-cache",
       // No desktop keyring prompt: the page keeps no passwords in the browser.
       "--password-store=basic",
-      // The page picks its own language; on a system in another language the browser would offer to translate it
-      // at every start.
-      "--disable-features=Translate",
   };
   if (options.position) {
     arguments.push_back("--window-position=" + std::to_string(options.position->x) + "," +
