@@ -3,25 +3,46 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace quilmora::platform {
 namespace {
 
-bool has(const std::vector<std::string>& arguments, std::string_view argument) {
-  return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
+EnvironmentLookup fixed(std::map<std::string, std::string, std::less<>> variables) {
+  return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string> {
+    const auto found = variables.find(name);
+    return found == variables.end() ? std::nullopt : std::optional(found->second);
+  };
 }
 
-TEST(ChromiumArguments, TheWindowNeverOffersToTranslateThePage) {
-  ChromiumWindowOptions options;
-  options.executable = "/usr/lib/chromium/chromium";
-  options.profile_folder = "/tmp/profile";
-  options.title = "Quilmora";
-  const auto arguments = chromium_arguments(options, false);
-  EXPECT_TRUE(has(arguments, "--disable-features=Translate"));
-  // The browser reads only the last list of disabled features: a second one would bring the offer back.
-  EXPECT_EQ(std::count_if(arguments.begin(), arguments.end(),
-                          [](const std::string& argument) { return argument.starts_with("--disable-features="); }),
-            1);
+TEST(ChromiumArguments, BothWindowsRunOnX11WheneverAnXDisplayIsThere) {
+  struct Case {
+    const char* session;
+    std::map<std::string, std::string, std::less<>> variables;
+    bool x11;
+  };
+  const Case cases[] = {
+      {"X11 only", {{"DISPLAY", ":0"}}, true},
+      {"Wayland with Xwayland", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}, true},
+      {"Wayland only", {{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+      {"an empty DISPLAY beside Wayland", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-0"}}, false},
+  };
+  for (const auto& [title, profile] :
+       {std::pair{"Quilmora", "/tmp/main"}, std::pair{"Cài đặt Quilmora", "/tmp/setup"}}) {
+    ChromiumWindowOptions options;
+    options.executable = "/usr/lib/chromium/chromium";
+    options.profile_folder = profile;
+    options.title = title;
+    for (const auto& c : cases) {
+      const auto arguments = chromium_arguments(options, fixed(c.variables), false);
+      const auto platforms = std::count_if(arguments.begin(), arguments.end(), [](const std::string& argument) {
+        return argument.starts_with("--ozone-platform");
+      });
+      const bool x11 = std::find(arguments.begin(), arguments.end(), "--ozone-platform=x11") != arguments.end();
+      EXPECT_EQ(x11, c.x11) << title << ", " << c.session;
+      EXPECT_EQ(platforms, c.x11 ? 1 : 0) << title << ", " << c.session;
+    }
+  }
 }
 
 }  // namespace

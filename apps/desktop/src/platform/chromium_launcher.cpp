@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "common/file_io.hpp"
+#include "platform/environment.hpp"
 
 namespace quilmora::platform {
 namespace {
@@ -41,7 +42,8 @@ UniqueFd high_descriptor(UniqueFd fd) {
 
 }  // namespace
 
-std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options, bool running_as_root) {
+std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options, const EnvironmentLookup& environment,
+                                            bool running_as_root) {
   std::vector<std::string> arguments = {
       "--remote-debugging-pipe",
       "--user-data-dir=" + options.profile_folder.native(),
@@ -56,6 +58,9 @@ std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options
       // No desktop keyring prompt: the page keeps no passwords in the browser.
       "--password-store=basic",
   };
+  // Inside a Wayland session the browser would open a Wayland window of its own accord, which the shell's X11
+  // layer cannot reach (no minimum size, no icon); through Xwayland it is an X11 window like any other.
+  if (non_empty(environment, "DISPLAY")) arguments.emplace_back("--ozone-platform=x11");
   if (options.position) {
     arguments.push_back("--window-position=" + std::to_string(options.position->x) + "," +
                         std::to_string(options.position->y));
@@ -114,7 +119,7 @@ Result<ChromiumProcess> launch_chromium(const ChromiumWindowOptions& options) {
   if (!theirs || !null_device) return make_error("spawn", "no descriptor for the browser's pipe");
 
   // Everything the child needs is made before fork: between fork and exec only async-signal-safe calls run.
-  const auto arguments = chromium_arguments(options, ::geteuid() == 0);
+  const auto arguments = chromium_arguments(options, process_environment(), ::geteuid() == 0);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(options.executable.c_str()));
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -10,6 +10,7 @@
 
 #include "common/result.hpp"
 #include "common/unique_fd.hpp"
+#include "platform/environment.hpp"
 
 namespace quilmora::platform {
 
@@ -35,8 +36,10 @@ struct ChromiumWindowOptions {
 
 // The browser's arguments. The first document is an empty page: the session address reaches the browser only
 // over the debugging pipe, never on a command line that every local user can read in /proc. No debugging port is
-// opened. Under root the browser refuses to start with its sandbox, so it is started without it there.
-std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options, bool running_as_root);
+// opened. Under root the browser refuses to start with its sandbox, so it is started without it there. Whenever an
+// X display is set the window is an X11 one, also in a Wayland session; with only Wayland the browser chooses.
+std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options, const EnvironmentLookup& environment,
+                                            bool running_as_root);
 
 // A started browser: its process and the shell's end of the debugging pipe (the browser's descriptors 3 and 4).
 class ChromiumProcess {
