@@ -16,6 +16,7 @@
 #include "platform/environment.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/known_folders.hpp"
+#include "platform/locale_environment.hpp"
 #include "platform/single_instance.hpp"
 #include "platform/spawn.hpp"
 #include "update/apply_update.hpp"
@@ -76,8 +77,10 @@ int run(std::span<const std::string> arguments,
     return 0;
   }
   // Before any thread exists: the environment is not safe to change beside readers, and every later thread must
-  // inherit the blocked exit signals.
+  // inherit the blocked exit signals. Every program started from here on (the browser windows, the file dialogs)
+  // inherits a UTF-8 character set.
   platform::scrub_webview_environment();
+  platform::ensure_utf8_locale();
   block_exit_signals();
 
   const bool windowed = has_display(platform::process_environment());

@@ -86,6 +86,33 @@ describe("runPhotoImport", () => {
     expect(result.failed.find((f) => f.name === "broken.jpg")?.error.code).toBe("QMR-202");
     expect(result.failed).toHaveLength(21);
   });
+
+  // Chromium's words when it cannot open the file behind a picked path, or finds it gone.
+  it.each([
+    ["NotReadableError", "The requested file could not be read, typically due to permission problems."],
+    ["NotFoundError", "A requested file or directory could not be found at the time an operation was processed."],
+  ])(
+    "reports a file the browser cannot read (%s) as not opened, under its name, not as damaged",
+    async (name, message) => {
+      const unreadable = new File(["x"], "Cô dâu chú rể.png", { type: "image/png" });
+      const result = await runPhotoImport([unreadable, new File(["x"], "IMG_0001.jpg")], {
+        importPhoto: async (file) => {
+          if (file === unreadable) throw new DOMException(message, name);
+          return ref(file.name);
+        },
+        isUnsupportedPhoto,
+        concurrency: 2,
+        now: () => 0,
+        onBatch: quiet,
+        log: quiet,
+      });
+      expect(result.failed.map((f) => [f.name, f.error.code])).toEqual([["Cô dâu chú rể.png", "QMR-217"]]);
+      expect(result.errors.map((group) => [group.error.code, group.error.detail])).toEqual([
+        ["QMR-217", `1 file: Cô dâu chú rể.png · ${message}`],
+      ]);
+      expect(result.imported).toBe(1);
+    },
+  );
 });
 
 describe("runPhotoImport into a nearly full album", () => {

@@ -44,6 +44,13 @@ export interface ImportFailure {
 const picked = (entry: File | PickedPhoto): PickedPhoto => (entry instanceof File ? { file: entry } : entry);
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
+/**
+ * The browser could not open the picked file itself (gone since it was picked, no permission, or a path the
+ * browser could not turn into a file): nothing is known of its content, so it is no damaged photo.
+ */
+const unreadable = (error: unknown): boolean =>
+  error instanceof DOMException && (error.name === "NotReadableError" || error.name === "NotFoundError");
+
 /** A photo imported into the store but not into an album that is full: refused like a file that failed. */
 export function albumFullFailure(name: string): ImportFailure {
   return { error: new AppError("QMR-203", `${name} · album đã đủ ${MAX_PHOTOS} ảnh`), name, albumFull: true };
@@ -119,7 +126,7 @@ export async function runPhotoImport(
       } catch (error) {
         const appError = deps.isUnsupportedPhoto(error)
           ? new AppError("QMR-201", `${file.name}: ${messageOf(error)}`, { cause: error })
-          : toAppError(error, "QMR-202", file.name);
+          : toAppError(error, unreadable(error) ? "QMR-217" : "QMR-202", file.name);
         (deps.log ?? console.warn)(`[${appError.code}] ${file.name}`);
         failures.push({ error: appError, name: file.name });
       }
