@@ -3,22 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
+
+#include "support/fixed_environment.hpp"
 
 namespace quilmora::platform {
 namespace {
 
-EnvironmentLookup fixed(std::map<std::string, std::string, std::less<>> variables) {
-  return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string> {
-    const auto found = variables.find(name);
-    return found == variables.end() ? std::nullopt : std::optional(found->second);
-  };
-}
+using testing_support::fixed_environment;
 
 TEST(ChromiumArguments, BothWindowsRunOnX11WheneverAnXDisplayIsThere) {
   struct Case {
     const char* session;
-    std::map<std::string, std::string, std::less<>> variables;
+    testing_support::Variables variables;
     bool x11;
   };
   const Case cases[] = {
@@ -34,7 +30,7 @@ TEST(ChromiumArguments, BothWindowsRunOnX11WheneverAnXDisplayIsThere) {
     options.profile_folder = profile;
     options.title = title;
     for (const auto& c : cases) {
-      const auto arguments = chromium_arguments(options, fixed(c.variables), false);
+      const auto arguments = chromium_arguments(options, fixed_environment(c.variables), false);
       const auto platforms = std::count_if(arguments.begin(), arguments.end(), [](const std::string& argument) {
         return argument.starts_with("--ozone-platform");
       });

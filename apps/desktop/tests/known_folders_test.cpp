@@ -4,26 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <map>
-
+#include "support/fixed_environment.hpp"
 #include "temp_folder.hpp"
 
 namespace quilmora::platform {
 namespace {
 
+using testing_support::fixed_environment;
 using testing_support::TempFolder;
-
-EnvironmentLookup table(std::map<std::string, std::string> variables) {
-  return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string> {
-    const auto it = variables.find(std::string(name));
-    return it == variables.end() ? std::nullopt : std::optional(it->second);
-  };
-}
 
 struct FolderCase {
   const char* name;
   KnownFolder folder;
-  std::map<std::string, std::string> variables;
+  testing_support::Variables variables;
   std::optional<std::string> expected;
 };
 
@@ -49,17 +42,17 @@ TEST(KnownFolders, VariableFirstThenXdgThenHome) {
       {"relative HOME ignored", KnownFolder::Profile, {{"HOME", "h"}, {"USERPROFILE", "/p"}}, "/p"},
   };
   for (const auto& c : cases) {
-    const auto found = known_folder(c.folder, table(c.variables));
+    const auto found = known_folder(c.folder, fixed_environment(c.variables));
     ASSERT_TRUE(found.has_value()) << c.name;
     EXPECT_EQ(found->native(), *c.expected) << c.name;
   }
-  EXPECT_EQ(known_folder_path("APPDATA", table({{"APPDATA", "/r"}})), std::filesystem::path("/r"));
-  EXPECT_FALSE(known_folder_path("PROGRAMFILES", table({{"PROGRAMFILES", "/p"}})).has_value());
+  EXPECT_EQ(known_folder_path("APPDATA", fixed_environment({{"APPDATA", "/r"}})), std::filesystem::path("/r"));
+  EXPECT_FALSE(known_folder_path("PROGRAMFILES", fixed_environment({{"PROGRAMFILES", "/p"}})).has_value());
 }
 
 TEST(KnownFolders, TemporaryFolderWithoutTempIsPrivate) {
   TempFolder temp;
-  const auto folder = known_folder(KnownFolder::Temp, table({{"TMPDIR", temp.path().native()}}));
+  const auto folder = known_folder(KnownFolder::Temp, fixed_environment({{"TMPDIR", temp.path().native()}}));
   ASSERT_TRUE(folder.has_value());
   EXPECT_EQ(folder->parent_path(), temp.path());
   struct stat info {};
@@ -68,7 +61,7 @@ TEST(KnownFolders, TemporaryFolderWithoutTempIsPrivate) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   EXPECT_EQ(info.st_uid, ::geteuid());
   // One folder for the whole process.
-  EXPECT_EQ(known_folder(KnownFolder::Temp, table({{"TMPDIR", temp.path().native()}})), folder);
+  EXPECT_EQ(known_folder(KnownFolder::Temp, fixed_environment({{"TMPDIR", temp.path().native()}})), folder);
 }
 
 TEST(KnownFolders, SamePathComparesTheFileItself) {

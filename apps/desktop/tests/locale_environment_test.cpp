@@ -4,18 +4,14 @@
 
 #include <map>
 
+#include "support/fixed_environment.hpp"
+
 namespace quilmora::platform {
 namespace {
 
-using Variables = std::map<std::string, std::string>;
+using testing_support::fixed_environment;
+using testing_support::Variables;
 using Settings = std::vector<EnvironmentSetting>;
-
-EnvironmentLookup table(Variables variables) {
-  return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string> {
-    const auto it = variables.find(std::string(name));
-    return it == variables.end() ? std::nullopt : std::optional(it->second);
-  };
-}
 
 LocaleCodeset installed(std::map<std::string, std::string, std::less<>> locales) {
   return [locales = std::move(locales)](std::string_view name) -> std::optional<std::string> {
@@ -66,13 +62,13 @@ TEST(LocaleEnvironment, BrowserGetsUtf8WhenTheUsersLocaleGivesNone) {
        utf8_with("sr_RS@latin")},
   };
   for (const auto& [name, variables, expected] : cases) {
-    EXPECT_EQ(utf8_locale_settings(table(variables), kDebian), expected) << name;
+    EXPECT_EQ(utf8_locale_settings(fixed_environment(variables), kDebian), expected) << name;
   }
 }
 
 TEST(LocaleEnvironment, NothingChangesWithoutCUtf8) {
   const auto bare = installed({{"C", "ANSI_X3.4-1968"}, {"POSIX", "ANSI_X3.4-1968"}});
-  EXPECT_EQ(utf8_locale_settings(table({{"LANG", "C"}}), bare), Settings{});
+  EXPECT_EQ(utf8_locale_settings(fixed_environment({{"LANG", "C"}}), bare), Settings{});
 }
 
 TEST(LocaleEnvironment, TheCLibraryKnowsItsLocales) {

@@ -2,23 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
+#include "support/fixed_environment.hpp"
 #include "temp_folder.hpp"
 
 namespace quilmora {
 namespace {
 
-platform::EnvironmentLookup table(std::map<std::string, std::string> variables) {
-  return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string> {
-    const auto found = variables.find(std::string(name));
-    return found == variables.end() ? std::nullopt : std::optional(found->second);
-  };
-}
+using testing_support::fixed_environment;
 
 TEST(WindowSetup, EachLaunchModeGetsItsWindow) {
   testing_support::TempFolder home;
-  const auto environment = table({{"HOME", home.path().native()}, {"TEMP", (home / "tmp").native()}});
+  const auto environment = fixed_environment({{"HOME", home.path().native()}, {"TEMP", (home / "tmp").native()}});
   ServerState state;
   state.data_dir = home / "data";
   state.desktop.install.roaming_dir = home / "roaming";
@@ -70,8 +64,8 @@ TEST(WindowSetup, WithAnXDisplayTheWindowCarriesTheEmbeddedIcon) {
   ServerState state;
   state.data_dir = home / "data";
   state.desktop.desktop_icons = platform::embedded_desktop_icons();
-  const auto setup =
-      window_setup(state, "/usr/lib/chromium/chromium", table({{"HOME", home.path().native()}, {"DISPLAY", ":0"}}));
+  const auto setup = window_setup(state, "/usr/lib/chromium/chromium",
+                                  fixed_environment({{"HOME", home.path().native()}, {"DISPLAY", ":0"}}));
   EXPECT_TRUE(setup.x11_look);
   ASSERT_FALSE(setup.icon.empty());
   EXPECT_EQ(setup.icon.front().width, 16U);
