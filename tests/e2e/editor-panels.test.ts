@@ -73,10 +73,10 @@ const EDITOR_FRAME: WindowFrame = {
 
 /**
  * The editor's notes, besides: apart from each other and off the spread and the filmstrip (they lie over the element
- * columns).
+ * columns), and the album's save status under its name whole.
  */
 const NOTES_FRAME: WindowFrame = {
-  whole: EDITOR_FRAME.whole,
+  whole: [...EDITOR_FRAME.whole, ".save-status"],
   apart: [
     ...EDITOR_FRAME.apart,
     [".editor-errors", ".editor-errors"],
