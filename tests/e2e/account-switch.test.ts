@@ -51,7 +51,7 @@ describe.skipIf(!process.env.DISPLAY)("a second account after the first signed o
     expect(await summary.textContent()).toContain("Đã mang 1 album về đây.");
     await page.evaluate(() => localStorage.setItem("qmr.tour.editor.v1", "1"));
     await page.getByRole("link", { name: `Mở tiếp album ${A.name}` }).click();
-    await page.locator(".editor-stage .places-pill", { hasText: "Đã mang album về" }).waitFor({ timeout: 60_000 });
+    await page.locator(".editor-notes .places-pill", { hasText: "Đã mang album về" }).waitFor({ timeout: 60_000 });
 
     await page.getByRole("menubar").getByRole("menuitem", { name: "Tài khoản" }).click();
     await page.getByRole("menuitem", { name: `Đăng xuất (${A.email})` }).click();

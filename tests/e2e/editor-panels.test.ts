@@ -71,15 +71,18 @@ const EDITOR_FRAME: WindowFrame = {
   ],
 };
 
-/** The editor's notes, besides: apart from each other, and off the tray and the filmstrip. */
+/**
+ * The editor's notes, besides: apart from each other and off the spread and the filmstrip (they lie over the element
+ * columns), and the album's save status under its name whole.
+ */
 const NOTES_FRAME: WindowFrame = {
-  whole: EDITOR_FRAME.whole,
+  whole: [...EDITOR_FRAME.whole, ".save-status"],
   apart: [
     ...EDITOR_FRAME.apart,
     [".editor-errors", ".editor-errors"],
     [".editor-errors", ".editor-update"],
     ...[".editor-errors", ".editor-update"].flatMap((notes) => [
-      [notes, ".editor-left"] as const,
+      [notes, ".stage-canvas"] as const,
       [notes, ".editor-dock"] as const,
     ]),
   ],
@@ -581,10 +584,10 @@ describe("editor panels, as a new user tries them in a new album", () => {
     expect(found).toEqual({ warn: NO_MISFITS, err: NO_MISFITS });
   });
 
-  it("stacks the editor's notes in the stage's corner, each whole, the newest nearest the corner", async () => {
-    // Notes from three parts of the editor at once: the notes about the albums' places (the shell's answer stands for
-    // a run opened on another port), the face search's warning (its detector's files do not load) and then the tray's
-    // note about a damaged photo.
+  it("stacks the editor's notes off the spread, each whole, the newest nearest the corner, beside a failed save", async () => {
+    // Notes from four parts of the editor at once: the notes about the albums' places (the shell's answer stands for
+    // a run opened on another port), the face search's warning (its detector's files do not load), a failed save
+    // (the browser refuses to store the album) and then the tray's note about a damaged photo.
     const port = Number(new URL(shell.origin).port);
     const places = (url: URL) => url.pathname === "/__desktop/ports";
     const models = (url: URL) => url.pathname.startsWith("/models/");
@@ -593,7 +596,22 @@ describe("editor panels, as a new user tries them in a new album", () => {
     );
     await page.context().route(models, (route) => route.abort());
     try {
-      await openFramedSpread();
+      const frame = await openFramedSpread();
+      // The browser refuses to store the album, as on a full disk, until the end: each save fails with QMR-301.
+      await page.evaluate(() => {
+        const put = IDBObjectStore.prototype.put;
+        Object.assign(window, { qmrPut: put });
+        IDBObjectStore.prototype.put = function (this: IDBObjectStore, ...args: Parameters<typeof put>) {
+          if (this.name === "albums") throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+          return put.apply(this, args);
+        };
+      });
+      await page.locator(`[data-element="${frame.id}"]`).click();
+      await page.keyboard.press("Alt+ArrowRight");
+      const unsaved = page.locator(".error-note", { hasText: "QMR-301" });
+      await unsaved.waitFor();
+      await expect.poll(() => page.locator(".save-status").textContent()).toMatch(/ · Chưa lưu được · QMR-301$/);
+      await page.keyboard.press("Escape");
       await page.locator(".places-pill").click();
       const good = path.join(fixtures, "IMG_0010.jpg");
       await shadedJpeg(good, 120);
@@ -604,14 +622,26 @@ describe("editor panels, as a new user tries them in a new album", () => {
       const damaged = page.locator(".error-note", { hasText: "QMR-202" });
       await damaged.waitFor();
 
-      const found = await misfitsAtWindowSizes(page, ".editor-errors, .editor-update", NOTES_FRAME);
-      const notes = { warning, damaged, places: page.locator(".moved-port-note") };
+      const found = await atWindowSizes(page, async () => {
+        const misfits = await controlMisfits(page, ".editor-errors, .editor-update", NOTES_FRAME);
+        const { width, height } = page.viewportSize()!;
+        await page.screenshot({ path: path.join(ARTEFACTS, `editor-panels-notes-${width}x${height}.png`) });
+        return misfits;
+      });
+      const notes = { unsaved, warning, damaged, places: page.locator(".moved-port-note") };
       const tops = await Promise.all(
         Object.entries(notes).map(async ([name, note]) => [name, (await note.boundingBox())!.y] as const),
       );
       const downwards = tops.sort(([, a], [, b]) => a - b).map(([name]) => name);
-      expect({ found, downwards }).toEqual({ found: NO_MISFITS, downwards: ["warning", "damaged", "places"] });
+      expect({ found, downwards }).toEqual({
+        found: NO_MISFITS,
+        downwards: ["unsaved", "warning", "damaged", "places"],
+      });
     } finally {
+      await page.evaluate(() => {
+        const put = (window as { qmrPut?: typeof IDBObjectStore.prototype.put }).qmrPut;
+        if (put) IDBObjectStore.prototype.put = put;
+      });
       await page.unroute(places);
       await page.context().unroute(models);
     }

@@ -108,12 +108,12 @@ describe.skipIf(!process.env.DISPLAY)("albums made while another program held th
     const log = await readFile(path.join(runs.home, "local", "com.quilmora.desktop", "shell.log"), "utf8");
     expect(log).toContain(` mở lại ở cổng ${movedTo} theo yêu cầu`);
 
-    // In the editor the summary waits in the stage's corner, over none of the tray's, filmstrip's or panels'
+    // In the editor the summary waits in its corner of notes, over none of the tray's, filmstrip's or panels'
     // controls, at the window's page size and at the full inner size. (The first-run guide, which would hold
     // every click, has its own test.)
     await page.evaluate(() => localStorage.setItem("qmr.tour.editor.v1", "1"));
     await page.getByRole("link", { name: `Mở tiếp album ${NAME}` }).click();
-    const pill = page.locator(".editor-stage .places-pill", { hasText: "Đã mang album về" });
+    const pill = page.locator(".editor-notes .places-pill", { hasText: "Đã mang album về" });
     await pill.waitFor({ timeout: 60_000 });
     expect(await page.locator(".moved-port-note").count()).toBe(0);
     for (const height of [900, 844]) {
@@ -123,9 +123,9 @@ describe.skipIf(!process.env.DISPLAY)("albums made while another program held th
       await page.screenshot({ path: path.join(ARTEFACTS, `albums-brought-editor-${height}.png`) });
     }
     await pill.click();
-    const opened = page.locator(".editor-stage .moved-port-note", { hasText: "Đã mang album về" });
+    const opened = page.locator(".editor-notes .moved-port-note", { hasText: "Đã mang album về" });
     expect(await opened.textContent()).toContain("Đã mang 1 album về đây.");
-    expect(await controlsUnder(page, ".editor-stage .moved-port-note")).toEqual([]);
+    expect(await controlsUnder(page, ".editor-notes .moved-port-note")).toEqual([]);
     await page.screenshot({ path: path.join(ARTEFACTS, "albums-brought-editor-opened.png") });
     await opened.getByRole("button", { name: "Đóng" }).click();
     await opened.waitFor({ state: "detached" });

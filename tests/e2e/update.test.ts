@@ -365,12 +365,12 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     expect(await card.textContent()).toContain("Xuất PDF nhanh hơn");
     await app.screenshot({ path: path.join(ARTEFACTS, "update-card.png") });
 
-    // The editor keeps it to a pill over its stage.
+    // The editor keeps it to a pill in its corner of notes.
     await app.goto(`${origin}/album/moi`);
     const albumId = await fillNewAlbum(app, "Cưới Lan");
     await app.goto(`${origin}/album/${albumId}`);
     const pill = app
-      .locator(".editor-stage .editor-update")
+      .locator(".editor-notes .editor-update")
       .getByRole("button", { name: /^Có bản Quilmora mới 1\.3\.1/ });
     await pill.waitFor();
     expect(await card.count()).toBe(0);
@@ -383,7 +383,7 @@ describe.skipIf(!process.env.DISPLAY)("installing, updating and removing Quilmor
     await app.getByRole("link", { name: "Mở tiếp album Cưới Lan" }).click();
     await app.waitForURL(`${origin}/album/${albumId}`);
     await app
-      .locator(".editor-stage .editor-update")
+      .locator(".editor-notes .editor-update")
       .getByRole("region", { name: "Bản Quilmora mới" })
       .getByText("Đang tải bản 1.3.1", { exact: true })
       .waitFor();

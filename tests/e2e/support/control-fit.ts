@@ -20,7 +20,10 @@ export const NO_MISFITS: Readonly<Record<string, readonly string[]>> = Object.fr
  * themselves), and what is named here stands in it as given.
  */
 export interface WindowFrame {
-  /** Elements that show whole where they are, in the window and in whatever clips them: the menu bar, a label. */
+  /**
+   * Elements that show whole where they are: in the window and in whatever clips them, their content not cut off by
+   * themselves, and nothing else painted over them (the menu bar, a label, a line of text beside the next tool).
+   */
   readonly whole: readonly string[];
   /**
    * Pairs of elements that do not overlap, each as it is drawn, its text included where that runs out of its box: a
@@ -146,7 +149,13 @@ const measure = ({ roots, frame }: { roots: string; frame: WindowFrame | null })
     const box = element.getBoundingClientRect();
     return box.width > SLACK && box.height > SLACK && element.checkVisibility({ visibilityProperty: true });
   };
-  const clientBox = (element: Element) => {
+  interface Box {
+    left: number;
+    top: number;
+    right: number;
+    bottom: number;
+  }
+  const clientBox = (element: Element): Box => {
     const box = element.getBoundingClientRect();
     const left = box.left + element.clientLeft;
     const top = box.top + element.clientTop;
@@ -278,6 +287,86 @@ const measure = ({ roots, frame }: { roots: string; frame: WindowFrame | null })
       framed.push(`frame: the page scrolls, ${page.scrollHeight} px tall in a window ${window.innerHeight} px high`);
     if (page.scrollWidth > page.clientWidth)
       framed.push(`frame: the page scrolls sideways, ${page.scrollWidth} px wide in ${page.clientWidth} px`);
+    const called = (selector: string, element: Element) => {
+      const text = words(element.textContent);
+      return text ? `${selector} "${text.length > 30 ? `${text.slice(0, 29)}…` : text}"` : selector;
+    };
+    /** The part of `box` that shows of `element`: in the window and in whatever clips it. */
+    const showing = (element: Element, box: Box): Box =>
+      [viewport, ...clippers(element).map(clientBox)].reduce(
+        (part, inner) => ({
+          left: Math.max(part.left, inner.left),
+          top: Math.max(part.top, inner.top),
+          right: Math.min(part.right, inner.right),
+          bottom: Math.min(part.bottom, inner.bottom),
+        }),
+        box,
+      );
+    /**
+     * What an element draws: its text, for a bare run of text (a label with neither background nor border, whose box
+     * may be wider than its words or narrower than them); else its box, and its text where that runs out of the box.
+     * Only what shows of it counts (a note scrolled out of its stack's view, a spread zoomed past its stage's sides).
+     */
+    const drawn = (element: Element) => {
+      const box = element.getBoundingClientRect();
+      const range = document.createRange();
+      range.selectNodeContents(element);
+      const text = range.getBoundingClientRect();
+      if (text.width === 0 && text.height === 0) return showing(element, box);
+      const style = getComputedStyle(element);
+      const bare =
+        element.childElementCount === 0 &&
+        alphaOf(style.backgroundColor) === 0 &&
+        ["top", "right", "bottom", "left"].every(
+          (side) => parseFloat(style.getPropertyValue(`border-${side}-width`)) === 0,
+        );
+      if (bare) return showing(element, text);
+      return showing(element, {
+        left: Math.min(box.left, text.left),
+        top: Math.min(box.top, text.top),
+        right: Math.max(box.right, text.right),
+        bottom: Math.max(box.bottom, text.bottom),
+      });
+    };
+    /** Whether `element` itself paints at the point: a background, an image or drawing, or its own text. */
+    const paintsAt = (element: Element, x: number, y: number) => {
+      const style = getComputedStyle(element);
+      if (alphaOf(style.backgroundColor) > 0 || style.backgroundImage !== "none") return true;
+      if (element instanceof SVGElement || element.matches("img, canvas, video, iframe, input, textarea, select"))
+        return true;
+      const range = document.createRange();
+      return [...element.childNodes].some((node) => {
+        if (node.nodeType !== Node.TEXT_NODE || words(node.textContent) === "") return false;
+        range.selectNodeContents(node);
+        return [...range.getClientRects()].some(
+          (line) => x >= line.left && x <= line.right && y >= line.top && y <= line.bottom,
+        );
+      });
+    };
+    /**
+     * Another element that paints over part of what `element` draws, looked for along its rows every few pixels: a
+     * run of text that slides under the next control loses a character or two. Hit-testing sees the element even
+     * where it lets the pointer through (a legend, a label).
+     */
+    const coveredBy = (element: HTMLElement) => {
+      const { left, top, right, bottom } = drawn(element);
+      const pointer = element.style.getPropertyValue("pointer-events");
+      element.style.setProperty("pointer-events", "auto");
+      try {
+        for (const fy of [0.25, 0.5, 0.75]) {
+          const y = top + (bottom - top) * fy;
+          for (let x = left + SLACK; x <= right - SLACK; x += 4) {
+            for (const hit of document.elementsFromPoint(x, y)) {
+              if (element.contains(hit) || hit.contains(element)) break;
+              if (paintsAt(hit, x, y)) return hit;
+            }
+          }
+        }
+        return null;
+      } finally {
+        element.style.setProperty("pointer-events", pointer);
+      }
+    };
     for (const selector of frame.whole) {
       const found = [...document.querySelectorAll(selector)].filter((element) => shown(element));
       if (found.length === 0) framed.push(`frame: ${selector} is not shown`);
@@ -291,37 +380,18 @@ const measure = ({ roots, frame }: { roots: string; frame: WindowFrame | null })
             box.bottom > inner.bottom + SLACK,
         );
         if (cut) framed.push(`frame: ${selector} does not show whole`);
+        const style = getComputedStyle(element);
+        const clips = style.overflowX !== "visible" || style.overflowY !== "visible";
+        if (
+          clips &&
+          (element.scrollWidth > element.clientWidth + SLACK || element.scrollHeight > element.clientHeight + SLACK)
+        )
+          framed.push(`frame: ${called(selector, element)} cuts off its own content`);
+        const over = coveredBy(element as HTMLElement);
+        if (over)
+          framed.push(`frame: ${called(selector, element)} lies under ${nameOf(over.closest(CONTROLS) ?? over)}`);
       }
     }
-    const called = (selector: string, element: Element) => {
-      const text = words(element.textContent);
-      return text ? `${selector} "${text.length > 30 ? `${text.slice(0, 29)}…` : text}"` : selector;
-    };
-    /**
-     * What an element draws: its text, for a bare run of text (a label with neither background nor border, whose box
-     * may be wider than its words or narrower than them); else its box, and its text where that runs out of the box.
-     */
-    const drawn = (element: Element) => {
-      const box = element.getBoundingClientRect();
-      const range = document.createRange();
-      range.selectNodeContents(element);
-      const text = range.getBoundingClientRect();
-      if (text.width === 0 && text.height === 0) return box;
-      const style = getComputedStyle(element);
-      const bare =
-        element.childElementCount === 0 &&
-        alphaOf(style.backgroundColor) === 0 &&
-        ["top", "right", "bottom", "left"].every(
-          (side) => parseFloat(style.getPropertyValue(`border-${side}-width`)) === 0,
-        );
-      if (bare) return text;
-      return {
-        left: Math.min(box.left, text.left),
-        top: Math.min(box.top, text.top),
-        right: Math.max(box.right, text.right),
-        bottom: Math.max(box.bottom, text.bottom),
-      };
-    };
     for (const [one, other] of frame.apart) {
       const others = [...document.querySelectorAll(other)];
       for (const [at, a] of [...document.querySelectorAll(one)].entries()) {

@@ -53,7 +53,7 @@ async function mount(port: AlbumPlacesPort | null, editor = false) {
           <MovedPortNote />
           <AlbumsElsewhereNote />
           {editor ? (
-            <div className="editor-stage">
+            <div className="editor-notes">
               <PlacesHost placement="editor" />
             </div>
           ) : null}
@@ -134,13 +134,13 @@ describe("MovedPortNote", () => {
 });
 
 describe("the notes in the editor", () => {
-  it("wait in the stage's corner as a button with the title, open there, and leave the page's corner empty", async () => {
+  it("wait in the editor's corner of notes as a button with the title, open there, and leave the page's corner empty", async () => {
     await mount(shell(at(47862, [{ port: 47861, albums: 3, accounts: null }])).port, true);
     expect(document.querySelectorAll(".moved-port-note")).toHaveLength(0);
-    const pill = document.querySelector<HTMLButtonElement>(".editor-stage .places-pill");
+    const pill = document.querySelector<HTMLButtonElement>(".editor-notes .places-pill");
     expect(pill?.textContent).toBe("Quilmora đang chạy ở cổng 47862");
     await act(async () => pill!.click());
-    expect(document.querySelector(".editor-stage .moved-port-note")?.textContent).toContain(
+    expect(document.querySelector(".editor-notes .moved-port-note")?.textContent).toContain(
       "giữ cổng quen thuộc 47861",
     );
     expect(document.querySelectorAll(".moved-port-note")).toHaveLength(1);

@@ -8,8 +8,8 @@ import { useCornerHosted } from "../shell/corner-host";
 import { refusalText } from "./use-album-places";
 
 /**
- * Where the notes show: the page's bottom-left corner; in the editor, its stage's corner beside the update card,
- * collapsed until opened so that they cover neither the photo tray, the filmstrip nor the page being laid out; or
+ * Where the notes show: the page's bottom-left corner; in the editor, its corner of notes beside the update card,
+ * collapsed until opened so that they cover neither the photo tray nor the element library; or
  * in the flow of a screen that keeps room for them among its content (the album list), where they cover nothing.
  */
 export type PlacesPlacement = "corner" | "editor" | "page";

@@ -21,19 +21,19 @@ export function EditorLayout(props: EditorLayoutProps) {
       {props.menubar}
       {props.toolbar}
       <div className="editor-body">
-        <nav className="editor-rail" aria-label={t("Nhóm element")}>
-          {props.rail}
-        </nav>
-        <aside className={props.wideLeft ? "editor-left wide" : "editor-left"} aria-label={t("Kho element")}>
-          {props.left}
-        </aside>
+        <div className="editor-side">
+          <nav className="editor-rail" aria-label={t("Nhóm element")}>
+            {props.rail}
+          </nav>
+          <aside className={props.wideLeft ? "editor-left wide" : "editor-left"} aria-label={t("Kho element")}>
+            {props.left}
+          </aside>
+          <EditorNotesCorner>
+            {props.update ? <div className="editor-update">{props.update}</div> : null}
+          </EditorNotesCorner>
+        </div>
         <div className="editor-centre">
-          <div className="editor-stage">
-            {props.stage}
-            <EditorNotesCorner>
-              {props.update ? <div className="editor-update">{props.update}</div> : null}
-            </EditorNotesCorner>
-          </div>
+          <div className="editor-stage">{props.stage}</div>
           <div className="editor-dock" data-tour="photos">
             {props.dock}
           </div>

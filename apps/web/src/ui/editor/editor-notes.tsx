@@ -9,9 +9,10 @@ const corner = sharedValue<HTMLElement | null>(null);
 let arrivals = 0;
 
 /**
- * The stage's lower-left corner, which lays out the editor's notes: what the frame keeps there (the update card and the
- * notes about the albums' places) right in the corner, and above it the stack of every `EditorNotes` of the tray, the
- * stage and the page. It runs up from the corner (see .editor-notes): first in it is nearest the corner.
+ * The editor's lower-left corner over the element columns, off the spread, which lays out the editor's notes: what the
+ * frame keeps there (the update card and the notes about the albums' places) right in the corner, and above it the stack
+ * of every `EditorNotes` of the tray, the stage and the page. It runs up from the corner (see .editor-notes): first in
+ * it is nearest the corner.
  */
 export function EditorNotesCorner({ children }: { children?: ReactNode }) {
   const held = useCallback((element: HTMLDivElement) => {

@@ -457,15 +457,12 @@ describe("editor page", () => {
   it.each<[string, () => Promise<never>, string, string]>([
     ["warning", async () => Promise.reject(new Error("no detector")), ".error-note", "QMR-207"],
     ["slow search's progress", () => new Promise<never>(() => undefined), ".editor-face-status", "Đang xem kỹ ảnh"],
-  ])(
-    "keeps the face search's %s in the editor's corner of notes, over none of the columns",
-    async (_c, analyze, box, text) => {
-      analyzer = { concurrency: 1, analyze };
-      await mount(albumWith([firstSpread()]));
-      await vi.waitFor(() => expect(document.querySelector(box)?.textContent).toContain(text), { timeout: 30_000 });
-      expect(document.querySelector(box)!.parentElement!.className).toBe("editor-errors");
-    },
-  );
+  ])("keeps the face search's %s in the editor's corner of notes, off the spread", async (_c, analyze, box, text) => {
+    analyzer = { concurrency: 1, analyze };
+    await mount(albumWith([firstSpread()]));
+    await vi.waitFor(() => expect(document.querySelector(box)?.textContent).toContain(text), { timeout: 30_000 });
+    expect(document.querySelector(box)!.parentElement!.className).toBe("editor-errors");
+  });
 
   it("frames faces in the background without an undo step, and again after an undo past them", async () => {
     analyzer = withFaces;
@@ -568,7 +565,7 @@ describe("editor page", () => {
     expect(parseFloat(bar.style.top)).toBeCloseTo(height / 2 - side / 2 + 6);
   });
 
-  it("offers a new version as a collapsed pill over the stage, which opens into the card", async () => {
+  it("offers a new version as a collapsed pill in the corner of notes, which opens into the card", async () => {
     const offered = {
       state: "available",
       current: "1.3.0",
@@ -579,10 +576,10 @@ describe("editor page", () => {
     } as const;
     updates = { ...({} as AppUpdatePort), supported: true, status: async () => offered };
     await mount(albumWith([firstSpread()]));
-    const pill = q(".editor-stage .editor-update button");
+    const pill = q(".editor-notes .editor-update button");
     expect(pill.getAttribute("aria-label")).toBe("Có bản Quilmora mới 1.4.0, bấm để xem");
     await act(async () => pill.click());
-    expect(q(".editor-stage .editor-update .update-card").textContent).toContain("Cập nhật ngay");
+    expect(q(".editor-notes .editor-update .update-card").textContent).toContain("Cập nhật ngay");
   });
 
   it.each([

@@ -1,6 +1,6 @@
 import type { AppError } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
-import { useEffect, useId, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { Fragment, useEffect, useId, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { useNavigate } from "react-router";
 import { useServices } from "../../app-context";
 import { IconButton, IconLink } from "../../kit/icon-button";
@@ -63,41 +63,53 @@ function AlbumTitle({ editor }: { editor: EditorActions }) {
   const { long, short } = saveTexts(editor.saveState, editor.saveError);
   const SaveIcon = SAVE_ICONS[editor.saveState];
   const cm = (mm: number) => `${Math.round(mm) / 10}`;
+  // Each part of the line stays whole: where the name's column is too narrow for all of them, as beside the tools in
+  // one row a little under 1440 px wide, the line breaks between them rather than slide the error's code under a tool.
+  const parts = `${cm(book.spec.pageWidthMm)} × ${cm(book.spec.pageHeightMm)} cm · ${short}`.split(" · ");
   return (
     <div className="toolbar-zone toolbar-title">
-      {typing === null ? (
-        <button
-          id={nameId}
-          type="button"
-          className="album-name"
-          title={t("Bấm để đổi tên album")}
-          onClick={() => setTyping(book.name)}
-        >
-          {book.name}
-        </button>
-      ) : (
-        <input
-          id={nameId}
-          className="album-name-input"
-          aria-label={t("Tên album")}
-          maxLength={ALBUM_NAME_MAX}
-          value={typing}
-          autoFocus
-          onChange={(event) => setTyping(event.target.value)}
-          onBlur={save}
-          onKeyDown={(event) => {
-            if (event.key === "Enter") save();
-            else if (event.key === "Escape") {
-              // Only the renaming ends: no dialog or selection goes with it.
-              event.stopPropagation();
-              setTyping(null);
-            }
-          }}
-        />
-      )}
+      <div className="album-name-line">
+        {typing === null ? (
+          <button
+            id={nameId}
+            type="button"
+            className="album-name"
+            title={t("Bấm để đổi tên album")}
+            onClick={() => setTyping(book.name)}
+          >
+            {book.name}
+          </button>
+        ) : (
+          <input
+            id={nameId}
+            className="album-name-input"
+            aria-label={t("Tên album")}
+            maxLength={ALBUM_NAME_MAX}
+            value={typing}
+            autoFocus
+            onChange={(event) => setTyping(event.target.value)}
+            onBlur={save}
+            onKeyDown={(event) => {
+              if (event.key === "Enter") save();
+              else if (event.key === "Escape") {
+                // Only the renaming ends: no dialog or selection goes with it.
+                event.stopPropagation();
+                setTyping(null);
+              }
+            }}
+          />
+        )}
+      </div>
       <span className="save-status" title={long} data-state={editor.saveState}>
         <SaveIcon aria-hidden="true" size={14} className="ic" />
-        {`${cm(book.spec.pageWidthMm)} × ${cm(book.spec.pageHeightMm)} cm · ${short}`}
+        <span>
+          {parts.map((part, at) => (
+            <Fragment key={at}>
+              {at > 0 ? " " : null}
+              <span className="save-status-part">{at < parts.length - 1 ? `${part} ·` : part}</span>
+            </Fragment>
+          ))}
+        </span>
       </span>
     </div>
   );
