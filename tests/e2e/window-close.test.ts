@@ -1,5 +1,6 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { albumNames, newAlbum, signInShell } from "./support/backup-pages";
+import { freePortBlock } from "./support/ports";
 import { startService, type RunningService } from "./support/service";
 import { startWindowShell, windowClass, x11, type WindowShell } from "./support/window-shell";
 
@@ -185,4 +186,128 @@ describe.skipIf(!process.env.DISPLAY)("closing the window while the album is bei
     await again.page.goto(`${new URL(again.page.url()).origin}/album`);
     expect(await albumNames(again.page)).toEqual(["Tên mới"]);
   }, 240_000);
+});
+
+/** Whether a small write of the test's own to the page's storage goes through; its database is its own. */
+function probeWrite(page: WindowShell["page"]): Promise<boolean> {
+  return page.evaluate(
+    () =>
+      new Promise<boolean>((resolve) => {
+        const open = indexedDB.open("quota-probe", 1);
+        open.onupgradeneeded = () => open.result.createObjectStore("probe");
+        open.onerror = () => resolve(false);
+        open.onsuccess = () => {
+          const transaction = open.result.transaction("probe", "readwrite");
+          transaction.objectStore("probe").put(Date.now(), "written");
+          const done = (written: boolean) => {
+            open.result.close();
+            resolve(written);
+          };
+          transaction.oncomplete = () => done(true);
+          transaction.onabort = () => done(false);
+        };
+      }),
+  );
+}
+
+/**
+ * Makes the page's storage refuse every write, as a full disk would, over the test's own DevTools connection; the
+ * returned function lifts the limit again. Chromium's IndexedDB keeps a figure of the free space for up to 30 s,
+ * so each change is waited for until a write of the test's own shows it.
+ */
+async function refuseWrites(page: WindowShell["page"]): Promise<() => Promise<void>> {
+  const origin = new URL(page.url()).origin;
+  const devtools = await page.context().newCDPSession(page);
+  await devtools.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
+  await expect.poll(() => probeWrite(page), { timeout: 90_000, interval: 1_000 }).toBe(false);
+  return async () => {
+    await devtools.send("Storage.overrideQuotaForOrigin", { origin });
+    await expect.poll(() => probeWrite(page), { timeout: 90_000, interval: 1_000 }).toBe(true);
+    await page.evaluate(() => void indexedDB.deleteDatabase("quota-probe"));
+    await devtools.detach();
+  };
+}
+
+describe.skipIf(!process.env.DISPLAY)("closing the window when the album cannot be saved", () => {
+  let service: RunningService;
+  const shells: WindowShell[] = [];
+  // A usual port of the test's own: the albums are stored per port, so a restart must come back on the same one
+  // whichever ports other programs on the machine hold.
+  let usualPort: number;
+  const env = () => ({ QUILMORA_API_BASE: service.base, QUILMORA_USUAL_PORT: String(usualPort) });
+
+  beforeAll(async () => {
+    service = await startService();
+    usualPort = await freePortBlock();
+  });
+
+  afterAll(async () => {
+    // The first shell's stop removes the home the later ones share.
+    for (const shell of shells.reverse()) await shell.stop();
+    await service?.stop();
+  });
+
+  /** Opens the album, makes its storage refuse writes and renames it; the rename's save fails. */
+  async function renameUnsaved(shell: WindowShell, origin: string, albumId: string, name: string) {
+    const { page } = shell;
+    await page.goto(`${origin}/album/${albumId}`);
+    const lift = await refuseWrites(page);
+    await page.locator("button.album-name").click();
+    await page.locator("input.album-name-input").fill(name);
+    await page.keyboard.press("Enter");
+    await expect
+      .poll(() => page.locator(".error-note-code").allInnerTexts(), { timeout: 30_000 })
+      .toContain("Mã lỗi QMR-301");
+    return lift;
+  }
+
+  /** The window manager's close; resolves with the choice's text once the page shows it. */
+  async function closeAndSeeChoice(page: WindowShell["page"]): Promise<string> {
+    expect(await x11("close", windowClass)).toBe("1");
+    const choice = page.locator(".dialog-confirm");
+    await expect
+      .poll(() => choice.locator(".dialog-title").allTextContents(), { timeout: 30_000 })
+      .toEqual(["Đóng app mà không lưu?"]);
+    return (await choice.textContent()) ?? "";
+  }
+
+  const running = (shell: WindowShell) => Promise.race([shell.exited(), Promise.resolve("running")]);
+  const ended = (shell: WindowShell, limitMs: number) =>
+    Promise.race([shell.exited(), new Promise((resolve) => setTimeout(() => resolve("still running"), limitMs))]);
+
+  it("asks on each close; staying keeps the window, closing without saving ends the program, a working save is kept", async () => {
+    const first = await startWindowShell({ env: env() });
+    shells.push(first);
+    first.page.on("dialog", () => undefined);
+    const origin = await signInShell(first.page, (email) => service.latestCode(email), "luu-that-bai@studio.test");
+    await first.page.evaluate(() => localStorage.setItem("qmr.tour.editor.v1", "1"));
+    const albumId = await newAlbum(first.page, origin, "Tên cũ");
+    const lift = await renameUnsaved(first, origin, albumId, "Tên mới");
+
+    // Each close asks, with the failure; staying keeps the window, and the next close asks again.
+    for (const close of ["first", "later"]) {
+      expect(await closeAndSeeChoice(first.page), close).toContain("QMR-302");
+      await first.page.getByRole("button", { name: "Ở lại", exact: true }).click();
+      await expect.poll(() => first.page.locator(".dialog-confirm").count(), { message: close }).toBe(0);
+      expect(await running(first), close).toBe("running");
+    }
+
+    // With storage working again, a close saves and ends the program.
+    await lift();
+    expect(await x11("close", windowClass)).toBe("1");
+    await expect(ended(first, 30_000)).resolves.toBe(0);
+
+    const second = await startWindowShell({ home: first.home, env: env() });
+    shells.push(second);
+    second.page.on("dialog", () => undefined);
+    const secondOrigin = new URL(second.page.url()).origin;
+    await second.page.goto(`${secondOrigin}/album`);
+    await expect.poll(() => albumNames(second.page), { timeout: 30_000 }).toEqual(["Tên mới"]);
+
+    // Closing without saving ends the program at once.
+    await renameUnsaved(second, secondOrigin, albumId, "Tên bỏ đi");
+    await closeAndSeeChoice(second.page);
+    await second.page.getByRole("button", { name: "Đóng, bỏ thay đổi", exact: true }).click();
+    await expect(ended(second, 5_000)).resolves.toBe(0);
+  }, 400_000);
 });

@@ -9,6 +9,7 @@ function shellWindow(events: string[]): AppWindow {
     closeAnswered: () => void events.push("answered"),
     onCloseRequested: () => () => undefined,
     quit: async () => void events.push("quit"),
+    quitWithoutSaving: async () => void events.push("quit without saving"),
   };
 }
 
@@ -25,11 +26,13 @@ describe("quitAfterSaving", () => {
   it("stays open when something could not be saved, and passes the other calls through", async () => {
     const events: string[] = [];
     const work = new PendingWork();
-    work.register({ flush: async () => undefined, hasUnsaved: () => true });
+    work.register({ flush: async () => void events.push("saved"), hasUnsaved: () => true });
     const window = quitAfterSaving(shellWindow(events), work);
     await expect(window.quit()).rejects.toMatchObject({ code: "QMR-302", detail: "trước khi đóng app" });
     window.setExporting(true);
     window.closeAnswered();
-    expect(events).toEqual(["busy true", "answered"]);
+    // Leaving the unsaved work behind is the user's choice: nothing is saved again.
+    await window.quitWithoutSaving();
+    expect(events).toEqual(["saved", "busy true", "answered", "quit without saving"]);
   });
 });

@@ -20,5 +20,6 @@ export function quitAfterSaving(window: AppWindow, pendingWork: PendingWork): Ap
       }
       await window.quit();
     },
+    quitWithoutSaving: () => window.quitWithoutSaving(),
   };
 }

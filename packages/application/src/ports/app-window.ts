@@ -15,5 +15,8 @@ export interface AppWindow {
    * listener.
    */
   onCloseRequested(listener: (request: CloseRequest) => void): () => void;
+  /** Ends the program; the composition saves the pending work first and refuses to quit when it cannot. */
   quit(): Promise<void>;
+  /** Ends the program without saving again: the user chose to leave behind what could not be saved. */
+  quitWithoutSaving(): Promise<void>;
 }

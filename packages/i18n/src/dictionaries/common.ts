@@ -22,6 +22,11 @@ const dictionary: Dictionary = {
   "Đang xuất file. Đóng app bây giờ thì file đang làm sẽ dở.":
     "A file is being exported. If you close the app now, the file in progress will be left unfinished.",
   "Đóng app": "Close app",
+  "Đóng app mà không lưu?": "Close the app without saving?",
+  "{failure} (mã lỗi {code}). Đóng app bây giờ thì những thay đổi chưa lưu sẽ mất.":
+    "{failure} (error code {code}). If you close the app now, the unsaved changes will be lost.",
+  "Ở lại": "Stay",
+  "Đóng, bỏ thay đổi": "Close and discard changes",
   "Các bước làm album": "Album steps",
   "Thêm ảnh": "Add photos",
   "Xuất file": "Export",

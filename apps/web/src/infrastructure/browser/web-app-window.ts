@@ -41,4 +41,6 @@ export class WebAppWindow implements AppWindow {
   }
 
   async quit(): Promise<void> {}
+
+  async quitWithoutSaving(): Promise<void> {}
 }

@@ -28,6 +28,9 @@ function fakeWindow(): AppWindow & { calls: string[] } {
     quit: async () => {
       calls.push("quit");
     },
+    quitWithoutSaving: async () => {
+      calls.push("quitWithoutSaving");
+    },
   };
 }
 
@@ -49,7 +52,7 @@ describe("safe mode control", () => {
     expect(inner.calls).toHaveLength(5);
   });
 
-  it("marks the run clean before a confirmed quit", async () => {
+  it.each(["quit", "quitWithoutSaving"] as const)("marks the run clean before %s", async (how) => {
     const order: string[] = [];
     const inner = fakeWindow();
     const window = watchAppWindow(
@@ -57,8 +60,8 @@ describe("safe mode control", () => {
       createSafeMode(null, async () => {}, vi.fn()),
       () => order.push("clean"),
     );
-    await window.quit();
-    expect([...order, ...inner.calls]).toEqual(["clean", "quit"]);
+    await window[how]();
+    expect([...order, ...inner.calls]).toEqual(["clean", how]);
   });
 
   it("turns off only after pending work is saved, then reloads into a normal start", async () => {

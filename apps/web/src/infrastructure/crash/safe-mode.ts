@@ -44,6 +44,10 @@ export function watchAppWindow(window: AppWindow, control: SafeMode, markClean: 
       markClean();
       await window.quit();
     },
+    quitWithoutSaving: async () => {
+      markClean();
+      await window.quitWithoutSaving();
+    },
   };
 }
 

@@ -78,6 +78,11 @@ export class DesktopAppWindow implements AppWindow {
     }
   }
 
+  /** The shell's quit never saves anything itself. */
+  quitWithoutSaving(): Promise<void> {
+    return this.quit();
+  }
+
   #report(): void {
     const exporting = this.#running > 0;
     this.#chain = this.#chain.then(() => this.#busy(exporting)).catch(() => undefined);

@@ -6,13 +6,15 @@ export interface ConfirmDialogProps {
   readonly title: string;
   readonly body: string;
   readonly confirm: string;
+  /** The safe answer's label; "Không" unless given. */
+  readonly cancel?: string;
   readonly danger?: boolean;
   readonly onConfirm: () => void;
   readonly onCancel: () => void;
 }
 
-/** "No" has the focus, so Enter never confirms by accident. The confirm button is red either way. */
-export function ConfirmDialog({ title, body, confirm, danger, onConfirm, onCancel }: ConfirmDialogProps) {
+/** The safe answer has the focus, so Enter never confirms by accident. The confirm button is red either way. */
+export function ConfirmDialog({ title, body, confirm, cancel, danger, onConfirm, onCancel }: ConfirmDialogProps) {
   const heading = useId();
   return (
     <Modal onClose={onCancel} labelledBy={heading} className="dialog-confirm">
@@ -22,7 +24,7 @@ export function ConfirmDialog({ title, body, confirm, danger, onConfirm, onCance
       <p className="muted">{body}</p>
       <div className="dialog-actions">
         <button type="button" className="btn" onClick={onCancel} autoFocus>
-          {t("Không")}
+          {cancel ?? t("Không")}
         </button>
         <button type="button" className="btn btn-danger" data-danger={danger ? "" : undefined} onClick={onConfirm}>
           {confirm}

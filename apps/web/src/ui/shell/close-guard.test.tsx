@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { AppError, type AppWindow, type CloseRequest } from "@quilmora/application";
+import { PendingWork, quitAfterSaving, type AppWindow, type CloseRequest } from "@quilmora/application";
 import { act } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, describe, expect, it } from "vitest";
@@ -17,22 +17,35 @@ afterEach(() => {
   document.body.replaceChildren();
 });
 
-/** The guard on a window whose quit ends as given; the shell's refused close is raised as `request`. */
-async function refusedClose(request: CloseRequest, quit: () => Promise<void>) {
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+/**
+ * The guard over the window as the page composes it: the album's pending work, whose saves succeed or fail in the
+ * order given, under the shell's window, whose quit is the quit route.
+ */
+async function guarded(saves: boolean[]) {
   const calls: string[] = [];
+  const pendingWork = new PendingWork();
+  let unsaved = true;
+  pendingWork.register({
+    flush: async () => {
+      calls.push("save");
+      unsaved = !(saves.shift() ?? true);
+    },
+    hasUnsaved: () => unsaved,
+  });
   let closeRequested: (request: CloseRequest) => void = () => {};
-  const appWindow: AppWindow = {
+  const shellWindow: AppWindow = {
     setExporting: () => undefined,
     closeAnswered: () => void calls.push("closeAnswered"),
     onCloseRequested: (listener) => {
       closeRequested = listener;
       return () => undefined;
     },
-    quit: () => {
-      calls.push("quit");
-      return quit();
-    },
+    quit: async () => void calls.push("quit route"),
+    quitWithoutSaving: async () => void calls.push("quit route"),
   };
+  const appWindow = quitAfterSaving(shellWindow, pendingWork);
   const host = document.createElement("div");
   document.body.append(host);
   const root = createRoot(host);
@@ -43,62 +56,101 @@ async function refusedClose(request: CloseRequest, quit: () => Promise<void>) {
       </ServicesCtx.Provider>,
     ),
   );
-  await act(async () => {
-    closeRequested(request);
-    await new Promise((resolve) => setTimeout(resolve, 0));
-  });
-  return { calls, unmount: () => act(() => root.unmount()) };
+  return {
+    calls,
+    close: (request: CloseRequest) =>
+      act(async () => {
+        closeRequested(request);
+        await settle();
+      }),
+    click: async (label: string) => {
+      const button = [...document.querySelectorAll<HTMLButtonElement>(".dialog-confirm button")].find(
+        (candidate) => candidate.textContent === label,
+      );
+      expect(button, label).toBeDefined();
+      await act(async () => {
+        button!.click();
+        await settle();
+      });
+    },
+    unmount: () => act(() => root.unmount()),
+  };
 }
 
-/** The guard asked about an export; the user confirms. */
-async function confirmClose(quit: () => Promise<void>) {
-  const refused = await refusedClose("confirm", quit);
-  expect(refused.calls).toEqual([]);
-  const confirm = document.querySelector<HTMLButtonElement>(".dialog-confirm .btn-danger");
-  expect(confirm?.textContent).toBe("Đóng app");
-  await act(async () => {
-    confirm!.click();
-    await new Promise((resolve) => setTimeout(resolve, 0));
-  });
-  return refused;
-}
+const shownQuestion = () => document.querySelector(".dialog-confirm .dialog-title")?.textContent ?? null;
+
+const EXPORT = "Đóng app bây giờ?";
+const UNSAVED = "Đóng app mà không lưu?";
+
+type Step = readonly ["close", CloseRequest] | readonly ["click", string];
 
 describe("CloseGuard", () => {
-  it("shows a refused quit as its error, keeps the page usable and lets the shell ask again", async () => {
-    const { calls, unmount } = await confirmClose(() => Promise.reject(new AppError("QMR-302", "trước khi đóng app")));
-    expect(calls).toEqual(["quit", "closeAnswered"]);
-    expect(document.querySelector(".dialog-confirm")).toBeNull();
-    const note = document.querySelector(".error-note");
-    expect(note?.textContent).toContain("QMR-302");
+  it.each<{ name: string; saves: boolean[]; steps: [Step, string | null][]; calls: string[] }>([
+    {
+      name: "a close whose save works quits without a question",
+      saves: [true],
+      steps: [[["close", "save"], null]],
+      calls: ["save", "quit route"],
+    },
+    {
+      name: "a close whose save fails asks; staying keeps the window and the next close asks again",
+      saves: [false, false],
+      steps: [
+        [["close", "save"], UNSAVED],
+        [["click", "Ở lại"], null],
+        [["close", "save"], UNSAVED],
+      ],
+      // Each failed save answers its close, so the shell holds the next one with a grace period of its own.
+      calls: ["save", "closeAnswered", "save", "closeAnswered"],
+    },
+    {
+      name: "closing without saving takes the quit route without saving again",
+      saves: [false],
+      steps: [
+        [["close", "save"], UNSAVED],
+        [["click", "Đóng, bỏ thay đổi"], null],
+      ],
+      calls: ["save", "closeAnswered", "quit route"],
+    },
+    {
+      name: "the export question's close leads to the same choice when its save fails",
+      saves: [false],
+      steps: [
+        [["close", "confirm"], EXPORT],
+        [["click", "Đóng app"], UNSAVED],
+        [["click", "Đóng, bỏ thay đổi"], null],
+      ],
+      calls: ["save", "closeAnswered", "quit route"],
+    },
+    {
+      name: "the export question answered no keeps the window and tells the shell",
+      saves: [],
+      steps: [
+        [["close", "confirm"], EXPORT],
+        [["click", "Không"], null],
+      ],
+      calls: ["closeAnswered"],
+    },
+  ])("$name", async ({ saves, steps, calls }) => {
+    const guard = await guarded(saves);
+    for (const [[action, what], question] of steps) {
+      if (action === "close") await guard.close(what);
+      else await guard.click(what);
+      expect(shownQuestion(), `after ${action} ${what}`).toBe(question);
+    }
+    expect(guard.calls).toEqual(calls);
     expect(unhandled).toEqual([]);
-
-    // Closing the note leaves nothing in the way.
-    await act(async () => document.querySelector<HTMLButtonElement>(".error-note-head button")!.click());
-    expect(document.querySelector(".error-note")).toBeNull();
-    unmount();
+    guard.unmount();
   });
 
-  it("shows nothing when the quit goes through", async () => {
-    const { calls, unmount } = await confirmClose(() => Promise.resolve());
-    expect(calls).toEqual(["quit"]);
-    expect(document.querySelector(".error-note")).toBeNull();
-    unmount();
-  });
-
-  it("saves and quits without a question when no export is asked about, and ends the shell's hold on failure", async () => {
-    const done = await refusedClose("save", () => Promise.resolve());
-    expect(done.calls).toEqual(["quit"]);
-    expect(document.querySelector(".dialog-confirm")).toBeNull();
-    done.unmount();
-
-    const { calls, unmount } = await refusedClose("save", () =>
-      Promise.reject(new AppError("QMR-302", "trước khi đóng app")),
-    );
-    // The failed save is the close's answer: the next close gets a grace period of its own.
-    expect(calls).toEqual(["quit", "closeAnswered"]);
-    expect(document.querySelector(".dialog-confirm")).toBeNull();
-    expect(document.querySelector(".error-note")?.textContent).toContain("QMR-302");
-    expect(unhandled).toEqual([]);
-    unmount();
+  it("puts the failure in the choice and has staying as its default", async () => {
+    const guard = await guarded([false]);
+    await guard.close("save");
+    const body = document.querySelector(".dialog-confirm p")?.textContent;
+    expect(body).toContain("Chưa lưu được thay đổi");
+    expect(body).toContain("QMR-302");
+    expect(document.activeElement?.textContent).toBe("Ở lại");
+    expect(document.querySelector(".dialog-confirm .btn-danger")?.textContent).toBe("Đóng, bỏ thay đổi");
+    guard.unmount();
   });
 });
