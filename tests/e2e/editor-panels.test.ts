@@ -72,8 +72,8 @@ const EDITOR_FRAME: WindowFrame = {
 };
 
 /**
- * The editor's notes, besides: apart from each other and off the spread and the filmstrip (they lie over the element
- * columns), and the album's save status under its name whole.
+ * The editor's notes, besides: apart from each other and off the spread, the filmstrip and the element rail (they lie
+ * over the library column), and the album's save status under its name whole.
  */
 const NOTES_FRAME: WindowFrame = {
   whole: [...EDITOR_FRAME.whole, ".save-status"],
@@ -84,6 +84,7 @@ const NOTES_FRAME: WindowFrame = {
     ...[".editor-errors", ".editor-update"].flatMap((notes) => [
       [notes, ".stage-canvas"] as const,
       [notes, ".editor-dock"] as const,
+      [notes, ".editor-rail"] as const,
     ]),
   ],
 };
