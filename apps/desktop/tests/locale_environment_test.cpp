@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "support/fixed_environment.hpp"
 
 namespace quilmora::platform {
@@ -13,12 +11,8 @@ using testing_support::fixed_environment;
 using testing_support::Variables;
 using Settings = std::vector<EnvironmentSetting>;
 
-LocaleCodeset installed(std::map<std::string, std::string, std::less<>> locales) {
-  return [locales = std::move(locales)](std::string_view name) -> std::optional<std::string> {
-    const auto it = locales.find(name);
-    return it == locales.end() ? std::nullopt : std::optional(it->second);
-  };
-}
+// A locale's character set is looked up as a variable is: the table of installed locales stands in for the C library.
+const auto installed = fixed_environment;
 
 // As on a Debian install with only vi_VN.UTF-8 and a Latin-1 English generated.
 const LocaleCodeset kDebian = installed({
