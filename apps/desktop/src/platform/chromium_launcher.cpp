@@ -14,6 +14,7 @@
 
 #include "common/file_io.hpp"
 #include "platform/environment.hpp"
+#include "platform/x11_display.hpp"
 
 namespace quilmora::platform {
 namespace {
@@ -44,6 +45,11 @@ UniqueFd high_descriptor(UniqueFd fd) {
 
 std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options, const EnvironmentLookup& environment,
                                             bool running_as_root) {
+  return chromium_arguments(options, environment, running_as_root, x_display_opens);
+}
+
+std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options, const EnvironmentLookup& environment,
+                                            bool running_as_root, const XDisplayProbe& x_display_opens) {
   std::vector<std::string> arguments = {
       "--remote-debugging-pipe",
       "--user-data-dir=" + options.profile_folder.native(),
@@ -59,8 +65,10 @@ std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options
       "--password-store=basic",
   };
   // Inside a Wayland session the browser would open a Wayland window of its own accord, which the shell's X11
-  // layer cannot reach (no minimum size, no icon); through Xwayland it is an X11 window like any other.
-  if (non_empty(environment, "DISPLAY")) arguments.emplace_back("--ozone-platform=x11");
+  // layer cannot reach (no minimum size, no icon); through Xwayland it is an X11 window like any other. A DISPLAY
+  // whose server does not answer is left to the browser, which then opens its window on Wayland.
+  const auto display = non_empty(environment, "DISPLAY");
+  if (display && x_display_opens(*display)) arguments.emplace_back("--ozone-platform=x11");
   if (options.position) {
     arguments.push_back("--window-position=" + std::to_string(options.position->x) + "," +
                         std::to_string(options.position->y));

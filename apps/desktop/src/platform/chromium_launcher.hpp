@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +37,12 @@ struct ChromiumWindowOptions {
 
 // The browser's arguments. The first document is an empty page: the session address reaches the browser only
 // over the debugging pipe, never on a command line that every local user can read in /proc. No debugging port is
-// opened. Under root the browser refuses to start with its sandbox, so it is started without it there. Whenever an
-// X display is set the window is an X11 one, also in a Wayland session; with only Wayland the browser chooses.
+// opened. Under root the browser refuses to start with its sandbox, so it is started without it there. Whenever the
+// X display that DISPLAY names opens (`x_display_opens`, asked with DISPLAY's value; the X server itself unless
+// given) the window is an X11 one, also in a Wayland session; otherwise the browser chooses.
+using XDisplayProbe = std::function<bool(const std::string& display_name)>;
+std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options, const EnvironmentLookup& environment,
+                                            bool running_as_root, const XDisplayProbe& x_display_opens);
 std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options, const EnvironmentLookup& environment,
                                             bool running_as_root);
 

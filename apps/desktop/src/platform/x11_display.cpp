@@ -65,6 +65,13 @@ X11Display::X11Display(X11Display&&) noexcept = default;
 X11Display& X11Display::operator=(X11Display&&) noexcept = default;
 X11Display::~X11Display() = default;
 
+bool x_display_opens(const std::string& display_name) {
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (!display) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
 std::optional<X11Display> X11Display::open() {
   // The handler is the process's, set once: the shell has no other Xlib user.
   static std::once_flag handler_set;

@@ -16,6 +16,10 @@ struct _XDisplay;
 
 namespace quilmora::platform {
 
+// True when the X server named as DISPLAY names it accepts a connection now. A Wayland session can keep a DISPLAY
+// whose server is gone (Xwayland missing or crashed, no cookie).
+bool x_display_opens(const std::string& display_name);
+
 // A rectangle of the root window, in the screen's pixels.
 struct ScreenRect {
   int left = 0;
