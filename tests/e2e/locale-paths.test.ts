@@ -1,16 +1,21 @@
 // Photos from a folder with a Vietnamese name, picked in the shell's own window on a system whose locale gives the
 // browser no UTF-8: the C locale of a minimal install, or a UTF-8 locale that was never generated. Chromium turns a
 // picked path into a file through the C library's locale, so under ASCII it could open none of them.
+import { execFile } from "node:child_process";
 import { mkdir, mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { newAlbum, signInShell, studioLogo, weddingPhotos } from "./support/backup-pages";
 import { ARTEFACTS, startService, type RunningService } from "./support/service";
 import { storedAlbum } from "./support/stored-album";
 import { startWindowShell, until, type WindowShell } from "./support/window-shell";
 
+const run = promisify(execFile);
+
 const FOLDER = "Cưới Minh Thư & Quốc Anh";
+const MISSING_LOCALE = "vi_QM.UTF-8";
 const PNG = "Cô dâu chú rể.png";
 
 describe.skipIf(!process.env.DISPLAY)("photos from a folder with a Vietnamese name, whatever the locale", () => {
@@ -32,14 +37,21 @@ describe.skipIf(!process.env.DISPLAY)("photos from a folder with a Vietnamese na
     if (root) await rm(root, { recursive: true, force: true });
   });
 
-  // The second names a locale this test's system is not expected to have generated (Debian's minimal install has
-  // only C, C.UTF-8 and POSIX).
+  // The second names a UTF-8 locale no system has: Vietnamese for a territory code that ISO keeps for private use.
+  // A locale that happens to be installed would pass without the shell's mend, so its absence is checked first.
   it.each([
     ["LANG=C", "C", "c"],
-    ["a UTF-8 locale the system lacks", "en_US.UTF-8", "en-us"],
+    ["a UTF-8 locale the system lacks", MISSING_LOCALE, "missing"],
   ])(
     "imports every photo under its own name with %s",
     async (_case, lang, tag) => {
+      if (lang === MISSING_LOCALE) {
+        const { stdout } = await run("locale", ["-a"]);
+        const installed = stdout.split("\n").map((name) => name.toLowerCase().replace("utf-8", "utf8"));
+        expect(installed, `${MISSING_LOCALE} is installed here: the case would show nothing`).not.toContain(
+          MISSING_LOCALE.toLowerCase().replace("utf-8", "utf8"),
+        );
+      }
       let shell: WindowShell | undefined;
       try {
         shell = await startWindowShell({ env: { QUILMORA_API_BASE: service.base, LANG: lang } });
