@@ -10,29 +10,54 @@ function shellWindow(events: string[]): AppWindow {
     onCloseRequested: () => () => undefined,
     quit: async () => void events.push("quit"),
     quitWithoutSaving: async () => void events.push("quit without saving"),
+    reload: async () => void events.push("reload"),
+    reloadWithoutSaving: async () => void events.push("reload without saving"),
+    reloadAnswered: () => void events.push("reload answered"),
   };
 }
 
 describe("quitAfterSaving", () => {
-  it("saves the pending work before it quits", async () => {
-    const events: string[] = [];
-    const work = new PendingWork();
-    let dirty = true;
-    work.register({ flush: async () => void ((dirty = false), events.push("saved")), hasUnsaved: () => dirty });
-    await quitAfterSaving(shellWindow(events), work).quit();
-    expect(events).toEqual(["saved", "quit"]);
-  });
+  it.each([
+    ["quit", "trước khi đóng app"],
+    ["reload", "trước khi tải lại trang"],
+  ] as const)(
+    "saves the pending work before it goes on to %s, and refuses when the save fails",
+    async (how, detail) => {
+      const events: string[] = [];
+      const work = new PendingWork();
+      let dirty = true;
+      work.register({ flush: async () => void ((dirty = false), events.push("saved")), hasUnsaved: () => dirty });
+      await quitAfterSaving(shellWindow(events), work)[how]();
+      expect(events).toEqual(["saved", how]);
 
-  it("stays open when something could not be saved, and passes the other calls through", async () => {
+      events.length = 0;
+      const failing = new PendingWork();
+      failing.register({ flush: async () => void events.push("saved"), hasUnsaved: () => true });
+      await expect(quitAfterSaving(shellWindow(events), failing)[how]()).rejects.toMatchObject({
+        code: "QMR-302",
+        detail,
+      });
+      expect(events).toEqual(["saved"]);
+    },
+  );
+
+  it("passes the other calls through, leaving unsaved work behind without saving again", async () => {
     const events: string[] = [];
     const work = new PendingWork();
     work.register({ flush: async () => void events.push("saved"), hasUnsaved: () => true });
     const window = quitAfterSaving(shellWindow(events), work);
-    await expect(window.quit()).rejects.toMatchObject({ code: "QMR-302", detail: "trước khi đóng app" });
     window.setExporting(true);
     window.closeAnswered();
+    window.reloadAnswered();
     // Leaving the unsaved work behind is the user's choice: nothing is saved again.
     await window.quitWithoutSaving();
-    expect(events).toEqual(["saved", "busy true", "answered", "quit without saving"]);
+    await window.reloadWithoutSaving();
+    expect(events).toEqual([
+      "busy true",
+      "answered",
+      "reload answered",
+      "quit without saving",
+      "reload without saving",
+    ]);
   });
 });

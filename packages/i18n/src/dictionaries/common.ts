@@ -38,6 +38,11 @@ const dictionary: Dictionary = {
   "Chưa lưu được thay đổi": "Your changes weren't saved",
   "lưu album {id}": "save album {id}",
   "trước khi đóng app": "before closing the app",
+  "trước khi tải lại trang": "before reloading the page",
+  "Tải lại mà không lưu?": "Reload without saving?",
+  "{failure} (mã lỗi {code}). Tải lại bây giờ thì những thay đổi chưa lưu sẽ mất.":
+    "{failure} (error code {code}). If you reload now, the unsaved changes will be lost.",
+  "Tải lại, bỏ thay đổi": "Reload and discard changes",
 };
 
 export default dictionary;

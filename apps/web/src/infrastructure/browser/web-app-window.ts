@@ -4,7 +4,7 @@ type UnloadTarget = Pick<EventTarget, "addEventListener" | "removeEventListener"
 
 /**
  * The application window in a browser tab: while at least one export runs, leaving the page asks first, if
- * `confirmClose` (read at that moment) says so. A tab cannot close itself, so the shell's close calls do nothing.
+ * `confirmClose` (read at that moment) says so. A tab cannot close itself, and no shell holds its reloads, so the shell's close and reload calls do nothing.
  */
 export class WebAppWindow implements AppWindow {
   readonly #confirmClose: () => boolean;
@@ -43,4 +43,11 @@ export class WebAppWindow implements AppWindow {
   async quit(): Promise<void> {}
 
   async quitWithoutSaving(): Promise<void> {}
+
+  // A tab's reloads are the browser's own: nothing holds them for the page to answer.
+  async reload(): Promise<void> {}
+
+  async reloadWithoutSaving(): Promise<void> {}
+
+  reloadAnswered(): void {}
 }

@@ -31,6 +31,9 @@ function fakeWindow(): AppWindow & { calls: string[] } {
     quitWithoutSaving: async () => {
       calls.push("quitWithoutSaving");
     },
+    reload: async () => void calls.push("reload"),
+    reloadWithoutSaving: async () => void calls.push("reloadWithoutSaving"),
+    reloadAnswered: () => void calls.push("reloadAnswered"),
   };
 }
 

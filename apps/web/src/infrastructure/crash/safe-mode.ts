@@ -48,6 +48,10 @@ export function watchAppWindow(window: AppWindow, control: SafeMode, markClean: 
       markClean();
       await window.quitWithoutSaving();
     },
+    // A reload ends the run cleanly as the page goes.
+    reload: () => window.reload(),
+    reloadWithoutSaving: () => window.reloadWithoutSaving(),
+    reloadAnswered: () => window.reloadAnswered(),
   };
 }
 

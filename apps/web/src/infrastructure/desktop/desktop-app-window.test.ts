@@ -1,10 +1,18 @@
 import { describe, expect, it } from "vitest";
 import type { CloseRequest } from "@quilmora/application";
-import { CLOSE_REQUESTED_EVENT, DesktopAppWindow, UNSAVED_WORK_HOOK } from "./desktop-app-window";
+import {
+  CLOSE_REQUESTED_EVENT,
+  DesktopAppWindow,
+  RELOAD_REQUESTED_HOOK,
+  UNSAVED_WORK_HOOK,
+} from "./desktop-app-window";
 
 function shellWindow({ unsaved = false } = {}) {
   const sent: string[] = [];
-  const scope: EventTarget & { [UNSAVED_WORK_HOOK]?: () => boolean } = new EventTarget();
+  const scope: EventTarget & {
+    [UNSAVED_WORK_HOOK]?: () => boolean;
+    [RELOAD_REQUESTED_HOOK]?: () => Promise<boolean>;
+  } = new EventTarget();
   const state = { unsaved };
   const window = new DesktopAppWindow({
     unsavedWork: () => state.unsaved,
@@ -50,5 +58,37 @@ describe("DesktopAppWindow", () => {
       scope.dispatchEvent(new CustomEvent(CLOSE_REQUESTED_EVENT, { detail }));
       expect(heard, name).toEqual([expected]);
     }
+  });
+
+  it("hands a held reload to the listeners once and gives the shell their answer", async () => {
+    type Answer = "reload" | "reloadWithoutSaving" | "reloadAnswered";
+    const cases: [Answer, boolean][] = [
+      ["reload", true],
+      ["reloadWithoutSaving", true],
+      ["reloadAnswered", false],
+    ];
+    for (const [answer, go] of cases) {
+      const { window, scope } = shellWindow();
+      const heard: CloseRequest[] = [];
+      window.onCloseRequested((request) => heard.push(request));
+      const first = scope[RELOAD_REQUESTED_HOOK]!();
+      // The key pressed again while the page answers is the same reload.
+      const again = scope[RELOAD_REQUESTED_HOOK]!();
+      expect(heard, answer).toEqual(["reload"]);
+      void window[answer]();
+      expect(await Promise.all([first, again]), answer).toEqual([go, go]);
+      // Answered, the next reload is held and asked about anew.
+      void scope[RELOAD_REQUESTED_HOOK]!();
+      expect(heard, answer).toEqual(["reload", "reload"]);
+    }
+  });
+
+  it("lets a reload go when nothing in the page listens, and never takes a reload from the close event", async () => {
+    const { window, scope } = shellWindow();
+    await expect(scope[RELOAD_REQUESTED_HOOK]!()).resolves.toBe(true);
+    const heard: CloseRequest[] = [];
+    window.onCloseRequested((request) => heard.push(request));
+    scope.dispatchEvent(new CustomEvent(CLOSE_REQUESTED_EVENT, { detail: "reload" }));
+    expect(heard).toEqual(["confirm"]);
   });
 });

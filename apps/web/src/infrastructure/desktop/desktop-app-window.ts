@@ -5,6 +5,11 @@ import { desktopCall } from "./desktop-call";
 export const CLOSE_REQUESTED_EVENT = "quilmora:close-requested";
 /** Where the shell's close hook asks whether the page still has work that a close would lose. */
 export const UNSAVED_WORK_HOOK = "__quilmoraUnsavedWork";
+/**
+ * Where the shell hands over a reload the user started while the page had unsaved work: it resolves true once the
+ * reload may go ahead, false when the page stays.
+ */
+export const RELOAD_REQUESTED_HOOK = "__quilmoraReloadRequested";
 
 const closeRequestSchema = z.enum(["confirm", "save"]);
 
@@ -12,6 +17,7 @@ type Busy = (exporting: boolean) => Promise<unknown>;
 type Quit = () => Promise<unknown>;
 type WindowScope = Pick<EventTarget, "addEventListener" | "removeEventListener"> & {
   [UNSAVED_WORK_HOOK]?: () => boolean;
+  [RELOAD_REQUESTED_HOOK]?: () => Promise<boolean>;
 };
 
 export interface DesktopAppWindowOptions {
@@ -26,14 +32,17 @@ export interface DesktopAppWindowOptions {
  * The application window inside the shell. Busy reports go out in call order, each carrying the state of the
  * moment it was queued, so the shell's close guard always ends on the newest state. The shell's close hook reads
  * the unsaved work from the page's global scope: a window closed while an album is still being written keeps its
- * page until the work is saved and the page quits.
+ * page until the work is saved and the page quits. A reload the user starts meanwhile is held the same way and
+ * handed to the page's listeners, one at a time; its answer goes back to the shell, which then reloads or not.
  */
 export class DesktopAppWindow implements AppWindow {
   readonly #busy: Busy;
   readonly #quit: Quit;
   readonly #scope: WindowScope;
+  readonly #listeners = new Set<(request: CloseRequest) => void>();
   #running = 0;
   #chain: Promise<unknown> = Promise.resolve();
+  #heldReload: { readonly answer: Promise<boolean>; readonly give: (go: boolean) => void } | null = null;
 
   constructor({
     unsavedWork,
@@ -45,6 +54,7 @@ export class DesktopAppWindow implements AppWindow {
     this.#quit = quit;
     this.#scope = scope;
     scope[UNSAVED_WORK_HOOK] = () => unsavedWork();
+    scope[RELOAD_REQUESTED_HOOK] = () => this.#reloadRequested();
   }
 
   setExporting(on: boolean): void {
@@ -66,7 +76,11 @@ export class DesktopAppWindow implements AppWindow {
       listener(asked.success ? asked.data : "confirm");
     };
     this.#scope.addEventListener(CLOSE_REQUESTED_EVENT, handler);
-    return () => this.#scope.removeEventListener(CLOSE_REQUESTED_EVENT, handler);
+    this.#listeners.add(listener);
+    return () => {
+      this.#scope.removeEventListener(CLOSE_REQUESTED_EVENT, handler);
+      this.#listeners.delete(listener);
+    };
   }
 
   async quit(): Promise<void> {
@@ -81,6 +95,37 @@ export class DesktopAppWindow implements AppWindow {
   /** The shell's quit never saves anything itself. */
   quitWithoutSaving(): Promise<void> {
     return this.quit();
+  }
+
+  async reload(): Promise<void> {
+    this.#answerReload(true);
+  }
+
+  /** The shell's reload never saves anything itself. */
+  reloadWithoutSaving(): Promise<void> {
+    return this.reload();
+  }
+
+  reloadAnswered(): void {
+    this.#answerReload(false);
+  }
+
+  #reloadRequested(): Promise<boolean> {
+    // A reload key pressed again while the page is still answering waits for the same answer.
+    if (this.#heldReload) return this.#heldReload.answer;
+    // Nothing in the page can save or ask: the reload goes ahead as it would without the shell.
+    if (this.#listeners.size === 0) return Promise.resolve(true);
+    let give: (go: boolean) => void = () => {};
+    const answer = new Promise<boolean>((resolve) => (give = resolve));
+    this.#heldReload = { answer, give };
+    for (const listener of [...this.#listeners]) listener("reload");
+    return answer;
+  }
+
+  #answerReload(go: boolean): void {
+    const held = this.#heldReload;
+    this.#heldReload = null;
+    held?.give(go);
   }
 
   #report(): void {

@@ -21,7 +21,8 @@ const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 /**
  * The guard over the window as the page composes it: the album's pending work, whose saves succeed or fail in the
- * order given, under the shell's window, whose quit is the quit route.
+ * order given, under the shell's window, whose quit is the quit route and whose reload answers the shell's held
+ * reload.
  */
 async function guarded(saves: boolean[]) {
   const calls: string[] = [];
@@ -44,6 +45,9 @@ async function guarded(saves: boolean[]) {
     },
     quit: async () => void calls.push("quit route"),
     quitWithoutSaving: async () => void calls.push("quit route"),
+    reload: async () => void calls.push("reload"),
+    reloadWithoutSaving: async () => void calls.push("reload"),
+    reloadAnswered: () => void calls.push("stay"),
   };
   const appWindow = quitAfterSaving(shellWindow, pendingWork);
   const host = document.createElement("div");
@@ -81,6 +85,7 @@ const shownQuestion = () => document.querySelector(".dialog-confirm .dialog-titl
 
 const EXPORT = "Đóng app bây giờ?";
 const UNSAVED = "Đóng app mà không lưu?";
+const RELOAD = "Tải lại mà không lưu?";
 
 type Step = readonly ["close", CloseRequest] | readonly ["click", string];
 
@@ -123,6 +128,49 @@ describe("CloseGuard", () => {
       calls: ["save", "closeAnswered", "quit route"],
     },
     {
+      name: "the export question confirmed, its save working, takes the quit route without another question",
+      saves: [true],
+      steps: [
+        [["close", "confirm"], EXPORT],
+        [["click", "Đóng app"], null],
+      ],
+      calls: ["save", "quit route"],
+    },
+    {
+      name: "a held reload whose save works reloads without a question",
+      saves: [true],
+      steps: [[["close", "reload"], null]],
+      calls: ["save", "reload"],
+    },
+    {
+      name: "a held reload whose save fails asks; staying keeps the page and the next reload asks again",
+      saves: [false, false],
+      steps: [
+        [["close", "reload"], RELOAD],
+        [["click", "Ở lại"], null],
+        [["close", "reload"], RELOAD],
+      ],
+      calls: ["save", "stay", "save"],
+    },
+    {
+      name: "reloading without saving lets the reload go without saving again",
+      saves: [false],
+      steps: [
+        [["close", "reload"], RELOAD],
+        [["click", "Tải lại, bỏ thay đổi"], null],
+      ],
+      calls: ["save", "reload"],
+    },
+    {
+      name: "a close while the reload question is open answers the reload first",
+      saves: [false, false],
+      steps: [
+        [["close", "reload"], RELOAD],
+        [["close", "save"], UNSAVED],
+      ],
+      calls: ["save", "stay", "save", "closeAnswered"],
+    },
+    {
       name: "the export question answered no keeps the window and tells the shell",
       saves: [],
       steps: [
@@ -143,14 +191,17 @@ describe("CloseGuard", () => {
     guard.unmount();
   });
 
-  it("puts the failure in the choice and has staying as its default", async () => {
+  it.each([
+    ["save", "Đóng, bỏ thay đổi"],
+    ["reload", "Tải lại, bỏ thay đổi"],
+  ] as const)("puts the failure in the %s choice and has staying as its default", async (request, danger) => {
     const guard = await guarded([false]);
-    await guard.close("save");
+    await guard.close(request);
     const body = document.querySelector(".dialog-confirm p")?.textContent;
     expect(body).toContain("Chưa lưu được thay đổi");
     expect(body).toContain("QMR-302");
     expect(document.activeElement?.textContent).toBe("Ở lại");
-    expect(document.querySelector(".dialog-confirm .btn-danger")?.textContent).toBe("Đóng, bỏ thay đổi");
+    expect(document.querySelector(".dialog-confirm .btn-danger")?.textContent).toBe(danger);
     guard.unmount();
   });
 });

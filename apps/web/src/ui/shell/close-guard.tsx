@@ -1,26 +1,36 @@
 import { toAppError, type AppError } from "@quilmora/application";
 import { t } from "@quilmora/i18n";
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useServices } from "../app-context";
 import { ConfirmDialog } from "../kit/confirm-dialog";
 
-/** What the guard asks: about an export the settings ask about, or whether to leave behind work it cannot save. */
-type Question = { readonly kind: "export" } | { readonly kind: "unsaved"; readonly failure: AppError };
+/**
+ * What the guard asks: about an export the settings ask about, or whether to leave behind work it cannot save by a
+ * close or by a reload.
+ */
+type Question = { readonly kind: "export" } | { readonly kind: "close" | "reload"; readonly failure: AppError };
 
 /**
- * The shell refuses to close the window while an export runs or album work is still being saved, and tells the
- * page instead. An export the settings ask about is a question; otherwise the page saves and quits at once. When
- * that save fails the user chooses between staying and closing without the unsaved work, so a save that keeps
- * failing never holds the window for ever. Cancel sends the real export state again, so a close tried after the
- * export ended goes through at once.
+ * The shell refuses to close the window while an export runs or album work is still being saved, and holds a
+ * reload the user starts while work is unsaved, and tells the page instead. An export the settings ask about is a
+ * question; otherwise the page saves and quits or reloads at once. When that save fails the user chooses between
+ * staying and going without the unsaved work, so a save that keeps failing never holds the window for ever and a
+ * reload never drops an edit unasked. Cancel sends the real export state again, so a close tried after the export
+ * ended goes through at once.
  */
 export function CloseGuard() {
   const { appWindow } = useServices();
   const [question, setQuestion] = useState<Question | null>(null);
+  // The reload question still open, read by the shell's next request.
+  const askingReload = useRef(false);
 
-  const askAfter = useCallback(
-    (failure: unknown) => setQuestion({ kind: "unsaved", failure: toAppError(failure, "QMR-902") }),
-    [],
+  const ask = useCallback((next: Question | null) => {
+    askingReload.current = next?.kind === "reload";
+    setQuestion(next);
+  }, []);
+  const failed = useCallback(
+    (kind: "close" | "reload") => (failure: unknown) => ask({ kind, failure: toAppError(failure, "QMR-902") }),
+    [ask],
   );
 
   const quit = useCallback(() => {
@@ -29,18 +39,27 @@ export function CloseGuard() {
       // the shell hears the real state again, so the next close is held with a grace period of its own instead of
       // slipping through on this one's, mid-save. Only a page that never answers is closed after the grace period.
       appWindow.closeAnswered();
-      askAfter(failure);
+      failed("close")(failure);
     });
-  }, [appWindow, askAfter]);
+  }, [appWindow, failed]);
 
   useEffect(
     () =>
       appWindow.onCloseRequested((request) => {
+        if (request === "reload") {
+          appWindow.reload().catch(failed("reload"));
+          return;
+        }
+        // A close ends the reload question: the shell would otherwise hold every later reload for its answer.
+        if (askingReload.current) {
+          appWindow.reloadAnswered();
+          ask(null);
+        }
         // A choice already open stays while the close saves again: it goes with the program if the save succeeds.
-        if (request === "confirm") setQuestion({ kind: "export" });
+        if (request === "confirm") ask({ kind: "export" });
         else quit();
       }),
-    [appWindow, quit],
+    [appWindow, ask, failed, quit],
   );
 
   if (question?.kind === "export") {
@@ -52,21 +71,21 @@ export function CloseGuard() {
         confirm={t("Đóng app")}
         danger
         onCancel={() => {
-          setQuestion(null);
+          ask(null);
           appWindow.closeAnswered();
         }}
         onConfirm={() => {
-          setQuestion(null);
+          ask(null);
           quit();
         }}
       />
     );
   }
-  if (question?.kind === "unsaved") {
+  if (question?.kind === "close") {
     const { failure } = question;
     return (
       <ConfirmDialog
-        key="unsaved"
+        key="close"
         title={t("Đóng app mà không lưu?")}
         body={t("{failure} (mã lỗi {code}). Đóng app bây giờ thì những thay đổi chưa lưu sẽ mất.", {
           failure: t(failure.info.title),
@@ -76,10 +95,35 @@ export function CloseGuard() {
         confirm={t("Đóng, bỏ thay đổi")}
         danger
         // The shell already heard this close's answer: staying needs nothing more, and the next close asks again.
-        onCancel={() => setQuestion(null)}
+        onCancel={() => ask(null)}
         onConfirm={() => {
-          setQuestion(null);
-          appWindow.quitWithoutSaving().catch(askAfter);
+          ask(null);
+          appWindow.quitWithoutSaving().catch(failed("close"));
+        }}
+      />
+    );
+  }
+  if (question?.kind === "reload") {
+    const { failure } = question;
+    return (
+      <ConfirmDialog
+        key="reload"
+        title={t("Tải lại mà không lưu?")}
+        body={t("{failure} (mã lỗi {code}). Tải lại bây giờ thì những thay đổi chưa lưu sẽ mất.", {
+          failure: t(failure.info.title),
+          code: failure.code,
+        })}
+        cancel={t("Ở lại")}
+        confirm={t("Tải lại, bỏ thay đổi")}
+        danger
+        // The edit stays in the page with its failure shown; the next reload asks again.
+        onCancel={() => {
+          ask(null);
+          appWindow.reloadAnswered();
+        }}
+        onConfirm={() => {
+          ask(null);
+          void appWindow.reloadWithoutSaving();
         }}
       />
     );
