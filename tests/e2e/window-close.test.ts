@@ -1,8 +1,13 @@
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { albumNames, newAlbum, signInShell } from "./support/backup-pages";
+import type { Album } from "../../packages/domain/src";
+import { albumNames, newAlbum, signInShell, weddingPhotos } from "./support/backup-pages";
 import { freePortBlock } from "./support/ports";
 import { startService, type RunningService } from "./support/service";
-import { startWindowShell, windowClass, x11, type WindowShell } from "./support/window-shell";
+import { storedAlbum } from "./support/stored-album";
+import { startWindowShell, until, windowClass, x11, type WindowShell } from "./support/window-shell";
 
 /** The page's busy report, and whether the page holds a close as soon as the shell has answered it. */
 async function reportBusy(page: WindowShell["page"], exporting: boolean): Promise<{ status: number; held?: boolean }> {
@@ -32,6 +37,35 @@ const probe = (page: WindowShell["page"]) =>
 async function startExport(page: WindowShell["page"]): Promise<void> {
   await page.mouse.click(20, 20);
   expect(await reportBusy(page, true)).toEqual({ status: 200, held: true });
+}
+
+/**
+ * A transaction of the test's own on the page's albums store, kept busy until the returned function lets go: the
+ * page's next save of an album waits behind it, as it would behind an autosave still running. Letting go of a page
+ * that was replaced meanwhile does nothing: the transaction went with its document.
+ */
+async function holdAlbumsStore(page: WindowShell["page"]): Promise<() => Promise<void>> {
+  await page.evaluate(
+    () =>
+      new Promise<void>((resolve, reject) => {
+        const open = indexedDB.open("quilmora");
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const store = open.result.transaction("albums", "readwrite").objectStore("albums");
+          const scope = window as unknown as { albumsHeld?: boolean };
+          scope.albumsHeld = true;
+          const spin = () => {
+            if (!scope.albumsHeld) return;
+            store.get("-").onsuccess = () => {
+              resolve();
+              spin();
+            };
+          };
+          spin();
+        };
+      }),
+  );
+  return () => page.evaluate(() => void ((window as unknown as { albumsHeld?: boolean }).albumsHeld = false));
 }
 
 describe.skipIf(!process.env.DISPLAY)("closing the window during an export", () => {
@@ -148,28 +182,7 @@ describe.skipIf(!process.env.DISPLAY)("closing the window while the album is bei
       scope.closeRequests = 0;
       addEventListener("quilmora:close-requested", () => (scope.closeRequests = (scope.closeRequests ?? 0) + 1));
     });
-    // A transaction of the test's own on the albums store, kept busy until the test lets go: the page's save of
-    // the name waits behind it, as it would behind an autosave still running.
-    await page.evaluate(
-      () =>
-        new Promise<void>((resolve, reject) => {
-          const open = indexedDB.open("quilmora");
-          open.onerror = () => reject(open.error);
-          open.onsuccess = () => {
-            const store = open.result.transaction("albums", "readwrite").objectStore("albums");
-            const scope = window as unknown as { albumsHeld?: boolean };
-            scope.albumsHeld = true;
-            const spin = () => {
-              if (!scope.albumsHeld) return;
-              store.get("-").onsuccess = () => {
-                resolve();
-                spin();
-              };
-            };
-            spin();
-          };
-        }),
-    );
+    const letGo = await holdAlbumsStore(page);
 
     expect(await x11("close", windowClass)).toBe("1");
     await expect.poll(async () => (await probe(page)).closeRequests, { timeout: 30_000 }).toBe(1);
@@ -177,7 +190,7 @@ describe.skipIf(!process.env.DISPLAY)("closing the window while the album is bei
     expect(await page.evaluate(() => (window as unknown as Probe).__quilmoraUnsavedWork?.())).toBe(true);
     expect(await Promise.race([shell.exited(), Promise.resolve("running")])).toBe("running");
 
-    await page.evaluate(() => ((window as unknown as { albumsHeld?: boolean }).albumsHeld = false));
+    await letGo();
     await expect(
       Promise.race([shell.exited(), new Promise((resolve) => setTimeout(() => resolve("still running"), 30_000))]),
     ).resolves.toBe(0);
@@ -309,5 +322,112 @@ describe.skipIf(!process.env.DISPLAY)("closing the window when the album cannot 
     await closeAndSeeChoice(second.page);
     await second.page.getByRole("button", { name: "Đóng, bỏ thay đổi", exact: true }).click();
     await expect(ended(second, 5_000)).resolves.toBe(0);
+  }, 400_000);
+});
+
+describe.skipIf(!process.env.DISPLAY)("reloading the editor by key right after an edit", () => {
+  const PHOTO_COUNT = 30;
+  let service: RunningService;
+  let shell: WindowShell;
+  let photos: string;
+  let origin: string;
+  let albumId: string;
+
+  beforeAll(async () => {
+    photos = await mkdtemp(path.join(tmpdir(), "qmr-reload-photos-"));
+    const files = await weddingPhotos(photos, PHOTO_COUNT);
+    service = await startService();
+    shell = await startWindowShell({ env: { QUILMORA_API_BASE: service.base } });
+    const { page } = shell;
+    page.on("dialog", () => undefined);
+    origin = await signInShell(page, (email) => service.latestCode(email), "tai-lai@studio.test");
+    await page.evaluate(() => localStorage.setItem("qmr.tour.editor.v1", "1"));
+    albumId = await newAlbum(page, origin, "Tên cũ");
+    const [chooser] = await Promise.all([
+      page.waitForEvent("filechooser"),
+      page.getByRole("button", { name: "Chọn ảnh trên máy" }).click(),
+    ]);
+    await chooser.setFiles(files);
+    await until(
+      async () => ((await storedAlbum<Album>(page, albumId))?.photos.length === PHOTO_COUNT ? true : undefined),
+      "the photos stored",
+      120_000,
+    );
+    await page.getByRole("button", { name: "Tự dàn trang", exact: true }).click();
+    await page.waitForURL(`${origin}/album/${albumId}`, { timeout: 120_000 });
+  }, 480_000);
+
+  afterAll(async () => {
+    await shell?.stop();
+    await service?.stop();
+    await rm(photos, { recursive: true, force: true });
+  });
+
+  const marked = (page: WindowShell["page"]) => page.evaluate(() => (window as unknown as Probe).oldDocument === true);
+  const shownName = (page: WindowShell["page"]) => page.locator("button.album-name").textContent({ timeout: 60_000 });
+
+  /**
+   * Renames the album in the editor's header and, as a user's keyboard does in the window, presses Enter and the
+   * reload key 100 ms later; the document of the moment is marked, so a reload shows as the mark gone.
+   */
+  async function renameAndReload(page: WindowShell["page"], name: string, key: string) {
+    await page.locator("button.album-name").click();
+    await page.locator("input.album-name-input").fill(name);
+    await page.evaluate(() => ((window as unknown as Probe).oldDocument = true));
+    expect(await x11("keys", windowClass, "Return", "100", key)).toBe("1");
+  }
+
+  it("saves the new name before the reload, every time, whichever key reloads", async () => {
+    const { page } = shell;
+    const rounds: [string, "idle" | "saving"][] = [
+      ["ctrl+r", "idle"],
+      ["F5", "idle"],
+      ["ctrl+shift+r", "idle"],
+      // An autosave still being written when the key is pressed, as after a larger edit or on a slow disk.
+      ["ctrl+r", "saving"],
+      ["F5", "saving"],
+    ];
+    for (const [round, [key, storage]] of rounds.entries()) {
+      const name = `Tên mới ${round + 1}`;
+      const what = `${key}, storage ${storage}`;
+      const letGo = storage === "saving" ? await holdAlbumsStore(page) : null;
+      await renameAndReload(page, name, key);
+      if (letGo) {
+        // The reload waits for the save: the page stays while the save cannot be written.
+        await new Promise((resolve) => setTimeout(resolve, 2_000));
+        expect(await marked(page), what).toBe(true);
+        await letGo();
+      }
+      await expect.poll(() => marked(page), { timeout: 60_000, message: what }).toBe(false);
+      expect(await shownName(page), what).toBe(name);
+      expect((await storedAlbum<Album>(page, albumId))?.name, what).toBe(name);
+    }
+  }, 300_000);
+
+  it("asks when the save fails: staying keeps the page and the edit, reloading without saving reloads", async () => {
+    const { page } = shell;
+    const stored = (await storedAlbum<Album>(page, albumId))?.name;
+    const lift = await refuseWrites(page);
+    const choice = page.locator(".dialog-confirm");
+    const asked = () => choice.locator(".dialog-title").allTextContents();
+
+    await renameAndReload(page, "Tên chưa lưu", "F5");
+    await expect.poll(asked, { timeout: 60_000 }).toEqual(["Tải lại mà không lưu?"]);
+    expect(await choice.textContent()).toContain("QMR-302");
+    await page.getByRole("button", { name: "Ở lại", exact: true }).click();
+    await expect.poll(() => choice.count()).toBe(0);
+    // The same document, the edit still in it and the failure still shown.
+    expect(await marked(page)).toBe(true);
+    expect(await shownName(page)).toBe("Tên chưa lưu");
+    expect(await page.locator(".save-status").getAttribute("data-state")).toBe("error");
+    expect(await page.locator(".error-note-code").allInnerTexts()).toContain("Mã lỗi QMR-301");
+
+    // The next reload asks again; going on without saving reloads the stored album.
+    expect(await x11("keys", windowClass, "ctrl+r")).toBe("1");
+    await expect.poll(asked, { timeout: 60_000 }).toEqual(["Tải lại mà không lưu?"]);
+    await page.getByRole("button", { name: "Tải lại, bỏ thay đổi", exact: true }).click();
+    await expect.poll(() => marked(page), { timeout: 60_000 }).toBe(false);
+    await lift();
+    expect(await shownName(page)).toBe(stored);
   }, 400_000);
 });

@@ -2,12 +2,13 @@
 """X11 steps the window tests need and that a desktop session or a window manager would do: stay connected to the
 display, hold the focus in a window of our own, tell which application's window has the focus, ask a window to close
 (WM_DELETE_WINDOW, as a title bar's close button does; under a bare Xvfb nobody else sends it), read what a window
-tells the window manager and its size, and resize it as a window manager would."""
+tells the window manager and its size, resize it as a window manager would, and type into it as a keyboard does."""
 import json
 import sys
 import time
 
-from Xlib import X, display, protocol
+from Xlib import X, XK, display, protocol
+from Xlib.ext import xtest
 
 screen_display = display.Display()
 root = screen_display.screen().root
@@ -124,6 +125,32 @@ elif command == "resize":
     for window in windows:
         window.configure(width=int(sys.argv[3]), height=int(sys.argv[4]))
     screen_display.sync()
+    print(len(windows))
+elif command == "keys":
+    # The window of the class gets the input focus, then each argument is pressed and let go as a keyboard does it
+    # (through the server's XTEST extension, so the browser sees real key events): a key with its modifiers
+    # ("ctrl+shift+r", "Return", "F5"), or a pause in milliseconds.
+    windows = windows_of_class(sys.argv[2])
+    if windows:
+        windows[0].set_input_focus(X.RevertToParent, X.CurrentTime)
+        screen_display.sync()
+        time.sleep(0.3)
+        names = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}
+        for step in sys.argv[3:]:
+            if step.isdigit():
+                time.sleep(int(step) / 1000)
+                continue
+            codes = []
+            for name in step.split("+"):
+                keysym = XK.string_to_keysym(names.get(name, name))
+                if not keysym:
+                    sys.exit("unknown key " + name)
+                codes.append(screen_display.keysym_to_keycode(keysym))
+            for code in codes:
+                xtest.fake_input(screen_display, X.KeyPress, code)
+            for code in reversed(codes):
+                xtest.fake_input(screen_display, X.KeyRelease, code)
+            screen_display.sync()
     print(len(windows))
 else:
     sys.exit("unknown command " + command)

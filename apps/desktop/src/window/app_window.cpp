@@ -25,10 +25,10 @@ std::string top_frame_only(std::string_view script) { return "if(window.top===wi
 // The close guard's hook in the page. Chromium puts a window close, and every departure of the page, to the
 // page's before-unload handlers; this one asks to stay while the shell says an export runs, or while the page says
 // it has work that is unsaved or still being written (a torn-down page aborts its storage writes), and the question
-// reaches the shell as a "beforeunload" dialog, which the close guard answers. It runs before the page's own
-// handlers, so the page counts a value still in a field as unsaved. A departure the page starts itself (a link, a
-// form, a reload from script) fires the navigate event first, in the same task, and is not held: only a close may
-// meet the guard.
+// reaches the shell as a "beforeunload" dialog, which the close guard answers, or the page for a reload the user
+// started. It runs before the page's own handlers, so the page counts a value still in a field as unsaved. A
+// departure the page starts itself (a link, a form, a reload from script) fires the navigate event first, in the
+// same task, and is not held.
 constexpr std::string_view kCloseHoldScript =
     "if(window.top===window){(function(){var leaving=false;"
     "if(window.navigation){navigation.addEventListener('navigate',function(){"
@@ -36,6 +36,11 @@ constexpr std::string_view kCloseHoldScript =
     "addEventListener('beforeunload',function(e){if(leaving)return;var work=window.__quilmoraUnsavedWork;"
     "if(window.__quilmoraHoldClose===true||(typeof work==='function'&&work()===true)){"
     "e.preventDefault();e.returnValue='';}});})();}";
+// Asked of a reload held for unsaved work: true once the page has saved it, or the user chose to leave it behind;
+// false when the page stays. A page without the hook has nothing of its own to say, and the reload goes ahead.
+constexpr std::string_view kReloadRequestedExpression =
+    "(function(){var ask=window.__quilmoraReloadRequested;if(typeof ask!=='function')return true;"
+    "return Promise.resolve(ask()).then(function(go){return go===true;});})()";
 // Asked once a kept close is answered: whether the page still has work that a close would lose.
 constexpr std::string_view kUnsavedWorkExpression =
     "(function(){var work=window.__quilmoraUnsavedWork;return typeof work==='function'&&work()===true;})()";
@@ -234,11 +239,16 @@ void AppWindow::on_event(const platform::DevToolsEvent& event) {
     const auto type = string_member(params, "navigationType");
     if (event.session_id == page_session_ && string_member(params, "frameId") == page_target_ &&
         type != "sameDocument" && type != "historySameDocument") {
-      leaving_ = true;
+      departure_ = type == "reload"                 ? Departure::Reload
+                   : type == "reloadBypassingCache" ? Departure::ReloadBypassingCache
+                                                    : Departure::Elsewhere;
     }
   } else if (method == "Page.frameStoppedLoading") {
     // A departure that ended without a new document (an empty answer, a download) is over as well.
-    if (event.session_id == page_session_ && string_member(params, "frameId") == page_target_) leaving_ = false;
+    if (event.session_id == page_session_ && string_member(params, "frameId") == page_target_) {
+      departure_ = Departure::None;
+      reload_agreed_ = false;
+    }
   } else if (method == "Page.frameNavigated") {
     if (event.session_id == page_session_ && string_member(object_member(params, "frame"), "parentId").empty()) {
       on_new_document();
@@ -453,7 +463,8 @@ void AppWindow::set_window_bounds(json bounds) {
 }
 
 void AppWindow::on_new_document() {
-  leaving_ = false;
+  departure_ = Departure::None;
+  reload_agreed_ = false;
   // Exports run in the page: a document that replaced it (a reload while busy) has none until it says so.
   auto& guard = state_->desktop.close_guard;
   if (guard.exporting.load()) desktop_api::set_exporting(guard, false);
@@ -521,7 +532,7 @@ void AppWindow::on_request_paused(const platform::DevToolsEvent& event) {
   send("Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Aborted"}}, event.session_id);
   // Only the window's own navigations open elsewhere: a frame inside the page that loads another site is refused.
   const bool top_frame = string_member(params, "frameId") == page_target_;
-  if (top_frame) leaving_ = false;
+  if (top_frame) departure_ = Departure::None;
   if (decision.kind == NavigationDecision::Kind::OpenExternal && top_frame) open_external_url(decision.external);
 }
 
@@ -539,12 +550,19 @@ void AppWindow::on_popup_request(const std::string& session, const json& params)
 
 void AppWindow::on_dialog(const json& params) {
   if (string_member(params, "type") != "beforeunload") return;  // alerts and prompts are the browser's to show
-  // Only a close of the window meets the guard; a departure of the page that the browser announced goes ahead.
-  const bool leaving = std::exchange(leaving_, false);
-  // The page asked to stay, for an export or for its own unsaved work, and nothing in it runs while the question
-  // is open: the guard first decides as if the page were still saving, and asks the page once it is answered.
+  // The page asked to stay, for an export or for its own unsaved work. The run's end and the reload the page let go
+  // go ahead; a reload the user started waits for the page; other departures the browser announced (a step through
+  // the history) go ahead; only a close of the window meets the guard.
+  const auto departure = std::exchange(departure_, Departure::None);
+  const bool agreed = std::exchange(reload_agreed_, false);
+  if (!closing_ && !agreed && (departure == Departure::Reload || departure == Departure::ReloadBypassingCache)) {
+    return hold_reload(departure == Departure::ReloadBypassingCache);
+  }
+  // Nothing in the page runs while the question is open: the guard first decides as if the page were still
+  // saving, and asks the page once it is answered.
   const auto now = std::chrono::steady_clock::now();
-  if (closing_ || leaving || close_guard(state_->desktop, now, PageWork::Saving) == CloseVerdict::Pass) {
+  if (closing_ || agreed || departure != Departure::None ||
+      close_guard(state_->desktop, now, PageWork::Saving) == CloseVerdict::Pass) {
     send("Page.handleJavaScriptDialog", {{"accept", true}}, page_session_);
     return;
   }
@@ -553,6 +571,22 @@ void AppWindow::on_dialog(const json& params) {
        page_session_, [this, now](const Result<json>& answer) {
          // A page that cannot answer (gone, or its script failed) has nothing left that it could save.
          on_close_kept(now, evaluated_true(answer) ? PageWork::Saving : PageWork::Saved);
+       });
+}
+
+void AppWindow::hold_reload(bool bypass_cache) {
+  send("Page.handleJavaScriptDialog", {{"accept", false}}, page_session_);
+  // The page is still answering the reload before: its answer stands for this one too.
+  if (reload_asked_) return;
+  reload_asked_ = true;
+  send("Runtime.evaluate",
+       {{"expression", std::string(kReloadRequestedExpression)}, {"awaitPromise", true}, {"returnByValue", true}},
+       page_session_, [this, bypass_cache](const Result<json>& answer) {
+         reload_asked_ = false;
+         // A page that went meanwhile, or whose answer failed, stays as it is: the next reload is held again.
+         if (window_gone_ || closing_ || !evaluated_true(answer)) return;
+         reload_agreed_ = true;
+         send("Page.reload", {{"ignoreCache", bypass_cache}}, page_session_);
        });
 }
 

@@ -52,8 +52,9 @@ struct WindowSetup {
 // The window "main": one browser process with one page, driven over the DevTools pipe. It gives the page the
 // session cookie and opens the start page, holds the page to the shell's origin (navigation policy on every
 // document request and every top-level navigation that fetches nothing, no second window), runs the start script
-// before the page's scripts, sends downloads to the user's download folder and puts closes of the window (never a
-// reload or a link) to the close guard. Everything runs on the event loop's thread.
+// before the page's scripts, sends downloads to the user's download folder, puts closes of the window (never a
+// link) to the close guard and lets the user's reloads wait for the page's unsaved work. Everything runs on the
+// event loop's thread.
 class AppWindow : public std::enable_shared_from_this<AppWindow> {
  public:
   // Starts the browser and the page. The key at the end of `session_address` becomes the page's session cookie;
@@ -116,6 +117,9 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   void on_stopped_navigation(const std::string& address);
   void on_popup_request(const std::string& session, const nlohmann::json& params);
   void on_dialog(const nlohmann::json& params);
+  // A reload the user started while the page holds unsaved work: kept from happening, and handed to the page, which
+  // saves first, or asks when it cannot; the shell reloads once the page lets it.
+  void hold_reload(bool bypass_cache);
   // A close the page asked to keep, once the page said whether it is still saving: the guard's verdict is carried
   // out (the run ends, or the window comes forward and the page is told).
   void on_close_kept(std::chrono::steady_clock::time_point asked, PageWork page);
@@ -147,8 +151,14 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   std::uint64_t document_count_ = 0;
   // New windows the page asked for: session to target. Each is closed at its first document request.
   std::map<std::string, std::string> popups_;
-  // The browser announced a departure of the page's document: the next before-unload question is not a close.
-  bool leaving_ = false;
+  // A departure of the page's document that the browser announced before it runs the page's before-unload
+  // handlers: the next before-unload question is not a close.
+  enum class Departure { None, Reload, ReloadBypassingCache, Elsewhere };
+  Departure departure_ = Departure::None;
+  // A reload held for the page's unsaved work waits for the page's answer.
+  bool reload_asked_ = false;
+  // The page let a held reload go: the shell's own reload that follows is not held again.
+  bool reload_agreed_ = false;
   WindowRecord bounds_;
   bool navigated_ = false;
   bool closing_ = false;
