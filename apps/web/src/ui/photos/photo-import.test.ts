@@ -115,6 +115,116 @@ describe("runPhotoImport", () => {
   );
 });
 
+/** Imports that end when the test says, so that the picked files can finish in any order. */
+function importsOnCue() {
+  const running = new Map<string, { resolve: (ref: PhotoRef) => void; reject: (error: unknown) => void }>();
+  const importPhoto = (file: File) =>
+    new Promise<PhotoRef>((resolve, reject) => void running.set(file.name, { resolve, reject }));
+  /** Ends the import of `name` ("!name": it fails), then lets the loops start their next files. */
+  const finish = async (cue: string) => {
+    const name = cue.replace(/^!/, "");
+    const run = running.get(name);
+    if (!run) throw new Error(`${name} is not being imported`);
+    running.delete(name);
+    if (cue.startsWith("!")) run.reject(new DOMException("The source image cannot be decoded.", "EncodingError"));
+    // A file named after a held photo has its content: the store gives back that photo.
+    else run.resolve(name.startsWith("q") ? photo(name) : ref(name));
+    await new Promise((resolve) => setTimeout(resolve));
+  };
+  return { importPhoto, finish };
+}
+
+const label = (p: PhotoRef) => p.id.replace(/^p_/, "");
+const numbered = (n: number) => Array.from({ length: n }, (_, i) => `F${String(i + 1).padStart(2, "0")}`);
+
+describe("runPhotoImport's order", () => {
+  it.each([
+    { case: "A, B, C finishing C, A, B", picked: ["A", "B", "C"], finish: ["C", "A", "B"], batches: [["A", "B", "C"]] },
+    { case: "A, B, C finishing B, C, A", picked: ["A", "B", "C"], finish: ["B", "C", "A"], batches: [["A", "B", "C"]] },
+    {
+      case: "a failure in the middle, ending before the first",
+      picked: ["A", "B", "C", "D"],
+      finish: ["D", "!B", "C", "A"],
+      batches: [["A", "C", "D"]],
+      failed: ["B"],
+    },
+    {
+      // 1 s a file: the first two reach the album after 1.5 s; D and E wait for C.
+      case: "a slow middle file, holding back only the files behind it",
+      picked: ["A", "B", "C", "D", "E"],
+      finish: ["A", "B", "D", "E", "C"],
+      stepMs: 1000,
+      batches: [
+        ["A", "B"],
+        ["C", "D", "E"],
+      ],
+    },
+    {
+      case: "30 files at 4 at once, the first one slow",
+      picked: numbered(30),
+      concurrency: 4,
+      finish: [...numbered(30).slice(1), "F01"],
+      stepMs: 100,
+      batches: [numbered(12), numbered(24).slice(12), numbered(30).slice(24)],
+    },
+    {
+      case: "a file of a photo the album holds, finishing before the first",
+      held: 3,
+      picked: ["A", "q1", "B"],
+      finish: ["B", "q1", "A"],
+      batches: [["A", "q1", "B"]],
+      added: ["A", "B"],
+      photos: ["A", "q1", "B"],
+    },
+    {
+      case: "an album with room for two, the third picked finishing first",
+      held: 4998,
+      picked: ["A", "B", "C"],
+      finish: ["C", "A", "B"],
+      batches: [["A", "B", "C"]],
+      added: ["A", "B"],
+      photos: ["A", "B"],
+      failed: ["C"],
+    },
+  ])("hands photos over in pick order: $case", async (row) => {
+    const { picked, finish, stepMs = 0, held = 0, concurrency = picked.length, batches } = row;
+    const kept = Array.from({ length: held }, (_, i) => photo(`q${i}`));
+    let album: Album = { ...smallAlbum(), photos: kept };
+    const handed: string[][] = [];
+    const progress: number[] = [];
+    const imports = importsOnCue();
+    let clock = 0;
+    const run = runPhotoImport(
+      picked.map((name) => new File(["x"], name)),
+      {
+        importPhoto: imports.importPhoto,
+        isUnsupportedPhoto,
+        concurrency,
+        now: () => clock,
+        onBatch: (photos) => {
+          handed.push(photos.map(label));
+          return addImported((edit) => void (album = edit(album)), photos);
+        },
+        onProgress: (done) => progress.push(done),
+        log: quiet,
+      },
+    );
+    for (const [i, cue] of finish.entries()) {
+      clock += stepMs;
+      await imports.finish(cue);
+      // Every finished file counts at once, even one held back behind a slower one.
+      expect(progress.at(-1)).toBe(i + 1);
+    }
+    const result = await run;
+    const inOrder = picked.filter((name) => !row.failed?.includes(name));
+    expect(handed).toEqual(batches);
+    expect(album.photos.slice(0, held)).toEqual(kept);
+    expect(album.photos.slice(held).map(label)).toEqual(row.added ?? inOrder);
+    expect(result.photos.map(label)).toEqual(row.photos ?? inOrder);
+    expect(result.failed.map((f) => f.name)).toEqual(row.failed ?? []);
+  });
+});
+
 describe("runPhotoImport into a nearly full album", () => {
   it("refuses photos past the 5,000th under a note that says so and how many, apart from a photo too large", async () => {
     let album: Album = { ...smallAlbum(), photos: Array.from({ length: 4999 }, (_, i) => photo(`q${i}`)) };

@@ -78,15 +78,18 @@ export interface PhotoImportRun {
   readonly total: number;
   readonly errors: ImportErrorGroup[];
   readonly imported: number;
-  /** Every photo the album took or already held, added or already in the store with the same content, in arrival order. */
+  /** Every photo the album took or already held, added or already in the store with the same content, in pick order. */
   readonly photos: readonly PhotoRef[];
   /** The files refused, each with its error. */
   readonly failed: readonly ImportFailure[];
 }
 
+type Settled = { readonly ref: PhotoRef; readonly name: string } | { readonly failure: ImportFailure };
+
 /**
- * Imports with `concurrency` loops over a shared cursor. A photo joins the batch current when its import ends, so
- * none is lost when a batch is handed over while others are still finishing.
+ * Imports with `concurrency` loops over a shared cursor. Photos reach the album in the order they were picked,
+ * whatever finishes first: the files finished in front of the first one still running are handed over, so that
+ * the same pick always gives the same list. Progress counts each file as it finishes.
  */
 export async function runPhotoImport(
   entries: readonly (File | PickedPhoto)[],
@@ -95,6 +98,9 @@ export async function runPhotoImport(
   const list = entries.map(picked);
   let cursor = 0;
   let done = 0;
+  /** Files finished behind one still running, by their place in the pick. */
+  const waiting = new Map<number, Settled>();
+  let front = 0;
   let batch: { readonly ref: PhotoRef; readonly name: string }[] = [];
   let photos: PhotoRef[] = [];
   let handedAt = deps.now();
@@ -114,22 +120,35 @@ export async function runPhotoImport(
     }
     photos = photos.filter((ref) => !leftOut.has(ref));
   };
+  const settle = (index: number, outcome: Settled) => {
+    waiting.set(index, outcome);
+    for (let next = waiting.get(front); next; next = waiting.get(front)) {
+      waiting.delete(front++);
+      if ("failure" in next) {
+        failures.push(next.failure);
+        continue;
+      }
+      batch.push(next);
+      photos.push(next.ref);
+      if (batch.length >= IMPORT_BATCH) handOver();
+    }
+    if (batch.length > 0 && deps.now() - handedAt > IMPORT_BATCH_MS) handOver();
+  };
   const loop = async () => {
     while (cursor < list.length) {
-      const { file, source } = list[cursor++]!;
+      const index = cursor++;
+      const { file, source } = list[index]!;
+      let outcome: Settled;
       try {
-        // Awaited first: the batch current when the import ends takes the photo, not the one when it began.
-        const ref = await deps.importPhoto(file, source);
-        batch.push({ ref, name: file.name });
-        photos.push(ref);
-        if (batch.length >= IMPORT_BATCH || deps.now() - handedAt > IMPORT_BATCH_MS) handOver();
+        outcome = { ref: await deps.importPhoto(file, source), name: file.name };
       } catch (error) {
         const appError = deps.isUnsupportedPhoto(error)
           ? new AppError("QMR-201", `${file.name}: ${messageOf(error)}`, { cause: error })
           : toAppError(error, unreadable(error) ? "QMR-217" : "QMR-202", file.name);
         (deps.log ?? console.warn)(`[${appError.code}] ${file.name}`);
-        failures.push({ error: appError, name: file.name });
+        outcome = { failure: { error: appError, name: file.name } };
       }
+      settle(index, outcome);
       done++;
       deps.onProgress?.(done, list.length);
     }

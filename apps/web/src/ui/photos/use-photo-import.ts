@@ -37,8 +37,8 @@ export function addImported(apply: (edit: (album: Album) => Album) => void, phot
 }
 
 /**
- * Imports many photos at once and hands the finished ones to `onImported` in batches; the photos it gives back
- * were not taken by the album and count as refused.
+ * Imports many photos at once and hands the finished ones to `onImported` in batches, in the order they were
+ * picked; the photos it gives back were not taken by the album and count as refused.
  */
 export function usePhotoImport(onImported: (photos: PhotoRef[]) => readonly PhotoRef[] | void): UsePhotoImport {
   const services = useServices();
