@@ -85,6 +85,65 @@ with open(out, "w") as f:
     json.dump(record, f)
 )";
 
+// Once the page is there, the user reloads it three times while the page holds unsaved work: first bypassing the
+// cache, the page then letting the reload go; then the shell's own reload, which the page still holds; then a plain
+// reload that the page keeps. Records the shell's answers, and ends once the shell has said nothing for a second.
+constexpr std::string_view kReloadingBrowser = R"(#!/usr/bin/python3
+import json, os, select, sys
+out = sys.argv[1]
+record = []
+answers = [True, False]
+def send(message):
+    os.write(4, json.dumps(message).encode() + b"\0")
+def user_reload(kind):
+    for method, params in [("Page.frameStartedNavigating", {"frameId": "T", "url": "http://127.0.0.1/album",
+                                                            "loaderId": "L", "navigationType": kind}),
+                           ("Page.javascriptDialogOpening", {"url": "http://127.0.0.1/album", "frameId": "T",
+                                                             "message": "", "type": "beforeunload",
+                                                             "hasBrowserHandler": True})]:
+        send({"method": method, "params": params, "sessionId": "S"})
+send({"method": "Target.attachedToTarget", "params": {"sessionId": "S", "waitingForDebugger": False,
+      "targetInfo": {"targetId": "T", "type": "page", "url": "data:,"}}})
+buffer = b""
+navigated = False
+reloads = 0
+while True:
+    if not select.select([3], [], [], 1.0)[0]:
+        if navigated:
+            break
+        continue
+    chunk = os.read(3, 65536)
+    if not chunk:
+        break
+    buffer += chunk
+    *frames, buffer = buffer.split(b"\0")
+    for frame in frames:
+        message = json.loads(frame)
+        method, params = message["method"], message.get("params", {})
+        result = {}
+        if method == "Browser.getWindowForTarget":
+            result = {"windowId": 7, "bounds": {"left": 0, "top": 0, "width": 1440, "height": 900,
+                                                "windowState": "normal"}}
+        elif method == "Runtime.evaluate" and "__quilmoraReloadRequested" in params.get("expression", ""):
+            go = answers.pop(0)
+            record.append({"asked": params.get("awaitPromise"), "answered": go})
+            result = {"result": {"type": "boolean", "value": go}}
+        elif method == "Runtime.evaluate":
+            result = {"result": {"type": "object", "value": [1440, 844, 1440, 900, 1]}}
+        elif method in ("Page.handleJavaScriptDialog", "Page.reload"):
+            record.append({method: params})
+        send({"id": message["id"], "result": result})
+        if method == "Page.navigate":
+            navigated = True
+            user_reload("reloadBypassingCache")
+        elif method == "Page.reload" or (method == "Page.handleJavaScriptDialog" and params.get("accept") is True):
+            reloads += 1
+            if reloads <= 2:
+                user_reload("reload")
+with open(out, "w") as f:
+    json.dump(record, f)
+)";
+
 // Writes everything a broken browser might: no JSON, wrong shapes, a reply to nothing, then half a message.
 constexpr std::string_view kGarblingBrowser = R"(#!/usr/bin/python3
 import os
@@ -244,6 +303,29 @@ TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheKeyOnlyAsACookie) {
   // The browser ended on its own: said in the log, without the key.
   EXPECT_NE(outcome.log.find("Chromium đã dừng"), std::string::npos) << outcome.log;
   EXPECT_EQ(outcome.log.find(key), std::string::npos);
+}
+
+TEST(WindowProcess, AReloadHeldForUnsavedWorkWaitsForThePageAndThenReloadsAsTheUserAsked) {
+  TempFolder home;
+  const auto record_file = home / "record.json";
+  const auto outcome = run_with_browser(home, kReloadingBrowser, record_file.native());
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.error_output;
+  const auto record = nlohmann::json::parse(read_text(record_file), nullptr, false);
+  const auto held = nlohmann::json{{"Page.handleJavaScriptDialog", {{"accept", false}}}};
+  const auto let_go = nlohmann::json{{"Page.handleJavaScriptDialog", {{"accept", true}}}};
+  EXPECT_EQ(record, nlohmann::json::array({
+                        // Kept, and the page asked; it saved and let the reload go, which bypasses the cache as the
+                        // user's did.
+                        held,
+                        {{"asked", true}, {"answered", true}},
+                        {{"Page.reload", {{"ignoreCache", true}}}},
+                        // The shell's own reload is not held again, though the page still holds it.
+                        let_go,
+                        // The next reload is held again; the page keeps it, and nothing reloads.
+                        held,
+                        {{"asked", true}, {"answered", false}},
+                    }))
+      << outcome.error_output;
 }
 
 TEST(WindowProcess, AGarbledPipeIsLoggedAndTheProgramEndsWithoutACrash) {
