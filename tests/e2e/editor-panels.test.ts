@@ -73,10 +73,12 @@ const EDITOR_FRAME: WindowFrame = {
 
 /**
  * The editor's notes, besides: apart from each other and off the spread, the filmstrip and the element rail (they lie
- * over the library column), and the album's save status under its name whole.
+ * over the library column), each with its title whole in their stack or counted there, and the album's save status
+ * under its name whole.
  */
 const NOTES_FRAME: WindowFrame = {
   whole: [...EDITOR_FRAME.whole, ".save-status"],
+  stacks: [[".editor-notes", ".editor-notes-more"]],
   apart: [
     ...EDITOR_FRAME.apart,
     [".editor-errors", ".editor-errors"],
@@ -585,20 +587,27 @@ describe("editor panels, as a new user tries them in a new album", () => {
     expect(found).toEqual({ warn: NO_MISFITS, err: NO_MISFITS });
   });
 
-  it("stacks the editor's notes off the spread, each whole, the newest nearest the corner, beside a failed save", async () => {
-    // Notes from four parts of the editor at once: the notes about the albums' places (the shell's answer stands for
-    // a run opened on another port), the face search's warning (its detector's files do not load), a failed save
-    // (the browser refuses to store the album) and then the tray's note about a damaged photo.
+  /**
+   * Opens the first framed spread with notes from three parts of the editor, in this order: a failed save (the browser
+   * refuses to store the album, as on a full disk, so that each save fails with QMR-301 until `check` ends), the face
+   * search's warning (its detector's files do not load) and the tray's note about a damaged photo (from the photo
+   * files numbered `first` and the next). With `places`, the notes about the albums' places are opened after the
+   * failed save (the shell's answer stands for a run opened on another port).
+   */
+  const withEditorNotes = async (
+    { places, first }: { places: boolean; first: number },
+    check: (notes: { unsaved: Locator; warning: Locator; damaged: Locator }) => Promise<void>,
+  ) => {
     const port = Number(new URL(shell.origin).port);
-    const places = (url: URL) => url.pathname === "/__desktop/ports";
+    const ports = (url: URL) => url.pathname === "/__desktop/ports";
     const models = (url: URL) => url.pathname.startsWith("/models/");
-    await page.route(places, (route) =>
-      route.fulfill({ json: { port, usualPort: port + 1, requested: true, places: [], carry: null } }),
-    );
+    if (places)
+      await page.route(ports, (route) =>
+        route.fulfill({ json: { port, usualPort: port + 1, requested: true, places: [], carry: null } }),
+      );
     await page.context().route(models, (route) => route.abort());
     try {
       const frame = await openFramedSpread();
-      // The browser refuses to store the album, as on a full disk, until the end: each save fails with QMR-301.
       await page.evaluate(() => {
         const put = IDBObjectStore.prototype.put;
         Object.assign(window, { qmrPut: put });
@@ -613,38 +622,116 @@ describe("editor panels, as a new user tries them in a new album", () => {
       await unsaved.waitFor();
       await expect.poll(() => page.locator(".save-status").textContent()).toMatch(/ · Chưa lưu được · QMR-301$/);
       await page.keyboard.press("Escape");
-      await page.locator(".places-pill").click();
-      const good = path.join(fixtures, "IMG_0010.jpg");
+      if (places) await page.locator(".places-pill").click();
+      const name = (n: number) => `IMG_${String(n).padStart(4, "0")}.jpg`;
+      const good = path.join(fixtures, name(first));
       await shadedJpeg(good, 120);
       await addPhotos([good]);
       const warning = page.locator(".error-note", { hasText: "QMR-207" });
-      await warning.waitFor({ timeout: 30_000 });
-      await addPhotos([await damagedJpeg("IMG_0011.jpg", 11)]);
+      await warning.waitFor({ state: "attached", timeout: 30_000 });
+      await addPhotos([await damagedJpeg(name(first + 1), first + 1)]);
       const damaged = page.locator(".error-note", { hasText: "QMR-202" });
-      await damaged.waitFor();
+      await damaged.waitFor({ state: "attached" });
+      await check({ unsaved, warning, damaged });
+    } finally {
+      await page.evaluate(() => {
+        const put = (window as { qmrPut?: typeof IDBObjectStore.prototype.put }).qmrPut;
+        if (put) IDBObjectStore.prototype.put = put;
+      });
+      if (places) await page.unroute(ports);
+      await page.context().unroute(models);
+    }
+  };
 
+  /**
+   * Whether the element shows whole in the window, its middle its own to click, and, unless it is one of the editor's
+   * notes, clear of the corner that holds them.
+   */
+  const clear = (element: Locator) =>
+    element.evaluate((shown) => {
+      const box = shown.getBoundingClientRect();
+      const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      const notes = document.querySelector(".editor-notes")!;
+      const corner = notes.getBoundingClientRect();
+      const apart =
+        notes.contains(shown) ||
+        box.bottom <= corner.top ||
+        box.top >= corner.bottom ||
+        box.right <= corner.left ||
+        box.left >= corner.right;
+      const inWindow = box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth;
+      return inWindow && apart && hit !== null && shown.contains(hit);
+    });
+
+  it("stacks the editor's notes off the spread, each whole or counted, the newest nearest the corner, beside a failed save", async () => {
+    await withEditorNotes({ places: true, first: 10 }, async ({ unsaved, warning, damaged }) => {
       const found = await atWindowSizes(page, async () => {
         const misfits = await controlMisfits(page, ".editor-errors, .editor-update", NOTES_FRAME);
         const { width, height } = page.viewportSize()!;
         await page.screenshot({ path: path.join(ARTEFACTS, `editor-panels-notes-${width}x${height}.png`) });
         return misfits;
       });
-      const notes = { unsaved, warning, damaged, places: page.locator(".moved-port-note") };
-      const tops = await Promise.all(
-        Object.entries(notes).map(async ([name, note]) => [name, (await note.boundingBox())!.y] as const),
-      );
-      const downwards = tops.sort(([, a], [, b]) => a - b).map(([name]) => name);
-      expect({ found, downwards }).toEqual({
-        found: NO_MISFITS,
-        downwards: ["unsaved", "warning", "damaged", "places"],
+      expect(found).toEqual(NO_MISFITS);
+      // At the smallest window the count opens every note over the whole side, the newest nearest the corner, and
+      // folds them again.
+      await page.setViewportSize({ width: 1024, height: 680 });
+      try {
+        const more = page.locator(".editor-notes-more");
+        await more.click();
+        const notes = { unsaved, warning, damaged, places: page.locator(".moved-port-note") };
+        const opened = await Promise.all(Object.values(notes).map((note) => note.isVisible()));
+        const tops = await Promise.all(
+          Object.entries(notes).map(async ([name, note]) => [name, (await note.boundingBox())!.y] as const),
+        );
+        const downwards = tops.sort(([, a], [, b]) => a - b).map(([name]) => name);
+        await page.screenshot({ path: path.join(ARTEFACTS, "editor-panels-notes-opened-1024x680.png") });
+        await more.click();
+        const folded = await Promise.all(Object.values(notes).map((note) => note.isVisible()));
+        expect({ opened, downwards, folded }).toEqual({
+          opened: [true, true, true, true],
+          downwards: ["unsaved", "warning", "damaged", "places"],
+          folded: expect.arrayContaining([false]),
+        });
+      } finally {
+        await page.setViewportSize({ width: 1600, height: 1000 });
+      }
+    });
+  });
+
+  it("keeps a failed save's note in view beside two more, the tray's last row and the last layout in reach clear of them", async () => {
+    /** Turns the wheel over the scroller, as a user would, until the control shows clear of the notes. */
+    const wheelClear = async (scroller: Locator, control: Locator) => {
+      const frame = (await scroller.boundingBox())!;
+      await page.mouse.move(frame.x + frame.width / 2, frame.y + 20);
+      for (let turn = 0; turn < 60 && !(await clear(control)); turn++) await page.mouse.wheel(0, 240);
+      return clear(control);
+    };
+    try {
+      await withEditorNotes({ places: false, first: 12 }, async ({ unsaved }) => {
+        const found: Record<string, unknown> = {};
+        for (const size of [
+          { width: 1440, height: 900 },
+          { width: 1024, height: 680 },
+        ]) {
+          await page.setViewportSize(size);
+          await page.getByRole("tab", { name: "Ảnh", exact: true }).click();
+          const misfits = await controlMisfits(page, ".editor-errors", NOTES_FRAME);
+          await page.screenshot({
+            path: path.join(ARTEFACTS, `editor-panels-three-notes-${size.width}x${size.height}.png`),
+          });
+          const photo = await wheelClear(page.locator(".tray-scroll"), tray().getByRole("button").last());
+          await page.getByRole("tab", { name: "Mẫu", exact: true }).click();
+          const layout = await wheelClear(
+            page.locator(".editor-left .elements-panel"),
+            page.getByRole("button", { name: /^Áp mẫu / }).last(),
+          );
+          found[`${size.width} × ${size.height}`] = { misfits, unsaved: await clear(unsaved), photo, layout };
+        }
+        const reached = { misfits: [], unsaved: true, photo: true, layout: true };
+        expect(found).toEqual({ "1440 × 900": reached, "1024 × 680": reached });
       });
     } finally {
-      await page.evaluate(() => {
-        const put = (window as { qmrPut?: typeof IDBObjectStore.prototype.put }).qmrPut;
-        if (put) IDBObjectStore.prototype.put = put;
-      });
-      await page.unroute(places);
-      await page.context().unroute(models);
+      await page.setViewportSize({ width: 1600, height: 1000 });
     }
   });
 

@@ -31,6 +31,12 @@ export interface WindowFrame {
    * side, notes in a stack.
    */
   readonly apart: readonly (readonly [string, string])[];
+  /**
+   * Stacks of notes, each as `[stack, count]`: every note in the stack shows its title whole (in the window and in
+   * the stack's view, nothing painted over it) and lies whole in the stack's view, unless the stack shows its `count`
+   * ("+2"), which tells of the notes it keeps out of view: scrolled out, or folded away (not laid out at all).
+   */
+  readonly stacks?: readonly (readonly [string, string])[];
 }
 
 /** The controls inside `roots` that do not fit (`controlMisfits`) at each of the window's page sizes. */
@@ -346,10 +352,10 @@ const measure = ({ roots, frame }: { roots: string; frame: WindowFrame | null })
     /**
      * Another element that paints over part of what `element` draws, looked for along its rows every few pixels: a
      * run of text that slides under the next control loses a character or two. Hit-testing sees the element even
-     * where it lets the pointer through (a legend, a label).
+     * where it lets the pointer through (a legend, a label). `part` narrows the look to a part of it (a title's line).
      */
-    const coveredBy = (element: HTMLElement) => {
-      const { left, top, right, bottom } = drawn(element);
+    const coveredBy = (element: HTMLElement, part: Box = drawn(element)) => {
+      const { left, top, right, bottom } = part;
       const pointer = element.style.getPropertyValue("pointer-events");
       element.style.setProperty("pointer-events", "auto");
       try {
@@ -402,6 +408,52 @@ const measure = ({ roots, frame }: { roots: string; frame: WindowFrame | null })
           const down = Math.min(p.bottom, q.bottom) - Math.max(p.top, q.top);
           if (shown(a) && shown(b) && across > SLACK && down > SLACK)
             framed.push(`frame: ${called(one, a)} lies over ${called(other, b)} by ${Math.round(down)} px`);
+        }
+      }
+    }
+    /** Whether `box` of `element` shows whole: in the window and in whatever clips the element. */
+    const showsWhole = (element: Element, box: Box) => {
+      const part = showing(element, box);
+      return (
+        part.left <= box.left + SLACK &&
+        part.top <= box.top + SLACK &&
+        part.right >= box.right - SLACK &&
+        part.bottom >= box.bottom - SLACK
+      );
+    };
+    /** The lines of a note's title: the element that names it, else its error title, else its first run of text. */
+    const titleLines = (note: Element) => {
+      const labelled = note.getAttribute("aria-labelledby");
+      const named = labelled ? document.getElementById(labelled) : null;
+      let title: Node | null = named && note.contains(named) ? named : note.querySelector(".error-note-title");
+      if (!title) {
+        const walker = document.createTreeWalker(note, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node && !title; node = walker.nextNode())
+          if (words(node.textContent) !== "" && node.parentElement && shown(node.parentElement)) title = node;
+      }
+      if (!title) return [];
+      const range = document.createRange();
+      range.selectNodeContents(title);
+      return [...range.getClientRects()].filter((line) => line.width > 0 && line.height > 0);
+    };
+    for (const [selector, count] of frame.stacks ?? []) {
+      for (const stack of document.querySelectorAll(selector)) {
+        const counted = [...stack.querySelectorAll(count)].some(
+          (element) => shown(element) && showsWhole(element, element.getBoundingClientRect()),
+        );
+        const held = [...stack.querySelectorAll(NOTES)];
+        for (const note of held.filter((note) => !held.some((other) => other !== note && other.contains(note)))) {
+          // Screen-reader text is hidden on purpose; a note that is not laid out at all is folded away.
+          if (!note.checkVisibility({ visibilityProperty: true })) {
+            if (!counted) framed.push(`frame: ${called(selector, note)} is folded away with no count showing`);
+            continue;
+          }
+          if (!shown(note)) continue;
+          if (!counted && !showsWhole(note, note.getBoundingClientRect()))
+            framed.push(`frame: ${called(selector, note)} is scrolled out of its view with no count showing`);
+          const lines = titleLines(note);
+          if (lines.some((line) => !showsWhole(note, line) || coveredBy(note as HTMLElement, line) !== null))
+            framed.push(`frame: ${called(selector, note)} shows its title cut`);
         }
       }
     }

@@ -161,7 +161,7 @@ export default function EditorPage({ controls }: EditorPageProps) {
       <FaceFitWatcher editor={editor} />
       <FirstRunGuide />
       {editor.saveError ? (
-        <EditorNotes>
+        <EditorNotes kept>
           <ErrorNote error={editor.saveError} />
         </EditorNotes>
       ) : null}
