@@ -18,6 +18,20 @@ type Question = { readonly kind: "export" } | { readonly kind: "close" | "reload
  * reload never drops an edit unasked. Cancel sends the real export state again, so a close tried after the export
  * ended goes through at once.
  */
+/** The question's texts for leaving unsaved work behind, by how the user leaves. */
+const UNSAVED_DEPARTURE = {
+  close: {
+    title: "Đóng app mà không lưu?",
+    body: "{failure} (mã lỗi {code}). Đóng app bây giờ thì những thay đổi chưa lưu sẽ mất.",
+    confirm: "Đóng, bỏ thay đổi",
+  },
+  reload: {
+    title: "Tải lại mà không lưu?",
+    body: "{failure} (mã lỗi {code}). Tải lại bây giờ thì những thay đổi chưa lưu sẽ mất.",
+    confirm: "Tải lại, bỏ thay đổi",
+  },
+} as const;
+
 export function CloseGuard() {
   const { appWindow } = useServices();
   const [question, setQuestion] = useState<Question | null>(null);
@@ -81,49 +95,27 @@ export function CloseGuard() {
       />
     );
   }
-  if (question?.kind === "close") {
+  if (question) {
     const { failure } = question;
+    const texts = UNSAVED_DEPARTURE[question.kind];
     return (
       <ConfirmDialog
-        key="close"
-        title={t("Đóng app mà không lưu?")}
-        body={t("{failure} (mã lỗi {code}). Đóng app bây giờ thì những thay đổi chưa lưu sẽ mất.", {
-          failure: t(failure.info.title),
-          code: failure.code,
-        })}
+        key={question.kind}
+        title={t(texts.title)}
+        body={t(texts.body, { failure: t(failure.info.title), code: failure.code })}
         cancel={t("Ở lại")}
-        confirm={t("Đóng, bỏ thay đổi")}
+        confirm={t(texts.confirm)}
         danger
-        // The shell already heard this close's answer: staying needs nothing more, and the next close asks again.
-        onCancel={() => ask(null)}
-        onConfirm={() => {
-          ask(null);
-          appWindow.quitWithoutSaving().catch(failed("close"));
-        }}
-      />
-    );
-  }
-  if (question?.kind === "reload") {
-    const { failure } = question;
-    return (
-      <ConfirmDialog
-        key="reload"
-        title={t("Tải lại mà không lưu?")}
-        body={t("{failure} (mã lỗi {code}). Tải lại bây giờ thì những thay đổi chưa lưu sẽ mất.", {
-          failure: t(failure.info.title),
-          code: failure.code,
-        })}
-        cancel={t("Ở lại")}
-        confirm={t("Tải lại, bỏ thay đổi")}
-        danger
-        // The edit stays in the page with its failure shown; the next reload asks again.
         onCancel={() => {
           ask(null);
-          appWindow.reloadAnswered();
+          // The shell already heard a close's answer, and the next close asks again; a held reload waits for its
+          // answer. Either way the edit stays in the page with its failure shown.
+          if (question.kind === "reload") appWindow.reloadAnswered();
         }}
         onConfirm={() => {
           ask(null);
-          void appWindow.reloadWithoutSaving();
+          if (question.kind === "close") appWindow.quitWithoutSaving().catch(failed("close"));
+          else void appWindow.reloadWithoutSaving();
         }}
       />
     );
