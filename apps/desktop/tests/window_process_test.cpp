@@ -87,7 +87,8 @@ with open(out, "w") as f:
 
 // Once the page is there, the user reloads it three times while the page holds unsaved work: first bypassing the
 // cache, the page then letting the reload go; then the shell's own reload, which the page still holds; then a plain
-// reload that the page keeps. Records the shell's answers, and ends once the shell has said nothing for a second.
+// reload that the page keeps. Records the shell's answers, and ends once the page has given its last answer and the
+// shell has said nothing more for a second (a reload it sent late would still be recorded).
 constexpr std::string_view kReloadingBrowser = R"(#!/usr/bin/python3
 import json, os, select, sys
 out = sys.argv[1]
@@ -109,7 +110,7 @@ navigated = False
 reloads = 0
 while True:
     if not select.select([3], [], [], 1.0)[0]:
-        if navigated:
+        if navigated and not answers:
             break
         continue
     chunk = os.read(3, 65536)

@@ -4,7 +4,8 @@ type UnloadTarget = Pick<EventTarget, "addEventListener" | "removeEventListener"
 
 /**
  * The application window in a browser tab: while at least one export runs, leaving the page asks first, if
- * `confirmClose` (read at that moment) says so. A tab cannot close itself, and no shell holds its reloads, so the shell's close and reload calls do nothing.
+ * `confirmClose` (read at that moment) says so. A tab cannot close itself, and no shell holds its reloads, so the
+ * shell's close and reload calls do nothing.
  */
 export class WebAppWindow implements AppWindow {
   readonly #confirmClose: () => boolean;
