@@ -4,10 +4,11 @@ import path from "node:path";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { Album } from "../../packages/domain/src";
 import { albumNames, newAlbum, signInShell, weddingPhotos } from "./support/backup-pages";
+import { addPhotosOnPhotosStep } from "./support/new-album";
 import { freePortBlock } from "./support/ports";
 import { startService, type RunningService } from "./support/service";
 import { storedAlbum } from "./support/stored-album";
-import { startWindowShell, until, windowClass, x11, type WindowShell } from "./support/window-shell";
+import { startWindowShell, windowClass, x11, type WindowShell } from "./support/window-shell";
 
 /** The page's busy report, and whether the page holds a close as soon as the shell has answered it. */
 async function reportBusy(page: WindowShell["page"], exporting: boolean): Promise<{ status: number; held?: boolean }> {
@@ -343,16 +344,7 @@ describe.skipIf(!process.env.DISPLAY)("reloading the editor by key right after a
     origin = await signInShell(page, (email) => service.latestCode(email), "tai-lai@studio.test");
     await page.evaluate(() => localStorage.setItem("qmr.tour.editor.v1", "1"));
     albumId = await newAlbum(page, origin, "Tên cũ");
-    const [chooser] = await Promise.all([
-      page.waitForEvent("filechooser"),
-      page.getByRole("button", { name: "Chọn ảnh trên máy" }).click(),
-    ]);
-    await chooser.setFiles(files);
-    await until(
-      async () => ((await storedAlbum<Album>(page, albumId))?.photos.length === PHOTO_COUNT ? true : undefined),
-      "the photos stored",
-      120_000,
-    );
+    await addPhotosOnPhotosStep(page, albumId, files, 120_000);
     await page.getByRole("button", { name: "Tự dàn trang", exact: true }).click();
     await page.waitForURL(`${origin}/album/${albumId}`, { timeout: 120_000 });
   }, 480_000);
