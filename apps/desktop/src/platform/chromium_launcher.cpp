@@ -45,7 +45,8 @@ UniqueFd high_descriptor(UniqueFd fd) {
 
 std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options, const EnvironmentLookup& environment,
                                             bool running_as_root) {
-  return chromium_arguments(options, environment, running_as_root, x_display_opens);
+  return chromium_arguments(options, environment, running_as_root,
+                            [](const std::string& display_name) { return x_display_opens(display_name); });
 }
 
 std::vector<std::string> chromium_arguments(const ChromiumWindowOptions& options, const EnvironmentLookup& environment,

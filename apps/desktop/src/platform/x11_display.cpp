@@ -1,7 +1,20 @@
 #include "platform/x11_display.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include "common/unique_fd.hpp"
 
 // Last, and this file is built on its own (never in a unity batch): Xlib's macros must reach no other code.
 #include <X11/Xlib.h>
@@ -55,6 +68,44 @@ std::optional<unsigned long> cardinal(Display* display, Window window, Atom prop
   return field_at(*read, 0);
 }
 
+// The display probe's own process, which writes one byte on `report` once the display opened and closed again.
+// Xlib's wait on a silent server and its exit on a lost connection (the handler below leaves before Xlib's exit
+// and its message) can end or hold this process only. It keeps none of the caller's other descriptors, and every
+// signal stays blocked, so no handler of the caller's runs here; a kill or the end of its parent ends it.
+[[noreturn]] void probe_display(const char* display_name, int report, pid_t parent) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(1);
+  if (report > 3) ::close_range(3, static_cast<unsigned>(report) - 1, 0);
+  ::close_range(static_cast<unsigned>(std::max(report + 1, 3)), ~0U, 0);
+  XSetErrorHandler(ignore_protocol_error);
+  XSetIOErrorHandler([](Display*) -> int { ::_exit(1); });
+  Display* display = XOpenDisplay(display_name);
+  if (!display) ::_exit(1);
+  XCloseDisplay(display);
+  const char opened = 1;
+  ::_exit(::write(report, &opened, 1) == 1 ? 0 : 1);
+}
+
+// The probe's word by the deadline: whether the display opened, or none while it still waits.
+std::optional<bool> probe_word(int report, std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd waiting{report, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    char opened = 0;
+    ssize_t got = 0;
+    do {
+      got = ::read(report, &opened, 1);
+    } while (got < 0 && errno == EINTR);
+    // End of file: the probe ended without the byte.
+    return got == 1 && opened == 1;
+  }
+}
+
 }  // namespace
 
 void X11Display::Closer::operator()(_XDisplay* display) const { XCloseDisplay(display); }
@@ -65,11 +116,30 @@ X11Display::X11Display(X11Display&&) noexcept = default;
 X11Display& X11Display::operator=(X11Display&&) noexcept = default;
 X11Display::~X11Display() = default;
 
-bool x_display_opens(const std::string& display_name) {
-  Display* display = XOpenDisplay(display_name.c_str());
-  if (!display) return false;
-  XCloseDisplay(display);
-  return true;
+bool x_display_opens(const std::string& display_name, std::chrono::milliseconds deadline) {
+  // A DISPLAY that names a TCP display which takes the connection and never answers would hold XOpenDisplay for
+  // good, and a server lost during XCloseDisplay would end the shell: the probe runs in a process of its own,
+  // killed at the deadline, and the shell's own Xlib state (its handlers, its connections) is never touched.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  UniqueFd report_read(report[0]);
+  UniqueFd report_write(report[1]);
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t parent = ::getpid();
+  const pid_t child = ::fork();
+  if (child == 0) probe_display(display_name.c_str(), report_write.get(), parent);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (child < 0) return false;
+  report_write.reset();
+  const auto word = probe_word(report_read.get(), deadline);
+  // The child's pid stays this process's until it is reaped here, so the kill can reach no other process.
+  if (!word) ::kill(child, SIGKILL);
+  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return word.value_or(false);
 }
 
 std::optional<X11Display> X11Display::open() {

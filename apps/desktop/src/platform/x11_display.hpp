@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,8 +18,10 @@ struct _XDisplay;
 namespace quilmora::platform {
 
 // True when the X server named as DISPLAY names it accepts a connection now. A Wayland session can keep a DISPLAY
-// whose server is gone (Xwayland missing or crashed, no cookie).
-bool x_display_opens(const std::string& display_name);
+// whose server is gone (Xwayland missing or crashed, no cookie). A server that has not answered by the deadline
+// counts as not opening, as does one lost while the probe closes its connection; neither holds or ends the caller.
+inline constexpr std::chrono::milliseconds kXDisplayProbeDeadline{2000};
+bool x_display_opens(const std::string& display_name, std::chrono::milliseconds deadline = kXDisplayProbeDeadline);
 
 // A rectangle of the root window, in the screen's pixels.
 struct ScreenRect {
