@@ -85,64 +85,128 @@ with open(out, "w") as f:
     json.dump(record, f)
 )";
 
-// Once the page is there, the user reloads it three times while the page holds unsaved work: first bypassing the
-// cache, the page then letting the reload go; then the shell's own reload, which the page still holds; then a plain
-// reload that the page keeps. Records the shell's answers, and ends once the page has given its last answer and the
-// shell has said nothing more for a second (a reload it sent late would still be recorded).
-constexpr std::string_view kReloadingBrowser = R"(#!/usr/bin/python3
-import json, os, select, sys
+// A stand-in browser for the reload cases: it announces one page, answers the start's commands, and hands the
+// scenario that follows it the commands the cases are about, recording them: the shell's answers to before-unload
+// questions, its questions to the page's reload hook, what it tells the page of a held close, and its reloads. A
+// close held by the shell is said to be still saving. The record is written when the scenario ends.
+constexpr std::string_view kStandInPrelude = R"(#!/usr/bin/python3
+import json, os, select, sys, time, urllib.request
 out = sys.argv[1]
 record = []
-answers = [True, False]
+buffer = b""
+cookie = {}
+origin = ""
 def send(message):
     os.write(4, json.dumps(message).encode() + b"\0")
-def user_reload(kind):
-    for method, params in [("Page.frameStartedNavigating", {"frameId": "T", "url": "http://127.0.0.1/album",
-                                                            "loaderId": "L", "navigationType": kind}),
-                           ("Page.javascriptDialogOpening", {"url": "http://127.0.0.1/album", "frameId": "T",
-                                                             "message": "", "type": "beforeunload",
-                                                             "hasBrowserHandler": True})]:
-        send({"method": method, "params": params, "sessionId": "S"})
-send({"method": "Target.attachedToTarget", "params": {"sessionId": "S", "waitingForDebugger": False,
-      "targetInfo": {"targetId": "T", "type": "page", "url": "data:,"}}})
-buffer = b""
-navigated = False
-reloads = 0
-while True:
-    if not select.select([3], [], [], 1.0)[0]:
-        if navigated and not answers:
-            break
-        continue
-    chunk = os.read(3, 65536)
-    if not chunk:
-        break
-    buffer += chunk
-    *frames, buffer = buffer.split(b"\0")
-    for frame in frames:
-        message = json.loads(frame)
+def reply(message, result):
+    send({"id": message["id"], "result": result})
+def user_leaves(navigation_type=None):
+    # A reload is announced before the page's before-unload question; a close of the window is not.
+    if navigation_type:
+        send({"method": "Page.frameStartedNavigating", "sessionId": "S", "params": {
+            "frameId": "T", "url": "http://127.0.0.1/album", "loaderId": "L", "navigationType": navigation_type}})
+    send({"method": "Page.javascriptDialogOpening", "sessionId": "S", "params": {
+        "url": "http://127.0.0.1/album", "frameId": "T", "message": "", "type": "beforeunload",
+        "hasBrowserHandler": True}})
+def next_command(quiet):
+    # The shell's next command, or None once it has said nothing for `quiet` seconds or closed the pipe.
+    global buffer
+    while b"\0" not in buffer:
+        if not select.select([3], [], [], quiet)[0]:
+            return None
+        chunk = os.read(3, 65536)
+        if not chunk:
+            return None
+        buffer += chunk
+    frame, buffer = buffer.split(b"\0", 1)
+    return json.loads(frame)
+def until(wanted, quiet=30.0):
+    # Answers and records commands until one that `wanted` picks, which is given back unanswered; None when quiet.
+    global origin
+    while True:
+        message = next_command(quiet)
+        if message is None:
+            return None
         method, params = message["method"], message.get("params", {})
+        expression = params.get("expression", "")
+        if "__quilmoraReloadRequested" in expression:
+            record.append({"asked": params.get("awaitPromise")})
+        elif "quilmora:close-requested" in expression:
+            record.append({"told": "save" if "'save'" in expression else "confirm"})
+        elif method in ("Page.handleJavaScriptDialog", "Page.reload"):
+            record.append({method: params})
+        elif method == "Network.setCookie":
+            cookie.update(params)
+        elif method == "Page.navigate":
+            origin = params["url"][:params["url"].index("/", len("http://"))]
+        if wanted(message):
+            return message
         result = {}
         if method == "Browser.getWindowForTarget":
             result = {"windowId": 7, "bounds": {"left": 0, "top": 0, "width": 1440, "height": 900,
                                                 "windowState": "normal"}}
-        elif method == "Runtime.evaluate" and "__quilmoraReloadRequested" in params.get("expression", ""):
-            go = answers.pop(0)
-            record.append({"asked": params.get("awaitPromise"), "answered": go})
-            result = {"result": {"type": "boolean", "value": go}}
-        elif method == "Runtime.evaluate":
+        elif "__quilmoraUnsavedWork" in expression:
+            result = {"result": {"type": "boolean", "value": True}}
+        elif method == "Runtime.evaluate" and "__quilmora" not in expression and "quilmora:" not in expression:
             result = {"result": {"type": "object", "value": [1440, 844, 1440, 900, 1]}}
-        elif method in ("Page.handleJavaScriptDialog", "Page.reload"):
-            record.append({method: params})
-        send({"id": message["id"], "result": result})
-        if method == "Page.navigate":
-            navigated = True
-            user_reload("reloadBypassingCache")
-        elif method == "Page.reload" or (method == "Page.handleJavaScriptDialog" and params.get("accept") is True):
-            reloads += 1
-            if reloads <= 2:
-                user_reload("reload")
-with open(out, "w") as f:
-    json.dump(record, f)
+        reply(message, result)
+def method_is(name):
+    return lambda message: message["method"] == name
+def reload_asked(message):
+    return "__quilmoraReloadRequested" in message.get("params", {}).get("expression", "")
+def finish():
+    until(lambda message: False, quiet=1.0)
+    with open(out, "w") as f:
+        json.dump(record, f)
+def quit_by_route():
+    request = urllib.request.Request(origin + "/__desktop/quit", data=b"{}", method="POST", headers={
+        "Cookie": cookie["name"] + "=" + cookie["value"], "Origin": origin, "Content-Type": "application/json"})
+    urllib.request.urlopen(request, timeout=30).read()
+send({"method": "Target.attachedToTarget", "params": {"sessionId": "S", "waitingForDebugger": False,
+      "targetInfo": {"targetId": "T", "type": "page", "url": "data:,"}}})
+reply(until(method_is("Page.navigate")), {})
+)";
+
+// The user reloads the page while it holds unsaved work, then again bypassing the cache while the page is still
+// answering, and the page lets the reload go; the shell's own reload that follows; then a plain reload that the
+// page keeps.
+constexpr std::string_view kReloadsAnswered = R"(
+user_leaves("reload")
+asked = until(reload_asked)
+user_leaves("reloadBypassingCache")
+until(method_is("Page.handleJavaScriptDialog"))
+reply(asked, {"result": {"type": "boolean", "value": True}})
+reply(until(method_is("Page.reload")), {})
+user_leaves("reload")
+user_leaves("reload")
+reply(until(reload_asked), {"result": {"type": "boolean", "value": False}})
+finish()
+)";
+
+// A reload held for a page that never answers: the same key again a second later is held still, and once more
+// after the grace period it goes ahead.
+constexpr std::string_view kReloadNeverAnswered = R"(
+user_leaves("reload")
+until(reload_asked)
+held_since = time.monotonic()
+time.sleep(1)
+user_leaves("reloadBypassingCache")
+until(method_is("Page.handleJavaScriptDialog"))
+time.sleep(max(0.0, held_since + 10.5 - time.monotonic()))
+user_leaves("reload")
+finish()
+)";
+
+// The window is closed while a reload is held: the shell tells the page to save and quit, the page's save ends
+// (its reload hook then says yes, as a page that saved would), and the page quits through the route.
+constexpr std::string_view kCloseDuringHeldReload = R"(
+user_leaves("reload")
+asked = until(reload_asked)
+user_leaves()
+reply(until(lambda message: "quilmora:close-requested" in message.get("params", {}).get("expression", "")), {})
+reply(asked, {"result": {"type": "boolean", "value": True}})
+quit_by_route()
+finish()
 )";
 
 // Writes everything a broken browser might: no JSON, wrong shapes, a reply to nothing, then half a message.
@@ -306,27 +370,47 @@ TEST(WindowProcess, StartsTheBrowserWithThePipeAndHandsItTheKeyOnlyAsACookie) {
   EXPECT_EQ(outcome.log.find(key), std::string::npos);
 }
 
-TEST(WindowProcess, AReloadHeldForUnsavedWorkWaitsForThePageAndThenReloadsAsTheUserAsked) {
+// The stand-in browser's record of a scenario, once the program has ended with `exit_code`.
+nlohmann::json held_reload_record(std::string_view scenario, int exit_code = 0) {
   TempFolder home;
   const auto record_file = home / "record.json";
-  const auto outcome = run_with_browser(home, kReloadingBrowser, record_file.native());
-  EXPECT_EQ(outcome.exit_code, 0) << outcome.error_output;
+  const auto outcome =
+      run_with_browser(home, std::string(kStandInPrelude) + std::string(scenario), record_file.native());
+  EXPECT_EQ(outcome.exit_code, exit_code) << outcome.error_output;
   const auto record = nlohmann::json::parse(read_text(record_file), nullptr, false);
-  const auto held = nlohmann::json{{"Page.handleJavaScriptDialog", {{"accept", false}}}};
-  const auto let_go = nlohmann::json{{"Page.handleJavaScriptDialog", {{"accept", true}}}};
-  EXPECT_EQ(record, nlohmann::json::array({
-                        // Kept, and the page asked; it saved and let the reload go, which bypasses the cache as the
-                        // user's did.
-                        held,
-                        {{"asked", true}, {"answered", true}},
-                        {{"Page.reload", {{"ignoreCache", true}}}},
-                        // The shell's own reload is not held again, though the page still holds it.
-                        let_go,
-                        // The next reload is held again; the page keeps it, and nothing reloads.
-                        held,
-                        {{"asked", true}, {"answered", false}},
-                    }))
-      << outcome.error_output;
+  EXPECT_TRUE(record.is_array()) << outcome.error_output;
+  return record;
+}
+
+const nlohmann::json kHeld = {{"Page.handleJavaScriptDialog", {{"accept", false}}}};
+const nlohmann::json kLetGo = {{"Page.handleJavaScriptDialog", {{"accept", true}}}};
+const nlohmann::json kAsked = {{"asked", true}};
+
+TEST(WindowProcess, AReloadHeldForUnsavedWorkWaitsForThePageAndThenReloadsAsTheUserAsked) {
+  EXPECT_EQ(held_reload_record(kReloadsAnswered), nlohmann::json::array({
+                                                      // Kept, and the page asked.
+                                                      kHeld,
+                                                      kAsked,
+                                                      // A second key while the page answers waits for that answer.
+                                                      kHeld,
+                                                      // The page saved and let the reload go, which bypasses the
+                                                      // cache as the user's second key did.
+                                                      {{"Page.reload", {{"ignoreCache", true}}}},
+                                                      // The shell's own reload is not held again.
+                                                      kLetGo,
+                                                      // The next reload is held again; the page keeps it.
+                                                      kHeld,
+                                                      kAsked,
+                                                  }));
+}
+
+TEST(WindowProcess, AReloadThePageNeverAnswersGoesAheadAtAKeyPressedAfterTheGracePeriod) {
+  EXPECT_EQ(held_reload_record(kReloadNeverAnswered), nlohmann::json::array({kHeld, kAsked, kHeld, kLetGo}));
+}
+
+TEST(WindowProcess, ACloseAskedWhileAReloadIsHeldEndsTheRunAfterTheSaveAndNeverReloads) {
+  EXPECT_EQ(held_reload_record(kCloseDuringHeldReload),
+            nlohmann::json::array({kHeld, kAsked, kHeld, {{"told", "save"}}}));
 }
 
 TEST(WindowProcess, AGarbledPipeIsLoggedAndTheProgramEndsWithoutACrash) {

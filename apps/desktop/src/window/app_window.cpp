@@ -465,6 +465,7 @@ void AppWindow::set_window_bounds(json bounds) {
 void AppWindow::on_new_document() {
   departure_ = Departure::None;
   reload_agreed_ = false;
+  held_reload_.reset();
   // Exports run in the page: a document that replaced it (a reload while busy) has none until it says so.
   auto& guard = state_->desktop.close_guard;
   if (guard.exporting.load()) desktop_api::set_exporting(guard, false);
@@ -555,17 +556,18 @@ void AppWindow::on_dialog(const json& params) {
   // the history) go ahead; only a close of the window meets the guard.
   const auto departure = std::exchange(departure_, Departure::None);
   const bool agreed = std::exchange(reload_agreed_, false);
+  const auto now = std::chrono::steady_clock::now();
   if (!closing_ && !agreed && (departure == Departure::Reload || departure == Departure::ReloadBypassingCache)) {
-    return hold_reload(departure == Departure::ReloadBypassingCache);
+    return hold_reload(departure == Departure::ReloadBypassingCache, now);
   }
   // Nothing in the page runs while the question is open: the guard first decides as if the page were still
   // saving, and asks the page once it is answered.
-  const auto now = std::chrono::steady_clock::now();
   if (closing_ || agreed || departure != Departure::None ||
       close_guard(state_->desktop, now, PageWork::Saving) == CloseVerdict::Pass) {
     send("Page.handleJavaScriptDialog", {{"accept", true}}, page_session_);
     return;
   }
+  ++closes_held_;
   send("Page.handleJavaScriptDialog", {{"accept", false}}, page_session_);
   send("Runtime.evaluate", {{"expression", std::string(kUnsavedWorkExpression)}, {"returnByValue", true}},
        page_session_, [this, now](const Result<json>& answer) {
@@ -574,19 +576,31 @@ void AppWindow::on_dialog(const json& params) {
        });
 }
 
-void AppWindow::hold_reload(bool bypass_cache) {
+void AppWindow::hold_reload(bool bypass_cache, std::chrono::steady_clock::time_point now) {
+  if (held_reload_) {
+    // The page is still answering the reload before: its answer stands for this one too, which bypasses the cache
+    // if either did. A page that has not answered for the grace period lets this key's reload go ahead.
+    held_reload_->bypass_cache = held_reload_->bypass_cache || bypass_cache;
+    const bool overdue = now - held_reload_->since >= kCloseGracePeriod;
+    if (overdue) held_reload_.reset();
+    send("Page.handleJavaScriptDialog", {{"accept", overdue}}, page_session_);
+    return;
+  }
   send("Page.handleJavaScriptDialog", {{"accept", false}}, page_session_);
-  // The page is still answering the reload before: its answer stands for this one too.
-  if (reload_asked_) return;
-  reload_asked_ = true;
+  const auto ask = ++reload_asks_;
+  held_reload_ = HeldReload{ask, now, bypass_cache, closes_held_};
   send("Runtime.evaluate",
        {{"expression", std::string(kReloadRequestedExpression)}, {"awaitPromise", true}, {"returnByValue", true}},
-       page_session_, [this, bypass_cache](const Result<json>& answer) {
-         reload_asked_ = false;
-         // A page that went meanwhile, or whose answer failed, stays as it is: the next reload is held again.
-         if (window_gone_ || closing_ || !evaluated_true(answer)) return;
+       page_session_, [this, ask](const Result<json>& answer) {
+         // An answer for a reload already let go, or for a document since replaced, is no answer.
+         if (!held_reload_ || held_reload_->ask != ask) return;
+         const auto held = *held_reload_;
+         held_reload_.reset();
+         // A page that went meanwhile, or whose answer failed, stays as it is: the next reload is held again. A
+         // close held meanwhile is the page's to end: reloading now would lose it.
+         if (window_gone_ || closing_ || held.closes_held != closes_held_ || !evaluated_true(answer)) return;
          reload_agreed_ = true;
-         send("Page.reload", {{"ignoreCache", bypass_cache}}, page_session_);
+         send("Page.reload", {{"ignoreCache", held.bypass_cache}}, page_session_);
        });
 }
 

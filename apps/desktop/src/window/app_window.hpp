@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -118,8 +119,9 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   void on_popup_request(const std::string& session, const nlohmann::json& params);
   void on_dialog(const nlohmann::json& params);
   // A reload the user started while the page holds unsaved work: kept from happening, and handed to the page, which
-  // saves first, or asks when it cannot; the shell reloads once the page lets it.
-  void hold_reload(bool bypass_cache);
+  // saves first, or asks when it cannot; the shell reloads once the page lets it. A reload key pressed the close
+  // guard's grace period after the held one goes ahead, so a page that never answers cannot hold reloads for good.
+  void hold_reload(bool bypass_cache, std::chrono::steady_clock::time_point now);
   // A close the page asked to keep, once the page said whether it is still saving: the guard's verdict is carried
   // out (the run ends, or the window comes forward and the page is told).
   void on_close_kept(std::chrono::steady_clock::time_point asked, PageWork page);
@@ -155,8 +157,18 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   // handlers: the next before-unload question is not a close.
   enum class Departure { None, Reload, ReloadBypassingCache, Elsewhere };
   Departure departure_ = Departure::None;
-  // A reload held for the page's unsaved work waits for the page's answer.
-  bool reload_asked_ = false;
+  // A reload held for the page's unsaved work, waiting for the page's answer: which ask it is, since when, whether
+  // any of its keys bypassed the cache, and how many closes had been held when it was asked (a close held meanwhile
+  // takes over: the page saves for it and quits, and the reload is dropped).
+  struct HeldReload {
+    std::uint64_t ask = 0;
+    std::chrono::steady_clock::time_point since;
+    bool bypass_cache = false;
+    std::uint64_t closes_held = 0;
+  };
+  std::optional<HeldReload> held_reload_;
+  std::uint64_t reload_asks_ = 0;
+  std::uint64_t closes_held_ = 0;
   // The page let a held reload go: the shell's own reload that follows is not held again.
   bool reload_agreed_ = false;
   WindowRecord bounds_;
