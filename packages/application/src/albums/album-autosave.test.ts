@@ -83,6 +83,28 @@ describe("AlbumAutosave", () => {
     expect(order).toHaveLength(4);
   });
 
+  it("saves an edit made while a close or reload saves, and refuses only when a save fails", async () => {
+    const { repo, autosave } = open();
+    const work = new PendingWork();
+    work.register(autosave);
+    let edited = false;
+    vi.spyOn(repo, "save").mockImplementation(async (album) => {
+      await MemoryAlbumRepository.prototype.save.call(repo, album);
+      // The user types on while the first save is written.
+      if (!edited) autosave.mutate(renamed("Sau"));
+      edited = true;
+    });
+    autosave.mutate(renamed("Trước"));
+    await work.flushAll();
+    expect(repo.records.get(smallAlbum().id)).toMatchObject({ name: "Sau" });
+    expect(autosave.hasUnsaved()).toBe(false);
+
+    edited = false;
+    autosave.mutate(renamed("Trước"));
+    repo.failure = new Error("disk");
+    await expect(work.flushAll()).rejects.toMatchObject({ code: "QMR-224" });
+  });
+
   it("writes the newest value at once when the page is left, without waiting for a save still running", async () => {
     const { repo, autosave } = open();
     let release: () => void = () => undefined;

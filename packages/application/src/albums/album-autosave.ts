@@ -65,6 +65,11 @@ export class AlbumAutosave implements PendingWorkItem {
     return this.#dirty;
   }
 
+  /** The last save failed; an edit made while a save worked is unsaved too, but no failure. */
+  saveFailed(): boolean {
+    return this.#saveState === "error";
+  }
+
   /** A save has started and not yet ended: its value is not surely stored. */
   isSaving(): boolean {
     return this.#writing > 0;

@@ -22,4 +22,46 @@ describe("PendingWork", () => {
       expect(work.hasPending(), name).toBe(false);
     }
   });
+
+  it.each([
+    // An edit made while the first save ran: the save worked, so the flush saves again and ends saved.
+    { name: "an edit during the save", outcomes: [true, true], failedKnown: true, rounds: 2, refused: false },
+    { name: "a failing save", outcomes: [false], failedKnown: true, rounds: 1, refused: true },
+    {
+      name: "an edit during the save, then a failing save",
+      outcomes: [true, false],
+      failedKnown: true,
+      rounds: 2,
+      refused: true,
+    },
+    // An item that cannot tell a failure from a new edit is refused after one round, as before.
+    {
+      name: "unsaved work of an item that cannot tell",
+      outcomes: [true, true],
+      failedKnown: false,
+      rounds: 1,
+      refused: true,
+    },
+    // Edits that never stop still end the flush.
+    { name: "edits that keep coming", outcomes: Array(20).fill(true), failedKnown: true, rounds: 10, refused: true },
+  ])("flushes again after $name", async ({ outcomes, failedKnown, rounds, refused }) => {
+    let saves = 0;
+    let dirty = true;
+    let failed = false;
+    const work = new PendingWork();
+    work.register({
+      flush: async () => {
+        const worked = outcomes[saves++] ?? true;
+        failed = !worked;
+        // Another edit comes while each save runs, but for the last planned one.
+        dirty = !worked || saves < outcomes.length;
+      },
+      hasUnsaved: () => dirty,
+      ...(failedKnown ? { saveFailed: () => failed } : {}),
+    });
+    const flushed = work.flushAll();
+    if (refused) await expect(flushed).rejects.toMatchObject({ code: "QMR-224" });
+    else await expect(flushed).resolves.toBeUndefined();
+    expect(saves).toBe(rounds);
+  });
 });

@@ -7,7 +7,15 @@ export interface PendingWorkItem {
   hasUnsaved(): boolean;
   /** A save of its own is still being written (it counts as saved only once written). */
   isSaving?(): boolean;
+  /**
+   * Its last save failed. Without it, work left unsaved after a flush counts as failed; with it, work left unsaved
+   * by a save that worked is an edit made while it saved, which the next round saves.
+   */
+  saveFailed?(): boolean;
 }
+
+/** Rounds of saving before work that keeps coming counts as unsaved: a flush always ends. */
+const FLUSH_ROUNDS = 10;
 
 /** The register of unsaved work that must be saved before the program restarts into an update or closes. */
 export class PendingWork {
@@ -26,10 +34,17 @@ export class PendingWork {
     return [...this.#items].some((item) => item.hasUnsaved() || item.isSaving?.() === true);
   }
 
-  /** Saves everything at once; fails with QMR-224 when anything is still unsaved afterwards. */
+  /**
+   * Saves everything at once, and again what was edited meanwhile; fails with QMR-224 when a save failed and left
+   * work unsaved.
+   */
   async flushAll(): Promise<void> {
-    const items = [...this.#items];
-    await Promise.allSettled(items.map((item) => item.flush()));
-    if (items.some((item) => item.hasUnsaved())) throw new AppError("QMR-224");
+    for (let round = 1; ; round += 1) {
+      const items = [...this.#items];
+      await Promise.allSettled(items.map((item) => item.flush()));
+      const unsaved = items.filter((item) => item.hasUnsaved());
+      if (unsaved.length === 0) return;
+      if (round === FLUSH_ROUNDS || unsaved.some((item) => item.saveFailed?.() ?? true)) throw new AppError("QMR-224");
+    }
   }
 }

@@ -62,9 +62,10 @@ async function guarded(saves: boolean[]) {
   );
   return {
     calls,
-    close: (request: CloseRequest) =>
+    /** The shell's requests, each arriving before the saves of those before it have ended. */
+    close: (...requests: CloseRequest[]) =>
       act(async () => {
-        closeRequested(request);
+        for (const request of requests) closeRequested(request);
         await settle();
       }),
     click: async (label: string) => {
@@ -87,7 +88,7 @@ const EXPORT = "Đóng app bây giờ?";
 const UNSAVED = "Đóng app mà không lưu?";
 const RELOAD = "Tải lại mà không lưu?";
 
-type Step = readonly ["close", CloseRequest] | readonly ["click", string];
+type Step = readonly ["close", ...CloseRequest[]] | readonly ["click", string];
 
 describe("CloseGuard", () => {
   it.each<{ name: string; saves: boolean[]; steps: [Step, string | null][]; calls: string[] }>([
@@ -171,6 +172,22 @@ describe("CloseGuard", () => {
       calls: ["save", "stay", "save", "closeAnswered"],
     },
     {
+      name: "a close while a held reload's failing save runs answers the reload; the next reload asks again",
+      saves: [false, false, false],
+      steps: [
+        [["close", "reload", "save"], UNSAVED],
+        [["click", "Ở lại"], null],
+        [["close", "reload"], RELOAD],
+      ],
+      calls: ["save", "stay", "save", "closeAnswered", "save"],
+    },
+    {
+      name: "a reload while a close saves is answered at once, and the close quits",
+      saves: [true],
+      steps: [[["close", "save", "reload"], null]],
+      calls: ["save", "stay", "quit route"],
+    },
+    {
       name: "the export question answered no keeps the window and tells the shell",
       saves: [],
       steps: [
@@ -181,10 +198,14 @@ describe("CloseGuard", () => {
     },
   ])("$name", async ({ saves, steps, calls }) => {
     const guard = await guarded(saves);
-    for (const [[action, what], question] of steps) {
-      if (action === "close") await guard.close(what);
-      else await guard.click(what);
-      expect(shownQuestion(), `after ${action} ${what}`).toBe(question);
+    for (const [step, question] of steps) {
+      if (step[0] === "close") {
+        const [, ...requests] = step;
+        await guard.close(...requests);
+      } else {
+        await guard.click(step[1]);
+      }
+      expect(shownQuestion(), `after ${step.join(" ")}`).toBe(question);
     }
     expect(guard.calls).toEqual(calls);
     expect(unhandled).toEqual([]);

@@ -37,6 +37,15 @@ export function CloseGuard() {
   const [question, setQuestion] = useState<Question | null>(null);
   // The reload question still open, read by the shell's next request.
   const askingReload = useRef(false);
+  // A close is in hand: its save runs or its question is open. It ends the page, so a reload waits no longer.
+  const closing = useRef(false);
+  // The reload the shell holds for the page's answer, from its request until it is answered: a save that ends
+  // after its reload was answered otherwise has nothing to ask.
+  const heldReload = useRef<object | null>(null);
+  const answerReload = useCallback(() => {
+    heldReload.current = null;
+    appWindow.reloadAnswered();
+  }, [appWindow]);
 
   const ask = useCallback((next: Question | null) => {
     askingReload.current = next?.kind === "reload";
@@ -61,19 +70,34 @@ export function CloseGuard() {
     () =>
       appWindow.onCloseRequested((request) => {
         if (request === "reload") {
-          appWindow.reload().catch(failed("reload"));
+          // The close in hand ends the page: the reload is answered at once, and the shell holds the next one
+          // afresh.
+          if (closing.current) {
+            appWindow.reloadAnswered();
+            return;
+          }
+          const reload = {};
+          heldReload.current = reload;
+          appWindow.reload().then(
+            () => {
+              if (heldReload.current === reload) heldReload.current = null;
+            },
+            (failure: unknown) => {
+              if (heldReload.current === reload) failed("reload")(failure);
+            },
+          );
           return;
         }
-        // A close ends the reload question: the shell would otherwise hold every later reload for its answer.
-        if (askingReload.current) {
-          appWindow.reloadAnswered();
-          ask(null);
-        }
+        // A close takes over a held reload, whether its save still runs or its question is open: the reload is
+        // answered, or the shell would hold every later reload for it, and its question gives way to the close's.
+        if (heldReload.current) answerReload();
+        if (askingReload.current) ask(null);
+        closing.current = true;
         // A choice already open stays while the close saves again: it goes with the program if the save succeeds.
         if (request === "confirm") ask({ kind: "export" });
         else quit();
       }),
-    [appWindow, ask, failed, quit],
+    [appWindow, answerReload, ask, failed, quit],
   );
 
   if (question?.kind === "export") {
@@ -86,6 +110,7 @@ export function CloseGuard() {
         danger
         onCancel={() => {
           ask(null);
+          closing.current = false;
           appWindow.closeAnswered();
         }}
         onConfirm={() => {
@@ -110,12 +135,17 @@ export function CloseGuard() {
           ask(null);
           // The shell already heard a close's answer, and the next close asks again; a held reload waits for its
           // answer. Either way the edit stays in the page with its failure shown.
-          if (question.kind === "reload") appWindow.reloadAnswered();
+          if (question.kind === "reload") answerReload();
+          else closing.current = false;
         }}
         onConfirm={() => {
           ask(null);
-          if (question.kind === "close") appWindow.quitWithoutSaving().catch(failed("close"));
-          else void appWindow.reloadWithoutSaving();
+          if (question.kind === "close") {
+            appWindow.quitWithoutSaving().catch(failed("close"));
+          } else {
+            heldReload.current = null;
+            void appWindow.reloadWithoutSaving();
+          }
         }}
       />
     );
