@@ -1,8 +1,23 @@
-import { AlbumAutosave, loadAlbum, toAppError } from "@quilmora/application";
-import type { AppError, PendingWorkItem, SaveState } from "@quilmora/application";
+import { loadAlbum, toAppError } from "@quilmora/application";
+import type { AppError, SaveState } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useServices, useSession } from "./app-context";
+import { OpenAlbum, type LeavingWork } from "./open-album";
+
+export type { LeavingWork } from "./open-album";
+
+/** The open album kept open for work into it that may outlast its screen. */
+export interface AlbumHold {
+  /** Applies a pure edit to the newest value of the held album. */
+  mutate(edit: (album: Album) => Album): void;
+  /** The screen that took the hold still shows this album. */
+  shown(): boolean;
+  /** `work` is handed its edits before every save on leaving, until the returned function lets it go. */
+  addWork(work: LeavingWork): () => void;
+  /** Lets the album go: closed by its last user, it saves at once. */
+  release(): void;
+}
 
 export interface UseAlbum {
   /** Undefined while loading, null when missing, another account's or unreadable. */
@@ -21,6 +36,8 @@ export interface UseAlbum {
    * the focus. Returns the function that lets it go.
    */
   addDraft(save: () => void): () => void;
+  /** Keeps the album shown open until released, even once its screen closed; null while none is open. */
+  hold(): AlbumHold | null;
 }
 
 /** What one opening shows; tied to the album id and user it was loaded for. */
@@ -33,110 +50,85 @@ interface Opened {
 }
 
 /**
- * Opens one album of the signed-in user and saves it by itself 600 ms after the last change. It registers
- * with the pending work while the screen lives, and saves when the page is hidden or left and when the screen
- * closes: a closing window may never run another timer, so the last edits go out at once.
+ * Opens one album of the signed-in user, which saves by itself (see `OpenAlbum`), and saves it at once when the
+ * screen closes and nothing else holds it. An album still open, held by work its last screen started, is shown
+ * as it is now rather than loaded again.
  */
 export function useAlbum(id: string | undefined): UseAlbum {
   const { albums, clock, pendingWork } = useServices();
   const { user } = useSession();
   const userId = user?.id;
-  const key = `${userId ?? ""}\n${id ?? ""}`;
+  const key = OpenAlbum.key(userId ?? "", id ?? "");
   const [opened, setOpened] = useState<Opened | null>(null);
-  const session = useRef<AlbumAutosave | null>(null);
-  const [drafts] = useState(() => new Set<() => void>());
+  const session = useRef<OpenAlbum | null>(null);
 
   useEffect(() => {
     if (!id || !userId) return;
     let alive = true;
-    let unregister: () => void = () => {};
-    let autosave: AlbumAutosave | null = null;
-    // The drafts go into the album before every save on leaving, so that their edits go out with the rest.
-    const saveDrafts = () => {
-      for (const save of [...drafts]) {
-        drafts.delete(save);
-        save();
-      }
-    };
+    let open: OpenAlbum | null = null;
+    let unsubscribe: () => void = () => {};
     const show = (found: Album | null, loadError: AppError | null = null) =>
       setOpened({
         key,
         album: found,
-        saveState: autosave?.saveState ?? "saved",
-        saveError: autosave?.saveError ?? null,
+        saveState: open?.autosave.saveState ?? "saved",
+        saveError: open?.autosave.saveError ?? null,
         loadError,
       });
-    const onInvalid = (issues: unknown[]) => console.warn("Album không hợp lệ:", issues);
-    loadAlbum(albums, id, userId, onInvalid).then(
-      (found) => {
-        if (!alive) return;
-        if (found) {
-          const created = new AlbumAutosave(found, {
-            repo: albums,
-            clock,
-            onChange: () => {
-              if (alive) show(created.latest());
-            },
-          });
-          autosave = created;
-          session.current = created;
-          // A name still being typed is unsaved work too: a window closing now must wait for it.
-          const pending: PendingWorkItem = {
-            flush: () => {
-              saveDrafts();
-              return created.flush();
-            },
-            hasUnsaved: () => drafts.size > 0 || created.hasUnsaved(),
-            isSaving: () => created.isSaving(),
-          };
-          unregister = pendingWork.register(pending);
-        }
-        show(found);
-      },
-      (failure: unknown) => {
-        if (!alive) return;
-        const error = toAppError(failure, "QMR-102", `album ${id}`);
-        console.error(`[${error.code}]`, error.message);
-        show(null, error);
-      },
-    );
-
-    const flushNow = () => {
-      if (!autosave) return;
-      saveDrafts();
-      void autosave.leave();
+    const attach = (taken: OpenAlbum) => {
+      open = taken;
+      session.current = taken;
+      unsubscribe = taken.autosave.subscribe(() => {
+        if (alive) show(taken.autosave.latest());
+      });
+      show(taken.autosave.latest());
     };
-    const onVisibility = () => {
-      if (document.visibilityState === "hidden") flushNow();
-    };
-    window.addEventListener("beforeunload", flushNow);
-    window.addEventListener("pagehide", flushNow);
-    document.addEventListener("visibilitychange", onVisibility);
+    const kept = OpenAlbum.using(albums, key);
+    if (kept) attach(kept);
+    else {
+      const onInvalid = (issues: unknown[]) => console.warn("Album không hợp lệ:", issues);
+      loadAlbum(albums, id, userId, onInvalid).then(
+        (found) => {
+          if (!alive) return;
+          if (found) attach(OpenAlbum.open(found, key, { albums, clock, pendingWork }));
+          else show(null);
+        },
+        (failure: unknown) => {
+          if (!alive) return;
+          const error = toAppError(failure, "QMR-102", `album ${id}`);
+          console.error(`[${error.code}]`, error.message);
+          show(null, error);
+        },
+      );
+    }
     return () => {
       alive = false;
-      window.removeEventListener("beforeunload", flushNow);
-      window.removeEventListener("pagehide", flushNow);
-      document.removeEventListener("visibilitychange", onVisibility);
-      if (autosave) {
-        autosave.dispose();
-        // Stays registered until the last save has gone, so an update restart still waits for it.
-        void autosave.flush().finally(unregister);
-      }
-      if (session.current === autosave) session.current = null;
+      unsubscribe();
+      if (session.current === open) session.current = null;
+      open?.release();
     };
-  }, [albums, clock, pendingWork, drafts, id, userId, key]);
+  }, [albums, clock, pendingWork, id, userId, key]);
 
-  const update = useCallback((next: Album) => session.current?.update(next), []);
-  const mutate = useCallback((edit: (value: Album) => Album) => session.current?.mutate(edit), []);
-  const latest = useCallback(() => session.current?.latest() ?? null, []);
-  const flush = useCallback(() => session.current?.flush() ?? Promise.resolve(), []);
-  const addDraft = useCallback(
-    (save: () => void) => {
-      drafts.add(save);
-      return () => void drafts.delete(save);
-    },
-    [drafts],
-  );
+  const update = useCallback((next: Album) => session.current?.autosave.update(next), []);
+  const mutate = useCallback((edit: (value: Album) => Album) => session.current?.autosave.mutate(edit), []);
+  const latest = useCallback(() => session.current?.autosave.latest() ?? null, []);
+  const flush = useCallback(() => session.current?.autosave.flush() ?? Promise.resolve(), []);
+  const addDraft = useCallback((save: () => void) => session.current?.addDraft(save) ?? (() => undefined), []);
+  const hold = useCallback((): AlbumHold | null => {
+    const open = session.current?.use();
+    if (!open) return null;
+    let held = true;
+    return {
+      mutate: (edit) => open.mutate(edit),
+      shown: () => session.current === open,
+      addWork: (work) => open.addWork(work),
+      release: () => {
+        if (!held) return;
+        held = false;
+        open.release();
+      },
+    };
+  }, []);
   // A result of an earlier id or user is not shown: the new one is still loading.
   const current = opened?.key === key ? opened : null;
   return {
@@ -149,5 +141,6 @@ export function useAlbum(id: string | undefined): UseAlbum {
     saveError: current?.saveError ?? null,
     flush,
     addDraft,
+    hold,
   };
 }

@@ -2,6 +2,7 @@ import type { AppError, SaveState } from "@quilmora/application";
 import type { Album, Element, ElementPath, Pane, Spread } from "@quilmora/domain";
 import type { CoverMode } from "./cover/use-cover-mode";
 import type { AlbumEdit } from "./editor-changes";
+import type { AlbumHold } from "../use-album";
 
 /** The page of a two-page spread that new elements aim at. */
 export type Side = "left" | "right";
@@ -45,6 +46,8 @@ export interface EditorApi {
   flush(): Promise<void>;
   /** Holds an edit still in a field, saved before the album is on leaving the page; returns its release. */
   readonly addDraft?: (save: () => void) => () => void;
+  /** Keeps the album open for work into it that may outlast the editor, such as an import; null while none is open. */
+  readonly hold?: () => AlbumHold | null;
 
   /** One user action, one undo step. */
   commit(edit: AlbumEdit): void;

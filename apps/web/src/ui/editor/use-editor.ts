@@ -184,6 +184,7 @@ export function useEditor(albumId: string, notify: (message: string) => void): P
     saveError: hook.saveError,
     flush: hook.flush,
     addDraft: hook.addDraft,
+    hold: hook.hold,
     commit,
     begin,
     live,

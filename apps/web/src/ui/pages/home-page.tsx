@@ -35,6 +35,7 @@ import { useVarsheenAlbums, VarsheenAlbums, VarsheenInviteCard } from "../varshe
 import { DamagedAlbumCard } from "./damaged-album-card";
 import { albumCountText, cardFacts } from "./home-model";
 import { albumToReopen, takeReopenCheck } from "./reopen-album";
+import { OpenAlbum } from "../open-album";
 
 const editorPath = (id: string) => `/album/${id}`;
 
@@ -304,6 +305,8 @@ export default function HomePage() {
   const remove = async (summary: Pick<AlbumListEntry, "id">) => {
     // A failure reaches the page-wide display; the confirmation stays open.
     await albums.remove(summary.id);
+    // An import its editor left behind may still hold the album open: it must not save it back.
+    if (userId) OpenAlbum.deleted(albums, OpenAlbum.key(userId, summary.id));
     setDeleting(null);
     showToast(t("Đã xoá album"));
     reload();

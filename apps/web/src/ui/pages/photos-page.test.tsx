@@ -28,14 +28,17 @@ let album: Album;
 let root: Root;
 let imported: string[];
 let picker: () => Promise<{ file: File }[] | null>;
-/** Each photo's import waits for this. */
+/** Each photo's import waits for this, or for its own gate. */
 let importing: Promise<void>;
+let gates: Map<string, Promise<void>>;
+let concurrency: number;
+let saved: Album[];
 
 async function mount(clientNotes = true) {
   const albums: AlbumRepository = {
     list: async () => [],
     get: async () => album,
-    save: async () => undefined,
+    save: async (stored) => void saved.push(stored),
     remove: async () => undefined,
   };
   const services = {
@@ -46,12 +49,12 @@ async function mount(clientNotes = true) {
     pickPhotos: () => picker(),
     photosFromDrop: async () => [],
     importPhoto: async (file: File): Promise<PhotoRef> => {
-      await importing;
+      await (gates.get(file.name) ?? importing);
       imported.push(file.name);
       return { id: `id-${file.name}-${imported.length}`, width: 30, height: 20, takenAt: 1, name: file.name };
     },
     isUnsupportedPhoto: () => false,
-    importConcurrency: 1,
+    importConcurrency: concurrency,
     photoAnalyzer: { analyze: async () => new Map() },
     photoSources: { supported: false },
     originals: { check: async () => ({ needPermission: 0, missing: [] }), regrant: async () => undefined },
@@ -109,6 +112,9 @@ const chooseButton = () =>
 beforeEach(() => {
   album = EMPTY;
   importing = Promise.resolve();
+  gates = new Map();
+  concurrency = 1;
+  saved = [];
   imported = [];
   picker = async () => null;
 });
@@ -210,5 +216,18 @@ describe("the drop zone", () => {
     expect(buttons().map((b) => b.disabled)).toEqual([true, true, true]);
     await act(async () => finish());
     expect(imported).toEqual(["c.jpg"]);
+  });
+});
+
+describe("leaving the page while photos are imported", () => {
+  it("saves the photos already stored, behind one still running, into the album as the page goes", async () => {
+    concurrency = 4;
+    gates.set("a.jpg", new Promise(() => undefined));
+    picker = async () => ["a.jpg", "b.jpg", "c.jpg", "d.jpg"].map((name) => ({ file: new File(["x"], name) }));
+    await mount();
+    await act(async () => chooseButton().click());
+    expect(imported).toEqual(["b.jpg", "c.jpg", "d.jpg"]);
+    await act(async () => void window.dispatchEvent(new Event("pagehide")));
+    expect(saved.at(-1)?.photos.map((photo) => photo.name)).toEqual(["b.jpg", "c.jpg", "d.jpg"]);
   });
 });

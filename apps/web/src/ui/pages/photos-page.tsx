@@ -275,9 +275,9 @@ export default function PhotosPage() {
   const { albumId = "" } = useParams();
   const services = useServices();
   const navigate = useNavigate();
-  const { album, mutate, update, flush, latest, loadError } = useAlbum(albumId);
+  const { album, mutate, update, flush, latest, loadError, hold } = useAlbum(albumId);
   const [toast, showToast] = useToast();
-  const imports = usePhotoImport((photos) => addImported(mutate, photos));
+  const imports = usePhotoImport((photos) => addImported(mutate, photos), { hold });
   const analysis = usePhotoAnalysis({
     photos: () => latest()?.photos,
     apply: (results) => mutate((current) => applyPhotoAnalysis(current, results)),

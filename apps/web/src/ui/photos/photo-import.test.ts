@@ -2,7 +2,7 @@ import { AppError, UnsupportedPhotoError, isUnsupportedPhoto } from "@quilmora/a
 import type { Album, PhotoRef } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
 import { photo, smallAlbum } from "../../../../../packages/domain/src/testing/album-fixture";
-import { SAMPLES_TAKEN_AT, runPhotoImport, sampleFiles } from "./photo-import";
+import { SAMPLES_TAKEN_AT, runPhotoImport, sampleFiles, startPhotoImport } from "./photo-import";
 import { importNoteTexts } from "./photos-model";
 import { addImported } from "./use-photo-import";
 
@@ -222,6 +222,100 @@ describe("runPhotoImport's order", () => {
     expect(album.photos.slice(held).map(label)).toEqual(row.added ?? inOrder);
     expect(result.photos.map(label)).toEqual(row.photos ?? inOrder);
     expect(result.failed.map((f) => f.name)).toEqual(row.failed ?? []);
+  });
+});
+
+describe("an import left mid-way", () => {
+  it.each([
+    {
+      case: "A slow, B, C, D finished",
+      picked: ["A", "B", "C", "D"],
+      before: ["B", "C", "D"],
+      atLeave: [["B", "C", "D"]],
+      after: ["A"],
+      album: ["B", "C", "D", "A"],
+    },
+    {
+      case: "a failure among the finished, and a file finishing after the leave behind the slow one",
+      picked: ["A", "B", "C", "D", "E"],
+      before: ["B", "!C", "D"],
+      atLeave: [["B", "D"]],
+      after: ["E", "A"],
+      album: ["B", "D", "A", "E"],
+      failed: ["C"],
+    },
+    {
+      // Photos in front of every running file wait for a batch of 12 or for 1.5 s.
+      case: "the first files finished, not yet handed over in a batch",
+      picked: ["A", "B", "C"],
+      before: ["A", "B"],
+      atLeave: [["A", "B"]],
+      after: ["C"],
+      album: ["A", "B", "C"],
+    },
+    {
+      case: "nothing finished yet",
+      picked: ["A", "B"],
+      before: [],
+      atLeave: [],
+      after: ["B", "A"],
+      album: ["A", "B"],
+    },
+  ])("gives the album every stored photo at once when left: $case", async (row) => {
+    let album: Album = { ...smallAlbum(), photos: [] };
+    const handed: string[][] = [];
+    const imports = importsOnCue();
+    const run = startPhotoImport(
+      row.picked.map((name) => new File(["x"], name)),
+      {
+        importPhoto: imports.importPhoto,
+        isUnsupportedPhoto,
+        concurrency: row.picked.length,
+        now: () => 0,
+        onBatch: (photos) => {
+          handed.push(photos.map(label));
+          return addImported((edit) => void (album = edit(album)), photos);
+        },
+        log: quiet,
+      },
+    );
+    for (const cue of row.before) await imports.finish(cue);
+    expect(run.holding()).toBe(row.atLeave.length > 0);
+    run.handOverNow();
+    expect(handed).toEqual(row.atLeave);
+    expect(album.photos.map(label)).toEqual(row.atLeave.flat());
+    expect(run.holding()).toBe(false);
+    handed.length = 0;
+    for (const cue of row.after) await imports.finish(cue);
+    const result = await run.result;
+    expect(album.photos.map(label)).toEqual(row.album);
+    expect(result.photos.map(label)).toEqual(row.album);
+    expect(result.failed.map((f) => f.name)).toEqual(row.failed ?? []);
+  });
+
+  it("keeps the photos out of the album while a save on leaving is written, then goes on", async () => {
+    const handed: string[][] = [];
+    const imports = importsOnCue();
+    const run = startPhotoImport(
+      ["A", "B", "C"].map((name) => new File(["x"], name)),
+      {
+        importPhoto: imports.importPhoto,
+        isUnsupportedPhoto,
+        concurrency: 3,
+        now: () => 0,
+        onBatch: (photos) => void handed.push(photos.map(label)),
+      },
+    );
+    let saved = () => undefined as void;
+    run.holdBack(new Promise<void>((resolve) => (saved = resolve)));
+    await imports.finish("A");
+    await imports.finish("B");
+    await imports.finish("C");
+    expect(handed).toEqual([]);
+    expect(run.holding()).toBe(true);
+    saved();
+    await run.result;
+    expect(handed).toEqual([["A", "B", "C"]]);
   });
 });
 

@@ -86,25 +86,46 @@ export interface PhotoImportRun {
 
 type Settled = { readonly ref: PhotoRef; readonly name: string } | { readonly failure: ImportFailure };
 
+/** A running import, with what its page does when it is left before the import ends. */
+export interface PhotoImport {
+  readonly result: Promise<PhotoImportRun>;
+  /**
+   * Hands every photo already stored to the album at once, in pick order among them, without waiting for the
+   * files still running: those join later, in pick order after them.
+   */
+  handOverNow(): void;
+  /** Keeps the photos out of the album until `until` settles (a save on leaving is being written), then goes on. */
+  holdBack(until: Promise<unknown>): void;
+  /** Photos already stored wait for the album: a page torn down now would lose them. */
+  holding(): boolean;
+}
+
+/** `startPhotoImport` run to its end. */
+export function runPhotoImport(entries: readonly (File | PickedPhoto)[], deps: ImportDeps): Promise<PhotoImportRun> {
+  return startPhotoImport(entries, deps).result;
+}
+
 /**
  * Imports with `concurrency` loops over a shared cursor. Photos reach the album in the order they were picked,
  * whatever finishes first: the files finished in front of the first one still running are handed over, so that
  * the same pick always gives the same list. Progress counts each file as it finishes.
  */
-export async function runPhotoImport(
-  entries: readonly (File | PickedPhoto)[],
-  deps: ImportDeps,
-): Promise<PhotoImportRun> {
+export function startPhotoImport(entries: readonly (File | PickedPhoto)[], deps: ImportDeps): PhotoImport {
   const list = entries.map(picked);
   let cursor = 0;
   let done = 0;
-  /** Files finished behind one still running, by their place in the pick. */
+  /** Files finished behind one still running, by their place in the pick, and how many of them are photos. */
   const waiting = new Map<number, Settled>();
+  let waitingPhotos = 0;
+  /** Places handed over early, ahead of a file still running, which the pick order then passes by. */
+  const handedEarly = new Set<number>();
   let front = 0;
   let batch: { readonly ref: PhotoRef; readonly name: string }[] = [];
   let photos: PhotoRef[] = [];
   let handedAt = deps.now();
   const failures: ImportFailure[] = [];
+  let heldBack = 0;
+  let resumed: Promise<void> = Promise.resolve();
   const handOver = () => {
     const handed = batch;
     batch = [];
@@ -120,19 +141,30 @@ export async function runPhotoImport(
     }
     photos = photos.filter((ref) => !leftOut.has(ref));
   };
+  const take = (outcome: Settled) => {
+    if ("failure" in outcome) {
+      failures.push(outcome.failure);
+      return;
+    }
+    batch.push(outcome);
+    photos.push(outcome.ref);
+    if (batch.length >= IMPORT_BATCH && heldBack === 0) handOver();
+  };
   const settle = (index: number, outcome: Settled) => {
     waiting.set(index, outcome);
-    for (let next = waiting.get(front); next; next = waiting.get(front)) {
-      waiting.delete(front++);
-      if ("failure" in next) {
-        failures.push(next.failure);
+    if ("ref" in outcome) waitingPhotos++;
+    for (;;) {
+      if (handedEarly.delete(front)) {
+        front++;
         continue;
       }
-      batch.push(next);
-      photos.push(next.ref);
-      if (batch.length >= IMPORT_BATCH) handOver();
+      const next = waiting.get(front);
+      if (!next) break;
+      waiting.delete(front++);
+      if ("ref" in next) waitingPhotos--;
+      take(next);
     }
-    if (batch.length > 0 && deps.now() - handedAt > IMPORT_BATCH_MS) handOver();
+    if (batch.length > 0 && heldBack === 0 && deps.now() - handedAt > IMPORT_BATCH_MS) handOver();
   };
   const loop = async () => {
     while (cursor < list.length) {
@@ -153,15 +185,42 @@ export async function runPhotoImport(
       deps.onProgress?.(done, list.length);
     }
   };
-  await Promise.all(Array.from({ length: Math.max(1, deps.concurrency) }, loop));
-  handOver();
+  const run = async (): Promise<PhotoImportRun> => {
+    await Promise.all(Array.from({ length: Math.max(1, deps.concurrency) }, loop));
+    while (heldBack > 0) await resumed;
+    handOver();
+    return {
+      done,
+      total: list.length,
+      errors: importErrorGroups(failures),
+      imported: photos.length,
+      photos,
+      failed: failures.map(({ name, error }) => ({ name, error })),
+    };
+  };
   return {
-    done,
-    total: list.length,
-    errors: importErrorGroups(failures),
-    imported: photos.length,
-    photos,
-    failed: failures.map(({ name, error }) => ({ name, error })),
+    result: run(),
+    handOverNow() {
+      for (const index of [...waiting.keys()].sort((a, b) => a - b)) {
+        take(waiting.get(index)!);
+        waiting.delete(index);
+        handedEarly.add(index);
+      }
+      waitingPhotos = 0;
+      handOver();
+    },
+    holdBack(until) {
+      heldBack++;
+      const over = until.then(
+        () => undefined,
+        () => undefined,
+      );
+      resumed = Promise.all([resumed, over]).then(() => undefined);
+      void over.then(() => {
+        if (--heldBack === 0 && batch.length > 0) handOver();
+      });
+    },
+    holding: () => batch.length > 0 || waitingPhotos > 0,
   };
 }
 

@@ -64,6 +64,9 @@ let ids = 0;
 /** Files a drop hands over, and the photos their import makes. */
 let dropped: PickedPhoto[];
 let importGate: Promise<void>;
+/** Files whose import waits for a gate of its own. */
+let gates: Map<string, Promise<void>>;
+let saved: Album[];
 let metrics: ReturnType<typeof recordingMetrics>;
 
 async function mount(stored = album()) {
@@ -71,7 +74,7 @@ async function mount(stored = album()) {
   const albums: AlbumRepository = {
     list: async () => [],
     get: async () => stored,
-    save: async () => undefined,
+    save: async (value) => void saved.push(value),
     remove: async () => undefined,
   };
   const services = {
@@ -88,7 +91,7 @@ async function mount(stored = album()) {
     appInfo: { webVersion: "dev", shell: null },
     photosFromDrop: async () => dropped,
     importPhoto: async (file: File) => {
-      await importGate;
+      await (gates.get(file.name) ?? importGate);
       return ref(file.name);
     },
     isUnsupportedPhoto: () => false,
@@ -164,6 +167,8 @@ beforeEach(() => {
   ids = 0;
   dropped = [];
   importGate = Promise.resolve();
+  gates = new Map();
+  saved = [];
   stubStageLayout(() => ({ width: 1296, height: 700 }));
 });
 
@@ -281,6 +286,22 @@ describe("drops on the stage", () => {
     const ids = editor.album!.photos.map((photo) => photo.id);
     expect(ids).toContain("f1");
     expect(ids).not.toContain("f2");
+  });
+
+  it("files still importing when the page is left: those already stored are in the album it saves", async () => {
+    await mount();
+    let open!: () => void;
+    gates.set("f1", new Promise((resolve) => (open = resolve)));
+    dropped = [file("f1"), file("f2"), file("f3")];
+    fire(q(".stage-trim"), "drop", transfer({}, true));
+    await settle();
+    await act(async () => void window.dispatchEvent(new Event("pagehide")));
+    expect(saved.at(-1)?.photos.map((photo) => photo.id)).toEqual(["p1", "p2", "p3", "p4", "p5", "f2", "f3"]);
+    // The page lived on: the drop ends as it would have, the slow photo after them.
+    open();
+    await settle();
+    expect(editor.album!.photos.map((photo) => photo.id)).toEqual(["p1", "p2", "p3", "p4", "p5", "f2", "f3", "f1"]);
+    expect(new Set(spreadPhotoIds(spread()))).toEqual(new Set(["p1", "f2", "f3", "f1"]));
   });
 
   it("says where to look when no dropped file could be imported", async () => {

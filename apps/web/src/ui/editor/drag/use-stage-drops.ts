@@ -66,8 +66,12 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
   });
   const collected = useRef<PhotoRef[]>([]);
   const running = useRef(false);
-  // Photos of a drop are gathered here and placed together once the import is over.
-  const imports = usePhotoImport((photos) => void collected.current.push(...photos));
+  // Photos of a drop are gathered here and placed together once the import is over; an album left meanwhile
+  // takes them as they are.
+  const imports = usePhotoImport((photos) => void collected.current.push(...photos), {
+    hold: () => latest.current.hold?.() ?? null,
+    gathered: () => collected.current,
+  });
   const importFiles = imports.importFiles;
 
   const importDropped = useCallback(
@@ -87,9 +91,10 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
           setRefused(null);
           notify(t("Đang nhập ảnh vừa thả…"));
           collected.current = [];
-          await importFiles(entries);
+          const outcome = await importFiles(entries);
           const photos = collected.current;
           collected.current = [];
+          if (outcome.left) return;
           const current = latest.current;
           if (photos.length === 0) {
             current.notify(t("Chưa nhập được ảnh nào. Thử thêm ảnh bằng nút ở cột ảnh bên trái để xem lý do cụ thể."));

@@ -130,7 +130,9 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
   const files = usePhotoFileMenu(editor.notify);
   const mod = isMacPlatform(services.appInfo.shell?.platform ?? null) ? "Cmd" : "Ctrl";
 
-  const imports = usePhotoImport((photos) => addImported(latest.current.commitBook, photos));
+  const imports = usePhotoImport((photos) => addImported(latest.current.commitBook, photos), {
+    hold: () => latest.current.hold?.() ?? null,
+  });
   const importFiles = imports.importFiles;
   const running = imports.state.running;
 
