@@ -91,6 +91,12 @@ const NOTES_FRAME: WindowFrame = {
   ],
 };
 
+/** The notes opened from their count, over the rail's tabs too, as the user asked, until they fold again. */
+const OPENED_NOTES_FRAME: WindowFrame = {
+  ...NOTES_FRAME,
+  apart: NOTES_FRAME.apart.filter(([, other]) => other !== ".editor-rail"),
+};
+
 describe("editor panels, as a new user tries them in a new album", () => {
   let session: DesktopSession | undefined;
   let shell: RunningShell;
@@ -122,13 +128,43 @@ describe("editor panels, as a new user tries them in a new album", () => {
   };
   /** Opens the album at the first spread with a framed photo, and gives that photo. */
   const openFramedSpread = async () => {
-    const framed = (await stored()).spreads.findIndex((spread) =>
+    await page.goto(`${shell.origin}/album/${albumId}?mat=${(await framedSpread()) + 1}`);
+    await page.locator(".stage-trim").waitFor();
+    return framedPhoto();
+  };
+  /** The index of the first spread with a framed photo. */
+  const framedSpread = async () =>
+    (await stored()).spreads.findIndex((spread) =>
       spread.panes.some((pane) => pane.elements.some((element) => element.type === "photo" && element.photoId)),
     );
-    await page.goto(`${shell.origin}/album/${albumId}?mat=${framed + 1}`);
-    await page.locator(".stage-trim").waitFor();
-    return (await shownElements(framed)).find((element) => element.type === "photo" && element.photoId)!;
-  };
+  /** The framed photo of that spread. */
+  const framedPhoto = async () =>
+    (await shownElements(await framedSpread())).find((element) => element.type === "photo" && element.photoId)!;
+  /**
+   * Waits for the face review to be over: every photo of the album (with the one named `name`, once stored) has had its
+   * faces looked for and those found saved with the album, and its progress note ("Đang xem kỹ ảnh…"), shown while a
+   * review lasts, has gone. The import's own analysis has no faces: each photo's face search is answered in the photo
+   * store.
+   */
+  const facesLookedFor = (name?: string) =>
+    expect
+      .poll(
+        async () => {
+          const album = await stored();
+          if (name && !album.photos.some((photo) => photo.name === name)) return false;
+          const answers = await storedPhotoAnalyses<{ faces?: unknown[] }>(
+            page,
+            album.photos.map((photo) => photo.id),
+          );
+          const looked = album.photos.every((photo, at) => {
+            const faces = answers[at]?.faces;
+            return faces !== undefined && (faces.length === 0 || photo.analysis?.faces !== undefined);
+          });
+          return looked && (await page.locator(".editor-face-status").count()) === 0;
+        },
+        { timeout: 90_000, message: "every photo's faces looked for, those found framed, and the review's note gone" },
+      )
+      .toBe(true);
   /** Takes the focus out of the panel field last typed in, as a click on a blank part of the window would. */
   const leaveField = () => page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
   const tray = () => page.getByRole("list", { name: "Ảnh của album" });
@@ -209,25 +245,9 @@ describe("editor panels, as a new user tries them in a new album", () => {
 
   it("replaces the photo of a frame with one dragged onto it from the tray, as one step", async () => {
     // Faces are looked for in the background and framed without an undo step (one of these shaded images passes
-    // for a face), so framing that lands after the spread is read would come back with the undo. The import's own
-    // analysis has no faces: the read waits for every photo's face search to be answered in the photo store and
-    // the faces found to be saved with the album, and is then the one that stays the same over two reads.
-    await expect
-      .poll(
-        async () => {
-          const album = await stored();
-          const answers = await storedPhotoAnalyses<{ faces?: unknown[] }>(
-            page,
-            album.photos.map((photo) => photo.id),
-          );
-          return album.photos.every((photo, at) => {
-            const faces = answers[at]?.faces;
-            return faces !== undefined && (faces.length === 0 || photo.analysis?.faces !== undefined);
-          });
-        },
-        { timeout: 90_000, message: "every photo's faces looked for and those found framed" },
-      )
-      .toBe(true);
+    // for a face), so framing that lands after the spread is read would come back with the undo. The read waits for
+    // them, and is then the one that stays the same over two reads.
+    await facesLookedFor();
     let before = await shownElements();
     await expect
       .poll(
@@ -574,6 +594,9 @@ describe("editor panels, as a new user tries them in a new album", () => {
       await addPhotos(files);
       const note = page.locator(`.editor-errors .error-note.tone-${tone}`, { hasText: "QMR-202" });
       await note.waitFor();
+      // The import's note is the one meant: the face review of the photo it took shows a passing note of its own
+      // beside it while the review lasts, which on a loaded machine outlasts the note's first frames.
+      await facesLookedFor(path.basename(good));
       await page.locator(`[data-element="${frame.id}"]`).click();
       await page.locator(".editor-right").getByLabel("Dời ngang").waitFor();
       found[tone] = await atWindowSizes(page, async () => {
@@ -585,7 +608,34 @@ describe("editor panels, as a new user tries them in a new album", () => {
       await note.getByRole("button", { name: "Đóng" }).click();
     }
     expect(found).toEqual({ warn: NO_MISFITS, err: NO_MISFITS });
-  });
+  }, 120_000);
+
+  /**
+   * Makes the browser refuse to store the album, as on a full disk, until `saveAgain`, and moves the framed photo so
+   * that the save fails with QMR-301; gives the failed save's note.
+   */
+  const failSaves = async (frameId: string) => {
+    await page.evaluate(() => {
+      const put = IDBObjectStore.prototype.put;
+      Object.assign(window, { qmrPut: put });
+      IDBObjectStore.prototype.put = function (this: IDBObjectStore, ...args: Parameters<typeof put>) {
+        if (this.name === "albums") throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+        return put.apply(this, args);
+      };
+    });
+    await page.locator(`[data-element="${frameId}"]`).click();
+    await page.keyboard.press("Alt+ArrowRight");
+    const unsaved = page.locator(".error-note", { hasText: "QMR-301" });
+    await unsaved.waitFor();
+    await expect.poll(() => page.locator(".save-status").textContent()).toMatch(/ · Chưa lưu được · QMR-301$/);
+    await page.keyboard.press("Escape");
+    return unsaved;
+  };
+  const saveAgain = () =>
+    page.evaluate(() => {
+      const put = (window as { qmrPut?: typeof IDBObjectStore.prototype.put }).qmrPut;
+      if (put) IDBObjectStore.prototype.put = put;
+    });
 
   /**
    * Opens the first framed spread with notes from three parts of the editor, in this order: a failed save (the browser
@@ -608,20 +658,7 @@ describe("editor panels, as a new user tries them in a new album", () => {
     await page.context().route(models, (route) => route.abort());
     try {
       const frame = await openFramedSpread();
-      await page.evaluate(() => {
-        const put = IDBObjectStore.prototype.put;
-        Object.assign(window, { qmrPut: put });
-        IDBObjectStore.prototype.put = function (this: IDBObjectStore, ...args: Parameters<typeof put>) {
-          if (this.name === "albums") throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
-          return put.apply(this, args);
-        };
-      });
-      await page.locator(`[data-element="${frame.id}"]`).click();
-      await page.keyboard.press("Alt+ArrowRight");
-      const unsaved = page.locator(".error-note", { hasText: "QMR-301" });
-      await unsaved.waitFor();
-      await expect.poll(() => page.locator(".save-status").textContent()).toMatch(/ · Chưa lưu được · QMR-301$/);
-      await page.keyboard.press("Escape");
+      const unsaved = await failSaves(frame.id);
       if (places) await page.locator(".places-pill").click();
       const name = (n: number) => `IMG_${String(n).padStart(4, "0")}.jpg`;
       const good = path.join(fixtures, name(first));
@@ -634,10 +671,7 @@ describe("editor panels, as a new user tries them in a new album", () => {
       await damaged.waitFor({ state: "attached" });
       await check({ unsaved, warning, damaged });
     } finally {
-      await page.evaluate(() => {
-        const put = (window as { qmrPut?: typeof IDBObjectStore.prototype.put }).qmrPut;
-        if (put) IDBObjectStore.prototype.put = put;
-      });
+      await saveAgain();
       if (places) await page.unroute(ports);
       await page.context().unroute(models);
     }
@@ -662,6 +696,89 @@ describe("editor panels, as a new user tries them in a new album", () => {
       const inWindow = box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth;
       return inWindow && apart && hit !== null && shown.contains(hit);
     });
+
+  it("folds an import's refused files note by note beside a failed save, its count true, the opened list folding on Escape or a press outside", async () => {
+    const text = path.join(fixtures, "ghi-chu.txt");
+    const named = path.join(fixtures, "ghi-chu.jpg");
+    await writeFile(text, "Danh sách ảnh cưới\n");
+    await writeFile(named, "Không phải ảnh\n");
+    const notes = page.locator(".editor-notes");
+    const more = page.locator(".editor-notes-more");
+    const refused = (code: string) => page.locator(".editor-errors .error-note", { hasText: code });
+    const [damaged, unsupported] = [refused("QMR-202"), refused("QMR-201")];
+    const sizes = [
+      { width: 1440, height: 900 },
+      { width: 1024, height: 680 },
+    ];
+    const resize = async (size: { width: number; height: number }) => {
+      await page.setViewportSize(size);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    };
+    const opened = async () => (await more.getAttribute("aria-expanded")) === "true";
+    const countFocused = () => more.evaluate((count) => document.activeElement === count);
+    /** At each size: the notes' faults, and whether the newest note's title shows clear of everything. */
+    const measure = async (newest: Locator, name: string) => {
+      const found: Record<string, unknown> = {};
+      for (const size of sizes) {
+        await resize(size);
+        const misfits = await controlMisfits(page, ".editor-errors", NOTES_FRAME);
+        found[`${size.width} × ${size.height}`] = { misfits, newest: await clear(newest.locator(".error-note-title")) };
+        await page.screenshot({ path: path.join(ARTEFACTS, `editor-panels-${name}-${size.width}x${size.height}.png`) });
+      }
+      return found;
+    };
+    try {
+      // On the spread the case before opened, its photos' face review over: no photo comes in here to start another,
+      // whose passing note would come after the import's.
+      const frame = await framedPhoto();
+      await page.getByRole("tab", { name: "Ảnh", exact: true }).click();
+      await addPhotos([await damagedJpeg("IMG_0014.jpg", 14), text, named]);
+      await damaged.waitFor({ state: "attached" });
+      await unsupported.waitFor({ state: "attached" });
+      // The import's two notes, the later nearer the corner.
+      const alone = await measure(unsupported, "refused");
+      const unsaved = await failSaves(frame.id);
+      const beside = await measure(unsaved, "refused-unsaved");
+
+      const folding: Record<string, unknown> = {};
+      for (const size of sizes) {
+        await resize(size);
+        if (await opened()) await more.click();
+        await more.click();
+        const open = await controlMisfits(page, ".editor-errors", OPENED_NOTES_FRAME);
+        await page.screenshot({
+          path: path.join(ARTEFACTS, `editor-panels-refused-opened-${size.width}x${size.height}.png`),
+        });
+        await page.keyboard.press("Escape");
+        const escape = { opened: await opened(), focused: await countFocused() };
+        if (!(await opened())) await more.click();
+        // A press on the stage's bare margin, off the spread, the notes and every control.
+        const stage = (await page.locator(".stage").boundingBox())!;
+        await page.mouse.click(stage.x + 12, stage.y + 12);
+        const press = { opened: await opened(), focused: await countFocused() };
+        folding[`${size.width} × ${size.height}`] = { open, escape, press };
+      }
+
+      // One note's close closes that note alone.
+      await resize(sizes[0]!);
+      if (!(await unsupported.isVisible())) await more.click();
+      await unsupported.getByRole("button", { name: "Đóng" }).click();
+      await unsupported.waitFor({ state: "detached" });
+      const left = { damaged: await damaged.count(), inCorner: await notes.locator(".error-note").count() };
+
+      const fits = { misfits: [], newest: true };
+      const folds = { open: [], escape: { opened: false, focused: true }, press: { opened: false, focused: true } };
+      expect({ alone, beside, folding, left }).toEqual({
+        alone: { "1440 × 900": fits, "1024 × 680": fits },
+        beside: { "1440 × 900": fits, "1024 × 680": fits },
+        folding: { "1440 × 900": folds, "1024 × 680": folds },
+        left: { damaged: 1, inCorner: 2 },
+      });
+    } finally {
+      await saveAgain();
+      await page.setViewportSize({ width: 1600, height: 1000 });
+    }
+  });
 
   it("stacks the editor's notes off the spread, each whole or counted, the newest nearest the corner, beside a failed save", async () => {
     await withEditorNotes({ places: true, first: 10 }, async ({ unsaved, warning, damaged }) => {

@@ -32,9 +32,10 @@ export interface WindowFrame {
    */
   readonly apart: readonly (readonly [string, string])[];
   /**
-   * Stacks of notes, each as `[stack, count]`: every note in the stack shows its title whole (in the window and in
-   * the stack's view, nothing painted over it) and lies whole in the stack's view, unless the stack shows its `count`
-   * ("+2"), which tells of the notes it keeps out of view: scrolled out, or folded away (not laid out at all).
+   * Stacks of notes, each as `[stack, count]`: the stack shows at least one of its notes, and every note it shows has
+   * its title whole (in the window, in the stack's view and in the note's own, nothing painted over it); the notes it
+   * keeps out of view (scrolled out of the stack's view, or folded away: not laid out at all) are as many as its
+   * `count` tells ("+2"), none when no count shows or the count tells no number (the list opened, "Thu gọn").
    */
   readonly stacks?: readonly (readonly [string, string])[];
 }
@@ -309,16 +310,54 @@ const measure = ({ roots, frame }: { roots: string; frame: WindowFrame | null })
         box,
       );
     /**
+     * The box of the text inside `element` that can show: each line cut to the boxes that clip it up to the element
+     * itself (a note held short of its height scrolls the rest of its text inside it); null without any.
+     */
+    const textBox = (element: Element): Box | null => {
+      let found: Box | null = null;
+      const range = document.createRange();
+      const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (words(node.textContent) === "") continue;
+        const cuts: Box[] = [];
+        for (let at = node.parentElement; at; at = at === element ? null : at.parentElement) {
+          const style = getComputedStyle(at);
+          if (style.overflowX !== "visible" || style.overflowY !== "visible") cuts.push(clientBox(at));
+        }
+        range.selectNodeContents(node);
+        for (const line of range.getClientRects()) {
+          if (line.width === 0 && line.height === 0) continue;
+          const part = cuts.reduce(
+            (kept, cut) => ({
+              left: Math.max(kept.left, cut.left),
+              top: Math.max(kept.top, cut.top),
+              right: Math.min(kept.right, cut.right),
+              bottom: Math.min(kept.bottom, cut.bottom),
+            }),
+            { left: line.left, top: line.top, right: line.right, bottom: line.bottom },
+          );
+          if (part.right <= part.left || part.bottom <= part.top) continue;
+          found = found
+            ? {
+                left: Math.min(found.left, part.left),
+                top: Math.min(found.top, part.top),
+                right: Math.max(found.right, part.right),
+                bottom: Math.max(found.bottom, part.bottom),
+              }
+            : part;
+        }
+      }
+      return found;
+    };
+    /**
      * What an element draws: its text, for a bare run of text (a label with neither background nor border, whose box
      * may be wider than its words or narrower than them); else its box, and its text where that runs out of the box.
      * Only what shows of it counts (a note scrolled out of its stack's view, a spread zoomed past its stage's sides).
      */
     const drawn = (element: Element) => {
       const box = element.getBoundingClientRect();
-      const range = document.createRange();
-      range.selectNodeContents(element);
-      const text = range.getBoundingClientRect();
-      if (text.width === 0 && text.height === 0) return showing(element, box);
+      const text = textBox(element);
+      if (!text) return showing(element, box);
       const style = getComputedStyle(element);
       const bare =
         element.childElementCount === 0 &&
@@ -438,23 +477,41 @@ const measure = ({ roots, frame }: { roots: string; frame: WindowFrame | null })
     };
     for (const [selector, count] of frame.stacks ?? []) {
       for (const stack of document.querySelectorAll(selector)) {
-        const counted = [...stack.querySelectorAll(count)].some(
+        const counter = [...stack.querySelectorAll(count)].find(
           (element) => shown(element) && showsWhole(element, element.getBoundingClientRect()),
         );
+        const told = counter ? /\+\s*(\d+)/.exec(words(counter.textContent)) : null;
         const held = [...stack.querySelectorAll(NOTES)];
+        let away = 0;
+        let seen = 0;
         for (const note of held.filter((note) => !held.some((other) => other !== note && other.contains(note)))) {
-          // Screen-reader text is hidden on purpose; a note that is not laid out at all is folded away.
+          // A note that is not laid out at all is folded away; screen-reader text is hidden on purpose.
           if (!note.checkVisibility({ visibilityProperty: true })) {
-            if (!counted) framed.push(`frame: ${called(selector, note)} is folded away with no count showing`);
+            away++;
             continue;
           }
           if (!shown(note)) continue;
-          if (!counted && !showsWhole(note, note.getBoundingClientRect()))
-            framed.push(`frame: ${called(selector, note)} is scrolled out of its view with no count showing`);
+          if (showsWhole(note, note.getBoundingClientRect())) seen++;
+          else away++;
+          // A note that scrolls its own content keeps its title in its view too.
+          const style = getComputedStyle(note);
+          const own = style.overflowX !== "visible" || style.overflowY !== "visible" ? clientBox(note) : null;
+          const inOwn = (line: Box) =>
+            !own ||
+            (line.left >= own.left - SLACK &&
+              line.top >= own.top - SLACK &&
+              line.right <= own.right + SLACK &&
+              line.bottom <= own.bottom + SLACK);
           const lines = titleLines(note);
-          if (lines.some((line) => !showsWhole(note, line) || coveredBy(note as HTMLElement, line) !== null))
+          if (lines.some((line) => !showsWhole(note, line) || !inOwn(line) || coveredBy(note as HTMLElement, line)))
             framed.push(`frame: ${called(selector, note)} shows its title cut`);
         }
+        const tells = told ? Number(told[1]) : 0;
+        if (away !== tells)
+          framed.push(
+            `frame: ${selector} keeps ${away} notes out of view, its count ${counter ? `"${words(counter.textContent)}"` : "not shown"}`,
+          );
+        if (held.length > 0 && seen === 0 && away > 0) framed.push(`frame: ${selector} shows none of its notes`);
       }
     }
   }

@@ -2,52 +2,108 @@
 export interface CornerNote {
   /** Its height in pixels; 0 for a part with nothing in it, which takes no room. */
   readonly height: number;
-  /** When it came: the later, the greater. */
+  /**
+   * The least of its height that shows its title whole: held to it, the rest of it scrolls inside it (see
+   * .editor-notes [data-held]).
+   */
+  readonly title: number;
+  /**
+   * When it came: the later, the greater. Notes that came together (one import's causes) are newer the later they
+   * stand in the list, as they are drawn nearer the corner.
+   */
   readonly arrival: number;
   /** A note that never folds away: a failed save's, which cannot be closed, stays in view while the save fails. */
   readonly kept: boolean;
+  /** How many notes it tells the user of, when it holds several that fold together (the frame's part); else 1. */
+  readonly notes?: number;
 }
 
-/** The room the notes have, the gap between two of them, and the height of the count of those folded away. */
+/**
+ * The room the notes have, the gap between two of them, and the height of the count of those folded away. `open`,
+ * the notes are all shown in the room, the count standing beside them to fold them again.
+ */
 export interface CornerRoom {
   readonly room: number;
   readonly gap: number;
   readonly count: number;
+  readonly open?: boolean;
 }
 
 export interface CornerFold {
   /** The indices of the notes folded into the count. */
   readonly folded: ReadonlySet<number>;
-  /**
-   * The height each kept note is held to, its content scrolling inside it, when the kept notes alone are taller than
-   * the room; else null.
-   */
-  readonly keptHeight: number | null;
+  /** How many notes the count tells of: those of the notes folded. */
+  readonly hidden: number;
+  /** The height each note held short of its own is held to, by index: its content scrolls inside it. */
+  readonly held: ReadonlyMap<number, number>;
 }
 
 /**
- * Which notes show whole in the room and which fold into a count beside them ("+2"): all show when they fit; else the
- * kept notes show, then the newest of the others as long as they fit with the count, and the older ones fold, so the
- * stack never hides a note part way. A note that does not fit is not skipped for an older one that would: the notes
- * that show are always the newest.
+ * Which notes show in the room and which fold into a count beside them ("+2"). All show when they fit. Else the kept
+ * notes and the newest of the others always show, and the next newest as long as they fit whole with the count; the
+ * older ones fold. A note that does not fit is not skipped for an older one that would: the notes that show are always
+ * the newest. Opened, every note shows. Notes that show but do not fit are held to an even share of the room, those
+ * shorter than the share keeping their height, and never below their title.
  */
-export function foldCornerNotes(notes: readonly CornerNote[], { room, gap, count }: CornerRoom): CornerFold {
+export function foldCornerNotes(
+  notes: readonly CornerNote[],
+  { room, gap, count, open = false }: CornerRoom,
+): CornerFold {
   const present = notes.flatMap((note, index) => (note.height > 0 ? [{ ...note, index }] : []));
   const total = present.reduce((sum, note) => sum + note.height, 0) + gap * Math.max(0, present.length - 1);
-  if (total <= room) return { folded: new Set(), keptHeight: null };
-  const kept = present.filter((note) => note.kept);
-  const others = present.filter((note) => !note.kept).sort((a, b) => b.arrival - a.arrival);
-  // The count stands beside whatever shows when anything folds, a gap from the next note.
-  const counted = others.length > 0;
-  let used = (counted ? count : -gap) + kept.reduce((sum, note) => sum + gap + note.height, 0);
-  const keptHeight =
-    used > room && kept.length > 0
-      ? Math.max(0, (room - (counted ? count + gap : 0) - gap * (kept.length - 1)) / kept.length)
-      : null;
   const folded = new Set<number>();
-  for (const note of others) {
-    if (folded.size === 0 && used + gap + note.height <= room) used += gap + note.height;
-    else folded.add(note.index);
+  if (total <= room && !open) return { folded, hidden: 0, held: new Map() };
+  const kept = present.filter((note) => note.kept);
+  const others = present.filter((note) => !note.kept).sort((a, b) => b.arrival - a.arrival || b.index - a.index);
+  const shown = [...kept];
+  // The count stands beside the notes, a gap from them, when any fold, and always when they are opened; something
+  // folds whenever two others do not fit, as all of them would have to fit whole with the count beside them to show.
+  const counted = open || others.length > 1;
+  const beside = counted ? count + gap : 0;
+  if (open) shown.push(...others);
+  else {
+    const [newest, ...older] = others;
+    if (newest) shown.push(newest);
+    let used = beside + shown.reduce((sum, note) => sum + note.height, 0) + gap * (shown.length - 1);
+    for (const note of older) {
+      if (folded.size === 0 && used + gap + note.height <= room) {
+        used += gap + note.height;
+        shown.push(note);
+      } else folded.add(note.index);
+    }
   }
-  return { folded, keptHeight };
+  const hidden = present.reduce((sum, note) => sum + (folded.has(note.index) ? (note.notes ?? 1) : 0), 0);
+  const share = room - beside - gap * Math.max(0, shown.length - 1);
+  return { folded, hidden, held: holdToShare(shown, share) };
+}
+
+/**
+ * The heights the notes are held to so that together they take at most `share`: each gets the same level, as much as
+ * its own height and at least its title, the level being the highest that fits. Only the notes held short of their
+ * own height are given.
+ */
+function holdToShare(notes: readonly (CornerNote & { index: number })[], share: number): Map<number, number> {
+  const held = new Map<number, number>();
+  const at = (level: number) =>
+    notes.reduce((sum, note) => sum + Math.min(note.height, Math.max(Math.min(note.title, note.height), level)), 0);
+  if (at(Infinity) <= share) return held;
+  // The takes are flat or rising straight between the heights and titles: the level lies between two of them.
+  const bends = [0, ...new Set(notes.flatMap((note) => [note.title, note.height]))].sort((a, b) => a - b);
+  let level = 0;
+  for (let step = 1; step < bends.length; step++) {
+    const [low, high] = [bends[step - 1]!, bends[step]!];
+    if (at(high) <= share) {
+      level = high;
+      continue;
+    }
+    const rising = notes.filter((note) => Math.min(note.title, note.height) <= low && note.height >= high).length;
+    level = rising > 0 ? low + (share - at(low)) / rising : low;
+    break;
+  }
+  level = Math.max(0, level);
+  for (const note of notes) {
+    const height = Math.min(note.height, Math.max(Math.min(note.title, note.height), level));
+    if (height < note.height) held.set(note.index, height);
+  }
+  return held;
 }

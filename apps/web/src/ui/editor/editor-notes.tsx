@@ -1,5 +1,5 @@
 import { t } from "@quilmora/i18n";
-import { useCallback, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal, flushSync } from "react-dom";
 import { sharedValue, useSharedValue } from "../kit/shared-value";
 import { foldCornerNotes } from "./editor-notes-fold";
@@ -17,10 +17,10 @@ let arrivals = 0;
  * it is nearest the corner.
  *
  * The notes keep below the element rail's tabs, in the room the side's second row leaves (.editor-notes-room). Those
- * that do not fit there whole fold into a count above the others ("+2"), the oldest first and never a failed save's
- * note, which the user cannot close (`foldCornerNotes`); the count opens them all over the whole side, and folds them
- * again. The library column's content keeps room at its end as tall as the corner (--editor-notes-clearance), so
- * whatever lies beneath the notes scrolls clear of them.
+ * that do not fit there whole fold into a count above the others ("+2"), note by note, the oldest first and never the
+ * newest nor a failed save's note, which the user cannot close (`foldCornerNotes`). The count opens them all over the
+ * whole side and folds them again, as do Escape and a press outside them. The library column's content keeps room at
+ * its end as tall as the corner (--editor-notes-clearance), so whatever lies beneath the notes scrolls clear of them.
  */
 export function EditorNotesCorner({ children }: { children?: ReactNode }) {
   const room = useRef<HTMLDivElement>(null);
@@ -44,12 +44,8 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
   useLayoutEffect(() => {
     const [below, box, list, shelf, count] = [room.current, notes.current, scroll.current, stack.current, more.current];
     if (!below || !box || !list || !shelf || !count) return;
-    const parts = () =>
-      [...list.children, ...shelf.children].filter(
-        (part): part is HTMLElement => part instanceof HTMLElement && part !== shelf,
-      );
     const fold = () => {
-      const found = layOutCorner({ below, box, list, count, parts: parts(), open, changed: changed.current });
+      const found = layOutCorner({ below, box, count, units: cornerUnits(list, shelf, changed.current), open });
       if (open && found === 0) setOpen(false);
       setFolded(found);
     };
@@ -65,7 +61,11 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
     });
     const watch = () => {
       sizes.disconnect();
-      for (const element of [below, ...parts()]) sizes.observe(element);
+      sizes.observe(below);
+      for (const { element, part } of cornerUnits(list, shelf, changed.current)) {
+        sizes.observe(element);
+        if (part !== element) sizes.observe(part);
+      }
     };
     watch();
     const comings = new MutationObserver((records) => {
@@ -81,6 +81,38 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
       cancelAnimationFrame(frame);
       sizes.disconnect();
       comings.disconnect();
+    };
+  }, [open]);
+
+  // Opened, the notes lie over the side's tabs and lists: Escape, with the focus in them or nowhere, and a press
+  // anywhere else fold them, the focus back on the count unless the press put it somewhere.
+  useEffect(() => {
+    if (!open) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape" || event.defaultPrevented) return;
+      const focus = document.activeElement;
+      if (focus && focus !== document.body && !notes.current?.contains(focus)) return;
+      event.preventDefault();
+      event.stopPropagation();
+      more.current?.focus();
+      setOpen(false);
+    };
+    const onPress = (event: PointerEvent) => {
+      if (event.target instanceof Node && notes.current?.contains(event.target)) return;
+      const focused = notes.current?.contains(document.activeElement) === true;
+      setOpen(false);
+      // Looked at once the press has moved the focus, after this listener; the fold it makes ends this effect, so the
+      // look is not called off with it (without the count, after the editor closed, it does nothing).
+      window.setTimeout(() => {
+        const focus = document.activeElement;
+        if (focused && (!focus || focus === document.body)) more.current?.focus();
+      });
+    };
+    window.addEventListener("keydown", onKey, true);
+    window.addEventListener("pointerdown", onPress, true);
+    return () => {
+      window.removeEventListener("keydown", onKey, true);
+      window.removeEventListener("pointerdown", onPress, true);
     };
   }, [open]);
 
@@ -113,62 +145,118 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
   );
 }
 
+/** What tells the user of something in the corner: a note is one of these, or a part of the frame holding some. */
+const NOTES = '[role="alert"], [role="status"], [role="note"], .error-note';
+
+/** One of the corner's units of folding: a note, or a part of the frame, which folds whole. */
+interface CornerUnit {
+  readonly element: HTMLElement;
+  /** The part of the corner it is in: itself for a part of the frame, the `EditorNotes` holding it for a note. */
+  readonly part: HTMLElement;
+  readonly arrival: number;
+  readonly kept: boolean;
+  /** How many notes it holds. */
+  readonly notes: number;
+}
+
 /**
- * Lays out the corner's parts (the frame's, then the stack's notes) in the room below the rail's tabs, folding those
- * that do not fit, or, `open`, shows them all; and gives the side the room the corner takes from the library column's
- * end. Gives how many parts fold.
+ * The corner's units: each part of the frame whole, and each note of the stack's parts on its own (an import's notes,
+ * one for each cause, come in one part), in the order they are drawn up from the corner within their part.
+ */
+function cornerUnits(list: HTMLElement, shelf: HTMLElement, changed: WeakMap<Element, number>): CornerUnit[] {
+  const elements = (parent: Element) =>
+    [...parent.children].filter((child): child is HTMLElement => child instanceof HTMLElement);
+  const frame = elements(list)
+    .filter((part) => part !== shelf)
+    .map((part) => {
+      const held = [...part.querySelectorAll(NOTES)];
+      // Notes inside notes are told of once: the outer one.
+      const outer = held.filter((note) => !held.some((other) => other !== note && other.contains(note)));
+      // The frame's parts by when they last changed.
+      return { element: part, part, arrival: changed.get(part) ?? 0, kept: false, notes: Math.max(1, outer.length) };
+    });
+  // The stack's parts by when they came (see `EditorNotes`).
+  const stacked = elements(shelf).flatMap((part) =>
+    elements(part).map((element) => ({
+      element,
+      part,
+      arrival: -Number(part.style.order),
+      kept: part.hasAttribute("data-kept"),
+      notes: 1,
+    })),
+  );
+  return [...frame, ...stacked];
+}
+
+/**
+ * The least height that shows the unit's title whole: down to the end of its first row (an error note's head with its
+ * close button, a status's line of text) and its own padding below.
+ */
+function titleHeight(element: HTMLElement): number {
+  const box = element.getBoundingClientRect();
+  const first = [...element.children].find((child) => child.getBoundingClientRect().height > 1);
+  if (!first) return box.height;
+  const style = getComputedStyle(element);
+  const below = (parseFloat(style.paddingBottom) || 0) + (parseFloat(style.borderBottomWidth) || 0);
+  return Math.min(box.height, Math.ceil(first.getBoundingClientRect().bottom - box.top + below));
+}
+
+/**
+ * Lays out the corner's units (the frame's parts, then the stack's notes) in the room below the rail's tabs, folding
+ * those that do not fit, or, `open`, shows them all over the side; holds those too tall for the room to a share of it;
+ * and gives the side the room the corner takes from the library column's end. Gives how many notes fold when the
+ * corner is not open.
  */
 function layOutCorner({
   below,
   box,
-  list,
   count,
-  parts,
+  units,
   open,
-  changed,
 }: {
   below: HTMLElement;
   box: HTMLElement;
-  list: HTMLElement;
   count: HTMLElement;
-  parts: readonly HTMLElement[];
+  units: readonly CornerUnit[];
   open: boolean;
-  changed: WeakMap<Element, number>;
 }): number {
-  // Every part is measured whole, then folded or not before the corner is drawn.
-  for (const part of parts) {
-    part.hidden = false;
-    delete part.dataset.held;
+  // Every unit is measured whole, then folded or held before the corner is drawn.
+  for (const { element } of units) {
+    element.hidden = false;
+    delete element.dataset.held;
+    element.style.removeProperty("--editor-notes-held");
   }
   count.hidden = false;
   const style = getComputedStyle(box);
   const gap = parseFloat(style.rowGap) || 0;
   const inset = parseFloat(style.bottom) || 0;
-  const { folded, keptHeight } = foldCornerNotes(
-    parts.map((part) => ({
-      height: part.getBoundingClientRect().height,
-      // The stack's notes are ordered by when they came (see `EditorNotes`); the frame's by when they last changed.
-      arrival: part.parentElement === list ? (changed.get(part) ?? 0) : -Number(part.style.order),
-      kept: part.hasAttribute("data-kept"),
-    })),
-    { room: below.clientHeight - 2 * inset, gap, count: count.getBoundingClientRect().height },
-  );
-  count.hidden = !open && folded.size === 0;
-  if (open) return folded.size;
-  parts.forEach((part, index) => {
-    part.hidden = folded.has(index);
-    // A kept note taller than the room keeps its title in view and scrolls the rest of itself (see .editor-errors).
-    if (keptHeight !== null && part.hasAttribute("data-kept")) {
-      part.dataset.held = "";
-      part.style.setProperty("--editor-notes-held", `${keptHeight}px`);
-    }
-  });
+  const measured = units.map((unit) => ({
+    height: unit.element.getBoundingClientRect().height,
+    title: titleHeight(unit.element),
+    arrival: unit.arrival,
+    kept: unit.kept,
+    notes: unit.notes,
+  }));
+  const space = { gap, count: count.getBoundingClientRect().height };
+  const closed = foldCornerNotes(measured, { ...space, room: below.clientHeight - 2 * inset });
   const side = box.parentElement;
-  if (side) {
+  const { folded, held } = open
+    ? foldCornerNotes(measured, { ...space, room: (side?.clientHeight ?? 0) - 2 * inset, open })
+    : closed;
+  count.hidden = !open && closed.folded.size === 0;
+  units.forEach(({ element }, index) => {
+    element.hidden = folded.has(index);
+    const height = held.get(index);
+    // Held short of its height, a note keeps its title in view and scrolls the rest of itself (see .editor-notes).
+    if (height === undefined) return;
+    element.dataset.held = "";
+    element.style.setProperty("--editor-notes-held", `${Math.floor(height)}px`);
+  });
+  if (side && !open) {
     const taken = box.getBoundingClientRect().height;
     side.style.setProperty("--editor-notes-clearance", `${taken > 0 ? taken + inset + gap : 0}px`);
   }
-  return folded.size;
+  return closed.hidden;
 }
 
 /**

@@ -1,8 +1,14 @@
+import { useState } from "react";
 import { ErrorNote } from "../error-note";
 import type { ImportErrorGroup } from "./photo-import";
 import { importErrorTone, importNoteTexts } from "./photos-model";
 
-/** An import's refused files, one note per cause, wherever photos come in. */
+const causeOf = (group: ImportErrorGroup) => `${group.error.code}${group.albumFull ? "-full" : ""}`;
+
+/**
+ * An import's refused files, one note per cause, wherever photos come in. Each note closes on its own; `onClose` is
+ * told when the last of them is closed.
+ */
 export function ImportErrorNotes({
   groups,
   total,
@@ -12,14 +18,27 @@ export function ImportErrorNotes({
   readonly total: number;
   readonly onClose?: () => void;
 }) {
+  // The causes closed, for these groups only: another import's notes all show.
+  const [closed, setClosed] = useState<{ of: readonly ImportErrorGroup[]; causes: ReadonlySet<string> }>({
+    of: groups,
+    causes: new Set(),
+  });
+  const shut = closed.of === groups ? closed.causes : new Set<string>();
+  const close = (cause: string) => {
+    const causes = new Set(shut).add(cause);
+    setClosed({ of: groups, causes });
+    if (groups.every((group) => causes.has(causeOf(group)))) onClose?.();
+  };
   const tone = importErrorTone(groups, total);
-  return groups.map((group) => (
-    <ErrorNote
-      key={`${group.error.code}${group.albumFull ? "-full" : ""}`}
-      error={group.error}
-      tone={tone}
-      texts={importNoteTexts(group)}
-      onClose={onClose}
-    />
-  ));
+  return groups
+    .filter((group) => !shut.has(causeOf(group)))
+    .map((group) => (
+      <ErrorNote
+        key={causeOf(group)}
+        error={group.error}
+        tone={tone}
+        texts={importNoteTexts(group)}
+        onClose={onClose ? () => close(causeOf(group)) : undefined}
+      />
+    ));
 }
