@@ -5,7 +5,6 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import type { Album } from "../../packages/domain/src";
 import { albumNames, newAlbum, signInShell, weddingPhotos } from "./support/backup-pages";
 import { addPhotosOnPhotosStep } from "./support/new-album";
-import { freePortBlock } from "./support/ports";
 import { startService, type RunningService } from "./support/service";
 import { storedAlbum } from "./support/stored-album";
 import { startWindowShell, windowClass, x11, type WindowShell } from "./support/window-shell";
@@ -245,14 +244,10 @@ async function refuseWrites(page: WindowShell["page"]): Promise<() => Promise<vo
 describe.skipIf(!process.env.DISPLAY)("closing the window when the album cannot be saved", () => {
   let service: RunningService;
   const shells: WindowShell[] = [];
-  // A usual port of the test's own: the albums are stored per port, so a restart must come back on the same one
-  // whichever ports other programs on the machine hold.
-  let usualPort: number;
-  const env = () => ({ QUILMORA_API_BASE: service.base, QUILMORA_USUAL_PORT: String(usualPort) });
+  const env = () => ({ QUILMORA_API_BASE: service.base });
 
   beforeAll(async () => {
     service = await startService();
-    usualPort = await freePortBlock();
   });
 
   afterAll(async () => {

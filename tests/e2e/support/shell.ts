@@ -3,6 +3,7 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
+import { usualPortFor } from "./ports";
 
 export interface RunningShell {
   readonly pid: number;
@@ -29,12 +30,14 @@ export const NO_SERVICE = "http://127.0.0.1:9";
 
 /**
  * Starts the shell headless (the test build, or `program`, a benchmark's optimised one); a given `home` is reused
- * (and kept on stop), so a restart finds its data.
+ * (and kept on stop), so a restart finds its data. Unless the test names a usual port, the shell is given its home's
+ * own: a program holding 47861 costs no wait for it and moves no run.
  */
 export async function startShell(
   options: { env?: Record<string, string>; args?: string[]; home?: string; program?: string } = {},
 ): Promise<RunningShell> {
   const home = options.home ?? (await mkdtemp(path.join(tmpdir(), "qmr-e2e-")));
+  const usualPort = options.env?.QUILMORA_USUAL_PORT ?? String(await usualPortFor(home));
   const child: ChildProcess = spawn(options.program ?? shellBinary(), ["--portable", ...(options.args ?? [])], {
     env: {
       PATH: process.env.PATH ?? "/usr/bin:/bin",
@@ -42,6 +45,7 @@ export async function startShell(
       LOCALAPPDATA: path.join(home, "local"),
       APPDATA: path.join(home, "roaming"),
       TMPDIR: home,
+      QUILMORA_USUAL_PORT: usualPort,
       ...options.env,
     },
     stdio: ["ignore", "pipe", "pipe"],

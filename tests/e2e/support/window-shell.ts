@@ -5,6 +5,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { chromium, type Browser, type Page } from "playwright-core";
+import { usualPortFor } from "./ports";
 
 const run = promisify(execFile);
 const x11Script = path.join(import.meta.dirname, "x11.py");
@@ -20,6 +21,8 @@ export interface WindowShell {
   readonly browser: Browser;
   /** The debugging port the browser wrapper opens; a browser the shell starts later in the same home uses it too. */
   readonly devtoolsPort: number;
+  /** The usual port the shell was given (QUILMORA_USUAL_PORT): the test's own, or one of the home's own. */
+  readonly usualPort: number;
   /** Argument lists the fake "xdg-open" received, one array per start. */
   opened(): Promise<string[][]>;
   exited(): Promise<number | null>;
@@ -91,7 +94,8 @@ function environment(home: string, bin: string, wrapper: string): NodeJS.Process
 
 /**
  * Starts the shell (by default the test build, `program` for another) with a window on the test's X display and
- * connects to its page.
+ * connects to its page. Unless the test names a usual port, the shell is given its home's own, so neither a program
+ * holding 47861 nor another run's shell moves it, and a restart in the same home comes back on the same origin.
  */
 export async function startWindowShell(
   options: { home?: string; args?: string[]; program?: string; env?: Record<string, string> } = {},
@@ -99,9 +103,10 @@ export async function startWindowShell(
   if (!process.env.DISPLAY) throw new Error("window tests need an X display (make test-e2e runs them under xvfb-run)");
   const home = options.home ?? (await mkdtemp(path.join(tmpdir(), "qmr-window-")));
   const devtoolsPort = await freePort();
+  const usualPort = Number(options.env?.QUILMORA_USUAL_PORT ?? (await usualPortFor(home)));
   const { bin, wrapper } = await prepareTools(home, devtoolsPort);
   const child: ChildProcess = spawn(options.program ?? shellBinary(), options.args ?? ["--portable"], {
-    env: { ...environment(home, bin, wrapper), ...options.env },
+    env: { ...environment(home, bin, wrapper), QUILMORA_USUAL_PORT: String(usualPort), ...options.env },
     stdio: ["ignore", "pipe", "pipe"],
   });
   let output = "";
@@ -128,6 +133,7 @@ export async function startWindowShell(
     page,
     browser,
     devtoolsPort,
+    usualPort,
     async opened() {
       const text = await readFile(path.join(home, "opened.txt"), "utf8").catch(() => "");
       const lines = text.split("\n");
@@ -156,7 +162,7 @@ export async function startWindowShell(
 export async function startAgain(shell: WindowShell): Promise<number | null> {
   const devtoolsPort = await freePort();
   const { bin, wrapper } = await prepareTools(path.join(shell.home, "again"), devtoolsPort);
-  const env = { ...environment(shell.home, bin, wrapper) };
+  const env = { ...environment(shell.home, bin, wrapper), QUILMORA_USUAL_PORT: String(shell.usualPort) };
   const child = spawn(shellBinary(), ["--portable"], { env, stdio: "ignore" });
   return new Promise((resolve) => child.once("exit", (code) => resolve(code)));
 }
