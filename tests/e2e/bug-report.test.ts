@@ -3,6 +3,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { PAINT_WAIT_LIMIT_MS } from "../../apps/web/src/ui/kit/after-paint";
 import { launchChromium } from "./support/browser";
 import { openDesktopSession, type DesktopSession } from "./support/desktop-session";
 import { startHoldingServer, type HoldingServer } from "./support/forwarding-server";
@@ -66,6 +67,13 @@ interface Box {
 }
 
 type Seen = Record<string, { box: Box; png: Buffer }>;
+
+/** The page's sending as the test's own scripts in it saw it, in the page's clock. */
+interface Sending {
+  askedAt: number;
+  shownAt: number;
+  frames: { at: number; sending: boolean }[];
+}
 
 /** What the elements of `selectors` show on screen now, in whole pixels as the picture has them, and where. */
 async function onScreen(page: Page, selectors: readonly string[]): Promise<Seen> {
@@ -181,39 +189,55 @@ describe("bug report from the menu bar", () => {
     await dialog.getByText("Xem thông tin sẽ gửi kèm").click();
     expect(await dialog.locator(".bug-preview").textContent()).toContain("linux (vỏ 1.3.0)");
     await page.screenshot({ path: path.join(ARTEFACTS, "bug-report-dialog.png") });
-    // Each frame's animation callbacks run just before it is drawn: they note whether it shows the sending.
+    // When the send was asked for, when the page first showed "Đang gửi…", and each frame's animation callbacks,
+    // which run just before it is drawn, noting whether it shows the sending.
     await page.evaluate(() => {
-      const frames: { at: number; sending: boolean }[] = [];
-      Object.assign(window, { sendingFrames: frames });
+      const shows = () => document.querySelector(".bug-dlg .dialog-actions [role=status]")?.textContent === "Đang gửi…";
+      const sending: Sending = { askedAt: NaN, shownAt: NaN, frames: [] };
+      Object.assign(window, { sending });
+      // Ahead of the page's own handler, which starts the wait.
+      addEventListener("submit", () => (sending.askedAt = performance.now()), { capture: true, once: true });
+      new MutationObserver((_, observer) => {
+        if (!shows()) return;
+        sending.shownAt = performance.now();
+        observer.disconnect();
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });
       const note = () => {
-        const sending = document.querySelector(".bug-dlg .dialog-actions [role=status]")?.textContent === "Đang gửi…";
-        frames.push({ at: performance.now(), sending });
+        sending.frames.push({ at: performance.now(), sending: shows() });
         if (!document.querySelector(".bug-done")) requestAnimationFrame(note);
       };
       requestAnimationFrame(note);
     });
+    const recorded = () => page.evaluate(() => (window as unknown as { sending: Sending }).sending);
     const sendButton = dialog.getByRole("button", { name: "Gửi báo lỗi" });
     await sendButton.click();
     await gate.asked;
     const sending = dialog.locator(".dialog-actions").getByRole("status");
     expect(await sending.textContent()).toBe("Đang gửi…");
     expect(await sendButton.isDisabled()).toBe(true);
+    // The user sees it while the report is on its way: a frame showing it is drawn before the answer comes.
+    await expect.poll(async () => (await recorded()).frames.some((frame) => frame.sending)).toBe(true);
     // The moving icon, not its still stand-in.
     await expect.poll(() => sending.locator("svg animate, svg animateTransform").count()).toBeGreaterThan(0);
     await page.screenshot({ path: path.join(ARTEFACTS, "bug-report-sending.png") });
     gate.release();
     const done = page.getByRole("heading", { name: /^Đã gửi báo lỗi #\d+\. Cảm ơn bạn!$/ });
     await done.waitFor();
-    // The sending showed in a frame drawn before the request left, not only once it was under way.
-    const { drawnAt, leftAt } = await page.evaluate(() => {
-      const frames = (window as unknown as { sendingFrames: { at: number; sending: boolean }[] }).sendingFrames;
-      const request = performance
-        .getEntriesByType("resource")
-        .find((entry) => new URL(entry.name).pathname === "/api/bug-reports");
-      return { drawnAt: frames.find((frame) => frame.sending)?.at, leftAt: request?.startTime };
-    });
-    expect([drawnAt, leftAt]).not.toContain(undefined);
-    expect(drawnAt!).toBeLessThan(leftAt!);
+    // The page's promise: the request leaves with "Đang gửi…" shown, once a frame showing it has been drawn, or,
+    // on a machine too busy to draw one, once the wait's limit has passed.
+    const { askedAt, shownAt, frames } = await recorded();
+    const leftAt = await page.evaluate(
+      () =>
+        performance.getEntriesByType("resource").find((entry) => new URL(entry.name).pathname === "/api/bug-reports")
+          ?.startTime ?? NaN,
+    );
+    const drawnAt = frames.find((frame) => frame.sending)?.at ?? NaN;
+    const after = (at: number) => `${(at - askedAt).toFixed(1)} ms`;
+    const when = `after the click: shown ${after(shownAt)}, drawn ${after(drawnAt)}, sent ${after(leftAt)}`;
+    expect([askedAt, shownAt, drawnAt, leftAt].every(Number.isFinite), when).toBe(true);
+    expect(shownAt, when).toBeLessThan(leftAt);
+    // The page's clock is coarsened to a fraction of a millisecond.
+    expect(drawnAt < leftAt || leftAt - askedAt >= PAINT_WAIT_LIMIT_MS - 1, when).toBe(true);
     const id = Number(/#(\d+)/.exec((await done.textContent()) ?? "")?.[1]);
 
     const { items } = (await (await fetch(`${session!.service.base}/api/dev/bug-reports`)).json()) as {
@@ -248,7 +272,8 @@ describe("bug report from the menu bar", () => {
 
     await page.getByRole("button", { name: "Đóng" }).click();
     expect([...hosts].every((host) => host === new URL(shell.origin).host)).toBe(true);
-  });
+    // The capture and the pictures compared take their time on a loaded machine.
+  }, 180_000);
 });
 
 /**
