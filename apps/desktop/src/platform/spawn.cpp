@@ -96,6 +96,16 @@ bool spawn_detached(const std::filesystem::path& program, std::span<const std::s
   return true;
 }
 
+pid_t fork_signals_blocked() {
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t child = ::fork();
+  if (child != 0) pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return child;
+}
+
 bool spawn_descriptor_detached(int program_fd, const std::string& name, std::span<const std::string> arguments) {
   // Everything the child needs is made before the fork: between fork and exec only async-signal-safe calls.
   std::vector<char*> argv;
@@ -106,12 +116,7 @@ bool spawn_descriptor_detached(int program_fd, const std::string& name, std::spa
   if (::pipe2(report, O_CLOEXEC) != 0) return false;
   UniqueFd report_read(report[0]);
   UniqueFd report_write(report[1]);
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  // No handler of ours may run in the child before its signal state is reset.
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  const pid_t child = ::fork();
+  const pid_t child = fork_signals_blocked();
   if (child == 0) {
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
@@ -129,7 +134,6 @@ bool spawn_descriptor_detached(int program_fd, const std::string& name, std::spa
     [[maybe_unused]] const auto wrote = ::write(report[1], &failure, sizeof failure);
     ::_exit(127);
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (child < 0) return false;
   report_write.reset();
   // The pipe closes unread when the exec succeeded; otherwise it carries the exec's error.

@@ -23,6 +23,10 @@ struct SpawnOptions {
 Result<pid_t> spawn_process(const std::filesystem::path& program, std::span<const std::string> arguments,
                             const SpawnOptions& options = {});
 
+// Forks with every signal blocked in the child, so that no handler of this process runs there before the child has
+// set its own signal state; the caller's mask is as it was. The child's id, 0 in the child, -1 when the fork failed.
+pid_t fork_signals_blocked();
+
 // Waits for the child; its exit code, or error "signal" when a signal ended it.
 Result<int> wait_for_exit(pid_t child);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/unique_fd.hpp"
+#include "platform/spawn.hpp"
 
 // Last, and this file is built on its own (never in a unity batch): Xlib's macros must reach no other code.
 #include <X11/Xlib.h>
@@ -124,14 +125,9 @@ bool x_display_opens(const std::string& display_name, std::chrono::milliseconds 
   if (::pipe2(report, O_CLOEXEC) != 0) return false;
   UniqueFd report_read(report[0]);
   UniqueFd report_write(report[1]);
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
   const pid_t parent = ::getpid();
-  const pid_t child = ::fork();
+  const pid_t child = fork_signals_blocked();
   if (child == 0) probe_display(display_name.c_str(), report_write.get(), parent);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (child < 0) return false;
   report_write.reset();
   const auto word = probe_word(report_read.get(), deadline);
