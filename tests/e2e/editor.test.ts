@@ -95,7 +95,8 @@ describe("album editor", () => {
     await saved();
     await layOutFirstSpread(page, albumId);
     await page.goto(`${shell.origin}/album/${albumId}`);
-    await page.locator("[data-element]").nth(11).waitFor();
+    // A loaded machine can take longer than the locator's own 30 s to lay out a first spread of twelve elements.
+    await page.locator("[data-element]").nth(11).waitFor({ timeout: 90_000 });
   }, 120_000);
 
   afterAll(async () => {

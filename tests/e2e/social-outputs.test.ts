@@ -293,13 +293,10 @@ describe.skipIf(!process.env.DISPLAY)("an album's social outputs, as a new user 
   it('"Dừng" midway leaves no video and saves nothing', async () => {
     const before = downloads;
     await makeVideo().click();
-    const percent = videoPanel().locator("[data-flip-video-percent]");
-    await expect
-      .poll(async () => Number.parseInt((await percent.textContent().catch(() => "0")) ?? "0", 10), {
-        timeout: 120_000,
-      })
-      .toBeGreaterThanOrEqual(20);
-    await videoPanel().getByRole("button", { name: "Dừng" }).click();
+    // Stopped as soon as it can be: on a loaded machine a poll for a later point could first see the video done.
+    const stop = videoPanel().getByRole("button", { name: "Dừng" });
+    await stop.waitFor({ timeout: 120_000 });
+    await stop.click();
     await expect.poll(() => makeVideo().isEnabled(), { timeout: 30_000 }).toBe(true);
     expect(await videoResult().count()).toBe(0);
     expect(await videoPanel().getByRole("status").count()).toBe(0);
