@@ -42,8 +42,9 @@ describe("PendingWork", () => {
       rounds: 1,
       refused: true,
     },
-    // Edits that never stop still end the flush.
-    { name: "edits that keep coming", outcomes: Array(20).fill(true), failedKnown: true, rounds: 10, refused: true },
+    // Edits that never stop (a drag held through a close) are saved as they stood and once more, then the
+    // departure goes on: nothing failed.
+    { name: "edits that keep coming", outcomes: Array(20).fill(true), failedKnown: true, rounds: 2, refused: false },
   ])("flushes again after $name", async ({ outcomes, failedKnown, rounds, refused }) => {
     let saves = 0;
     let dirty = true;

@@ -14,8 +14,11 @@ export interface PendingWorkItem {
   saveFailed?(): boolean;
 }
 
-/** Rounds of saving before work that keeps coming counts as unsaved: a flush always ends. */
-const FLUSH_ROUNDS = 10;
+/**
+ * What stands when asked is saved, then once more what arrived while that was written (such as the photos an
+ * import finished while it stopped): edits that keep coming after that are no failure, and the departure goes on.
+ */
+const FLUSH_ROUNDS = 2;
 
 /** The register of unsaved work that must be saved before the program restarts into an update or closes. */
 export class PendingWork {
@@ -35,16 +38,16 @@ export class PendingWork {
   }
 
   /**
-   * Saves everything at once, and again what was edited meanwhile; fails with QMR-224 when a save failed and left
-   * work unsaved.
+   * Saves everything at once, and again what was edited meanwhile; fails with QMR-224 only when a save failed and
+   * left work unsaved.
    */
   async flushAll(): Promise<void> {
-    for (let round = 1; ; round += 1) {
+    for (let round = 1; round <= FLUSH_ROUNDS; round += 1) {
       const items = [...this.#items];
       await Promise.allSettled(items.map((item) => item.flush()));
       const unsaved = items.filter((item) => item.hasUnsaved());
       if (unsaved.length === 0) return;
-      if (round === FLUSH_ROUNDS || unsaved.some((item) => item.saveFailed?.() ?? true)) throw new AppError("QMR-224");
+      if (unsaved.some((item) => item.saveFailed?.() ?? true)) throw new AppError("QMR-224");
     }
   }
 }
