@@ -79,8 +79,10 @@ export async function importAll(photos: readonly VarsheenPhoto[], photoScript: s
           importPhoto: (file) => store.import(file),
           isUnsupportedPhoto,
           concurrency: store.concurrency,
-          now: () => Date.now(),
-          onBatch: (refs) => void held.push(...refs),
+          join: (photo) => {
+            held.push(photo);
+            return "added";
+          },
         });
         return { photos: run.photos, failed: run.failed };
       },

@@ -36,6 +36,7 @@ import { noLibraryFolder } from "../infrastructure/browser/library-folder";
 import { noAppUpdate } from "../infrastructure/browser/no-app-update";
 import { LocalPrintPresetStore } from "../infrastructure/settings/print-presets-local";
 import { LocalLastAlbumSpec } from "../infrastructure/albums/last-album-choice-local";
+import { LocalImportLeftovers } from "../infrastructure/albums/import-leftovers-local";
 import { LocalRecentAlbum } from "../infrastructure/albums/recent-album";
 import { LocalRecentCommands } from "../infrastructure/settings/recent-commands-local";
 import { LocalSettingsStore } from "../infrastructure/settings/settings-local";
@@ -195,6 +196,7 @@ export function createServices(): Services {
     appInfo,
     pendingWork,
     lastAlbumSpec: new LocalLastAlbumSpec(),
+    importLeftovers: new LocalImportLeftovers(),
     printPresets: new LocalPrintPresetStore(),
     recentCommands: new LocalRecentCommands(),
     appUpdate: new AppUpdateService(desktop ? new DesktopAppUpdate() : noAppUpdate, pendingWork),

@@ -92,14 +92,14 @@ export function createPhotoServices({ owner, safe = false, assets }: PhotoWiring
 
   async function linkOrCopy(file: File, source?: unknown): Promise<PhotoRef> {
     if (!isLinkableSource(source)) return store.import(file);
-    const ref = await store.importLinked(file);
-    try {
-      await sources.link(ref.id, source, file);
-    } catch {
-      // A print must never lack its original: keep a copy instead of the link.
-      await store.saveOriginal(ref.id, file);
-    }
-    return ref;
+    return store.importLinked(file, async (photoId) => {
+      try {
+        await sources.link(photoId, source, file);
+      } catch {
+        // A print must never lack its original: keep a copy instead of the link.
+        await store.saveOriginal(photoId, file);
+      }
+    });
   }
 
   async function importPhoto(file: File, source?: unknown): Promise<PhotoRef> {

@@ -29,6 +29,7 @@ import type {
   VarsheenDownloader,
   VarsheenGateway,
   FileUploader,
+  ImportLeftoversStore,
   PrinterDirectory,
   PrinterMemoStore,
   PrintFileExport,
@@ -54,6 +55,8 @@ export interface Services extends CoreServices, PhotoServices, ExportServices, B
   readonly settings: SettingsService;
   readonly errorJournal: ErrorJournal;
   readonly pendingWork: PendingWork;
+  /** Each album's imports that a departure or the page's end cut short, told the next time it is shown. */
+  readonly importLeftovers: ImportLeftoversStore;
   /** The new-album page's last choice of shape, size, binding and bleed. */
   readonly lastAlbumSpec: LastAlbumSpecStore;
   /** The commands run last from the editor's command search. */

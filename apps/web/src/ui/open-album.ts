@@ -1,22 +1,31 @@
 import { AlbumAutosave, type AlbumRepository, type Clock, type PendingWork } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 
-/** Work that owes the album edits while it runs, such as an import whose stored photos wait for a slower file. */
-export interface LeavingWork {
-  /** Makes the edits it owes now, since a save on leaving follows at once; `saved` settles once that save is over. */
-  hand(saved: Promise<void>): void;
-  /** It owes edits that a page torn down now would lose. */
-  unsaved(): boolean;
-}
-
 interface OpenAlbumDeps {
   readonly albums: AlbumRepository;
   readonly clock: Clock;
   readonly pendingWork: PendingWork;
 }
 
+/** An import into an open album, as its card in the album list shows it. */
+export interface ImportProgress {
+  readonly done: number;
+  readonly total: number;
+}
+
+/** What the album list shows of an album open on the page: its photos now, and the imports running into it. */
+export interface OpenAlbumGlance {
+  readonly photoCount: number;
+  /** The imports running into it, added up; null when none runs. */
+  readonly importing: ImportProgress | null;
+}
+
+export type AlbumEdit = (album: Album) => Album;
+
 /** The albums open on this page by the store they are saved to, each under its user and id. */
 const openAlbums = new WeakMap<AlbumRepository, Map<string, OpenAlbum>>();
+/** Told whenever an album opens or closes on the page, or an open one changes. */
+const watchers = new WeakMap<AlbumRepository, Set<() => void>>();
 
 const openIn = (albums: AlbumRepository) => {
   let open = openAlbums.get(albums);
@@ -24,25 +33,34 @@ const openIn = (albums: AlbumRepository) => {
   return open;
 };
 
+const tell = (albums: AlbumRepository) => {
+  for (const watcher of [...(watchers.get(albums) ?? [])]) watcher();
+};
+
 /**
- * One album open on the page, saved by itself 600 ms after the last change and when the page is hidden or left,
- * and registered with the pending work. It stays open while anything uses it: a screen showing it, or work into
- * it that goes on after its screen closed (an import); a screen opening it meanwhile shares it, so that no two
- * copies of one album save over each other.
+ * One album open on the page, saved by itself (see `AlbumAutosave`) and when the page is hidden or left, and
+ * registered with the pending work. It stays open while anything uses it: a screen showing it, or work into it that
+ * goes on after its screen closed (an import); a screen opening it meanwhile shares it, so that no two copies of one
+ * album save over each other.
  */
 export class OpenAlbum {
   readonly autosave: AlbumAutosave;
+  readonly userId: string;
+  readonly albumId: string;
   readonly #key: string;
   readonly #albums: AlbumRepository;
   readonly #drafts = new Set<() => void>();
-  readonly #works = new Set<LeavingWork>();
+  readonly #arrivals = new Set<(edit: AlbumEdit) => void>();
+  readonly #imports = new Map<object, ImportProgress>();
+  readonly #gone = new AbortController();
   readonly #unregister: () => void;
   readonly #onLeave = () => void this.#saveForLeaving(() => this.autosave.leave());
   readonly #onVisibility = () => {
     if (document.visibilityState === "hidden") this.#onLeave();
   };
+  #glance: OpenAlbumGlance;
   #users = 0;
-  #deleted = false;
+  #closed = false;
 
   /** The key an album is open under: its user's and its own id. */
   static key(userId: string, id: string): string {
@@ -50,15 +68,23 @@ export class OpenAlbum {
   }
 
   /**
-   * The album was deleted: work still holding it (an import its screen left behind) must not save it back. It is
-   * closed at once, unsaved.
+   * The album is about to be deleted: the copy open on the page (kept by an import its screen left behind) is
+   * closed, the work into it told to stop, and the save it had under way has ended when this settles, so nothing
+   * writes the album back once it is removed.
    */
-  static deleted(albums: AlbumRepository, key: string): void {
+  static async closeForRemoval(albums: AlbumRepository, key: string): Promise<void> {
     const open = openAlbums.get(albums)?.get(key);
     if (!open) return;
-    open.#deleted = true;
+    open.#gone.abort();
     open.#close();
+    await open.autosave.close();
     open.#unregister();
+  }
+
+  /** Deletes an album of `userId`, its copy open on the page closed first (`closeForRemoval`). */
+  static async remove(albums: AlbumRepository, userId: string, albumId: string): Promise<void> {
+    await OpenAlbum.closeForRemoval(albums, OpenAlbum.key(userId, albumId));
+    await albums.remove(albumId);
   }
 
   /** The album open under `key`, or null. */
@@ -66,22 +92,39 @@ export class OpenAlbum {
     return openAlbums.get(albums)?.get(key)?.use() ?? null;
   }
 
-  /** Opens the album as loaded, unless it was opened meanwhile. */
-  static open(found: Album, key: string, deps: OpenAlbumDeps): OpenAlbum {
-    return OpenAlbum.using(deps.albums, key) ?? new OpenAlbum(found, key, deps).use();
+  /** What the album list shows of the album open under `key`; null when it is not open. The same value until it changes. */
+  static glance(albums: AlbumRepository, key: string): OpenAlbumGlance | null {
+    const open = openAlbums.get(albums)?.get(key);
+    return open ? open.#glance : null;
   }
 
-  private constructor(found: Album, key: string, { albums, clock, pendingWork }: OpenAlbumDeps) {
-    this.#key = key;
+  /** Tells `watcher` whenever an album opens or closes, or an open one changes; returns what stops telling. */
+  static watch(albums: AlbumRepository, watcher: () => void): () => void {
+    let set = watchers.get(albums);
+    if (!set) watchers.set(albums, (set = new Set()));
+    set.add(watcher);
+    return () => void set.delete(watcher);
+  }
+
+  /** Opens the album of `userId` as loaded, unless it was opened meanwhile. */
+  static open(found: Album, userId: string, deps: OpenAlbumDeps): OpenAlbum {
+    return OpenAlbum.using(deps.albums, OpenAlbum.key(userId, found.id)) ?? new OpenAlbum(found, userId, deps).use();
+  }
+
+  private constructor(found: Album, userId: string, { albums, clock, pendingWork }: OpenAlbumDeps) {
+    this.userId = userId;
+    this.albumId = found.id;
+    this.#key = OpenAlbum.key(userId, found.id);
+    const key = this.#key;
     this.#albums = albums;
     this.autosave = new AlbumAutosave(found, { repo: albums, clock });
+    this.#glance = { photoCount: found.photos.length, importing: null };
     const autosave = this.autosave;
-    // A name still being typed, or photos an import still owes, are unsaved work too: a window closing now must
-    // wait for them.
+    autosave.subscribe(() => this.#changed());
+    // A name still being typed is unsaved work too: a window closing now must wait for it.
     this.#unregister = pendingWork.register({
       flush: () => this.#saveForLeaving(() => autosave.flush()),
-      hasUnsaved: () =>
-        this.#drafts.size > 0 || autosave.hasUnsaved() || [...this.#works].some((work) => work.unsaved()),
+      hasUnsaved: () => this.#drafts.size > 0 || autosave.hasUnsaved(),
       isSaving: () => autosave.isSaving(),
       saveFailed: () => autosave.saveFailed(),
     });
@@ -89,6 +132,7 @@ export class OpenAlbum {
     window.addEventListener("pagehide", this.#onLeave);
     document.addEventListener("visibilitychange", this.#onVisibility);
     openIn(albums).set(key, this);
+    tell(albums);
   }
 
   use(): this {
@@ -96,26 +140,70 @@ export class OpenAlbum {
     return this;
   }
 
-  /** Edits of work that outlasted its screen; none once the album is deleted. */
-  mutate(edit: (album: Album) => Album): void {
-    if (!this.#deleted) this.autosave.mutate(edit);
+  /** Aborted once the album is being deleted: work into it stops. */
+  get gone(): AbortSignal {
+    return this.#gone.signal;
+  }
+
+  /**
+   * A change that reaches the album from outside its screens' own edits (photos arriving from an import): applied
+   * to the newest value, and told to the screens, whose undo history keeps it. Nothing once the album is deleted.
+   */
+  arrive(edit: AlbumEdit): void {
+    if (this.#closed) return;
+    const before = this.autosave.latest();
+    this.autosave.mutate(edit);
+    if (this.autosave.latest() === before) return;
+    for (const listener of [...this.#arrivals]) listener(edit);
+  }
+
+  onArrival(listener: (edit: AlbumEdit) => void): () => void {
+    this.#arrivals.add(listener);
+    return () => void this.#arrivals.delete(listener);
+  }
+
+  /** Shows the progress of the import `of` on the album's card; null when it ended. */
+  showImport(of: object, progress: ImportProgress | null): void {
+    if (progress) this.#imports.set(of, progress);
+    else this.#imports.delete(of);
+    this.#changed();
   }
 
   /** The last user closing it saves at once what waits: a closing window may never run another timer. */
   release(): void {
     this.#users -= 1;
-    if (this.#users > 0 || this.#deleted) return;
+    if (this.#users > 0 || this.#closed) return;
     this.#close();
     // Stays registered until the last save has gone, so an update restart still waits for it.
     void this.autosave.flush().finally(this.#unregister);
   }
 
   #close(): void {
+    this.#closed = true;
     if (openIn(this.#albums).get(this.#key) === this) openIn(this.#albums).delete(this.#key);
     window.removeEventListener("beforeunload", this.#onLeave);
     window.removeEventListener("pagehide", this.#onLeave);
     document.removeEventListener("visibilitychange", this.#onVisibility);
     this.autosave.dispose();
+    tell(this.#albums);
+  }
+
+  #changed(): void {
+    const runs = [...this.#imports.values()];
+    const importing: ImportProgress | null =
+      runs.length === 0
+        ? null
+        : { done: runs.reduce((sum, run) => sum + run.done, 0), total: runs.reduce((sum, run) => sum + run.total, 0) };
+    const photoCount = this.autosave.latest().photos.length;
+    const was = this.#glance;
+    if (
+      was.photoCount === photoCount &&
+      was.importing?.done === importing?.done &&
+      was.importing?.total === importing?.total
+    )
+      return;
+    this.#glance = { photoCount, importing };
+    if (!this.#closed) tell(this.#albums);
   }
 
   addDraft(save: () => void): () => void {
@@ -123,22 +211,12 @@ export class OpenAlbum {
     return () => void this.#drafts.delete(save);
   }
 
-  addWork(work: LeavingWork): () => void {
-    this.#works.add(work);
-    return () => void this.#works.delete(work);
-  }
-
-  /** What the album still owes goes into it first, so that it goes out with the rest. */
+  /** A name still in its field goes into the album first, so that it goes out with the rest. */
   #saveForLeaving(write: () => Promise<void>): Promise<void> {
-    let over: () => void = () => {};
-    const saved = new Promise<void>((resolve) => (over = resolve));
-    for (const work of [...this.#works]) work.hand(saved);
     for (const save of [...this.#drafts]) {
       this.#drafts.delete(save);
       save();
     }
-    const written = write();
-    void written.finally(over);
-    return written;
+    return write();
   }
 }

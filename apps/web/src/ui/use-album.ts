@@ -3,18 +3,22 @@ import type { AppError, SaveState } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useServices, useSession } from "./app-context";
-import { OpenAlbum, type LeavingWork } from "./open-album";
-
-export type { LeavingWork } from "./open-album";
+import { OpenAlbum, type AlbumEdit, type ImportProgress } from "./open-album";
 
 /** The open album kept open for work into it that may outlast its screen. */
 export interface AlbumHold {
-  /** Applies a pure edit to the newest value of the held album. */
-  mutate(edit: (album: Album) => Album): void;
+  readonly userId: string;
+  readonly albumId: string;
+  /** The newest value of the held album. */
+  latest(): Album;
+  /** A change arriving from outside the user's edits, such as an imported photo (`OpenAlbum.arrive`). */
+  arrive(edit: AlbumEdit): void;
   /** The screen that took the hold still shows this album. */
   shown(): boolean;
-  /** `work` is handed its edits before every save on leaving, until the returned function lets it go. */
-  addWork(work: LeavingWork): () => void;
+  /** Aborted when the album is being deleted: work into it stops. */
+  readonly gone: AbortSignal;
+  /** Shows an import's progress on the album's card in the album list; null when it ended. */
+  showImport(progress: ImportProgress | null): void;
   /** Lets the album go: closed by its last user, it saves at once. */
   release(): void;
 }
@@ -38,6 +42,10 @@ export interface UseAlbum {
   addDraft(save: () => void): () => void;
   /** Keeps the album shown open until released, even once its screen closed; null while none is open. */
   hold(): AlbumHold | null;
+  /** Applies a change arriving from outside the user's edits (`OpenAlbum.arrive`). */
+  arrive(edit: AlbumEdit): void;
+  /** Tells `listener` of every change that arrives from outside; returns what stops telling. */
+  onArrival(listener: (edit: AlbumEdit) => void): () => void;
 }
 
 /** What one opening shows; tied to the album id and user it was loaded for. */
@@ -61,6 +69,8 @@ export function useAlbum(id: string | undefined): UseAlbum {
   const key = OpenAlbum.key(userId ?? "", id ?? "");
   const [opened, setOpened] = useState<Opened | null>(null);
   const session = useRef<OpenAlbum | null>(null);
+  // Listeners of changes arriving from outside, kept from one opening to the next.
+  const [arrivals] = useState(() => new Set<(edit: AlbumEdit) => void>());
 
   useEffect(() => {
     if (!id || !userId) return;
@@ -78,9 +88,14 @@ export function useAlbum(id: string | undefined): UseAlbum {
     const attach = (taken: OpenAlbum) => {
       open = taken;
       session.current = taken;
-      unsubscribe = taken.autosave.subscribe(() => {
+      const stopChanges = taken.autosave.subscribe(() => {
         if (alive) show(taken.autosave.latest());
       });
+      const stopArrivals = taken.onArrival((edit) => arrivals.forEach((listener) => listener(edit)));
+      unsubscribe = () => {
+        stopChanges();
+        stopArrivals();
+      };
       show(taken.autosave.latest());
     };
     const kept = OpenAlbum.using(albums, key);
@@ -90,7 +105,7 @@ export function useAlbum(id: string | undefined): UseAlbum {
       loadAlbum(albums, id, userId, onInvalid).then(
         (found) => {
           if (!alive) return;
-          if (found) attach(OpenAlbum.open(found, key, { albums, clock, pendingWork }));
+          if (found) attach(OpenAlbum.open(found, userId, { albums, clock, pendingWork }));
           else show(null);
         },
         (failure: unknown) => {
@@ -107,24 +122,38 @@ export function useAlbum(id: string | undefined): UseAlbum {
       if (session.current === open) session.current = null;
       open?.release();
     };
-  }, [albums, clock, pendingWork, id, userId, key]);
+  }, [albums, clock, pendingWork, id, userId, key, arrivals]);
 
   const update = useCallback((next: Album) => session.current?.autosave.update(next), []);
   const mutate = useCallback((edit: (value: Album) => Album) => session.current?.autosave.mutate(edit), []);
   const latest = useCallback(() => session.current?.autosave.latest() ?? null, []);
   const flush = useCallback(() => session.current?.autosave.flush() ?? Promise.resolve(), []);
   const addDraft = useCallback((save: () => void) => session.current?.addDraft(save) ?? (() => undefined), []);
+  const arrive = useCallback((edit: AlbumEdit) => session.current?.arrive(edit), []);
+  const onArrival = useCallback(
+    (listener: (edit: AlbumEdit) => void) => {
+      arrivals.add(listener);
+      return () => void arrivals.delete(listener);
+    },
+    [arrivals],
+  );
   const hold = useCallback((): AlbumHold | null => {
     const open = session.current?.use();
     if (!open) return null;
     let held = true;
+    const token = {};
     return {
-      mutate: (edit) => open.mutate(edit),
+      userId: open.userId,
+      albumId: open.albumId,
+      latest: () => open.autosave.latest(),
+      arrive: (edit) => open.arrive(edit),
       shown: () => session.current === open,
-      addWork: (work) => open.addWork(work),
+      gone: open.gone,
+      showImport: (progress) => open.showImport(token, progress),
       release: () => {
         if (!held) return;
         held = false;
+        open.showImport(token, null);
         open.release();
       },
     };
@@ -142,5 +171,7 @@ export function useAlbum(id: string | undefined): UseAlbum {
     flush,
     addDraft,
     hold,
+    arrive,
+    onArrival,
   };
 }

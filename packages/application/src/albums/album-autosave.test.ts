@@ -39,6 +39,46 @@ describe("AlbumAutosave", () => {
     expect(autosave.saveState).toBe("saved");
   });
 
+  it("writes a stream of changes that never pauses at most 2 s after its first unsaved change", async () => {
+    const { save, autosave } = open();
+    const names: string[] = [];
+    save.mockImplementation(async (album) => void names.push(album.name));
+    // Photos arriving every 300 ms for 5 s: the 600 ms pause never comes.
+    for (let i = 1; i <= 17; i += 1) {
+      autosave.mutate(renamed(`Ảnh ${i}`));
+      await vi.advanceTimersByTimeAsync(300);
+    }
+    expect(names).toEqual(["Ảnh 7", "Ảnh 14"]);
+    await vi.advanceTimersByTimeAsync(600);
+    expect(names).toEqual(["Ảnh 7", "Ảnh 14", "Ảnh 17"]);
+  });
+
+  it("once closed takes no change and saves nothing, and has ended the save under way", async () => {
+    const { repo, autosave } = open();
+    let release: () => void = () => undefined;
+    const written: string[] = [];
+    vi.spyOn(repo, "save").mockImplementation(async (album) => {
+      if (album.name === "A") await new Promise<void>((resolve) => (release = resolve));
+      written.push(album.name);
+    });
+    autosave.mutate(renamed("A"));
+    void autosave.flush();
+    await vi.advanceTimersByTimeAsync(0);
+    autosave.mutate(renamed("B"));
+    let closed = false;
+    void autosave.close().then(() => (closed = true));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(closed).toBe(false);
+    release();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(closed).toBe(true);
+    autosave.mutate(renamed("C"));
+    await autosave.flush();
+    await autosave.leave();
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(written).toEqual(["A"]);
+  });
+
   it("keeps a failed save dirty in the error state; a restart for an update flushes once more and refuses", async () => {
     const { repo, save, autosave } = open();
     const work = new PendingWork();

@@ -8,6 +8,8 @@ import type { Clock } from "../ports/clock";
 import { saveAlbum } from "./save-album";
 
 export const AUTOSAVE_DELAY_MS = 600;
+/** The longest a change waits for its save while further changes keep coming (photos arriving from an import). */
+export const AUTOSAVE_MAX_WAIT_MS = 2_000;
 
 export type SaveState = "saved" | "saving" | "error";
 
@@ -21,14 +23,17 @@ export interface AlbumAutosaveDeps {
 
 /**
  * The open album's newest value and its saving: a change is written 600 ms after the last one, so a run of
- * quick edits is one write. A failed save keeps the change dirty, so the next change or flush tries again.
- * Saves run one after the other, never side by side, but for the last one when the page is left.
+ * quick edits is one write, and at most 2 s after the first, so a stream that never pauses is still written as it
+ * goes. A failed save keeps the change dirty, so the next change or flush tries again. Saves run one after the
+ * other, never side by side, but for the last one when the page is left.
  */
 export class AlbumAutosave implements PendingWorkItem {
   readonly #deps: AlbumAutosaveDeps;
   #latest: Album;
   #dirty = false;
   #timer: ReturnType<typeof setTimeout> | undefined;
+  #deadline: ReturnType<typeof setTimeout> | undefined;
+  #closed = false;
   #saveState: SaveState = "saved";
   #saveError: AppError | null = null;
   #queue: Promise<void> = Promise.resolve();
@@ -76,6 +81,7 @@ export class AlbumAutosave implements PendingWorkItem {
   }
 
   update(next: Album): void {
+    if (this.#closed) return;
     this.#latest = next;
     this.#dirty = true;
     this.#saveState = "saving";
@@ -113,8 +119,18 @@ export class AlbumAutosave implements PendingWorkItem {
     this.#stopTimer();
   }
 
+  /**
+   * Closed for good, its album deleted: no change is taken and nothing is saved any more, and a save already under
+   * way has ended when this settles, so the album's record can be removed without being written back.
+   */
+  async close(): Promise<void> {
+    this.#closed = true;
+    this.#stopTimer();
+    await this.#queue;
+  }
+
   async #saveOnce(): Promise<void> {
-    if (!this.#dirty) return;
+    if (!this.#dirty || this.#closed) return;
     this.#dirty = false;
     const album = this.#latest;
     this.#writing += 1;
@@ -148,12 +164,15 @@ export class AlbumAutosave implements PendingWorkItem {
   }
 
   #restartTimer(): void {
-    this.#stopTimer();
+    if (this.#timer !== undefined) clearTimeout(this.#timer);
     this.#timer = setTimeout(() => void this.flush(), this.#deps.delayMs ?? AUTOSAVE_DELAY_MS);
+    this.#deadline ??= setTimeout(() => void this.flush(), AUTOSAVE_MAX_WAIT_MS);
   }
 
   #stopTimer(): void {
     if (this.#timer !== undefined) clearTimeout(this.#timer);
+    if (this.#deadline !== undefined) clearTimeout(this.#deadline);
     this.#timer = undefined;
+    this.#deadline = undefined;
   }
 }

@@ -62,6 +62,15 @@ export class History<T> {
     return next;
   }
 
+  /**
+   * A change that is no step of its own (photos arriving from an import) applies to every value kept too, so that
+   * moving through the history never takes it back.
+   */
+  map(change: (value: T) => T): void {
+    this.#past = this.#past.map(change);
+    this.#future = this.#future.map(change);
+  }
+
   clear(): void {
     this.#past = [];
     this.#future = [];

@@ -11,6 +11,11 @@ const dictionary: Dictionary = {
   "Bỏ bớt ảnh không dùng khỏi album rồi thêm lại, hoặc tạo album mới cho số ảnh còn lại.":
     "Remove photos the album does not use and add these again, or make a new album for the rest.",
   "Thêm ảnh từ máy": "Add photos from your computer",
+  "{n} trong {total} ảnh đã chọn chưa được nhập": "{n} of the {total} photos you picked {n|was|were} not imported",
+  "Lần nhập ảnh trước dừng giữa chừng. Chọn lại các ảnh đó (chọn lại cả lượt cũng được): ảnh đã có trong album không bị thêm lần nữa.":
+    "The last import stopped part way. Pick those photos again (the whole set again is fine too): photos already in the album are not added twice.",
+  "Chưa nhập: {names}": "Not imported: {names}",
+  "Chọn lại ảnh": "Pick photos again",
   "Ẩn ảnh đã dùng": "Hide used photos",
   "Hiện cả ảnh đã dùng": "Show used photos too",
   "Dàn {n} ảnh đã chọn vào mặt này": "Lay out {n} selected photos on this spread",

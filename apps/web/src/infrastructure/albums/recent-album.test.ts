@@ -1,17 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { LocalKeyValue } from "../storage/key-value";
-import type { KeyValueStorage } from "../storage/key-value";
+import { LocalKeyValue, type KeyValueStorage } from "../storage/key-value";
+import { memoryStorage } from "../storage/memory-storage.testing";
 import { LocalRecentAlbum } from "./recent-album";
-
-function memoryStorage(): KeyValueStorage & { items: Map<string, string> } {
-  const items = new Map<string, string>();
-  return {
-    items,
-    getItem: (key) => items.get(key) ?? null,
-    setItem: (key, value) => void items.set(key, value),
-    removeItem: (key) => void items.delete(key),
-  };
-}
 
 describe("LocalRecentAlbum", () => {
   it("keeps the last album's id as plain text under quilmora.recentAlbum", () => {

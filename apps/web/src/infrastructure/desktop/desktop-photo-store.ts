@@ -25,14 +25,15 @@ export class DesktopPhotoStore extends IdbPhotoStore {
     return this.importLinked(file);
   }
 
-  override async importLinked(file: File): Promise<PhotoRef> {
-    const ref = await super.importLinked(file);
-    // An edited original re-read by the watch: the shell has its path and moves the entry itself.
-    if (isEditedSourceFile(file)) return ref;
-    // Imported before the shell kept originals: the page's own copy serves.
-    if (await this.hasStoredOriginal(ref.id)) return ref;
-    await this.#placeOnce(file, ref.id);
-    return ref;
+  /** The original is in the shell's ledger before the photo is stored. */
+  override importLinked(file: File): Promise<PhotoRef> {
+    return super.importLinked(file, async (photoId) => {
+      // An edited original re-read by the watch: the shell has its path and moves the entry itself.
+      if (isEditedSourceFile(file)) return;
+      // Imported before the shell kept originals: the page's own copy serves.
+      if (await this.hasStoredOriginal(photoId)) return;
+      await this.#placeOnce(file, photoId);
+    });
   }
 
   /**

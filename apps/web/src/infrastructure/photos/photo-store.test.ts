@@ -30,7 +30,10 @@ const processor = (): PhotoProcessor & { calls: number } => ({
 const photoFile = (text: string, name = `${text}.jpg`, type = "image/jpeg", lastModified = 1_700_000_000_000) =>
   new File([text], name, { type, lastModified });
 
-/** The main database on a fresh fake, with every write recorded; `failOn` makes one write fail. */
+/**
+ * The main database on a fresh fake, with every commit recorded (the writes of one commit joined by " + ");
+ * `failOn` makes the commit holding that write fail whole, as a transaction that aborts.
+ */
 function setup(options: { linked?: (id: string) => Promise<Blob | null>; failOn?: string } = {}) {
   const real = createIdbAccess(lazyDb(MAIN_DB_NAME, 2, upgradeMainDb, () => new IDBFactory()));
   const writes: string[] = [];
@@ -42,6 +45,12 @@ function setup(options: { linked?: (id: string) => Promise<Blob | null>; failOn?
       writes.push(label);
       return real.put(store, value, key);
     },
+    async putAll(all) {
+      const labels = all.map(({ store, value, key }) => `${store} ${String(key ?? (value as { id: string }).id)}`);
+      if (labels.includes(options.failOn ?? "")) throw new DOMException("disk full", "QuotaExceededError");
+      writes.push(labels.join(" + "));
+      return real.putAll(all);
+    },
   };
   const storage = { persisted: vi.fn(async () => false), persist: vi.fn(async () => true) };
   const work = processor();
@@ -51,7 +60,7 @@ function setup(options: { linked?: (id: string) => Promise<Blob | null>; failOn?
 }
 
 describe("IdbPhotoStore", () => {
-  it("writes both previews, the original and then the metadata, and gives the photo's reference", async () => {
+  it("writes both previews, the original and the metadata in one commit, and gives the photo's reference", async () => {
     const { store, writes, storage, setOwner } = setup();
     setOwner("user-1");
     const ref = await store.import(photoFile("exif"));
@@ -65,10 +74,7 @@ describe("IdbPhotoStore", () => {
       analysis: { v: 2, hash: "0123456789abcdef", sharp: 4.5, palette: ["#AABBCC"] },
     });
     expect(writes).toEqual([
-      `photoBlobs ${ref.id}|512`,
-      `photoBlobs ${ref.id}|1600`,
-      `photoBlobs ${ref.id}|orig`,
-      `photoMeta ${ref.id}`,
+      `photoBlobs ${ref.id}|512 + photoBlobs ${ref.id}|1600 + photoBlobs ${ref.id}|orig + photoMeta ${ref.id}`,
     ]);
     expect(await store.stored(ref.id)).toMatchObject({ bytes: 4, type: "image/jpeg" });
     expect(await (await store.blob(ref.id, 512))!.text()).toBe("exif-512");
@@ -101,11 +107,28 @@ describe("IdbPhotoStore", () => {
     expect(writes).toEqual([]);
   });
 
-  it("leaves no photo when a write before the metadata fails, so a later import writes it whole", async () => {
+  it("leaves nothing of a photo whose writing fails, not even a preview, so a later import writes it whole", async () => {
     const id = "p_half00000000000000000000";
     const failing = setup({ failOn: `photoBlobs ${id}|orig` });
     await expect(failing.store.import(photoFile("half"))).rejects.toMatchObject({ name: "QuotaExceededError" });
     expect(await failing.store.stored(id)).toBeNull();
+    expect(await failing.store.blob(id, 512)).toBeNull();
+    expect(await failing.store.blob(id, 1600)).toBeNull();
+  });
+
+  it("keeps a linked photo's original before storing the photo, and stores nothing when that fails", async () => {
+    const { store, writes } = setup();
+    const kept: string[] = [];
+    const keep = async (photoId: string) => void kept.push(`${photoId} before ${writes.length} commits`);
+    const ref = await store.importLinked(photoFile("linked"), keep);
+    expect(kept).toEqual([`${ref.id} before 0 commits`]);
+    expect(writes).toEqual([`photoBlobs ${ref.id}|512 + photoBlobs ${ref.id}|1600 + photoMeta ${ref.id}`]);
+    const refused = store.importLinked(photoFile("unplaced"), async () => {
+      throw new Error("the shell refused the original");
+    });
+    await expect(refused).rejects.toThrow("refused");
+    expect(await store.stored("p_unplaced0000000000000000")).toBeNull();
+    expect(await store.blob("p_unplaced0000000000000000", 512)).toBeNull();
   });
 
   it.each([

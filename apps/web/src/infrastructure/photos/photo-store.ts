@@ -133,11 +133,15 @@ export class IdbPhotoStore implements PhotoStore {
     return this.#import(file, true);
   }
 
-  importLinked(file: File): Promise<PhotoRef> {
-    return this.#import(file, false);
+  /**
+   * Imports a photo whose original stays outside this store: `keep` puts it where the photo will find it (a link,
+   * the shell's library), before the photo is stored, so that no stored photo ever lacks its original.
+   */
+  importLinked(file: File, keep?: (photoId: string) => Promise<void>): Promise<PhotoRef> {
+    return this.#import(file, false, keep);
   }
 
-  async #import(file: File, copy: boolean): Promise<PhotoRef> {
+  async #import(file: File, copy: boolean, keep?: (photoId: string) => Promise<void>): Promise<PhotoRef> {
     await (this.#persistence ??= askPersistence(this.#storage));
     if (!isPhotoType(file.type)) throw refuse(file);
     const processed = await this.#processor.process(file);
@@ -147,11 +151,10 @@ export class IdbPhotoStore implements PhotoStore {
     if (existing && !existing.restored) {
       // Already stored: only a missing original is added, such as when a linked original moved.
       if (copy && !(await this.hasStoredOriginal(processed.id))) await this.saveOriginal(processed.id, file);
+      await keep?.(processed.id);
       return refOf(existing);
     }
-    await this.#db.put("photoBlobs", processed.thumbs[512], blobKey(processed.id, 512));
-    await this.#db.put("photoBlobs", processed.thumbs[1600], blobKey(processed.id, 1600));
-    if (copy) await this.saveOriginal(processed.id, file);
+    await keep?.(processed.id);
     const meta: PhotoMeta = {
       id: processed.id,
       width: processed.width,
@@ -165,7 +168,14 @@ export class IdbPhotoStore implements PhotoStore {
       type: file.type,
       ...(processed.thumbChecksums ? { previewChecksums: processed.thumbChecksums } : {}),
     };
-    await this.#db.put("photoMeta", meta);
+    // Previews, original and record in one commit: a page that goes mid-import leaves the photo whole or absent,
+    // never a preview without its record.
+    await this.#db.putAll([
+      { store: "photoBlobs", value: processed.thumbs[512], key: blobKey(processed.id, 512) },
+      { store: "photoBlobs", value: processed.thumbs[1600], key: blobKey(processed.id, 1600) },
+      ...(copy ? [{ store: "photoBlobs" as const, value: file, key: blobKey(processed.id, "orig") }] : []),
+      { store: "photoMeta", value: meta },
+    ]);
     return refOf(meta);
   }
 

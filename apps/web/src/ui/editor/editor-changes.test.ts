@@ -124,3 +124,36 @@ describe("EditorChanges", () => {
     }
   });
 });
+
+describe("EditorChanges with changes arriving from outside", () => {
+  it("undoes and redoes the user's edits around photos that arrived after them, keeping the photos", () => {
+    type Token = { readonly id: "a"; readonly steps: readonly string[]; readonly photos: readonly string[] };
+    const start: Token = { id: "a", steps: [], photos: [] };
+    const { changes, current, set } = fixture(start as unknown as Album);
+    const now = () => current() as unknown as Token;
+    const step = (name: string) => (album: Album) =>
+      ({ ...(album as unknown as Token), steps: [...(album as unknown as Token).steps, name] }) as unknown as Album;
+    const arrive = (photo: string) => {
+      const edit = (album: Album) =>
+        ({
+          ...(album as unknown as Token),
+          photos: [...(album as unknown as Token).photos, photo],
+        }) as unknown as Album;
+      // The album hook applies it to the newest value; the history is told afterwards.
+      set(edit(current()!));
+      changes.arrived(edit);
+    };
+    changes.commit(step("move"));
+    arrive("P1");
+    changes.commit(step("resize"));
+    arrive("P2");
+    expect(changes.undo()).toBe(true);
+    expect(now()).toEqual({ id: "a", steps: ["move"], photos: ["P1", "P2"] });
+    expect(changes.undo()).toBe(true);
+    expect(now()).toEqual({ id: "a", steps: [], photos: ["P1", "P2"] });
+    arrive("P3");
+    expect(changes.redo()).toBe(true);
+    expect(changes.redo()).toBe(true);
+    expect(now()).toEqual({ id: "a", steps: ["move", "resize"], photos: ["P1", "P2", "P3"] });
+  });
+});

@@ -57,6 +57,15 @@ export class EditorChanges {
     if (next !== album) this.#source.update(next);
   }
 
+  /**
+   * A change that reached the album from outside the user's actions (photos arriving from an import, originals
+   * edited on disk) and is already in the newest value: it is no step of its own, and every value the history keeps
+   * takes it too, so that an undo never takes it back out.
+   */
+  arrived(edit: AlbumEdit): void {
+    this.#history.map(edit);
+  }
+
   /** The gesture changed nothing: its step goes again. */
   discard(): void {
     this.#history.discard();

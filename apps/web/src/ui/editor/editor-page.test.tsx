@@ -31,6 +31,7 @@ import type { EditorApi } from "./editor-types";
 import { stubStageLayout } from "./stage/stage-layout.testing";
 import { Toolbar } from "./toolbar/toolbar";
 import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
+import { memoryImportLeftovers } from "../../infrastructure/albums/import-leftovers.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -101,6 +102,7 @@ async function mount(album: Album, path = "/album/a1", extra: Partial<Services> 
     clock: { now: () => 5 },
     id: () => `n${++ids}`,
     pendingWork: new PendingWork(),
+    importLeftovers: memoryImportLeftovers(),
     appUpdate: new AppUpdateService(updates, new PendingWork()),
     recentAlbum: { get: () => null, set: () => undefined },
     photoAnalyzer: analyzer,

@@ -11,7 +11,7 @@ import {
 } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { PHOTO_ONLY_CATEGORY, PHOTO_ONLY_LAYOUTS } from "@quilmora/library";
-import { useCallback, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { useServices } from "../app-context";
 import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { useAlbum } from "../use-album";
@@ -171,9 +171,12 @@ export function useEditor(albumId: string, notify: (message: string) => void): P
     [changes, notify, services.id, spreadId, coverOn],
   );
 
-  // Originals edited on disk replace their photos without an undo step, as an import would, all over the album:
+  // Photos arriving from an import, and originals edited on disk replacing theirs, are no step of their own: every
+  // album the history keeps takes them too, so no undo takes them out. A replacement goes all over the album:
   // through the cover's view the pages' frames would lose the photo that only the cover saw replaced.
-  const sync = useEditedPhotoSync(book, liveBook, notify);
+  const { onArrival, arrive } = hook;
+  useEffect(() => onArrival((edit) => changes.arrived(edit)), [onArrival, changes]);
+  const sync = useEditedPhotoSync(book, arrive, notify);
   const aspectOf = useCallback((pane: Pane) => (book ? paneAspect(book.spec, pane.side) : 1), [book]);
 
   return {

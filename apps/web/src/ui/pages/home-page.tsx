@@ -1,7 +1,7 @@
 import { isDamagedAlbum, loadAlbum, type AlbumListEntry, type AlbumSummary } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { Link, useNavigate } from "react-router";
 import { useServices, useSession } from "../app-context";
 import { PlacesHost } from "../album-places/places-host";
@@ -35,7 +35,8 @@ import { useVarsheenAlbums, VarsheenAlbums, VarsheenInviteCard } from "../varshe
 import { DamagedAlbumCard } from "./damaged-album-card";
 import { albumCountText, cardFacts } from "./home-model";
 import { albumToReopen, takeReopenCheck } from "./reopen-album";
-import { OpenAlbum } from "../open-album";
+import { OpenAlbum, type OpenAlbumGlance } from "../open-album";
+import { AnimatedIcon } from "../kit/animated-icon";
 
 const editorPath = (id: string) => `/album/${id}`;
 
@@ -60,6 +61,17 @@ function useCoverAlbum(summary: AlbumSummary): Album | null {
   return album;
 }
 
+/** The album as it is now when it is open on the page (an import its screen left still runs into it), else null. */
+function useOpenGlance(id: string): OpenAlbumGlance | null {
+  const { albums } = useServices();
+  const userId = useSession().user?.id ?? "";
+  const key = OpenAlbum.key(userId, id);
+  return useSyncExternalStore(
+    useCallback((changed) => OpenAlbum.watch(albums, changed), [albums]),
+    () => OpenAlbum.glance(albums, key),
+  );
+}
+
 interface AlbumCardProps {
   readonly summary: AlbumSummary;
   readonly now: number;
@@ -72,6 +84,7 @@ interface AlbumCardProps {
 export function AlbumCard({ summary, now, onDelete, files }: AlbumCardProps) {
   const navigate = useNavigate();
   const album = useCoverAlbum(summary);
+  const open = useOpenGlance(summary.id);
   const { menu, openMenu } = useContextMenu();
   const { id, name } = summary;
   const first = album?.spreads[0];
@@ -142,7 +155,17 @@ export function AlbumCard({ summary, now, onDelete, files }: AlbumCardProps) {
             <MoreIcon aria-hidden="true" size={18} className="ic" />
           </button>
         </div>
-        <p className="album-card-facts muted">{cardFacts(summary, now)}</p>
+        <p className="album-card-facts muted">
+          {cardFacts(open ? { ...summary, photoCount: open.photoCount } : summary, now)}
+        </p>
+        {open?.importing ? (
+          <p className="album-card-import" role="status">
+            <AnimatedIcon name="import" />
+            <span>
+              {t("Đang nhập ảnh {done} trên {total}…", { done: open.importing.done, total: open.importing.total })}
+            </span>
+          </p>
+        ) : null}
       </div>
       {menu}
     </article>
@@ -303,10 +326,11 @@ export default function HomePage() {
   }, [list, settings, recentAlbum, navigate]);
 
   const remove = async (summary: Pick<AlbumListEntry, "id">) => {
-    // A failure reaches the page-wide display; the confirmation stays open.
-    await albums.remove(summary.id);
-    // An import its editor left behind may still hold the album open: it must not save it back.
-    if (userId) OpenAlbum.deleted(albums, OpenAlbum.key(userId, summary.id));
+    // An import its screen left behind may still hold the album open, saving it as photos arrive: that copy is
+    // closed before the record goes, so nothing writes it back. A failure reaches the page-wide display; the
+    // confirmation stays open.
+    if (userId) await OpenAlbum.remove(albums, userId, summary.id);
+    else await albums.remove(summary.id);
     setDeleting(null);
     showToast(t("Đã xoá album"));
     reload();

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { PendingWork, SettingsService, type AlbumRepository } from "@quilmora/application";
+import { NO_LEFTOVERS, PendingWork, SettingsService, importBegun, type AlbumRepository } from "@quilmora/application";
 import type { Album, PhotoRef } from "@quilmora/domain";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
@@ -9,6 +9,7 @@ import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import PhotosPage from "./photos-page";
 import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
+import { memoryImportLeftovers } from "../../infrastructure/albums/import-leftovers.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -33,6 +34,9 @@ let importing: Promise<void>;
 let gates: Map<string, Promise<void>>;
 let concurrency: number;
 let saved: Album[];
+let leftovers: ReturnType<typeof memoryImportLeftovers>;
+/** Each import's id, by default a new one per import. */
+let idOf: (name: string, count: number) => string;
 
 async function mount(clientNotes = true) {
   const albums: AlbumRepository = {
@@ -46,12 +50,13 @@ async function mount(clientNotes = true) {
     clock: { now: () => 5 },
     id: () => "x",
     pendingWork: new PendingWork(),
+    importLeftovers: leftovers,
     pickPhotos: () => picker(),
     photosFromDrop: async () => [],
     importPhoto: async (file: File): Promise<PhotoRef> => {
       await (gates.get(file.name) ?? importing);
       imported.push(file.name);
-      return { id: `id-${file.name}-${imported.length}`, width: 30, height: 20, takenAt: 1, name: file.name };
+      return { id: idOf(file.name, imported.length), width: 30, height: 20, takenAt: 1, name: file.name };
     },
     isUnsupportedPhoto: () => false,
     importConcurrency: concurrency,
@@ -117,12 +122,37 @@ beforeEach(() => {
   saved = [];
   imported = [];
   picker = async () => null;
+  leftovers = memoryImportLeftovers();
+  idOf = (name, count) => `id-${name}-${count}`;
 });
 
 afterEach(() => {
   act(() => root.unmount());
   document.body.innerHTML = "";
   vi.restoreAllMocks();
+});
+
+describe("an import cut short", () => {
+  it("tells how many picked files the album lacks and which, and picking them again adds just those", async () => {
+    const picked = ["A.jpg", "B.jpg", "C.jpg", "D.jpg"];
+    // The page that ran it ended once A was in the album.
+    leftovers.write("me", "a1", importBegun(NO_LEFTOVERS, { id: "gone", names: picked }));
+    idOf = (name) => `id-${name}`;
+    album = { ...EMPTY, photos: [{ id: "id-A.jpg", width: 30, height: 20, takenAt: 1, name: "A.jpg" }] };
+    await mount();
+    const note = () => document.querySelector(".import-leftovers");
+    expect(note()?.querySelector(".error-note-title")?.textContent).toBe("3 trong 4 ảnh đã chọn chưa được nhập");
+    expect(note()?.textContent).toContain("Chưa nhập: B.jpg, C.jpg, D.jpg");
+    picker = async () => picked.map((name) => ({ file: new File(["x"], name, { type: "image/jpeg" }) }));
+    const again = [...note()!.querySelectorAll("button")].find((button) => button.textContent === "Chọn lại ảnh")!;
+    await act(async () => again.click());
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(document.querySelector("h2.photos-count")?.textContent).toBe("4 ảnh trong album");
+    expect([...document.querySelectorAll(".photo-open")].map((cell) => cell.getAttribute("data-photo-id"))).toEqual(
+      picked.map((name) => `id-${name}`),
+    );
+    expect(note()).toBeNull();
+  });
 });
 
 describe("choosing photos", () => {

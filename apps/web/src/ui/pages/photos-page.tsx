@@ -16,7 +16,17 @@ import { getLang, t } from "@quilmora/i18n";
 import { SelectionImportDialog } from "../varsheen/selection-import-dialog";
 import { ClientNotesToggle, VarsheenPhotoMarks, varsheenPhotoNote } from "../varsheen/photo-marks";
 import { VarsheenHostNotes, type ArrivalLayout } from "../varsheen/varsheen-host";
-import { memo, useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type DragEvent,
+  type MutableRefObject,
+} from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { useServices, useSession } from "../app-context";
 import { AlbumNotOpen } from "../errors/album-missing";
@@ -37,7 +47,9 @@ import { SmartLayoutPanel } from "../photos/smart-layout-panel";
 import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { usePhotoAnalysis } from "../photos/use-photo-analysis";
 import { ImportErrorNotes } from "../photos/import-error-notes";
-import { addImported, usePhotoImport } from "../photos/use-photo-import";
+import { ImportLeftoversNote } from "../photos/import-leftovers-note";
+import { useImportLeftovers } from "../photos/use-import-leftovers";
+import { usePhotoImport } from "../photos/use-photo-import";
 import { useSmartLayoutChoice } from "../photos/use-smart-layout-choice";
 import { YearbookPanel } from "../photos/yearbook-panel";
 import {
@@ -63,13 +75,15 @@ interface DropZoneProps {
   /** Opens the client-picks dialog. */
   readonly onPicks: () => void;
   readonly onSamples: () => void;
+  /** Set to what opens the photo picker, for other controls of the page that ask for photos. */
+  readonly chooserRef?: MutableRefObject<(() => void) | null>;
 }
 
 /**
  * Drop, the photo picker (or the hidden file field where there is none), the client's picks and, for an empty
  * album, the samples.
  */
-function DropZone({ empty, busy, onFiles, onPicks, onSamples }: DropZoneProps) {
+function DropZone({ empty, busy, onFiles, onPicks, onSamples, chooserRef }: DropZoneProps) {
   const { pickPhotos, photosFromDrop } = useServices();
   const [dragging, setDragging] = useState(false);
   const field = useRef<HTMLInputElement>(null);
@@ -84,6 +98,9 @@ function DropZone({ empty, busy, onFiles, onPicks, onSamples }: DropZoneProps) {
     if (picked === null) field.current?.click();
     else if (picked.length > 0) onFiles(picked);
   };
+  useLayoutEffect(() => {
+    if (chooserRef) chooserRef.current = () => void choose();
+  });
 
   const drop = (event: DragEvent) => {
     event.preventDefault();
@@ -277,7 +294,9 @@ export default function PhotosPage() {
   const navigate = useNavigate();
   const { album, mutate, update, flush, latest, loadError, hold } = useAlbum(albumId);
   const [toast, showToast] = useToast();
-  const imports = usePhotoImport((photos) => addImported(mutate, photos), { hold });
+  const imports = usePhotoImport(hold);
+  const leftovers = useImportLeftovers(album);
+  const chooser = useRef<(() => void) | null>(null);
   const analysis = usePhotoAnalysis({
     photos: () => latest()?.photos,
     apply: (results) => mutate((current) => applyPhotoAnalysis(current, results)),
@@ -374,6 +393,7 @@ export default function PhotosPage() {
               onFiles={(entries) => void imports.importFiles(entries)}
               onPicks={() => setPicksOpen(true)}
               onSamples={() => void imports.importSamples()}
+              chooserRef={chooser}
             />
             <VarsheenHostNotes
               album={album}
@@ -394,6 +414,14 @@ export default function PhotosPage() {
               </div>
             ) : null}
             <ImportErrorNotes groups={imports.state.errors} total={imports.state.total} />
+            {leftovers.missing ? (
+              <ImportLeftoversNote
+                missing={leftovers.missing}
+                busy={importing}
+                onPickAgain={() => chooser.current?.()}
+                onClose={leftovers.dismiss}
+              />
+            ) : null}
             {sync.waiting > 0 ? (
               <div className="photos-access">
                 <span>

@@ -2,54 +2,49 @@ import { AppError, UnsupportedPhotoError, isUnsupportedPhoto } from "@quilmora/a
 import type { Album, PhotoRef } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
 import { photo, smallAlbum } from "../../../../../packages/domain/src/testing/album-fixture";
-import { SAMPLES_TAKEN_AT, runPhotoImport, sampleFiles, startPhotoImport } from "./photo-import";
+import type { AlbumHold } from "../use-album";
+import { SAMPLES_TAKEN_AT, runPhotoImport, sampleFiles, startPhotoImport, type ImportDeps } from "./photo-import";
 import { importNoteTexts } from "./photos-model";
-import { addImported } from "./use-photo-import";
+import { joinPhoto } from "./use-photo-import";
 
 const ref = (name: string): PhotoRef => ({ id: `p_${name}`, width: 1, height: 1, takenAt: 0, name });
 const files = (n: number, name = (i: number) => `IMG_${i}.jpg`) =>
   Array.from({ length: n }, (_, i) => new File(["x"], name(i)));
 const quiet = () => {};
+const joinNone: ImportDeps["join"] = () => "added";
+
+/** An album that imported photos join as the page's album hold joins them. */
+function albumJoin(start: Album = { ...smallAlbum(), photos: [] }) {
+  let album = start;
+  const held = {
+    latest: () => album,
+    arrive: (edit: (value: Album) => Album) => void (album = edit(album)),
+    gone: new AbortController().signal,
+  } as unknown as AlbumHold;
+  return { album: () => album, join: (photo: PhotoRef, before: readonly string[]) => joinPhoto(held, photo, before) };
+}
 
 describe("runPhotoImport", () => {
-  it("hands 25 quick imports at concurrency 4 over in batches of at most 12, losing none", async () => {
-    const batches: number[] = [];
-    const seen: string[] = [];
-    let clock = 0;
+  it("joins 25 quick imports at concurrency 4 each as it is done, losing none, reading in pick order", async () => {
+    const into = albumJoin();
+    const sizes: number[] = [];
     const result = await runPhotoImport(files(25), {
       importPhoto: async (file) => {
-        // Uneven finishing order, so that batches are handed over while other imports are still running.
+        // Uneven finishing order, so that photos join while other imports are still running.
         await new Promise((resolve) => setTimeout(resolve, (file.name.length * 7) % 5));
-        clock += 10;
         return ref(file.name);
       },
       isUnsupportedPhoto,
       concurrency: 4,
-      now: () => clock,
-      onBatch: (photos) => {
-        batches.push(photos.length);
-        seen.push(...photos.map((p) => p.name));
+      join: (photo, before) => {
+        const joined = into.join(photo, before);
+        sizes.push(into.album().photos.length);
+        return joined;
       },
     });
-    expect(Math.max(...batches)).toBeLessThanOrEqual(12);
-    expect(new Set(seen).size).toBe(25);
-    expect(result).toMatchObject({ done: 25, total: 25, imported: 25, errors: [] });
-  });
-
-  it("hands a batch over after more than 1.5 s even when it is small", async () => {
-    const batches: number[] = [];
-    let clock = 0;
-    await runPhotoImport(files(5), {
-      importPhoto: async (file) => {
-        clock += 800;
-        return ref(file.name);
-      },
-      isUnsupportedPhoto,
-      concurrency: 1,
-      now: () => clock,
-      onBatch: (photos) => void batches.push(photos.length),
-    });
-    expect(batches).toEqual([2, 2, 1]);
+    expect(sizes).toEqual(Array.from({ length: 25 }, (_, i) => i + 1));
+    expect(into.album().photos.map((p) => p.name)).toEqual(files(25).map((f) => f.name));
+    expect(result).toMatchObject({ done: 25, total: 25, imported: 25, errors: [], notImported: [] });
   });
 
   it("groups twenty unsupported files and one broken JPEG by code, eight names shown", async () => {
@@ -65,8 +60,7 @@ describe("runPhotoImport", () => {
       },
       isUnsupportedPhoto,
       concurrency: 3,
-      now: () => 0,
-      onBatch: quiet,
+      join: joinNone,
       log: (message) => logged.push(message),
     });
     expect(result.errors.map((group) => group.error.code)).toEqual(["QMR-201", "QMR-202"]);
@@ -102,8 +96,7 @@ describe("runPhotoImport", () => {
         },
         isUnsupportedPhoto,
         concurrency: 2,
-        now: () => 0,
-        onBatch: quiet,
+        join: joinNone,
         log: quiet,
       });
       expect(result.failed.map((f) => [f.name, f.error.code])).toEqual([["Cô dâu chú rể.png", "QMR-217"]]);
@@ -137,42 +130,32 @@ function importsOnCue() {
 const label = (p: PhotoRef) => p.id.replace(/^p_/, "");
 const numbered = (n: number) => Array.from({ length: n }, (_, i) => `F${String(i + 1).padStart(2, "0")}`);
 
-describe("runPhotoImport's order", () => {
+describe("an import's photos joining the album", () => {
   it.each([
-    { case: "A, B, C finishing C, A, B", picked: ["A", "B", "C"], finish: ["C", "A", "B"], batches: [["A", "B", "C"]] },
-    { case: "A, B, C finishing B, C, A", picked: ["A", "B", "C"], finish: ["B", "C", "A"], batches: [["A", "B", "C"]] },
+    { case: "A, B, C finishing C, A, B", picked: ["A", "B", "C"], finish: ["C", "A", "B"] },
+    {
+      case: "A slow, B, C, D finishing first",
+      picked: ["A", "B", "C", "D"],
+      finish: ["B", "C", "D", "A"],
+      seen: [["B"], ["B", "C"], ["B", "C", "D"], ["A", "B", "C", "D"]],
+    },
     {
       case: "a failure in the middle, ending before the first",
       picked: ["A", "B", "C", "D"],
       finish: ["D", "!B", "C", "A"],
-      batches: [["A", "C", "D"]],
       failed: ["B"],
-    },
-    {
-      // 1 s a file: the first two reach the album after 1.5 s; D and E wait for C.
-      case: "a slow middle file, holding back only the files behind it",
-      picked: ["A", "B", "C", "D", "E"],
-      finish: ["A", "B", "D", "E", "C"],
-      stepMs: 1000,
-      batches: [
-        ["A", "B"],
-        ["C", "D", "E"],
-      ],
     },
     {
       case: "30 files at 4 at once, the first one slow",
       picked: numbered(30),
       concurrency: 4,
       finish: [...numbered(30).slice(1), "F01"],
-      stepMs: 100,
-      batches: [numbered(12), numbered(24).slice(12), numbered(30).slice(24)],
     },
     {
       case: "a file of a photo the album holds, finishing before the first",
       held: 3,
       picked: ["A", "q1", "B"],
       finish: ["B", "q1", "A"],
-      batches: [["A", "q1", "B"]],
       added: ["A", "B"],
       photos: ["A", "q1", "B"],
     },
@@ -181,147 +164,116 @@ describe("runPhotoImport's order", () => {
       held: 4998,
       picked: ["A", "B", "C"],
       finish: ["C", "A", "B"],
-      batches: [["A", "B", "C"]],
-      added: ["A", "B"],
-      photos: ["A", "B"],
-      failed: ["C"],
+      added: ["A", "C"],
+      photos: ["A", "C"],
+      failed: ["B"],
     },
-  ])("hands photos over in pick order: $case", async (row) => {
-    const { picked, finish, stepMs = 0, held = 0, concurrency = picked.length, batches } = row;
+  ])("joins each photo as it is done, in pick order among the import's: $case", async (row) => {
+    const { picked, finish, held = 0, concurrency = picked.length } = row;
     const kept = Array.from({ length: held }, (_, i) => photo(`q${i}`));
-    let album: Album = { ...smallAlbum(), photos: kept };
-    const handed: string[][] = [];
+    const into = albumJoin({ ...smallAlbum(), photos: kept });
     const progress: number[] = [];
+    const seen: string[][] = [];
     const imports = importsOnCue();
-    let clock = 0;
     const run = runPhotoImport(
       picked.map((name) => new File(["x"], name)),
       {
         importPhoto: imports.importPhoto,
         isUnsupportedPhoto,
         concurrency,
-        now: () => clock,
-        onBatch: (photos) => {
-          handed.push(photos.map(label));
-          return addImported((edit) => void (album = edit(album)), photos);
-        },
+        join: into.join,
         onProgress: (done) => progress.push(done),
         log: quiet,
       },
     );
     for (const [i, cue] of finish.entries()) {
-      clock += stepMs;
       await imports.finish(cue);
-      // Every finished file counts at once, even one held back behind a slower one.
+      // Nothing waits behind a slower file: each counts, and is in the album, as soon as it is done.
       expect(progress.at(-1)).toBe(i + 1);
+      seen.push(into.album().photos.slice(held).map(label));
     }
     const result = await run;
     const inOrder = picked.filter((name) => !row.failed?.includes(name));
-    expect(handed).toEqual(batches);
-    expect(album.photos.slice(0, held)).toEqual(kept);
-    expect(album.photos.slice(held).map(label)).toEqual(row.added ?? inOrder);
+    if (row.seen) expect(seen).toEqual(row.seen);
+    expect(into.album().photos.slice(0, held)).toEqual(kept);
+    expect(into.album().photos.slice(held).map(label)).toEqual(row.added ?? inOrder);
     expect(result.photos.map(label)).toEqual(row.photos ?? inOrder);
     expect(result.failed.map((f) => f.name)).toEqual(row.failed ?? []);
   });
-});
 
-describe("an import left mid-way", () => {
   it.each([
     {
-      case: "A slow, B, C, D finished",
-      picked: ["A", "B", "C", "D"],
+      case: "A slow, B, C, D done",
+      concurrency: 2,
       before: ["B", "C", "D"],
-      atLeave: [["B", "C", "D"]],
-      after: ["A"],
-      album: ["B", "C", "D", "A"],
+      during: ["A", "E"],
+      album: ["A", "B", "C", "D", "E"],
     },
+    { case: "nothing done yet", concurrency: 2, before: [], during: ["B", "A"], album: ["A", "B"] },
     {
-      case: "a failure among the finished, and a file finishing after the leave behind the slow one",
-      picked: ["A", "B", "C", "D", "E"],
-      before: ["B", "!C", "D"],
-      atLeave: [["B", "D"]],
-      after: ["E", "A"],
-      album: ["B", "D", "A", "E"],
+      case: "a failure among the running",
+      concurrency: 3,
+      before: ["B"],
+      during: ["!C", "A", "D"],
+      album: ["A", "B", "D"],
       failed: ["C"],
     },
-    {
-      // Photos in front of every running file wait for a batch of 12 or for 1.5 s.
-      case: "the first files finished, not yet handed over in a batch",
-      picked: ["A", "B", "C"],
-      before: ["A", "B"],
-      atLeave: [["A", "B"]],
-      after: ["C"],
-      album: ["A", "B", "C"],
-    },
-    {
-      case: "nothing finished yet",
-      picked: ["A", "B"],
-      before: [],
-      atLeave: [],
-      after: ["B", "A"],
-      album: ["A", "B"],
-    },
-  ])("gives the album every stored photo at once when left: $case", async (row) => {
-    let album: Album = { ...smallAlbum(), photos: [] };
-    const handed: string[][] = [];
+  ])("starts no further file once stopped, and ends once the running ones joined: $case", async (row) => {
+    const picked = ["A", "B", "C", "D", "E", "F", "G"];
+    const into = albumJoin();
     const imports = importsOnCue();
+    const started: string[] = [];
     const run = startPhotoImport(
-      row.picked.map((name) => new File(["x"], name)),
+      picked.map((name) => new File(["x"], name)),
       {
-        importPhoto: imports.importPhoto,
+        importPhoto: (file) => (started.push(file.name), imports.importPhoto(file)),
         isUnsupportedPhoto,
-        concurrency: row.picked.length,
-        now: () => 0,
-        onBatch: (photos) => {
-          handed.push(photos.map(label));
-          return addImported((edit) => void (album = edit(album)), photos);
-        },
+        concurrency: row.concurrency,
+        join: into.join,
         log: quiet,
       },
     );
     for (const cue of row.before) await imports.finish(cue);
-    expect(run.holding()).toBe(row.atLeave.length > 0);
-    run.handOverNow();
-    expect(handed).toEqual(row.atLeave);
-    expect(album.photos.map(label)).toEqual(row.atLeave.flat());
-    expect(run.holding()).toBe(false);
-    handed.length = 0;
-    for (const cue of row.after) await imports.finish(cue);
+    const startedBefore = [...started];
+    let stopped = false;
+    void run.stop().then(() => (stopped = true));
+    for (const cue of row.during) {
+      expect(stopped).toBe(false);
+      await imports.finish(cue);
+    }
+    expect(stopped).toBe(true);
+    expect(started).toEqual(startedBefore);
     const result = await run.result;
-    expect(album.photos.map(label)).toEqual(row.album);
+    expect(into.album().photos.map(label)).toEqual(row.album);
     expect(result.photos.map(label)).toEqual(row.album);
+    expect(result.notImported).toEqual(picked.slice(startedBefore.length));
     expect(result.failed.map((f) => f.name)).toEqual(row.failed ?? []);
   });
 
-  it("keeps the photos out of the album while a save on leaving is written, then goes on", async () => {
-    const handed: string[][] = [];
+  it("starts no further file once its signal is aborted", async () => {
     const imports = importsOnCue();
-    const run = startPhotoImport(
+    const gone = new AbortController();
+    const started: string[] = [];
+    const run = runPhotoImport(
       ["A", "B", "C"].map((name) => new File(["x"], name)),
       {
-        importPhoto: imports.importPhoto,
+        importPhoto: (file) => (started.push(file.name), imports.importPhoto(file)),
         isUnsupportedPhoto,
-        concurrency: 3,
-        now: () => 0,
-        onBatch: (photos) => void handed.push(photos.map(label)),
+        concurrency: 1,
+        join: joinNone,
+        signal: gone.signal,
       },
     );
-    let saved = () => undefined as void;
-    run.holdBack(new Promise<void>((resolve) => (saved = resolve)));
+    gone.abort();
     await imports.finish("A");
-    await imports.finish("B");
-    await imports.finish("C");
-    expect(handed).toEqual([]);
-    expect(run.holding()).toBe(true);
-    saved();
-    await run.result;
-    expect(handed).toEqual([["A", "B", "C"]]);
+    expect(await run).toMatchObject({ done: 1, notImported: ["B", "C"] });
+    expect(started).toEqual(["A"]);
   });
 });
 
 describe("runPhotoImport into a nearly full album", () => {
   it("refuses photos past the 5,000th under a note that says so and how many, apart from a photo too large", async () => {
-    let album: Album = { ...smallAlbum(), photos: Array.from({ length: 4999 }, (_, i) => photo(`q${i}`)) };
+    const into = albumJoin({ ...smallAlbum(), photos: Array.from({ length: 4999 }, (_, i) => photo(`q${i}`)) });
     const logged: string[] = [];
     const names = ["IMG_1.jpg", "IMG_2.jpg", "huge.png", "IMG_3.jpg", "again.jpg"];
     const result = await runPhotoImport(
@@ -333,27 +285,27 @@ describe("runPhotoImport into a nearly full album", () => {
         },
         isUnsupportedPhoto,
         concurrency: 1,
-        now: () => 0,
-        onBatch: (photos) => addImported((edit) => void (album = edit(album)), photos),
+        join: into.join,
         log: (message) => logged.push(message),
       },
     );
-    expect(album.photos).toHaveLength(5000);
-    expect(album.photos.at(-1)!.name).toBe("IMG_1.jpg");
+    expect(into.album().photos).toHaveLength(5000);
+    expect(into.album().photos.at(-1)!.name).toBe("IMG_1.jpg");
     expect(result).toMatchObject({ done: 5, total: 5, imported: 2 });
     expect(result.photos.map((p) => p.id)).toEqual(["p_IMG_1.jpg", "q7"]);
+    // Each photo the full album could not take is refused as it comes, in the order the files finished.
     expect(result.errors.map((group) => [group.error.code, group.error.detail, importNoteTexts(group)?.title])).toEqual(
       [
-        ["QMR-203", "1 file: huge.png · 40000 x 40000 điểm ảnh, quá 100 triệu", undefined],
         [
           "QMR-203",
           "2 file: IMG_2.jpg, IMG_3.jpg · album đã đủ 5000 ảnh",
           "Album đã đủ 5000 ảnh: 2 ảnh không được thêm",
         ],
+        ["QMR-203", "1 file: huge.png · 40000 x 40000 điểm ảnh, quá 100 triệu", undefined],
       ],
     );
-    expect(result.failed.map((f) => f.name)).toEqual(["huge.png", "IMG_2.jpg", "IMG_3.jpg"]);
-    expect(logged).toEqual(["[QMR-203] huge.png", "[QMR-203] IMG_2.jpg", "[QMR-203] IMG_3.jpg"]);
+    expect(result.failed.map((f) => f.name)).toEqual(["IMG_2.jpg", "huge.png", "IMG_3.jpg"]);
+    expect(logged).toEqual(["[QMR-203] IMG_2.jpg", "[QMR-203] huge.png", "[QMR-203] IMG_3.jpg"]);
   });
 });
 

@@ -1,10 +1,7 @@
-// Many photos imported at once, handed to the screen in small batches, failures grouped by cause.
+// Many photos imported at once, each joining its album as soon as it is done, failures grouped by cause.
 import { AppError, toAppError, type PickedPhoto } from "@quilmora/application";
 import { MAX_PHOTOS, type PhotoRef } from "@quilmora/domain";
 
-/** Photos reach the screen every 12 imports or 1.5 s. */
-export const IMPORT_BATCH = 12;
-export const IMPORT_BATCH_MS = 1500;
 const NAMES_SHOWN = 8;
 
 export interface ImportErrorGroup {
@@ -23,15 +20,23 @@ export interface ImportState {
 
 export const IDLE_IMPORT: ImportState = { running: false, done: 0, total: 0, errors: [] };
 
+/** What the album did with a photo handed to it. */
+export type JoinOutcome = "added" | "held" | "full";
+
 export interface ImportDeps {
   readonly importPhoto: (file: File, source?: unknown) => Promise<PhotoRef>;
   readonly isUnsupportedPhoto: (error: unknown) => boolean;
   readonly concurrency: number;
-  readonly now: () => number;
-  /** Gives back the photos of the batch that the album did not take: it holds at most 5,000. */
-  readonly onBatch: (photos: PhotoRef[]) => readonly PhotoRef[] | void;
+  /**
+   * Puts a photo that is done into the album, right before the first of `before` the album holds (the photos this
+   * import added that were picked after it, in pick order): whether the album added it, held it already, or had no
+   * room for it (it holds at most 5,000).
+   */
+  readonly join: (photo: PhotoRef, before: readonly string[]) => JoinOutcome;
   readonly onProgress?: (done: number, total: number) => void;
   readonly log?: (message: string) => void;
+  /** Once aborted, no further file starts. */
+  readonly signal?: AbortSignal;
 }
 
 /** One file the import refused, with why. */
@@ -82,22 +87,15 @@ export interface PhotoImportRun {
   readonly photos: readonly PhotoRef[];
   /** The files refused, each with its error. */
   readonly failed: readonly ImportFailure[];
+  /** The files never started, in pick order, because the import was stopped first. */
+  readonly notImported: readonly string[];
 }
 
-type Settled = { readonly ref: PhotoRef; readonly name: string } | { readonly failure: ImportFailure };
-
-/** A running import, with what its page does when it is left before the import ends. */
+/** A running import. */
 export interface PhotoImport {
   readonly result: Promise<PhotoImportRun>;
-  /**
-   * Hands every photo already stored to the album at once, in pick order among them, without waiting for the
-   * files still running: those join later, in pick order after them.
-   */
-  handOverNow(): void;
-  /** Keeps the photos out of the album until `until` settles (a save on leaving is being written), then goes on. */
-  holdBack(until: Promise<unknown>): void;
-  /** Photos already stored wait for the album: a page torn down now would lose them. */
-  holding(): boolean;
+  /** Starts no further file; settles once the files already running have ended, each done photo in its album. */
+  stop(): Promise<void>;
 }
 
 /** `startPhotoImport` run to its end. */
@@ -106,121 +104,80 @@ export function runPhotoImport(entries: readonly (File | PickedPhoto)[], deps: I
 }
 
 /**
- * Imports with `concurrency` loops over a shared cursor. Photos reach the album in the order they were picked,
- * whatever finishes first: the files finished in front of the first one still running are handed over, so that
- * the same pick always gives the same list. Progress counts each file as it finishes.
+ * Imports with `concurrency` loops over a shared cursor, so files start in pick order. Each photo joins the album
+ * the moment it is done, placed among this import's photos by pick order: the album reads in pick order while
+ * slower files finish later, and nothing waits behind a slower file. Progress counts each file as it finishes.
  */
 export function startPhotoImport(entries: readonly (File | PickedPhoto)[], deps: ImportDeps): PhotoImport {
   const list = entries.map(picked);
   let cursor = 0;
   let done = 0;
-  /** Files finished behind one still running, by their place in the pick, and how many of them are photos. */
-  const waiting = new Map<number, Settled>();
-  let waitingPhotos = 0;
-  /** Places handed over early, ahead of a file still running, which the pick order then passes by. */
-  const handedEarly = new Set<number>();
-  let front = 0;
-  let batch: { readonly ref: PhotoRef; readonly name: string }[] = [];
-  let photos: PhotoRef[] = [];
-  let handedAt = deps.now();
+  let stopped = false;
+  /** The photo the album holds of each file, and the ids this import added, by place in the pick. */
+  const held: (PhotoRef | undefined)[] = [];
+  const added: (string | undefined)[] = [];
   const failures: ImportFailure[] = [];
-  let heldBack = 0;
-  let resumed: Promise<void> = Promise.resolve();
-  const handOver = () => {
-    const handed = batch;
-    batch = [];
-    handedAt = deps.now();
-    if (handed.length === 0) return;
-    const leftOut = new Set(deps.onBatch(handed.map(({ ref }) => ref)) ?? []);
-    if (leftOut.size === 0) return;
-    for (const { ref, name } of handed) {
-      if (!leftOut.has(ref)) continue;
-      const failure = albumFullFailure(name);
-      (deps.log ?? console.warn)(`[${failure.error.code}] ${name}`);
-      failures.push(failure);
-    }
-    photos = photos.filter((ref) => !leftOut.has(ref));
+  const refuse = (failure: ImportFailure) => {
+    (deps.log ?? console.warn)(`[${failure.error.code}] ${failure.name}`);
+    failures.push(failure);
   };
-  const take = (outcome: Settled) => {
-    if ("failure" in outcome) {
-      failures.push(outcome.failure);
+  const addedAfter = (index: number): string[] => {
+    const ids: string[] = [];
+    for (let place = index + 1; place < added.length; place += 1) {
+      const id = added[place];
+      if (id !== undefined) ids.push(id);
+    }
+    return ids;
+  };
+  const importOne = async (index: number) => {
+    const { file, source } = list[index]!;
+    let photo: PhotoRef;
+    try {
+      photo = await deps.importPhoto(file, source);
+    } catch (error) {
+      const appError = deps.isUnsupportedPhoto(error)
+        ? new AppError("QMR-201", `${file.name}: ${messageOf(error)}`, { cause: error })
+        : toAppError(error, unreadable(error) ? "QMR-217" : "QMR-202", file.name);
+      refuse({ error: appError, name: file.name });
       return;
     }
-    batch.push(outcome);
-    photos.push(outcome.ref);
-    if (batch.length >= IMPORT_BATCH && heldBack === 0) handOver();
+    const joined = deps.join(photo, addedAfter(index));
+    if (joined === "full") return refuse(albumFullFailure(file.name));
+    held[index] = photo;
+    if (joined === "added") added[index] = photo.id;
   };
-  const settle = (index: number, outcome: Settled) => {
-    waiting.set(index, outcome);
-    if ("ref" in outcome) waitingPhotos++;
-    for (;;) {
-      if (handedEarly.delete(front)) {
-        front++;
-        continue;
-      }
-      const next = waiting.get(front);
-      if (!next) break;
-      waiting.delete(front++);
-      if ("ref" in next) waitingPhotos--;
-      take(next);
-    }
-    if (batch.length > 0 && heldBack === 0 && deps.now() - handedAt > IMPORT_BATCH_MS) handOver();
-  };
+  const more = () => cursor < list.length && !stopped && deps.signal?.aborted !== true;
   const loop = async () => {
-    while (cursor < list.length) {
-      const index = cursor++;
-      const { file, source } = list[index]!;
-      let outcome: Settled;
-      try {
-        outcome = { ref: await deps.importPhoto(file, source), name: file.name };
-      } catch (error) {
-        const appError = deps.isUnsupportedPhoto(error)
-          ? new AppError("QMR-201", `${file.name}: ${messageOf(error)}`, { cause: error })
-          : toAppError(error, unreadable(error) ? "QMR-217" : "QMR-202", file.name);
-        (deps.log ?? console.warn)(`[${appError.code}] ${file.name}`);
-        outcome = { failure: { error: appError, name: file.name } };
-      }
-      settle(index, outcome);
+    while (more()) {
+      await importOne(cursor++);
       done++;
       deps.onProgress?.(done, list.length);
     }
   };
-  const run = async (): Promise<PhotoImportRun> => {
-    await Promise.all(Array.from({ length: Math.max(1, deps.concurrency) }, loop));
-    while (heldBack > 0) await resumed;
-    handOver();
+  const workers = Promise.all(Array.from({ length: Math.max(1, deps.concurrency) }, loop));
+  const result = workers.then((): PhotoImportRun => {
+    const seen = new Set<string>();
+    const photos = held.filter((photo): photo is PhotoRef => {
+      if (!photo || seen.has(photo.id)) return false;
+      seen.add(photo.id);
+      return true;
+    });
     return {
       done,
       total: list.length,
       errors: importErrorGroups(failures),
       imported: photos.length,
       photos,
-      failed: failures.map(({ name, error }) => ({ name, error })),
+      failed: [...failures],
+      notImported: list.slice(cursor).map(({ file }) => file.name),
     };
-  };
+  });
   return {
-    result: run(),
-    handOverNow() {
-      for (const index of [...waiting.keys()].sort((a, b) => a - b)) {
-        take(waiting.get(index)!);
-        waiting.delete(index);
-        handedEarly.add(index);
-      }
-      waitingPhotos = 0;
-      handOver();
+    result,
+    stop() {
+      stopped = true;
+      return workers.then(() => undefined);
     },
-    holdBack(until) {
-      heldBack++;
-      const over = until.then(
-        () => undefined,
-        () => undefined,
-      );
-      resumed = Promise.all([resumed, over]).then(() => undefined);
-      void over.then(() => {
-        if (--heldBack === 0 && batch.length > 0) handOver();
-      });
-    },
-    holding: () => batch.length > 0 || waitingPhotos > 0,
   };
 }
 

@@ -1,29 +1,38 @@
-import { addPhotos, photosLeftOut, type PickedPhoto } from "@quilmora/application";
-import { countBucket, type Album, type PhotoRef } from "@quilmora/domain";
+import {
+  addPhotosBefore,
+  importBegun,
+  importEnded,
+  type ImportLeftovers,
+  type PickedPhoto,
+} from "@quilmora/application";
+import { countBucket, type PhotoRef } from "@quilmora/domain";
 import { SAMPLE_PHOTOS } from "@quilmora/library";
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import { useServices } from "../app-context";
 import type { AlbumHold } from "../use-album";
-import { IDLE_IMPORT, sampleFiles, startPhotoImport, type ImportState, type PhotoImportRun } from "./photo-import";
+import {
+  IDLE_IMPORT,
+  sampleFiles,
+  startPhotoImport,
+  type ImportState,
+  type JoinOutcome,
+  type PhotoImportRun,
+} from "./photo-import";
 
 export type PhotoImportOutcome = Pick<PhotoImportRun, "photos" | "failed"> & {
-  /** The screen no longer showed the album before the import ended: its photos went into the album directly. */
+  /** The screen no longer showed the album when the import ended. */
   readonly left?: true;
 };
 
-/** The album an import goes into, when the page or the screen may be left before the import ends. */
-export interface PhotoImportAlbum {
-  /** The open album, held while the import runs (`UseAlbum.hold`). */
-  readonly hold: () => AlbumHold | null;
-  /** Photos handed to `onImported` that it keeps out of the album until the import ends. */
-  readonly gathered?: () => readonly PhotoRef[];
-}
-
 const NOTHING_IMPORTED: PhotoImportOutcome = { photos: [], failed: [] };
+
+/** The imports running on this page, by id: an import recorded as running that is not here ended with its page. */
+const runningHere = new Set<string>();
+export const importsRunningHere: ReadonlySet<string> = runningHere;
 
 export interface UsePhotoImport {
   readonly state: ImportState;
-  /** Resolves once the photos are handed over, with what the album now holds of these files. */
+  /** Resolves once the import has ended, with what the album now holds of these files. */
   importFiles(entries: readonly (File | PickedPhoto)[]): Promise<PhotoImportOutcome>;
   importSamples(): Promise<void>;
 }
@@ -34,96 +43,85 @@ async function fetchBlob(url: string): Promise<Blob> {
   return reply.blob();
 }
 
-/**
- * Adds a batch of imported photos with one edit, which applies at once to the newest album, and gives back those
- * the album did not take because it was full.
- */
-export function addImported(apply: (edit: (album: Album) => Album) => void, photos: readonly PhotoRef[]): PhotoRef[] {
-  let leftOut: PhotoRef[] = [];
-  apply((album) => {
-    const next = addPhotos(album, photos);
-    leftOut = photosLeftOut(next, photos);
-    return next;
-  });
-  return leftOut;
+/** Puts a photo that is done into the held album among the import's photos picked after it. */
+export function joinPhoto(held: AlbumHold, photo: PhotoRef, before: readonly string[]): JoinOutcome {
+  const holds = () => held.latest().photos.some((candidate) => candidate.id === photo.id);
+  if (holds()) return "held";
+  held.arrive((album) => addPhotosBefore(album, [photo], before));
+  if (holds()) return "added";
+  // A deleted album takes nothing, and nothing is refused for it.
+  return held.gone.aborted ? "held" : "full";
 }
 
 /**
- * Imports many photos at once and hands the finished ones to `onImported` in batches, in the order they were
- * picked; the photos it gives back were not taken by the album and count as refused. With `album`, photos already
- * stored never wait outside the album when it is left: the page hidden or closed, or pending work saved, puts them
- * in before that save, and once the screen closes they go straight into the album, which stays open until the
- * import ends.
+ * Imports many photos at once into the album `hold` gives. Each photo joins the album as soon as it is done, in
+ * pick order among the import's photos, as an album edit like any other (no undo step of its own), saved by the
+ * album's own saves; the album stays open until the import ends, whatever screen is shown meanwhile, and its card
+ * in the album list shows the import. A departure (a close, a reload, a restart, which save all pending work
+ * first) starts no further file and goes once the files running have joined; the files it never started are kept
+ * with the album, which tells of them the next time it is shown.
  */
-export function usePhotoImport(
-  onImported: (photos: PhotoRef[]) => readonly PhotoRef[] | void,
-  album?: PhotoImportAlbum,
-): UsePhotoImport {
+export function usePhotoImport(hold: () => AlbumHold | null): UsePhotoImport {
   const services = useServices();
   const [state, setState] = useState<ImportState>(IDLE_IMPORT);
-  const latest = useRef({ onImported, album });
+  const latest = useRef(hold);
   useLayoutEffect(() => {
-    latest.current = { onImported, album };
+    latest.current = hold;
   });
-  // What each running import does when the screen closes.
-  const [closing] = useState(() => new Set<() => void>());
-  useEffect(() => () => closing.forEach((close) => close()), [closing]);
 
   const importFiles = useCallback(
     async (entries: readonly (File | PickedPhoto)[]): Promise<PhotoImportOutcome> => {
       if (entries.length === 0) return NOTHING_IMPORTED;
+      const held = latest.current();
+      if (!held) return NOTHING_IMPORTED;
+      const { importLeftovers, pendingWork } = services;
+      const record = (change: (leftovers: ImportLeftovers) => ImportLeftovers) =>
+        importLeftovers.write(held.userId, held.albumId, change(importLeftovers.read(held.userId, held.albumId)));
+      const id = services.id();
+      const names = entries.map((entry) => (entry instanceof File ? entry : entry.file).name);
+      record((leftovers) => importBegun(leftovers, { id, names }));
+      runningHere.add(id);
       setState({ running: true, done: 0, total: entries.length, errors: [] });
-      const held = latest.current.album?.hold() ?? null;
-      const gathered = latest.current.album?.gathered;
-      let closed = false;
-      /** How many of the gathered photos are in the album already. */
-      let gatheredIn = 0;
-      /** Saves on leaving still being written: the photos wait for them, and what waits is no loss. */
-      let leaving = 0;
-      const away = () => held !== null && (closed || !held.shown());
+      held.showImport({ done: 0, total: entries.length });
       const run = startPhotoImport(entries, {
         importPhoto: services.importPhoto,
         isUnsupportedPhoto: services.isUnsupportedPhoto,
         concurrency: services.importConcurrency,
-        now: () => services.clock.now(),
-        onBatch: (photos) => (held && away() ? addImported(held.mutate, photos) : latest.current.onImported(photos)),
-        onProgress: (done, total) => setState((now) => ({ ...now, done, total })),
-      });
-      const handAll = () => {
-        run.handOverNow();
-        const all = gathered?.() ?? [];
-        if (held && all.length > gatheredIn) addImported(held.mutate, all.slice(gatheredIn));
-        gatheredIn = all.length;
-      };
-      const close = () => {
-        closed = true;
-        handAll();
-      };
-      closing.add(close);
-      const stopWork = held?.addWork({
-        hand: (saved) => {
-          handAll();
-          // Goes on a task after the save, once whoever saved has seen that nothing was left unsaved.
-          leaving += 1;
-          const over = saved.then(() => new Promise<void>((resolve) => setTimeout(resolve)));
-          run.holdBack(over);
-          void over.then(() => void (leaving -= 1));
+        join: (photo, before) => joinPhoto(held, photo, before),
+        onProgress: (done, total) => {
+          setState((now) => ({ ...now, done, total }));
+          held.showImport({ done, total });
         },
-        unsaved: () => leaving === 0 && (run.holding() || (gathered?.().length ?? 0) > gatheredIn),
+        signal: held.gone,
+      });
+      let ended = false;
+      const finished = run.result.then((result) => {
+        ended = true;
+        runningHere.delete(id);
+        if (!held.gone.aborted) record((leftovers) => importEnded(leftovers, id, result.notImported));
+        return result;
+      });
+      // A departure saves all pending work first: the import then starts no further file, and its running files
+      // join the album before the save that follows.
+      const stopWork = pendingWork.register({
+        flush: async () => {
+          await run.stop();
+          await finished;
+        },
+        hasUnsaved: () => !ended,
       });
       try {
-        const result = await run.result;
+        const result = await finished;
         if (result.imported > 0) services.metrics.track("photos_added", { bucket: countBucket(result.imported) });
         setState({ running: false, done: result.done, total: result.total, errors: result.errors });
         const outcome = { photos: result.photos, failed: result.failed };
-        return away() ? { ...outcome, left: true } : outcome;
+        return held.shown() ? outcome : { ...outcome, left: true };
       } finally {
-        closing.delete(close);
-        stopWork?.();
-        held?.release();
+        stopWork();
+        held.release();
       }
     },
-    [services, closing],
+    [services],
   );
 
   const importSamples = useCallback(async () => {

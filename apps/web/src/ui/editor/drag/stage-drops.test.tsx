@@ -27,6 +27,7 @@ import { stubStageLayout } from "../stage/stage-layout.testing";
 import { useEditor } from "../use-editor";
 import { ASSET_MIME, PHOTO_MIME, PHOTOS_MULTI_MIME } from "./drag-data";
 import { recordingMetrics } from "../../notices/fakes.testing";
+import { memoryImportLeftovers } from "../../../infrastructure/albums/import-leftovers.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -82,6 +83,7 @@ async function mount(stored = album()) {
     clock: { now: () => 5 },
     id: () => `n${++ids}`,
     pendingWork: new PendingWork(),
+    importLeftovers: memoryImportLeftovers(),
     recentAlbum: { get: () => null, set: () => undefined },
     photoAnalyzer: { concurrency: 1, analyze: async () => ({ analysis: null }) },
     photoSources: { supported: false },
@@ -224,7 +226,7 @@ describe("drops on the stage", () => {
     expect(find("frame")).toMatchObject({ photoId: "p5" });
   });
 
-  it("two files on a frame: both join, the first fills the frame, one step, and the rest are said to be in the column", async () => {
+  it("two files on a frame: both join, the first fills the frame in one step, and the rest are said to be in the column", async () => {
     await mount();
     dropped = [file("f1"), file("f2")];
     fire(box("frame"), "dragover", transfer({}, true));
@@ -235,8 +237,10 @@ describe("drops on the stage", () => {
     expect(find("frame")).toMatchObject({ photoId: "f1" });
     expect(metrics.hits).toEqual([["photos_added", { bucket: "1-20" }]]);
     expect(document.body.textContent).toContain("Đã đặt ảnh vào ô. Các ảnh còn lại nằm trong cột ảnh.");
+    // The photos joined the album as they were imported, no step of their own: the undo takes back the placing.
     act(() => editor.undo());
-    expect(editor.album!.photos).toHaveLength(5);
+    expect(editor.album!.photos.map((photo) => photo.id)).toEqual(["p1", "p2", "p3", "p4", "p5", "f1", "f2"]);
+    expect(find("frame")).not.toMatchObject({ photoId: "f1" });
     expect(editor.canUndo).toBe(false);
   });
 
@@ -253,9 +257,7 @@ describe("drops on the stage", () => {
     expect(note()?.querySelector(".error-note-title")?.textContent).toBe("Album đã đủ 5000 ảnh: 2 ảnh không được thêm");
     expect(note()?.querySelector(".error-note-hint")?.textContent).not.toContain("bộ nhớ");
     expect(note()?.querySelector(".error-note-code")?.textContent).toBe("Mã lỗi QMR-203");
-    expect(note()?.querySelector(".error-note-detail code")?.textContent).toBe(
-      "2 file: f2.jpg, f3.jpg · album đã đủ 5000 ảnh",
-    );
+    expect(note()?.querySelector(".error-note-detail code")?.textContent).toBe("2 file: f2, f3 · album đã đủ 5000 ảnh");
     act(() => note()!.querySelector<HTMLButtonElement>('button[aria-label="Đóng"]')!.click());
     expect(note()).toBeNull();
     expect(editor.selection?.elementId).toBe("frame");
@@ -288,7 +290,7 @@ describe("drops on the stage", () => {
     expect(ids).not.toContain("f2");
   });
 
-  it("files still importing when the page is left: those already stored are in the album it saves", async () => {
+  it("files still importing when the page is left: those already stored are in the album it saves, in pick order", async () => {
     await mount();
     let open!: () => void;
     gates.set("f1", new Promise((resolve) => (open = resolve)));
@@ -297,10 +299,10 @@ describe("drops on the stage", () => {
     await settle();
     await act(async () => void window.dispatchEvent(new Event("pagehide")));
     expect(saved.at(-1)?.photos.map((photo) => photo.id)).toEqual(["p1", "p2", "p3", "p4", "p5", "f2", "f3"]);
-    // The page lived on: the drop ends as it would have, the slow photo after them.
+    // The page lived on: the drop ends as it would have, the slow photo in its place.
     open();
     await settle();
-    expect(editor.album!.photos.map((photo) => photo.id)).toEqual(["p1", "p2", "p3", "p4", "p5", "f2", "f3", "f1"]);
+    expect(editor.album!.photos.map((photo) => photo.id)).toEqual(["p1", "p2", "p3", "p4", "p5", "f1", "f2", "f3"]);
     expect(new Set(spreadPhotoIds(spread()))).toEqual(new Set(["p1", "f2", "f3", "f1"]));
   });
 

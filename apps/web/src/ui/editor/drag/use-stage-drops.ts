@@ -1,9 +1,9 @@
-import { addPhotos, photosLeftOut, type PickedPhoto } from "@quilmora/application";
-import { placePhoto, setTextPhoto, type Album, type Element, type ElementPath, type PhotoRef } from "@quilmora/domain";
+import type { PickedPhoto } from "@quilmora/application";
+import { placePhoto, setTextPhoto, type Album, type Element, type ElementPath } from "@quilmora/domain";
 import { t } from "@quilmora/i18n";
 import { useCallback, useLayoutEffect, useRef, useState, type DragEvent } from "react";
 import { useServices } from "../../app-context";
-import { albumFullFailure, importErrorGroups, type ImportErrorGroup } from "../../photos/photo-import";
+import { importErrorGroups, type ImportErrorGroup } from "../../photos/photo-import";
 import { usePhotoImport } from "../../photos/use-photo-import";
 import type { EditorApi } from "../editor-types";
 import {
@@ -64,14 +64,10 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
   useLayoutEffect(() => {
     latest.current = editor;
   });
-  const collected = useRef<PhotoRef[]>([]);
   const running = useRef(false);
-  // Photos of a drop are gathered here and placed together once the import is over; an album left meanwhile
-  // takes them as they are.
-  const imports = usePhotoImport((photos) => void collected.current.push(...photos), {
-    hold: () => latest.current.hold?.() ?? null,
-    gathered: () => collected.current,
-  });
+  // The photos of a drop join the album as they are done; they are placed together once the import is over,
+  // unless the editor was left meanwhile.
+  const imports = usePhotoImport(() => latest.current.hold?.() ?? null);
   const importFiles = imports.importFiles;
 
   const importDropped = useCallback(
@@ -90,39 +86,32 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
           if (entries.length === 0) return;
           setRefused(null);
           notify(t("Đang nhập ảnh vừa thả…"));
-          collected.current = [];
           const outcome = await importFiles(entries);
-          const photos = collected.current;
-          collected.current = [];
           if (outcome.left) return;
           const current = latest.current;
+          const full = outcome.failed.filter((failure) => failure.albumFull);
+          if (full.length > 0) {
+            setRefused({ groups: importErrorGroups(full), total: outcome.photos.length + full.length });
+          }
+          const photos = outcome.photos;
           if (photos.length === 0) {
-            current.notify(t("Chưa nhập được ảnh nào. Thử thêm ảnh bằng nút ở cột ảnh bên trái để xem lý do cụ thể."));
+            if (full.length === 0)
+              current.notify(
+                t("Chưa nhập được ảnh nào. Thử thêm ảnh bằng nút ở cột ảnh bên trái để xem lý do cụ thể."),
+              );
             return;
           }
-          // Only the photos the album took count: it may have been full.
-          let known = new Set<string>();
-          let leftOut: PhotoRef[] = [];
-          const first = photos[0]!.id;
-          current.commit((album) => {
-            const next = addPhotos(album, photos);
-            known = albumPhotoIds(next);
-            leftOut = photosLeftOut(next, photos);
-            return frame && known.has(first) ? placePhoto(next, frame, first) : next;
-          });
-          if (leftOut.length > 0) {
-            const failures = leftOut.map((photo) => albumFullFailure(photo.name));
-            setRefused({ groups: importErrorGroups(failures), total: photos.length });
-          }
           if (frame) {
+            const first = photos[0]!.id;
+            current.commit((album) => placePhoto(album, frame, first));
             current.setSelection(frame);
-            if (photos.length > 1 && leftOut.length === 0) {
+            if (photos.length > 1 && full.length === 0) {
               current.notify(t("Đã đặt ảnh vào ô. Các ảnh còn lại nằm trong cột ảnh."));
             }
             return;
           }
           current.arrangePhotos(
-            photos.map((photo) => photo.id).filter((id) => known.has(id)),
+            photos.map((photo) => photo.id),
             "add",
           );
         } finally {

@@ -29,7 +29,9 @@ import { useServices } from "../../app-context";
 import { Hide, Show, SyncIcon, Upload } from "../../kit/icons";
 import { useContextMenu } from "../../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../../menu/menu-model";
-import { addImported, usePhotoImport } from "../../photos/use-photo-import";
+import { usePhotoImport } from "../../photos/use-photo-import";
+import { ImportLeftoversNote } from "../../photos/import-leftovers-note";
+import { useImportLeftovers } from "../../photos/use-import-leftovers";
 import { ImportErrorNotes } from "../../photos/import-error-notes";
 import { isMacPlatform } from "../../shortcuts";
 import { PhotoViewer } from "../../views/photo-viewer";
@@ -130,9 +132,8 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
   const files = usePhotoFileMenu(editor.notify);
   const mod = isMacPlatform(services.appInfo.shell?.platform ?? null) ? "Cmd" : "Ctrl";
 
-  const imports = usePhotoImport((photos) => addImported(latest.current.commitBook, photos), {
-    hold: () => latest.current.hold?.() ?? null,
-  });
+  const imports = usePhotoImport(() => latest.current.hold?.() ?? null);
+  const leftovers = useImportLeftovers(editor.book);
   const importFiles = imports.importFiles;
   const running = imports.state.running;
 
@@ -481,9 +482,17 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
           {t("Thả ảnh vào đây để thêm vào album")}
         </div>
       ) : null}
-      {errors.length > 0 ? (
+      {errors.length > 0 || leftovers.missing ? (
         <EditorNotes>
           <ImportErrorNotes groups={errors} total={imports.state.total} onClose={() => setErrorsClosed(true)} />
+          {leftovers.missing ? (
+            <ImportLeftoversNote
+              missing={leftovers.missing}
+              busy={running}
+              onPickAgain={() => void addFromComputer()}
+              onClose={leftovers.dismiss}
+            />
+          ) : null}
         </EditorNotes>
       ) : null}
       <input

@@ -1,0 +1,45 @@
+import {
+  NO_LEFTOVERS,
+  importLeftoversSchema,
+  type ImportLeftovers,
+  type ImportLeftoversStore,
+} from "@quilmora/application";
+import { LocalKeyValue, ownerKey } from "../storage/key-value";
+
+const keyOf = (userId: string, albumId: string) => `quilmora.importLeftovers.${ownerKey(userId)}.${albumId}`;
+
+/**
+ * Each album's import leftovers in local storage, which a page torn down mid-import (a reload, a renderer that
+ * went away) keeps: written at once, read back through the schema, removed when nothing is left.
+ */
+export class LocalImportLeftovers implements ImportLeftoversStore {
+  readonly #kv: LocalKeyValue;
+  readonly #listeners = new Set<() => void>();
+
+  constructor(kv: LocalKeyValue = new LocalKeyValue()) {
+    this.#kv = kv;
+  }
+
+  read(userId: string, albumId: string): ImportLeftovers {
+    const parsed = importLeftoversSchema.safeParse(this.#kv.readJson(keyOf(userId, albumId)));
+    return parsed.success ? parsed.data : NO_LEFTOVERS;
+  }
+
+  write(userId: string, albumId: string, leftovers: ImportLeftovers): void {
+    const key = keyOf(userId, albumId);
+    if (leftovers.running.length === 0 && leftovers.missing === null) this.#kv.remove(key);
+    else {
+      try {
+        this.#kv.writeJson(key, leftovers);
+      } catch {
+        // A full or blocked storage costs only the note about files not imported.
+      }
+    }
+    for (const listener of [...this.#listeners]) listener();
+  }
+
+  onChange(listener: () => void): () => void {
+    this.#listeners.add(listener);
+    return () => void this.#listeners.delete(listener);
+  }
+}
