@@ -1,8 +1,8 @@
 // The social-media outputs of a finished album, tried as a new user would: the stand-in service, the shell, Debian's
 // Chromium on the shell's session address, a 20 × 20 cm lay-flat album of three spreads with 3 mm bleed and the
-// cover that cover mode makes from its default template. The page-flip video (with a 2 s song, silent, stopped),
-// the promotional images, the flip-book view and the cover's PDF; the saved files are read back with Debian's
-// ffprobe and pdfinfo.
+// cover that cover mode makes from its default template. The page-flip video (with a 2 s song, silent, and the
+// longest one stopped while its frames are written), the promotional images, the flip-book view and the cover's PDF;
+// the saved files are read back with Debian's ffprobe and pdfinfo.
 import { execFile } from "node:child_process";
 import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -26,9 +26,12 @@ const VERTICAL = `${BASE}_video-lat-trang-doc-9x16.mp4`;
 const SQUARE = `${BASE}_video-lat-trang-vuong.mp4`;
 /** A cover and three spreads: 2 + 3 × 2.2 + 2 × 0.8 s. */
 const SECONDS = 10.2;
+/** The most spreads a video shows: 2 + 30 × 2.2 + 29 × 0.8 = 91.2 s, 2736 frames at 30 fps. */
+const LONG_SPREADS = 30;
+const LONG_FRAMES = 2736;
 const MM_PER_PT = 25.4 / 72;
 
-/** Three spreads of one full-bleed photo each. */
+/** A spread of one full-bleed photo for each photo. */
 function laidOut(album: Album, photos: readonly PhotoRef[]): Album {
   const full = (id: string, photo: PhotoRef) =>
     photoEl(id, photo.id, 0, { x: 0, y: 0, w: 100, h: 100, crop: { x: 50, y: 50, zoom: 1 } });
@@ -290,19 +293,57 @@ describe.skipIf(!process.env.DISPLAY)("an album's social outputs, as a new user 
     ]);
   }, 300_000);
 
-  it('"Dừng" midway leaves no video and saves nothing', async () => {
-    const before = downloads;
-    await makeVideo().click();
-    // Stopped as soon as it can be: on a loaded machine a poll for a later point could first see the video done.
-    const stop = videoPanel().getByRole("button", { name: "Dừng" });
-    await stop.waitFor({ timeout: 120_000 });
-    await stop.click();
-    await expect.poll(() => makeVideo().isEnabled(), { timeout: 30_000 }).toBe(true);
-    expect(await videoResult().count()).toBe(0);
-    expect(await videoPanel().getByRole("status").count()).toBe(0);
-    report.savedAfterStop = downloads > before;
-    expect(report.savedAfterStop).toBe(false);
-  }, 180_000);
+  it('"Dừng" while frames are being written leaves no video and saves nothing', async () => {
+    type Progress = { done: number; total: number; percent: string };
+    const album = (await storedAlbum<Album>(page, albumId))!;
+    // The longest video, drawn tall: a slow poll on a loaded machine still finds its frames being written.
+    const photos = Array.from({ length: LONG_SPREADS }, (_, k) => album.photos[k % album.photos.length]!);
+    await putStoredAlbum(page, laidOut(album, photos));
+    // The cover and each spread are drawn before the first frame.
+    const firstFrameAt = 1 + LONG_SPREADS;
+    try {
+      await openSocial();
+      expect(await page.getByRole("radio", { name: "Dọc 9:16 (Reels, TikTok)" }).isChecked()).toBe(true);
+      // The progress the page shows as the click reaches it, read in the same event as the handler that stops.
+      await page.evaluate(() => {
+        window.addEventListener(
+          "click",
+          (event) => {
+            const status = (event.target as Element).closest("[data-section=flip-video] [role=status]");
+            const progress = status?.querySelector("progress");
+            if (!status || !progress) return;
+            const percent = status.querySelector("[data-flip-video-percent]")?.textContent ?? "";
+            Object.assign(window, { qmrStopAt: { done: progress.value, total: progress.max, percent } });
+          },
+          { capture: true },
+        );
+      });
+      const before = downloads;
+      await makeVideo().click();
+      const done = () =>
+        videoPanel()
+          .locator("[role=status] progress")
+          .evaluate((progress: HTMLProgressElement) => progress.value, undefined, { timeout: 1_000 });
+      await until(async () => ((await done()) > firstFrameAt ? true : undefined), "the first frames written", 300_000);
+      await videoPanel().getByRole("button", { name: "Dừng" }).click({ timeout: 30_000 });
+
+      const stopAt = await page.evaluate(() => (window as { qmrStopAt?: Progress }).qmrStopAt);
+      report.stoppedAt = stopAt;
+      expect(stopAt?.total).toBe(firstFrameAt + LONG_FRAMES);
+      expect(stopAt!.done).toBeGreaterThan(firstFrameAt);
+      expect(stopAt!.done).toBeLessThan(stopAt!.total);
+      expect(Number.parseInt(stopAt!.percent, 10)).toBeGreaterThan(0);
+
+      await until(async () => ((await makeVideo().isEnabled()) ? true : undefined), '"Tạo video" again', 60_000);
+      expect(await videoResult().count()).toBe(0);
+      expect(await videoPanel().getByRole("status").count()).toBe(0);
+      report.savedAfterStop = downloads > before;
+      expect(report.savedAfterStop).toBe(false);
+    } finally {
+      await putStoredAlbum(page, album);
+      await openSocial();
+    }
+  }, 480_000);
 
   it('saves "Bìa Facebook" and "Dựng mockup trang 1–2" with "Lưu ảnh"', async () => {
     const promo = page.locator("[data-section=promo]");
