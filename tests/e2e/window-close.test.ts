@@ -401,6 +401,13 @@ describe.skipIf(!process.env.DISPLAY)("reloading the editor by key right after a
     await renameAndReload(page, "Tên chưa lưu", "F5");
     await expect.poll(asked, { timeout: 60_000 }).toEqual(["Tải lại mà không lưu?"]);
     expect(await choice.textContent()).toContain("QMR-302");
+    // The key again, past the grace period the shell gives a page that never answers: the question is the answer
+    // awaited, so it stays open and nothing reloads.
+    await new Promise((resolve) => setTimeout(resolve, 11_000));
+    expect(await x11("keys", windowClass, "F5")).toBe("1");
+    await new Promise((resolve) => setTimeout(resolve, 3_000));
+    expect(await marked(page)).toBe(true);
+    expect(await asked()).toEqual(["Tải lại mà không lưu?"]);
     await page.getByRole("button", { name: "Ở lại", exact: true }).click();
     await expect.poll(() => choice.count()).toBe(0);
     // The same document, the edit still in it and the failure still shown.

@@ -87,8 +87,9 @@ with open(out, "w") as f:
 
 // A stand-in browser for the reload cases: it announces one page, answers the start's commands, and hands the
 // scenario that follows it the commands the cases are about, recording them: the shell's answers to before-unload
-// questions, its questions to the page's reload hook, what it tells the page of a held close, and its reloads. A
-// close held by the shell is said to be still saving. The record is written when the scenario ends.
+// questions, its questions to the page's reload hook, what it tells the page of a held close, its reloads and its
+// bringing the window forward. A close held by the shell is said to be still saving. The record is written when the
+// scenario ends.
 constexpr std::string_view kStandInPrelude = R"(#!/usr/bin/python3
 import json, os, select, sys, time, urllib.request
 out = sys.argv[1]
@@ -120,11 +121,15 @@ def next_command(quiet):
         buffer += chunk
     frame, buffer = buffer.split(b"\0", 1)
     return json.loads(frame)
-def until(wanted, quiet=30.0):
-    # Answers and records commands until one that `wanted` picks, which is given back unanswered; None when quiet.
+def until(wanted, quiet=30.0, limit=None):
+    # Answers and records commands until one that `wanted` picks, which is given back unanswered; None when quiet,
+    # or once `limit` seconds have passed (the shell's regular look at the window never leaves it quiet for long).
     global origin
+    ends = None if limit is None else time.monotonic() + limit
     while True:
-        message = next_command(quiet)
+        if ends is not None and time.monotonic() >= ends:
+            return None
+        message = next_command(quiet if ends is None else max(0.0, min(quiet, ends - time.monotonic())))
         if message is None:
             return None
         method, params = message["method"], message.get("params", {})
@@ -133,7 +138,7 @@ def until(wanted, quiet=30.0):
             record.append({"asked": params.get("awaitPromise")})
         elif "quilmora:close-requested" in expression:
             record.append({"told": "save" if "'save'" in expression else "confirm"})
-        elif method in ("Page.handleJavaScriptDialog", "Page.reload"):
+        elif method in ("Page.handleJavaScriptDialog", "Page.reload", "Page.bringToFront"):
             record.append({method: params})
         elif method == "Network.setCookie":
             cookie.update(params)
@@ -194,6 +199,25 @@ user_leaves("reloadBypassingCache")
 until(method_is("Page.handleJavaScriptDialog"))
 time.sleep(max(0.0, held_since + 10.5 - time.monotonic()))
 user_leaves("reload")
+finish()
+)";
+
+// A reload held for a page that put it to the user as a question: the shell waits on for the user's answer, and a
+// key pressed after the grace period, bypassing the cache, is held still and brings the window forward. The user
+// then chooses to reload without saving.
+constexpr std::string_view kReloadAskedAbout = R"(
+user_leaves("reload")
+asked = until(reload_asked)
+held_since = time.monotonic()
+reply(asked, {"result": {"type": "string", "value": "asking"}})
+answer = until(reload_asked, limit=10)
+time.sleep(max(0.0, held_since + 10.5 - time.monotonic()))
+user_leaves("reloadBypassingCache")
+forward = until(method_is("Page.bringToFront"), limit=10)
+if forward:
+    reply(forward, {})
+if answer:
+    reply(answer, {"result": {"type": "boolean", "value": True}})
 finish()
 )";
 
@@ -385,6 +409,7 @@ nlohmann::json held_reload_record(std::string_view scenario, int exit_code = 0) 
 const nlohmann::json kHeld = {{"Page.handleJavaScriptDialog", {{"accept", false}}}};
 const nlohmann::json kLetGo = {{"Page.handleJavaScriptDialog", {{"accept", true}}}};
 const nlohmann::json kAsked = {{"asked", true}};
+const nlohmann::json kForward = {{"Page.bringToFront", nlohmann::json::object()}};
 
 TEST(WindowProcess, AReloadHeldForUnsavedWorkWaitsForThePageAndThenReloadsAsTheUserAsked) {
   EXPECT_EQ(held_reload_record(kReloadsAnswered), nlohmann::json::array({
@@ -408,9 +433,23 @@ TEST(WindowProcess, AReloadThePageNeverAnswersGoesAheadAtAKeyPressedAfterTheGrac
   EXPECT_EQ(held_reload_record(kReloadNeverAnswered), nlohmann::json::array({kHeld, kAsked, kHeld, kLetGo}));
 }
 
+TEST(WindowProcess, AReloadThePageAsksTheUserAboutWaitsForTheAnswerPastTheGracePeriod) {
+  EXPECT_EQ(held_reload_record(kReloadAskedAbout), nlohmann::json::array({
+                                                       kHeld,
+                                                       kAsked,
+                                                       // The page is asking: the shell waits for the user's answer.
+                                                       kAsked,
+                                                       // A key long after: held, and the question comes forward.
+                                                       kHeld,
+                                                       kForward,
+                                                       // The user's answer, with the second key's cache bypass.
+                                                       {{"Page.reload", {{"ignoreCache", true}}}},
+                                                   }));
+}
+
 TEST(WindowProcess, ACloseAskedWhileAReloadIsHeldEndsTheRunAfterTheSaveAndNeverReloads) {
   EXPECT_EQ(held_reload_record(kCloseDuringHeldReload),
-            nlohmann::json::array({kHeld, kAsked, kHeld, {{"told", "save"}}}));
+            nlohmann::json::array({kHeld, kAsked, kHeld, {{"told", "save"}}, kForward}));
 }
 
 TEST(WindowProcess, AGarbledPipeIsLoggedAndTheProgramEndsWithoutACrash) {

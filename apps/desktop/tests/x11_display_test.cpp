@@ -181,7 +181,11 @@ TEST(XDisplayProbe, OpensOnlyADisplayThatAnswersInTimeAndNeverEndsOrHoldsTheCall
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(x_display_opens(name, deadline), c.opens) << c.server;
     if (c.play == Server::Silent) {
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << c.server;
+      // Waited out, then let go of at once: past the deadline only by the fork, the kill and the reap, which a
+      // loaded two-core machine does well within the margin.
+      const auto waited = std::chrono::steady_clock::now() - start;
+      EXPECT_GE(waited, kXDisplayProbeDeadline) << c.server;
+      EXPECT_LT(waited, kXDisplayProbeDeadline + std::chrono::seconds(4)) << c.server;
     }
   }
 }

@@ -37,10 +37,11 @@ constexpr std::string_view kCloseHoldScript =
     "if(window.__quilmoraHoldClose===true||(typeof work==='function'&&work()===true)){"
     "e.preventDefault();e.returnValue='';}});})();}";
 // Asked of a reload held for unsaved work: true once the page has saved it, or the user chose to leave it behind;
-// false when the page stays. A page without the hook has nothing of its own to say, and the reload goes ahead.
+// false when the page stays; "asking" once the page has put it to the user, and asked again, the user's answer. A
+// page without the hook has nothing of its own to say, and the reload goes ahead.
 constexpr std::string_view kReloadRequestedExpression =
     "(function(){var ask=window.__quilmoraReloadRequested;if(typeof ask!=='function')return true;"
-    "return Promise.resolve(ask()).then(function(go){return go===true;});})()";
+    "return Promise.resolve(ask()).then(function(go){return go===true||(go==='asking'&&'asking');});})()";
 // Asked once a kept close is answered: whether the page still has work that a close would lose.
 constexpr std::string_view kUnsavedWorkExpression =
     "(function(){var work=window.__quilmoraUnsavedWork;return typeof work==='function'&&work()===true;})()";
@@ -142,6 +143,13 @@ bool evaluated_true(const Result<json>& answer) {
   const auto& result = object_member(*answer, "result");
   const auto value = result.find("value");
   return value != result.end() && value->is_boolean() && value->get<bool>();
+}
+
+bool evaluated_string(const Result<json>& answer, std::string_view expected) {
+  if (!answer) return false;
+  const auto& result = object_member(*answer, "result");
+  const auto value = result.find("value");
+  return value != result.end() && value->is_string() && value->get<std::string>() == expected;
 }
 
 // The monitors, from a connection of the loop's own: the look keeper's belongs to its thread.
@@ -579,21 +587,33 @@ void AppWindow::on_dialog(const json& params) {
 void AppWindow::hold_reload(bool bypass_cache, std::chrono::steady_clock::time_point now) {
   if (held_reload_) {
     // The page is still answering the reload before: its answer stands for this one too, which bypasses the cache
-    // if either did. A page that has not answered for the grace period lets this key's reload go ahead.
+    // if either did. While the page asks the user, only the user answers: the key brings the question forward.
+    // A page that has not answered at all for the grace period lets this key's reload go ahead.
     held_reload_->bypass_cache = held_reload_->bypass_cache || bypass_cache;
-    const bool overdue = now - held_reload_->since >= kCloseGracePeriod;
+    const bool overdue = !held_reload_->asking_user && now - held_reload_->since >= kCloseGracePeriod;
     if (overdue) held_reload_.reset();
     send("Page.handleJavaScriptDialog", {{"accept", overdue}}, page_session_);
+    if (held_reload_ && held_reload_->asking_user) bring_forward();
     return;
   }
   send("Page.handleJavaScriptDialog", {{"accept", false}}, page_session_);
   const auto ask = ++reload_asks_;
   held_reload_ = HeldReload{ask, now, bypass_cache, closes_held_};
+  ask_about_reload(ask);
+}
+
+void AppWindow::ask_about_reload(std::uint64_t ask) {
   send("Runtime.evaluate",
        {{"expression", std::string(kReloadRequestedExpression)}, {"awaitPromise", true}, {"returnByValue", true}},
        page_session_, [this, ask](const Result<json>& answer) {
          // An answer for a reload already let go, or for a document since replaced, is no answer.
          if (!held_reload_ || held_reload_->ask != ask) return;
+         // The page put the reload to the user: it stays held until the user's answer, which the page gives to the
+         // same question asked again. Said twice, it is no answer.
+         if (!held_reload_->asking_user && evaluated_string(answer, "asking")) {
+           held_reload_->asking_user = true;
+           return ask_about_reload(ask);
+         }
          const auto held = *held_reload_;
          held_reload_.reset();
          // A page that went meanwhile, or whose answer failed, stays as it is: the next reload is held again. A

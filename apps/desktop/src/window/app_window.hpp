@@ -119,9 +119,12 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   void on_popup_request(const std::string& session, const nlohmann::json& params);
   void on_dialog(const nlohmann::json& params);
   // A reload the user started while the page holds unsaved work: kept from happening, and handed to the page, which
-  // saves first, or asks when it cannot; the shell reloads once the page lets it. A reload key pressed the close
-  // guard's grace period after the held one goes ahead, so a page that never answers cannot hold reloads for good.
+  // saves first, or asks the user when it cannot; the shell reloads once the page lets it. A reload key pressed the
+  // close guard's grace period after the held one goes ahead, so a page that never answers cannot hold reloads for
+  // good; while the page's question is open, a key brings the window forward and never answers the question.
   void hold_reload(bool bypass_cache, std::chrono::steady_clock::time_point now);
+  // Asks the page's hook about held reload `ask`, and again once the page says it is asking the user.
+  void ask_about_reload(std::uint64_t ask);
   // A close the page asked to keep, once the page said whether it is still saving: the guard's verdict is carried
   // out (the run ends, or the window comes forward and the page is told).
   void on_close_kept(std::chrono::steady_clock::time_point asked, PageWork page);
@@ -158,13 +161,15 @@ class AppWindow : public std::enable_shared_from_this<AppWindow> {
   enum class Departure { None, Reload, ReloadBypassingCache, Elsewhere };
   Departure departure_ = Departure::None;
   // A reload held for the page's unsaved work, waiting for the page's answer: which ask it is, since when, whether
-  // any of its keys bypassed the cache, and how many closes had been held when it was asked (a close held meanwhile
-  // takes over: the page saves for it and quits, and the reload is dropped).
+  // any of its keys bypassed the cache, how many closes had been held when it was asked (a close held meanwhile
+  // takes over: the page saves for it and quits, and the reload is dropped), and whether the page has put it to
+  // the user.
   struct HeldReload {
     std::uint64_t ask = 0;
     std::chrono::steady_clock::time_point since;
     bool bypass_cache = false;
     std::uint64_t closes_held = 0;
+    bool asking_user = false;
   };
   std::optional<HeldReload> held_reload_;
   std::uint64_t reload_asks_ = 0;

@@ -13,6 +13,7 @@ function shellWindow(events: string[]): AppWindow {
     reload: async () => void events.push("reload"),
     reloadWithoutSaving: async () => void events.push("reload without saving"),
     reloadAnswered: () => void events.push("reload answered"),
+    reloadAsked: () => void events.push("reload asked"),
   };
 }
 
@@ -49,6 +50,7 @@ describe("quitAfterSaving", () => {
     window.setExporting(true);
     window.closeAnswered();
     window.reloadAnswered();
+    window.reloadAsked();
     // Leaving the unsaved work behind is the user's choice: nothing is saved again.
     await window.quitWithoutSaving();
     await window.reloadWithoutSaving();
@@ -56,6 +58,7 @@ describe("quitAfterSaving", () => {
       "busy true",
       "answered",
       "reload answered",
+      "reload asked",
       "quit without saving",
       "reload without saving",
     ]);

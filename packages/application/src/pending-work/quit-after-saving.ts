@@ -31,5 +31,6 @@ export function quitAfterSaving(window: AppWindow, pendingWork: PendingWork): Ap
     },
     reloadWithoutSaving: () => window.reloadWithoutSaving(),
     reloadAnswered: () => window.reloadAnswered(),
+    reloadAsked: () => window.reloadAsked(),
   };
 }

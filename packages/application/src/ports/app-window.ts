@@ -26,4 +26,9 @@ export interface AppWindow {
   reloadWithoutSaving(): Promise<void>;
   /** The user kept the page: the held reload does not happen, and the next reload is held again. */
   reloadAnswered(): void;
+  /**
+   * The held reload is now a question to the user: it stays held, however long the user takes, until one of the
+   * reload answers above.
+   */
+  reloadAsked(): void;
 }

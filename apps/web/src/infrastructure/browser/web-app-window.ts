@@ -51,4 +51,6 @@ export class WebAppWindow implements AppWindow {
   async reloadWithoutSaving(): Promise<void> {}
 
   reloadAnswered(): void {}
+
+  reloadAsked(): void {}
 }

@@ -34,6 +34,7 @@ function fakeWindow(): AppWindow & { calls: string[] } {
     reload: async () => void calls.push("reload"),
     reloadWithoutSaving: async () => void calls.push("reloadWithoutSaving"),
     reloadAnswered: () => void calls.push("reloadAnswered"),
+    reloadAsked: () => void calls.push("reloadAsked"),
   };
 }
 

@@ -52,6 +52,7 @@ export function watchAppWindow(window: AppWindow, control: SafeMode, markClean: 
     reload: () => window.reload(),
     reloadWithoutSaving: () => window.reloadWithoutSaving(),
     reloadAnswered: () => window.reloadAnswered(),
+    reloadAsked: () => window.reloadAsked(),
   };
 }
 

@@ -11,7 +11,7 @@ function shellWindow({ unsaved = false } = {}) {
   const sent: string[] = [];
   const scope: EventTarget & {
     [UNSAVED_WORK_HOOK]?: () => boolean;
-    [RELOAD_REQUESTED_HOOK]?: () => Promise<boolean>;
+    [RELOAD_REQUESTED_HOOK]?: () => Promise<boolean | "asking">;
   } = new EventTarget();
   const state = { unsaved };
   const window = new DesktopAppWindow({
@@ -80,6 +80,41 @@ describe("DesktopAppWindow", () => {
       // Answered, the next reload is held and asked about anew.
       void scope[RELOAD_REQUESTED_HOOK]!();
       expect(heard, answer).toEqual(["reload", "reload"]);
+    }
+  });
+
+  it("says at once that the page asks the user, then gives the shell's next ask the user's answer", async () => {
+    type Answer = "reloadWithoutSaving" | "reloadAnswered";
+    const cases: [Answer, boolean, "before" | "after"][] = [
+      ["reloadWithoutSaving", true, "after"],
+      ["reloadAnswered", false, "after"],
+      // The user may answer before the shell asks again: the answer waits for it rather than a reload held anew.
+      ["reloadWithoutSaving", true, "before"],
+      ["reloadAnswered", false, "before"],
+    ];
+    for (const [answer, go, shellAsksAgain] of cases) {
+      const name = `${answer}, shell asking again ${shellAsksAgain} the answer`;
+      const { window, scope } = shellWindow();
+      const heard: CloseRequest[] = [];
+      window.onCloseRequested((request) => heard.push(request));
+      const first = scope[RELOAD_REQUESTED_HOOK]!();
+      window.reloadAsked();
+      expect(await first, name).toBe("asking");
+      let final: Promise<boolean | "asking">;
+      if (shellAsksAgain === "after") {
+        final = scope[RELOAD_REQUESTED_HOOK]!();
+        const pending = Symbol("pending");
+        expect(await Promise.race([final, Promise.resolve(pending)]), name).toBe(pending);
+        void window[answer]();
+      } else {
+        void window[answer]();
+        final = scope[RELOAD_REQUESTED_HOOK]!();
+      }
+      expect(await final, name).toBe(go);
+      expect(heard, name).toEqual(["reload"]);
+      // Once the shell has the answer, the next reload is held and asked about anew.
+      void scope[RELOAD_REQUESTED_HOOK]!();
+      expect(heard, name).toEqual(["reload", "reload"]);
     }
   });
 

@@ -7,18 +7,35 @@ export const CLOSE_REQUESTED_EVENT = "quilmora:close-requested";
 export const UNSAVED_WORK_HOOK = "__quilmoraUnsavedWork";
 /**
  * Where the shell hands over a reload the user started while the page had unsaved work: it resolves true once the
- * reload may go ahead, false when the page stays.
+ * reload may go ahead, false when the page stays, and "asking" as soon as the page puts the reload to the user. The
+ * shell then calls it again, and that call resolves with the user's answer: nothing in the page runs while the
+ * browser's own reload question is open, so the shell must know beforehand that a further reload key is to wait
+ * for the user rather than go ahead as it would for a page that never answers.
  */
 export const RELOAD_REQUESTED_HOOK = "__quilmoraReloadRequested";
+const RELOAD_ASKING = "asking";
 
 const closeRequestSchema = z.enum(["confirm", "save"]);
 
 type Busy = (exporting: boolean) => Promise<unknown>;
 type Quit = () => Promise<unknown>;
+type ReloadWord = boolean | typeof RELOAD_ASKING;
 type WindowScope = Pick<EventTarget, "addEventListener" | "removeEventListener"> & {
   [UNSAVED_WORK_HOOK]?: () => boolean;
-  [RELOAD_REQUESTED_HOOK]?: () => Promise<boolean>;
+  [RELOAD_REQUESTED_HOOK]?: () => Promise<ReloadWord>;
 };
+
+/**
+ * A reload the shell holds for the page: its first word (the answer, or "asking"), the answer itself, and whether
+ * the user is being asked.
+ */
+interface HeldReload {
+  readonly word: Promise<ReloadWord>;
+  readonly answer: Promise<boolean>;
+  readonly give: (go: boolean) => void;
+  readonly ask: () => void;
+  asking: boolean;
+}
 
 export interface DesktopAppWindowOptions {
   /** Work unsaved or still being written. */
@@ -33,7 +50,8 @@ export interface DesktopAppWindowOptions {
  * moment it was queued, so the shell's close guard always ends on the newest state. The shell's close hook reads
  * the unsaved work from the page's global scope: a window closed while an album is still being written keeps its
  * page until the work is saved and the page quits. A reload the user starts meanwhile is held the same way and
- * handed to the page's listeners, one at a time; its answer goes back to the shell, which then reloads or not.
+ * handed to the page's listeners, one at a time; its answer goes back to the shell, which then reloads or not. When
+ * the page asks the user instead, the shell hears so first and waits for the user's answer.
  */
 export class DesktopAppWindow implements AppWindow {
   readonly #busy: Busy;
@@ -42,7 +60,7 @@ export class DesktopAppWindow implements AppWindow {
   readonly #listeners = new Set<(request: CloseRequest) => void>();
   #running = 0;
   #chain: Promise<unknown> = Promise.resolve();
-  #heldReload: { readonly answer: Promise<boolean>; readonly give: (go: boolean) => void } | null = null;
+  #heldReload: HeldReload | null = null;
 
   constructor({
     unsavedWork,
@@ -110,22 +128,43 @@ export class DesktopAppWindow implements AppWindow {
     this.#answerReload(false);
   }
 
-  #reloadRequested(): Promise<boolean> {
-    // A reload key pressed again while the page is still answering waits for the same answer.
-    if (this.#heldReload) return this.#heldReload.answer;
+  reloadAsked(): void {
+    const held = this.#heldReload;
+    if (!held || held.asking) return;
+    held.asking = true;
+    held.ask();
+  }
+
+  #reloadRequested(): Promise<ReloadWord> {
+    const held = this.#heldReload;
+    if (held?.asking) {
+      // The shell's second call, for the user's answer; the reload is over for the page once the shell has it.
+      void held.answer.then(() => {
+        if (this.#heldReload === held) this.#heldReload = null;
+      });
+      return held.answer;
+    }
+    // A call while the page is still answering waits for the same word.
+    if (held) return held.word;
     // Nothing in the page can save or ask: the reload goes ahead as it would without the shell.
     if (this.#listeners.size === 0) return Promise.resolve(true);
     let give: (go: boolean) => void = () => {};
+    let ask: () => void = () => {};
     const answer = new Promise<boolean>((resolve) => (give = resolve));
-    this.#heldReload = { answer, give };
+    const asked = new Promise<typeof RELOAD_ASKING>((resolve) => (ask = () => resolve(RELOAD_ASKING)));
+    const word = Promise.race([answer, asked]);
+    this.#heldReload = { word, answer, give, ask, asking: false };
     for (const listener of [...this.#listeners]) listener("reload");
-    return answer;
+    return word;
   }
 
   #answerReload(go: boolean): void {
     const held = this.#heldReload;
-    this.#heldReload = null;
-    held?.give(go);
+    if (!held) return;
+    // An answer to a question is kept until the shell calls for it: a call before then is that call, not a new
+    // reload to hold and ask about again.
+    if (!held.asking) this.#heldReload = null;
+    held.give(go);
   }
 
   #report(): void {

@@ -48,6 +48,7 @@ async function guarded(saves: boolean[]) {
     reload: async () => void calls.push("reload"),
     reloadWithoutSaving: async () => void calls.push("reload"),
     reloadAnswered: () => void calls.push("stay"),
+    reloadAsked: () => void calls.push("asking"),
   };
   const appWindow = quitAfterSaving(shellWindow, pendingWork);
   const host = document.createElement("div");
@@ -151,7 +152,8 @@ describe("CloseGuard", () => {
         [["click", "Ở lại"], null],
         [["close", "reload"], RELOAD],
       ],
-      calls: ["save", "stay", "save"],
+      // The shell hears of each question, and holds its reload until the user answers.
+      calls: ["save", "asking", "stay", "save", "asking"],
     },
     {
       name: "reloading without saving lets the reload go without saving again",
@@ -160,7 +162,7 @@ describe("CloseGuard", () => {
         [["close", "reload"], RELOAD],
         [["click", "Tải lại, bỏ thay đổi"], null],
       ],
-      calls: ["save", "reload"],
+      calls: ["save", "asking", "reload"],
     },
     {
       name: "a close while the reload question is open answers the reload first",
@@ -169,7 +171,7 @@ describe("CloseGuard", () => {
         [["close", "reload"], RELOAD],
         [["close", "save"], UNSAVED],
       ],
-      calls: ["save", "stay", "save", "closeAnswered"],
+      calls: ["save", "asking", "stay", "save", "closeAnswered"],
     },
     {
       name: "a close while a held reload's failing save runs answers the reload; the next reload asks again",
@@ -179,7 +181,8 @@ describe("CloseGuard", () => {
         [["click", "Ở lại"], null],
         [["close", "reload"], RELOAD],
       ],
-      calls: ["save", "stay", "save", "closeAnswered", "save"],
+      // The reload whose save failed after the close took over is never asked about.
+      calls: ["save", "stay", "save", "closeAnswered", "save", "asking"],
     },
     {
       name: "a reload while a close saves is answered at once, and the close quits",

@@ -83,7 +83,11 @@ export function CloseGuard() {
               if (heldReload.current === reload) heldReload.current = null;
             },
             (failure: unknown) => {
-              if (heldReload.current === reload) failed("reload")(failure);
+              if (heldReload.current !== reload) return;
+              // The shell holds the reload for as long as the question is open: a further reload key brings the
+              // question forward instead of going ahead without it.
+              appWindow.reloadAsked();
+              failed("reload")(failure);
             },
           );
           return;
