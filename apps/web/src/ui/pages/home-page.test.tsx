@@ -2,6 +2,8 @@
 import type * as Application from "@quilmora/application";
 import {
   AppError,
+  PendingWork,
+  addPhotos,
   backupAlbum,
   restoreAlbumBackup,
   runAutoBackups,
@@ -19,6 +21,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../app-context";
 import HomePage from "./home-page";
+import { OpenAlbum } from "../open-album";
+import { photo, smallAlbum } from "../../../../../packages/domain/src/testing/album-fixture";
 import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
 
 vi.mock("@quilmora/application", async (original) => ({
@@ -53,6 +57,7 @@ let prefs: AutoBackupPrefs | null;
 let safeModeOn: boolean;
 /** Why the partner albums could not be read. */
 let partnerReason: string;
+let repo: AlbumRepository;
 
 async function mount() {
   const albums: AlbumRepository = {
@@ -64,6 +69,7 @@ async function mount() {
     save: async () => undefined,
     remove: async (id) => void removed.push(id),
   };
+  repo = albums;
   const services = {
     albums,
     clock: { now: () => 10 },
@@ -245,5 +251,27 @@ describe("the partner service on the home page", () => {
       "Lấy ảnh khách chọn từ Varsheen",
     ]);
     expect(buttonsOf(".home-start-more")[1]![1]).not.toContain("btn-primary");
+  });
+});
+
+describe("an album an import still runs into", () => {
+  it("shows the import on its card, and a count that follows the photos arriving", async () => {
+    await mount();
+    const facts = () => document.querySelector(".album-card-facts")?.textContent;
+    const importing = () => document.querySelector(".album-card-import")?.textContent ?? null;
+    expect([facts(), importing()]).toEqual(["30 × 30 cm · 2 trang · 12 ảnh · vừa xong", null]);
+    const photos = Array.from({ length: 12 }, (_, i) => photo(`p${i}`));
+    const open = OpenAlbum.open({ ...smallAlbum(), id: "a1", ownerId: "me", photos }, "me", {
+      albums: repo,
+      clock: { now: () => 10 },
+      pendingWork: new PendingWork(),
+    });
+    const run = {};
+    act(() => open.showImport(run, { done: 3, total: 10 }));
+    act(() => open.arrive((album) => addPhotos(album, [photo("new")])));
+    expect([facts(), importing()]).toEqual(["30 × 30 cm · 2 trang · 13 ảnh · vừa xong", "Đang nhập ảnh 3 trên 10…"]);
+    act(() => open.showImport(run, null));
+    expect(importing()).toBeNull();
+    act(() => open.release());
   });
 });
