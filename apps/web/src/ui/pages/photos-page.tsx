@@ -178,7 +178,7 @@ interface PhotoCellProps {
   readonly onRemove: (photoId: string) => void;
 }
 
-/** Kept when its photo is unchanged: imports add photos in batches to grids of hundreds. */
+/** Kept when its photo is unchanged: an import adds photos one by one to grids of hundreds. */
 const PhotoCell = memo(function PhotoCell({ photo, onOpen, onFavorite, onRemove }: PhotoCellProps) {
   const { name } = photo;
   const { clientNotes } = useSession();
