@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { foldCornerNotes, type CornerNote } from "./editor-notes-fold";
+import { focusAfterClose, foldCornerNotes, type CornerNote } from "./editor-notes-fold";
 
 /** A note of that height, come at that time; "kept" when it never folds; its title whole in its first 40 px. */
 const note = (height: number, arrival: number, kept = false, notes = 1): CornerNote => ({
@@ -102,5 +102,27 @@ describe("foldCornerNotes", () => {
   ])("opened: %s", (_case, notes, px, held) => {
     const fold = foldCornerNotes(notes, room(px, true));
     expect({ folded: [...fold.folded], held: Object.fromEntries(fold.held) }).toEqual({ folded: [], held });
+  });
+});
+
+describe("focusAfterClose", () => {
+  const shown = (...notes: string[]) =>
+    notes.map((note) => ({ note: note.replace("-", ""), shown: !note.endsWith("-") }));
+  it.each<[string, string[], string, ReturnType<typeof shown>, string | null]>([
+    ["the next note takes the focus", ["a", "b", "c"], "b", shown("a", "c"), "c"],
+    ["the one before takes it when the last one closed", ["a", "b", "c"], "c", shown("a", "b"), "b"],
+    ["a note folded away is passed over", ["a", "b", "c", "d"], "b", shown("a", "c-", "d"), "d"],
+    ["with every later note gone, the one before takes it", ["a", "b", "c"], "b", shown("a"), "a"],
+    [
+      "a note shown again by the fold, nearest above, takes it from the last",
+      ["kept", "newest"],
+      "newest",
+      shown("kept", "older"),
+      "older",
+    ],
+    ["a note still there keeps it", ["a", "b"], "a", shown("a", "b"), "a"],
+    ["with none shown, none takes it: the count does", ["a", "b"], "b", shown("a-"), null],
+  ])("%s", (_case, before, closed, after, next) => {
+    expect(focusAfterClose(before, closed, after)).toBe(next);
   });
 });

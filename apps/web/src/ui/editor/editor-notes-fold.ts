@@ -78,6 +78,23 @@ export function foldCornerNotes(
 }
 
 /**
+ * Which note takes the focus when the one holding it has closed: the next one that shows in the order they were drawn
+ * in before, else the one before it; none when no note shows (the count takes it). `after` is every note left, in
+ * the order they are drawn in now, whether it shows or is folded away.
+ */
+export function focusAfterClose<T>(
+  before: readonly T[],
+  closed: T,
+  after: readonly { readonly note: T; readonly shown: boolean }[],
+): T | null {
+  const later = new Set(before.slice(before.indexOf(closed) + 1));
+  const found = after.findIndex(({ note }) => note === closed || later.has(note));
+  const at = found === -1 ? after.length : found;
+  const next = after.slice(at).find(({ shown }) => shown) ?? after.slice(0, at).findLast(({ shown }) => shown);
+  return next?.note ?? null;
+}
+
+/**
  * The heights the notes are held to so that together they take at most `share`: each gets the same level, as much as
  * its own height and at least its title, the level being the highest that fits. Only the notes held short of their
  * own height are given.

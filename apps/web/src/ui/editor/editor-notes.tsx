@@ -2,7 +2,7 @@ import { t } from "@quilmora/i18n";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal, flushSync } from "react-dom";
 import { sharedValue, useSharedValue } from "../kit/shared-value";
-import { foldCornerNotes } from "./editor-notes-fold";
+import { focusAfterClose, foldCornerNotes } from "./editor-notes-fold";
 
 /** The element of the editor's corner of notes while an editor is on screen; there is one editor at a time. */
 const corner = sharedValue<HTMLElement | null>(null);
@@ -13,14 +13,14 @@ let arrivals = 0;
 /**
  * The editor's lower-left corner over the element columns, off the spread, which lays out the editor's notes: what the
  * frame keeps there (the update card and the notes about the albums' places) right in the corner, and above it the stack
- * of every `EditorNotes` of the tray, the stage and the page. It runs up from the corner (see .editor-notes): first in
- * it is nearest the corner.
+ * of every `EditorNotes` of the tray, the stage and the page, the newest lowest (see .editor-notes).
  *
  * The notes keep below the element rail's tabs, in the room the side's second row leaves (.editor-notes-room). Those
  * that do not fit there whole fold into a count above the others ("+2"), note by note, the oldest first and never the
  * newest nor a failed save's note, which the user cannot close (`foldCornerNotes`). The count opens them all over the
- * whole side and folds them again, as do Escape and a press outside them. The library column's content keeps room at
- * its end as tall as the corner (--editor-notes-clearance), so whatever lies beneath the notes scrolls clear of them.
+ * whole side and folds them again, as do Escape and a press outside them. The count comes before the notes in the Tab
+ * order, and a note that closes hands the focus on to the next one. The library column's content keeps room at its end
+ * as tall as the corner (--editor-notes-clearance), so whatever lies beneath the notes scrolls clear of them.
  */
 export function EditorNotesCorner({ children }: { children?: ReactNode }) {
   const room = useRef<HTMLDivElement>(null);
@@ -44,13 +44,41 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
   useLayoutEffect(() => {
     const [below, box, list, shelf, count] = [room.current, notes.current, scroll.current, stack.current, more.current];
     if (!below || !box || !list || !shelf || !count) return;
+    const unitsNow = () => cornerUnits(list, shelf, changed.current);
+    /** The units as last laid out, in the order they are drawn in. */
+    let laidOut: readonly CornerUnit[] = [];
     const fold = () => {
-      const found = layOutCorner({ below, box, count, units: cornerUnits(list, shelf, changed.current), open });
+      laidOut = unitsNow();
+      const found = layOutCorner({ below, box, count, units: laidOut, open });
       if (open && found === 0) setOpen(false);
       setFolded(found);
     };
     fold();
     if (typeof ResizeObserver === "undefined") return;
+    /** The control in the notes that last had the focus. */
+    let focused: Element | null = null;
+    const onFocus = (event: FocusEvent) => {
+      if (event.target instanceof Element) focused = event.target;
+    };
+    box.addEventListener("focusin", onFocus);
+    /**
+     * Hands the focus on when the note holding it has closed, which leaves it on the page's body: to the next note that
+     * shows, or the one before, or else to the count.
+     */
+    const refocus = (before: readonly CornerUnit[]) => {
+      const lost = focused;
+      const now = document.activeElement;
+      if (!lost || lost.isConnected || (now && now !== document.body)) return;
+      const closed = before.find(({ element }) => element.contains(lost));
+      if (!closed) return;
+      const next = focusAfterClose(
+        before.map(({ element }) => element),
+        closed.element,
+        laidOut.map(({ element }) => ({ note: element, shown: !element.hidden })),
+      );
+      if (next) focusInto(next);
+      else if (!count.hidden) count.focus();
+    };
     // A size seen after layout (the window resized, a note's details opened) folds the corner in the next frame:
     // folding at once would change sizes the observer has yet to report in this one. A note that comes or goes folds
     // it before it is drawn.
@@ -62,7 +90,7 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
     const watch = () => {
       sizes.disconnect();
       sizes.observe(below);
-      for (const { element, part } of cornerUnits(list, shelf, changed.current)) {
+      for (const { element, part } of unitsNow()) {
         sizes.observe(element);
         if (part !== element) sizes.observe(part);
       }
@@ -74,13 +102,16 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
         if (part) changed.current.set(part, ++arrivals);
       }
       watch();
+      const before = laidOut;
       flushSync(fold);
+      refocus(before);
     });
     comings.observe(box, { childList: true, subtree: true });
     return () => {
       cancelAnimationFrame(frame);
       sizes.disconnect();
       comings.disconnect();
+      box.removeEventListener("focusin", onFocus);
     };
   }, [open]);
 
@@ -119,11 +150,9 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
   return (
     <>
       <div ref={room} className="editor-notes-room" aria-hidden="true" />
+      {/* Drawn from the top down and in the Tab order as they stand: the count, then the notes above the frame's parts,
+          right in the corner. */}
       <div ref={notes} className={open ? "editor-notes open" : "editor-notes"}>
-        <div ref={scroll} className="editor-notes-scroll">
-          {children}
-          <div className="editor-notes-stack" ref={held} />
-        </div>
         {/* Shown and hidden with the notes it counts, by `layOutCorner`. */}
         <button
           ref={more}
@@ -140,6 +169,10 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
             </>
           )}
         </button>
+        <div ref={scroll} className="editor-notes-scroll">
+          <div className="editor-notes-stack" ref={held} />
+          {children}
+        </div>
       </div>
     </>
   );
@@ -160,8 +193,9 @@ interface CornerUnit {
 }
 
 /**
- * The corner's units: each part of the frame whole, and each note of the stack's parts on its own (an import's notes,
- * one for each cause, come in one part), in the order they are drawn up from the corner within their part.
+ * The corner's units in the order they are drawn in, from the top down: each note of the stack's parts on its own (an
+ * import's notes, one for each cause, come in one part), the parts by when they came (see `EditorNotes`), then each
+ * part of the frame whole.
  */
 function cornerUnits(list: HTMLElement, shelf: HTMLElement, changed: WeakMap<Element, number>): CornerUnit[] {
   const elements = (parent: Element) =>
@@ -175,17 +209,13 @@ function cornerUnits(list: HTMLElement, shelf: HTMLElement, changed: WeakMap<Ele
       // The frame's parts by when they last changed.
       return { element: part, part, arrival: changed.get(part) ?? 0, kept: false, notes: Math.max(1, outer.length) };
     });
-  // The stack's parts by when they came (see `EditorNotes`).
-  const stacked = elements(shelf).flatMap((part) =>
-    elements(part).map((element) => ({
-      element,
-      part,
-      arrival: -Number(part.style.order),
-      kept: part.hasAttribute("data-kept"),
-      notes: 1,
-    })),
-  );
-  return [...frame, ...stacked];
+  const stacked = elements(shelf)
+    .map((part) => ({ part, arrival: Number(part.style.order) }))
+    .sort((a, b) => a.arrival - b.arrival)
+    .flatMap(({ part, arrival }) =>
+      elements(part).map((element) => ({ element, part, arrival, kept: part.hasAttribute("data-kept"), notes: 1 })),
+    );
+  return [...stacked, ...frame];
 }
 
 /**
@@ -199,6 +229,18 @@ function titleHeight(element: HTMLElement): number {
   const style = getComputedStyle(element);
   const below = (parseFloat(style.paddingBottom) || 0) + (parseFloat(style.borderBottomWidth) || 0);
   return Math.min(box.height, Math.ceil(first.getBoundingClientRect().bottom - box.top + below));
+}
+
+/** Puts the focus on a note's first control, or on the note itself when it has none. */
+function focusInto(note: HTMLElement) {
+  const control = note.querySelector<HTMLElement>(
+    'button:not(:disabled), a[href], input:not(:disabled), select:not(:disabled), textarea:not(:disabled), summary, [tabindex]:not([tabindex="-1"])',
+  );
+  if (control) control.focus();
+  else {
+    note.tabIndex = -1;
+    note.focus();
+  }
 }
 
 /**
@@ -267,12 +309,12 @@ function layOutCorner({
 export function EditorNotes({ kept = false, children }: { kept?: boolean; children: ReactNode }) {
   const element = useSharedValue(corner);
   const arrival = useRef(0);
-  // The stack runs up from the corner (see .editor-notes-stack): the later a note came, the nearer the corner it
-  // sits, whichever part of the editor holds it. It keeps its place when it moves into the corner.
+  // The later a note came, the lower it sits, nearer the corner, whichever part of the editor holds it. It keeps its
+  // place when it moves into the corner.
   const place = useCallback((box: HTMLDivElement | null) => {
     if (!box) return;
     if (arrival.current === 0) arrival.current = ++arrivals;
-    box.style.order = String(-arrival.current);
+    box.style.order = String(arrival.current);
   }, []);
   const notes = (
     <div ref={place} className="editor-errors" data-kept={kept ? "" : undefined}>
