@@ -852,6 +852,147 @@ describe("editor panels, as a new user tries them in a new album", () => {
     }
   });
 
+  it("opens seven notes at 1024 × 680 from the keyboard, each title whole and the failed save in view, the focus kept among them by Tab, Escape and each ✕", async () => {
+    const port = Number(new URL(shell.origin).port);
+    const ports = (url: URL) => url.pathname === "/__desktop/ports";
+    const update = (url: URL) => url.pathname === "/__desktop/update";
+    const models = (url: URL) => url.pathname.startsWith("/models/");
+    const notes = page.locator(".editor-notes");
+    const more = page.locator(".editor-notes-more");
+    /** A PNG whose header claims 20,000 × 20,000 pixels: refused as too large before any decoding. */
+    const hugePng = async () => {
+      const file = path.join(fixtures, "IMG_0017.png");
+      const header = Buffer.alloc(33);
+      Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]).copy(header);
+      header.writeUInt32BE(13, 8);
+      header.write("IHDR", 12, "ascii");
+      header.writeUInt32BE(20_000, 16);
+      header.writeUInt32BE(20_000, 20);
+      header.set([8, 2, 0, 0, 0], 24);
+      await writeFile(file, header);
+      return file;
+    };
+    /** Where the focus is: the count, a control of a note in the corner (its name and the note's title), or else. */
+    const focus = () =>
+      page.evaluate(() => {
+        const at = document.activeElement;
+        if (!at || at === document.body) return "page body";
+        if (at.matches(".editor-notes-more")) return "count";
+        const note = at.closest(
+          ".editor-notes .error-note, .editor-notes .moved-port-note, .editor-notes .update-card",
+        );
+        const name = (at.getAttribute("aria-label") ?? at.textContent ?? "").trim();
+        return note ? `${name} · ${note.querySelector("strong")?.textContent}` : `outside the notes: ${name}`;
+      });
+    const opened = async () => (await more.getAttribute("aria-expanded")) === "true";
+    /** The opened list's faults, whether it is scrolled, and whether the failed save's title shows clear of all. */
+    const measure = async (unsaved: Locator, name: string) => {
+      const misfits = await controlMisfits(page, ".editor-errors, .editor-update", OPENED_NOTES_FRAME);
+      await page.screenshot({ path: path.join(ARTEFACTS, `editor-panels-seven-notes-${name}-1024x680.png`) });
+      const scrolled = await page.locator(".editor-notes-scroll").evaluate((list) => list.scrollTop !== 0);
+      return { misfits, scrolled, unsaved: await clear(unsaved.locator(".error-note-title")) };
+    };
+    await page.route(ports, (route) =>
+      route.fulfill({ json: { port, usualPort: port + 1, requested: true, places: [], carry: null } }),
+    );
+    await page.route(update, (route) =>
+      route.fulfill({
+        json: {
+          state: "available",
+          current: "1.3.0",
+          latest: { version: "1.3.1", notesVi: ["Xuất PDF nhanh hơn"], notesEn: [], size: 1 },
+          progress: null,
+        },
+      }),
+    );
+    await page.context().route(models, (route) => route.abort());
+    try {
+      const frame = await openFramedSpread();
+      const unsaved = await failSaves(frame.id);
+      await page.getByRole("tab", { name: "Ảnh", exact: true }).click();
+      // A photo the face search cannot look at, whose warning comes before the refused files' notes.
+      const good = path.join(fixtures, "IMG_0015.jpg");
+      await shadedJpeg(good, 150);
+      await addPhotos([good]);
+      await page.locator(".error-note", { hasText: "QMR-207" }).waitFor({ state: "attached", timeout: 30_000 });
+      // The notes about the albums' places and the new version open from their pills, the list opened for them when
+      // they are folded away.
+      for (const pill of [page.locator(".places-pill"), page.getByRole("button", { name: /^Có bản Quilmora mới/ })]) {
+        if (!(await pill.isVisible()) && !(await opened())) await more.click();
+        await pill.click();
+      }
+      if (await opened()) await more.click();
+      const text = path.join(fixtures, "ghi-chu-2.txt");
+      await writeFile(text, "Danh sách ảnh in\n");
+      await addPhotos([await damagedJpeg("IMG_0016.jpg", 16), text, await hugePng()]);
+      for (const code of ["QMR-202", "QMR-201", "QMR-203"])
+        await page.locator(".editor-errors .error-note", { hasText: code }).waitFor({ state: "attached" });
+      await page.setViewportSize({ width: 1024, height: 680 });
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+      await more.focus();
+      const count = (await more.textContent())?.trim();
+      await page.keyboard.press("Enter");
+      const atTop = await measure(unsaved, "top");
+      // Escape on the list's own control folds it.
+      await page.keyboard.press("Escape");
+      const escapeOnCount = { opened: await opened(), focus: await focus() };
+      await page.keyboard.press("Enter");
+      // The opened notes come after their control, and Shift + Tab goes back to it.
+      await page.keyboard.press("Tab");
+      const afterCount = await focus();
+      await page.keyboard.press("Shift+Tab");
+      const back = await focus();
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Escape");
+      const escapeInNotes = { opened: await opened(), focus: await focus() };
+      // Through every note to the control after them: the list scrolls to its end as the focus goes down it.
+      await more.focus();
+      await page.keyboard.press("Enter");
+      let steps = 0;
+      do await page.keyboard.press("Tab");
+      while (++steps < 80 && (await notes.evaluate((box) => box.contains(document.activeElement))));
+      const atEnd = await measure(unsaved, "end");
+      await page.keyboard.press("Shift+Tab");
+      await page.keyboard.press("Escape");
+      const escapeAtEnd = { opened: await opened(), focus: await focus() };
+
+      // Each ✕ pressed with Enter hands the focus to the next note, after the import's last the one about the places.
+      await more.focus();
+      await page.keyboard.press("Enter");
+      const first = "Đóng · Máy chưa xem kỹ được một số ảnh";
+      for (let step = 0; step < 20 && (await focus()) !== first; step++) await page.keyboard.press("Tab");
+      const closes: string[] = [];
+      // Enter is pressed on nothing else than a note's ✕.
+      while (closes.length < 4 && /^Đóng · /.test(closes.at(-1) ?? (await focus()))) {
+        await page.keyboard.press("Enter");
+        closes.push(await focus());
+      }
+      expect({ count, atTop, escapeOnCount, afterCount, back, escapeInNotes, atEnd, escapeAtEnd, closes }).toEqual({
+        count: expect.stringMatching(/^\+\d+ Xem thêm$/),
+        atTop: { misfits: [], scrolled: false, unsaved: true },
+        escapeOnCount: { opened: false, focus: "count" },
+        afterCount: "Chép mã lỗi · Chưa lưu được: trình duyệt hết chỗ lưu",
+        back: "count",
+        escapeInNotes: { opened: false, focus: "count" },
+        atEnd: { misfits: [], scrolled: true, unsaved: true },
+        escapeAtEnd: { opened: false, focus: "count" },
+        closes: [
+          "Đóng · Ảnh bị hỏng, không giải mã được",
+          "Đóng · File này không phải ảnh Quilmora đọc được",
+          "Đóng · Ảnh quá lớn, máy không đủ bộ nhớ để mở",
+          expect.stringMatching(/^Đóng · Đang mở album lưu ở cổng \d+$/),
+        ],
+      });
+    } finally {
+      await saveAgain();
+      await page.unroute(ports);
+      await page.unroute(update);
+      await page.context().unroute(models);
+      await page.setViewportSize({ width: 1600, height: 1000 });
+    }
+  }, 180_000);
+
   it("keeps the labels above the cover apart and off the handles of a photo at its top edge", async () => {
     await page.goto(`${shell.origin}/album/${albumId}?bia=1`);
     await page.locator(".editor-right").getByRole("button", { name: "Xoá bìa" }).waitFor();

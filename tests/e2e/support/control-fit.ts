@@ -35,7 +35,9 @@ export interface WindowFrame {
    * Stacks of notes, each as `[stack, count]`: the stack shows at least one of its notes, and every note it shows has
    * its title whole (in the window, in the stack's view and in the note's own, nothing painted over it); the notes it
    * keeps out of view (scrolled out of the stack's view, or folded away: not laid out at all) are as many as its
-   * `count` tells ("+2"), none when no count shows or the count tells no number (the list opened, "Thu gọn").
+   * `count` tells ("+2"), none when no count shows or the count tells no number (the list opened, "Thu gọn"). Opened
+   * (the count expanded), the list may scroll: a note wholly out of its view is in reach, one cut at its edge is not.
+   * A box in the stack that scrolls one note alone (a part held short of its height) is that note's own view.
    */
   readonly stacks?: readonly (readonly [string, string])[];
 }
@@ -475,23 +477,55 @@ const measure = ({ roots, frame }: { roots: string; frame: WindowFrame | null })
       range.selectNodeContents(title);
       return [...range.getClientRects()].filter((line) => line.width > 0 && line.height > 0);
     };
+    /** The part of `box` inside every one of `boxes`. */
+    const within = (box: Box, boxes: readonly Box[]): Box =>
+      boxes.reduce(
+        (kept, inner) => ({
+          left: Math.max(kept.left, inner.left),
+          top: Math.max(kept.top, inner.top),
+          right: Math.min(kept.right, inner.right),
+          bottom: Math.min(kept.bottom, inner.bottom),
+        }),
+        box,
+      );
     for (const [selector, count] of frame.stacks ?? []) {
       for (const stack of document.querySelectorAll(selector)) {
         const counter = [...stack.querySelectorAll(count)].find(
           (element) => shown(element) && showsWhole(element, element.getBoundingClientRect()),
         );
         const told = counter ? /\+\s*(\d+)/.exec(words(counter.textContent)) : null;
+        const expanded = counter?.getAttribute("aria-expanded") === "true";
         const held = [...stack.querySelectorAll(NOTES)];
+        const outer = held.filter((note) => !held.some((other) => other !== note && other.contains(note)));
         let away = 0;
         let seen = 0;
-        for (const note of held.filter((note) => !held.some((other) => other !== note && other.contains(note)))) {
+        for (const note of outer) {
           // A note that is not laid out at all is folded away; screen-reader text is hidden on purpose.
           if (!note.checkVisibility({ visibilityProperty: true })) {
             away++;
             continue;
           }
           if (!shown(note)) continue;
-          if (showsWhole(note, note.getBoundingClientRect())) seen++;
+          // What shows of it in the stack's view: a box that scrolls it and no other note shown (a part of the stack
+          // held short of its height) is its own view, like a note's that scrolls its own content, and the part of
+          // it that shows there is what must show whole in the stack's.
+          const views: Box[] = [viewport];
+          const ownViews: Box[] = [];
+          for (const clipper of clippers(note)) {
+            const alone =
+              stack.contains(clipper) &&
+              !outer.some((other) => other !== note && shown(other) && clipper.contains(other));
+            (alone ? ownViews : views).push(clientBox(clipper));
+          }
+          const box = within(note.getBoundingClientRect(), ownViews);
+          const part = within(box, views);
+          if (expanded && (part.right <= part.left || part.bottom <= part.top)) continue;
+          const whole =
+            part.left <= box.left + SLACK &&
+            part.top <= box.top + SLACK &&
+            part.right >= box.right - SLACK &&
+            part.bottom >= box.bottom - SLACK;
+          if (whole) seen++;
           else away++;
           // A note that scrolls its own content keeps its title in its view too.
           const style = getComputedStyle(note);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { foldCornerNotes, type CornerNote } from "./editor-notes-fold";
+import { focusAfterClose, foldCornerNotes, type CornerNote } from "./editor-notes-fold";
 
 /** A note of that height, come at that time; "kept" when it never folds; its title whole in its first 40 px. */
 const note = (height: number, arrival: number, kept = false, notes = 1): CornerNote => ({
@@ -8,6 +8,14 @@ const note = (height: number, arrival: number, kept = false, notes = 1): CornerN
   arrival,
   kept,
   notes,
+});
+
+/** A note whose title takes `title` of its height. */
+const titled = (height: number, title: number, arrival: number): CornerNote => ({
+  height,
+  title,
+  arrival,
+  kept: false,
 });
 
 /** 8 px between notes and a 30 px count. */
@@ -91,7 +99,7 @@ describe("foldCornerNotes", () => {
     expect(foldCornerNotes(notes, room(px)).hidden).toBe(hidden);
   });
 
-  it.each<[string, CornerNote[], number, Record<number, number>]>([
+  it.each<[string, CornerNote[], number, Record<number, number>, number?]>([
     ["every note shows whole when they fit beside the count", [note(100, 1), note(100, 2)], 246, {}],
     [
       "every note shows, those too tall held to an even share",
@@ -99,8 +107,68 @@ describe("foldCornerNotes", () => {
       404,
       { 0: 94, 2: 94, 3: 94 },
     ],
-  ])("opened: %s", (_case, notes, px, held) => {
+    [
+      "titles that fit to the pixel hold each note to its own, nothing scrolling",
+      [note(100, 1), note(100, 2), note(100, 3)],
+      174,
+      { 0: 40, 1: 40, 2: 40 },
+    ],
+    [
+      "a pixel less, the list shows as many whole notes as fit and scrolls by whole notes",
+      [note(100, 1), note(100, 2), note(100, 3)],
+      173,
+      { 0: 40, 1: 40, 2: 40 },
+      88,
+    ],
+    [
+      "a kept note stands out of the list, held to its title, the list taking what it leaves",
+      [note(100, 1, true), note(100, 2), note(100, 3), note(100, 4), note(100, 5)],
+      200,
+      { 0: 40, 1: 40, 2: 40, 3: 40, 4: 40 },
+      88,
+    ],
+    [
+      "the list's notes are all as tall as its tallest title, a shorter note stretched to it",
+      [titled(100, 60, 1), note(30, 2), note(100, 3)],
+      150,
+      { 0: 60, 1: 60, 2: 60 },
+      60,
+    ],
+    [
+      "one note of the list shows however little room the kept note leaves",
+      [note(100, 1, true), note(100, 2)],
+      60,
+      { 0: 40, 1: 40 },
+      40,
+    ],
+  ])("opened: %s", (_case, notes, px, held, view) => {
     const fold = foldCornerNotes(notes, room(px, true));
-    expect({ folded: [...fold.folded], held: Object.fromEntries(fold.held) }).toEqual({ folded: [], held });
+    expect({ folded: [...fold.folded], held: Object.fromEntries(fold.held), view: fold.view }).toEqual({
+      folded: [],
+      held,
+      view,
+    });
+  });
+});
+
+describe("focusAfterClose", () => {
+  const shown = (...notes: string[]) =>
+    notes.map((note) => ({ note: note.replace("-", ""), shown: !note.endsWith("-") }));
+  it.each<[string, string[], string, ReturnType<typeof shown>, string | null]>([
+    ["the next note takes the focus", ["a", "b", "c"], "b", shown("a", "c"), "c"],
+    ["the one before takes it when the last one closed", ["a", "b", "c"], "c", shown("a", "b"), "b"],
+    ["a note folded away is passed over", ["a", "b", "c", "d"], "b", shown("a", "c-", "d"), "d"],
+    ["with every later note gone, the one before takes it", ["a", "b", "c"], "b", shown("a"), "a"],
+    [
+      "a note shown again by the fold, nearest above, takes it from the last",
+      ["kept", "newest"],
+      "newest",
+      shown("kept", "older"),
+      "older",
+    ],
+    ["a note still there keeps it", ["a", "b"], "a", shown("a", "b"), "a"],
+    ["with none shown, none takes it: the count does", ["a", "b"], "b", shown("a-"), null],
+  ])("%s", (_case, before, closed, after, next) => {
+    expect(focusAfterClose(before, closed, after)).toBe(next);
   });
 });

@@ -34,8 +34,17 @@ export interface CornerFold {
   readonly folded: ReadonlySet<number>;
   /** How many notes the count tells of: those of the notes folded. */
   readonly hidden: number;
-  /** The height each note held short of its own is held to, by index: its content scrolls inside it. */
+  /**
+   * The height each note is laid out at where it is not its own, by index: held short of it, its content scrolls
+   * inside it; in a list that scrolls by whole notes, a note shorter than the others is stretched to their height.
+   */
   readonly held: ReadonlyMap<number, number>;
+  /**
+   * Opened with more notes than their titles fit in the room: the height of the list of the notes other than the kept
+   * ones, which stand apart from it and never scroll away. It shows a whole number of notes and scrolls by whole
+   * notes, every one of them held to the same height.
+   */
+  readonly view?: number;
 }
 
 /**
@@ -43,7 +52,8 @@ export interface CornerFold {
  * notes and the newest of the others always show, and the next newest as long as they fit whole with the count; the
  * older ones fold. A note that does not fit is not skipped for an older one that would: the notes that show are always
  * the newest. Opened, every note shows. Notes that show but do not fit are held to an even share of the room, those
- * shorter than the share keeping their height, and never below their title.
+ * shorter than the share keeping their height, and never below their title. Opened with more notes than their titles
+ * fit, the list scrolls by whole notes (`wholeNotes`).
  */
 export function foldCornerNotes(
   notes: readonly CornerNote[],
@@ -60,8 +70,11 @@ export function foldCornerNotes(
   // folds whenever two others do not fit, as all of them would have to fit whole with the count beside them to show.
   const counted = open || others.length > 1;
   const beside = counted ? count + gap : 0;
-  if (open) shown.push(...others);
-  else {
+  if (open) {
+    const titles = present.reduce((sum, note) => sum + Math.min(note.title, note.height), 0);
+    if (titles > room - beside - gap * (present.length - 1)) return wholeNotes(present, room - beside, gap);
+    shown.push(...others);
+  } else {
     const [newest, ...older] = others;
     if (newest) shown.push(newest);
     let used = beside + shown.reduce((sum, note) => sum + note.height, 0) + gap * (shown.length - 1);
@@ -75,6 +88,43 @@ export function foldCornerNotes(
   const hidden = present.reduce((sum, note) => sum + (folded.has(note.index) ? (note.notes ?? 1) : 0), 0);
   const share = room - beside - gap * Math.max(0, shown.length - 1);
   return { folded, hidden, held: holdToShare(shown, share) };
+}
+
+/**
+ * The opened notes when their titles do not all fit in `room`: the kept ones apart, each held to its title, and the
+ * others in a list that scrolls, each held to the tallest of their titles so that its view, as many of them as fit,
+ * always shows whole notes.
+ */
+function wholeNotes(notes: readonly (CornerNote & { index: number })[], room: number, gap: number): CornerFold {
+  const title = (note: CornerNote) => Math.min(note.title, note.height);
+  const held = new Map<number, number>();
+  let left = room;
+  for (const note of notes.filter((note) => note.kept)) {
+    if (title(note) < note.height) held.set(note.index, title(note));
+    left -= title(note) + gap;
+  }
+  const listed = notes.filter((note) => !note.kept);
+  const height = Math.max(0, ...listed.map(title));
+  for (const note of listed) if (note.height !== height) held.set(note.index, height);
+  const shown = Math.min(listed.length, Math.max(1, Math.floor((left + gap) / (height + gap))));
+  return { folded: new Set(), hidden: 0, held, view: shown * height + Math.max(0, shown - 1) * gap };
+}
+
+/**
+ * Which note takes the focus when the one holding it has closed: the next one that shows in the order they were drawn
+ * in before, else the one before it; none when no note shows (the count takes it). `after` is every note left, in
+ * the order they are drawn in now, whether it shows or is folded away.
+ */
+export function focusAfterClose<T>(
+  before: readonly T[],
+  closed: T,
+  after: readonly { readonly note: T; readonly shown: boolean }[],
+): T | null {
+  const later = new Set(before.slice(before.indexOf(closed) + 1));
+  const found = after.findIndex(({ note }) => note === closed || later.has(note));
+  const at = found === -1 ? after.length : found;
+  const next = after.slice(at).find(({ shown }) => shown) ?? after.slice(0, at).findLast(({ shown }) => shown);
+  return next?.note ?? null;
 }
 
 /**

@@ -2,10 +2,13 @@ import { t } from "@quilmora/i18n";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal, flushSync } from "react-dom";
 import { sharedValue, useSharedValue } from "../kit/shared-value";
-import { foldCornerNotes } from "./editor-notes-fold";
+import { focusAfterClose, foldCornerNotes } from "./editor-notes-fold";
 
-/** The element of the editor's corner of notes while an editor is on screen; there is one editor at a time. */
-const corner = sharedValue<HTMLElement | null>(null);
+/**
+ * Where the editor's notes go while an editor is on screen (there is one editor at a time): the stack of those that
+ * may fold or scroll away, and the shelf of those kept in view.
+ */
+const corner = sharedValue<{ readonly stack: HTMLElement; readonly kept: HTMLElement } | null>(null);
 
 /** How many notes have come so far: a note's place in the stack follows when it came, not which part holds it. */
 let arrivals = 0;
@@ -13,44 +16,89 @@ let arrivals = 0;
 /**
  * The editor's lower-left corner over the element columns, off the spread, which lays out the editor's notes: what the
  * frame keeps there (the update card and the notes about the albums' places) right in the corner, and above it the stack
- * of every `EditorNotes` of the tray, the stage and the page. It runs up from the corner (see .editor-notes): first in
- * it is nearest the corner.
+ * of every `EditorNotes` of the tray, the stage and the page, the newest lowest (see .editor-notes).
  *
  * The notes keep below the element rail's tabs, in the room the side's second row leaves (.editor-notes-room). Those
  * that do not fit there whole fold into a count above the others ("+2"), note by note, the oldest first and never the
- * newest nor a failed save's note, which the user cannot close (`foldCornerNotes`). The count opens them all over the
- * whole side and folds them again, as do Escape and a press outside them. The library column's content keeps room at
- * its end as tall as the corner (--editor-notes-clearance), so whatever lies beneath the notes scrolls clear of them.
+ * newest nor a failed save's note, which the user cannot close (`foldCornerNotes`) and which stands apart, above the
+ * others and out of their list, so that it never scrolls away. The count opens them all over the whole side, the
+ * list scrolling by whole notes when their titles do not all fit, and folds them again, as do Escape and a press
+ * outside them. The count comes before the notes in the Tab order, and a note that closes hands the focus on to the
+ * next one. The library column's content keeps room at its end as tall as the corner (--editor-notes-clearance), so
+ * whatever lies beneath the notes scrolls clear of them.
  */
 export function EditorNotesCorner({ children }: { children?: ReactNode }) {
   const room = useRef<HTMLDivElement>(null);
   const notes = useRef<HTMLDivElement>(null);
   const scroll = useRef<HTMLDivElement>(null);
-  const stack = useRef<HTMLDivElement | null>(null);
+  const stack = useRef<HTMLDivElement>(null);
+  const kept = useRef<HTMLDivElement>(null);
   const more = useRef<HTMLButtonElement>(null);
   /** When the frame's parts last changed (a note about the albums' places opened, say): they count as come then. */
   const changed = useRef(new WeakMap<Element, number>());
   const [open, setOpen] = useState(false);
   const [folded, setFolded] = useState(0);
-  const held = useCallback((element: HTMLDivElement) => {
-    stack.current = element;
-    corner.set(element);
+  useLayoutEffect(() => {
+    if (!stack.current || !kept.current) return;
+    const shelves = { stack: stack.current, kept: kept.current };
+    corner.set(shelves);
     return () => {
-      stack.current = null;
-      if (corner.get() === element) corner.set(null);
+      if (corner.get() === shelves) corner.set(null);
     };
   }, []);
 
   useLayoutEffect(() => {
-    const [below, box, list, shelf, count] = [room.current, notes.current, scroll.current, stack.current, more.current];
-    if (!below || !box || !list || !shelf || !count) return;
+    const [below, box, list, shelf, apart, count] = [
+      room.current,
+      notes.current,
+      scroll.current,
+      stack.current,
+      kept.current,
+      more.current,
+    ];
+    if (!below || !box || !list || !shelf || !apart || !count) return;
+    const unitsNow = () => cornerUnits({ list, shelf, kept: apart }, changed.current);
+    /** The units as last laid out, in the order they are drawn in. */
+    let laidOut: readonly CornerUnit[] = [];
     const fold = () => {
-      const found = layOutCorner({ below, box, count, units: cornerUnits(list, shelf, changed.current), open });
+      laidOut = unitsNow();
+      const found = layOutCorner({ below, box, list, count, units: laidOut, open });
       if (open && found === 0) setOpen(false);
       setFolded(found);
     };
     fold();
     if (typeof ResizeObserver === "undefined") return;
+    /** The control in the notes that last had the focus. */
+    let focused: Element | null = null;
+    const onFocus = (event: FocusEvent) => {
+      if (event.target instanceof Element) focused = event.target;
+    };
+    // A note held short of its height scrolls to show a control of its own that takes the focus; once the focus has
+    // left it, it shows its title again.
+    const onBlur = (event: FocusEvent) => {
+      const unit = event.target instanceof Element ? event.target.closest<HTMLElement>("[data-held]") : null;
+      if (unit && !(event.relatedTarget instanceof Node && unit.contains(event.relatedTarget))) unit.scrollTop = 0;
+    };
+    box.addEventListener("focusin", onFocus);
+    box.addEventListener("focusout", onBlur);
+    /**
+     * Hands the focus on when the note holding it has closed, which leaves it on the page's body: to the next note that
+     * shows, or the one before, or else to the count.
+     */
+    const refocus = (before: readonly CornerUnit[]) => {
+      const lost = focused;
+      const now = document.activeElement;
+      if (!lost || lost.isConnected || (now && now !== document.body)) return;
+      const closed = before.find(({ element }) => element.contains(lost));
+      if (!closed) return;
+      const next = focusAfterClose(
+        before.map(({ element }) => element),
+        closed.element,
+        laidOut.map(({ element }) => ({ note: element, shown: !element.hidden })),
+      );
+      if (next) focusInto(next);
+      else if (!count.hidden) count.focus();
+    };
     // A size seen after layout (the window resized, a note's details opened) folds the corner in the next frame:
     // folding at once would change sizes the observer has yet to report in this one. A note that comes or goes folds
     // it before it is drawn.
@@ -62,7 +110,7 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
     const watch = () => {
       sizes.disconnect();
       sizes.observe(below);
-      for (const { element, part } of cornerUnits(list, shelf, changed.current)) {
+      for (const { element, part } of unitsNow()) {
         sizes.observe(element);
         if (part !== element) sizes.observe(part);
       }
@@ -74,13 +122,17 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
         if (part) changed.current.set(part, ++arrivals);
       }
       watch();
+      const before = laidOut;
       flushSync(fold);
+      refocus(before);
     });
     comings.observe(box, { childList: true, subtree: true });
     return () => {
       cancelAnimationFrame(frame);
       sizes.disconnect();
       comings.disconnect();
+      box.removeEventListener("focusin", onFocus);
+      box.removeEventListener("focusout", onBlur);
     };
   }, [open]);
 
@@ -119,11 +171,9 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
   return (
     <>
       <div ref={room} className="editor-notes-room" aria-hidden="true" />
+      {/* Drawn from the top down and in the Tab order as they stand: the count, the kept notes, then the list of the others
+          above the frame's parts, right in the corner. */}
       <div ref={notes} className={open ? "editor-notes open" : "editor-notes"}>
-        <div ref={scroll} className="editor-notes-scroll">
-          {children}
-          <div className="editor-notes-stack" ref={held} />
-        </div>
         {/* Shown and hidden with the notes it counts, by `layOutCorner`. */}
         <button
           ref={more}
@@ -140,6 +190,11 @@ export function EditorNotesCorner({ children }: { children?: ReactNode }) {
             </>
           )}
         </button>
+        <div ref={kept} className="editor-notes-kept" />
+        <div ref={scroll} className="editor-notes-scroll">
+          <div ref={stack} className="editor-notes-stack" />
+          {children}
+        </div>
       </div>
     </>
   );
@@ -160,12 +215,24 @@ interface CornerUnit {
 }
 
 /**
- * The corner's units: each part of the frame whole, and each note of the stack's parts on its own (an import's notes,
- * one for each cause, come in one part), in the order they are drawn up from the corner within their part.
+ * The corner's units in the order they are drawn in, from the top down: each note of the kept shelf's and the stack's
+ * parts on its own (an import's notes, one for each cause, come in one part), the parts by when they came (see
+ * `EditorNotes`), then each part of the frame whole.
  */
-function cornerUnits(list: HTMLElement, shelf: HTMLElement, changed: WeakMap<Element, number>): CornerUnit[] {
+function cornerUnits(
+  { list, shelf, kept }: { list: HTMLElement; shelf: HTMLElement; kept: HTMLElement },
+  changed: WeakMap<Element, number>,
+): CornerUnit[] {
   const elements = (parent: Element) =>
     [...parent.children].filter((child): child is HTMLElement => child instanceof HTMLElement);
+  const stacked = [kept, shelf].flatMap((parent) =>
+    elements(parent)
+      .map((part) => ({ part, arrival: Number(part.style.order) }))
+      .sort((a, b) => a.arrival - b.arrival)
+      .flatMap(({ part, arrival }) =>
+        elements(part).map((element) => ({ element, part, arrival, kept: parent === kept, notes: 1 })),
+      ),
+  );
   const frame = elements(list)
     .filter((part) => part !== shelf)
     .map((part) => {
@@ -175,47 +242,54 @@ function cornerUnits(list: HTMLElement, shelf: HTMLElement, changed: WeakMap<Ele
       // The frame's parts by when they last changed.
       return { element: part, part, arrival: changed.get(part) ?? 0, kept: false, notes: Math.max(1, outer.length) };
     });
-  // The stack's parts by when they came (see `EditorNotes`).
-  const stacked = elements(shelf).flatMap((part) =>
-    elements(part).map((element) => ({
-      element,
-      part,
-      arrival: -Number(part.style.order),
-      kept: part.hasAttribute("data-kept"),
-      notes: 1,
-    })),
-  );
-  return [...frame, ...stacked];
+  return [...stacked, ...frame];
 }
 
 /**
- * The least height that shows the unit's title whole: down to the end of its first row (an error note's head with its
- * close button, a status's line of text) and its own padding below.
+ * The least height that shows the unit's title whole: down to the end of the first row of its first note (an error
+ * note's head with its close button, a status's line of text; a part of the frame may hold several notes) and the
+ * note's own padding below.
  */
 function titleHeight(element: HTMLElement): number {
   const box = element.getBoundingClientRect();
-  const first = [...element.children].find((child) => child.getBoundingClientRect().height > 1);
+  const shown = (at: Element) => at.getBoundingClientRect().height > 1;
+  const note = element.matches(NOTES) ? element : ([...element.querySelectorAll(NOTES)].find(shown) ?? element);
+  const first = [...note.children].find(shown);
   if (!first) return box.height;
-  const style = getComputedStyle(element);
+  const style = getComputedStyle(note);
   const below = (parseFloat(style.paddingBottom) || 0) + (parseFloat(style.borderBottomWidth) || 0);
   return Math.min(box.height, Math.ceil(first.getBoundingClientRect().bottom - box.top + below));
 }
 
+/** Puts the focus on a note's first control, or on the note itself when it has none. */
+function focusInto(note: HTMLElement) {
+  const control = note.querySelector<HTMLElement>(
+    'button:not(:disabled), a[href], input:not(:disabled), select:not(:disabled), textarea:not(:disabled), summary, [tabindex]:not([tabindex="-1"])',
+  );
+  if (control) control.focus();
+  else {
+    note.tabIndex = -1;
+    note.focus();
+  }
+}
+
 /**
- * Lays out the corner's units (the frame's parts, then the stack's notes) in the room below the rail's tabs, folding
- * those that do not fit, or, `open`, shows them all over the side; holds those too tall for the room to a share of it;
- * and gives the side the room the corner takes from the library column's end. Gives how many notes fold when the
- * corner is not open.
+ * Lays out the corner's units in the room below the rail's tabs, folding those that do not fit, or, `open`, shows
+ * them all over the side, the list of those not kept scrolling by whole notes when their titles do not all fit; holds
+ * those too tall for the room to a share of it; and gives the side the room the corner takes from the library
+ * column's end. Gives how many notes fold when the corner is not open.
  */
 function layOutCorner({
   below,
   box,
+  list,
   count,
   units,
   open,
 }: {
   below: HTMLElement;
   box: HTMLElement;
+  list: HTMLElement;
   count: HTMLElement;
   units: readonly CornerUnit[];
   open: boolean;
@@ -226,13 +300,20 @@ function layOutCorner({
     delete element.dataset.held;
     element.style.removeProperty("--editor-notes-held");
   }
+  delete list.dataset.whole;
+  list.style.removeProperty("--editor-notes-view");
   count.hidden = false;
   const style = getComputedStyle(box);
   const gap = parseFloat(style.rowGap) || 0;
   const inset = parseFloat(style.bottom) || 0;
-  const measured = units.map((unit) => ({
-    height: unit.element.getBoundingClientRect().height,
-    title: titleHeight(unit.element),
+  const heights = units.map(({ element }) => element.getBoundingClientRect().height);
+  // Held, a note scrolls inside itself and its scroll bar narrows its lines: its title is measured as drawn then.
+  for (const { element } of units) element.style.overflowY = "scroll";
+  const titles = units.map(({ element }) => titleHeight(element));
+  for (const { element } of units) element.style.removeProperty("overflow-y");
+  const measured = units.map((unit, index) => ({
+    height: heights[index]!,
+    title: titles[index]!,
     arrival: unit.arrival,
     kept: unit.kept,
     notes: unit.notes,
@@ -240,7 +321,7 @@ function layOutCorner({
   const space = { gap, count: count.getBoundingClientRect().height };
   const closed = foldCornerNotes(measured, { ...space, room: below.clientHeight - 2 * inset });
   const side = box.parentElement;
-  const { folded, held } = open
+  const { folded, held, view } = open
     ? foldCornerNotes(measured, { ...space, room: (side?.clientHeight ?? 0) - 2 * inset, open })
     : closed;
   count.hidden = !open && closed.folded.size === 0;
@@ -252,6 +333,10 @@ function layOutCorner({
     element.dataset.held = "";
     element.style.setProperty("--editor-notes-held", `${Math.floor(height)}px`);
   });
+  if (view !== undefined) {
+    list.dataset.whole = "";
+    list.style.setProperty("--editor-notes-view", `${Math.floor(view)}px`);
+  }
   if (side && !open) {
     const taken = box.getBoundingClientRect().height;
     side.style.setProperty("--editor-notes-clearance", `${taken > 0 ? taken + inset + gap : 0}px`);
@@ -262,22 +347,23 @@ function layOutCorner({
 /**
  * One of the editor's notes (an import's, a refused drop's, a failed save's, the face search's), laid out with the
  * others in the editor's corner: the newest nearest the corner. Without a corner on screen (a panel on its own) it
- * stays where it is rendered. A `kept` note never folds away while it shows: a failed save's, which has no close.
+ * stays where it is rendered. A `kept` note stands above the others, never folding away nor scrolling out of view
+ * while it shows: a failed save's, which has no close.
  */
 export function EditorNotes({ kept = false, children }: { kept?: boolean; children: ReactNode }) {
-  const element = useSharedValue(corner);
+  const shelves = useSharedValue(corner);
   const arrival = useRef(0);
-  // The stack runs up from the corner (see .editor-notes-stack): the later a note came, the nearer the corner it
-  // sits, whichever part of the editor holds it. It keeps its place when it moves into the corner.
+  // The later a note came, the lower it sits, nearer the corner, whichever part of the editor holds it. It keeps its
+  // place when it moves into the corner.
   const place = useCallback((box: HTMLDivElement | null) => {
     if (!box) return;
     if (arrival.current === 0) arrival.current = ++arrivals;
-    box.style.order = String(-arrival.current);
+    box.style.order = String(arrival.current);
   }, []);
   const notes = (
-    <div ref={place} className="editor-errors" data-kept={kept ? "" : undefined}>
+    <div ref={place} className="editor-errors">
       {children}
     </div>
   );
-  return element ? createPortal(notes, element) : notes;
+  return shelves ? createPortal(notes, kept ? shelves.kept : shelves.stack) : notes;
 }
