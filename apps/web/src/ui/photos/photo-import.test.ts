@@ -293,7 +293,7 @@ describe("runPhotoImport into a nearly full album", () => {
     expect(into.album().photos.at(-1)!.name).toBe("IMG_1.jpg");
     expect(result).toMatchObject({ done: 5, total: 5, imported: 2 });
     expect(result.photos.map((p) => p.id)).toEqual(["p_IMG_1.jpg", "q7"]);
-    // Each photo the full album could not take is refused as it comes, in the order the files finished.
+    // Each photo the full album could not take is refused beside the other failures, in pick order.
     expect(result.errors.map((group) => [group.error.code, group.error.detail, importNoteTexts(group)?.title])).toEqual(
       [
         [

@@ -116,10 +116,11 @@ export function startPhotoImport(entries: readonly (File | PickedPhoto)[], deps:
   /** The photo the album holds of each file, and the ids this import added, by place in the pick. */
   const held: (PhotoRef | undefined)[] = [];
   const added: (string | undefined)[] = [];
-  const failures: ImportFailure[] = [];
-  const refuse = (failure: ImportFailure) => {
+  /** The files refused, by place in the pick: their notes read in pick order, whatever order they failed in. */
+  const refused: (ImportFailure | undefined)[] = [];
+  const refuse = (index: number, failure: ImportFailure) => {
     (deps.log ?? console.warn)(`[${failure.error.code}] ${failure.name}`);
-    failures.push(failure);
+    refused[index] = failure;
   };
   const addedAfter = (index: number): string[] => {
     const ids: string[] = [];
@@ -138,11 +139,11 @@ export function startPhotoImport(entries: readonly (File | PickedPhoto)[], deps:
       const appError = deps.isUnsupportedPhoto(error)
         ? new AppError("QMR-201", `${file.name}: ${messageOf(error)}`, { cause: error })
         : toAppError(error, unreadable(error) ? "QMR-217" : "QMR-202", file.name);
-      refuse({ error: appError, name: file.name });
+      refuse(index, { error: appError, name: file.name });
       return;
     }
     const joined = deps.join(photo, addedAfter(index));
-    if (joined === "full") return refuse(albumFullFailure(file.name));
+    if (joined === "full") return refuse(index, albumFullFailure(file.name));
     held[index] = photo;
     if (joined === "added") added[index] = photo.id;
   };
@@ -156,6 +157,7 @@ export function startPhotoImport(entries: readonly (File | PickedPhoto)[], deps:
   };
   const workers = Promise.all(Array.from({ length: Math.max(1, deps.concurrency) }, loop));
   const result = workers.then((): PhotoImportRun => {
+    const failures = refused.filter((failure): failure is ImportFailure => failure !== undefined);
     const seen = new Set<string>();
     const photos = held.filter((photo): photo is PhotoRef => {
       if (!photo || seen.has(photo.id)) return false;
