@@ -15,8 +15,8 @@ describe("LocalImportLeftovers", () => {
     expect(store.read("me", "a1")).toEqual(running);
     expect(store.read("me", "a2")).toEqual(NO_LEFTOVERS);
     expect(store.read("", "a1")).toEqual(NO_LEFTOVERS);
-    storage.items.set("quilmora.importLeftovers.me.a2", '{"version":1,"running":"x"}');
-    expect(store.read("me", "a2")).toEqual(NO_LEFTOVERS);
+    storage.items.set("quilmora.importLeftovers.me.a3", '{"version":1,"running":"x"}');
+    expect(store.read("me", "a3")).toEqual(NO_LEFTOVERS);
     store.write("me", "a1", NO_LEFTOVERS);
     expect(storage.items.has("quilmora.importLeftovers.me.a1")).toBe(false);
     expect(told).toBe(2);

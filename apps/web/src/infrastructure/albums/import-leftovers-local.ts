@@ -15,18 +15,26 @@ const keyOf = (userId: string, albumId: string) => `quilmora.importLeftovers.${o
 export class LocalImportLeftovers implements ImportLeftoversStore {
   readonly #kv: LocalKeyValue;
   readonly #listeners = new Set<() => void>();
+  /** What this page read or wrote last, by key: the album's screens read it at every photo an import adds. */
+  readonly #known = new Map<string, ImportLeftovers>();
 
   constructor(kv: LocalKeyValue = new LocalKeyValue()) {
     this.#kv = kv;
   }
 
   read(userId: string, albumId: string): ImportLeftovers {
-    const parsed = importLeftoversSchema.safeParse(this.#kv.readJson(keyOf(userId, albumId)));
-    return parsed.success ? parsed.data : NO_LEFTOVERS;
+    const key = keyOf(userId, albumId);
+    const known = this.#known.get(key);
+    if (known) return known;
+    const parsed = importLeftoversSchema.safeParse(this.#kv.readJson(key));
+    const leftovers = parsed.success ? parsed.data : NO_LEFTOVERS;
+    this.#known.set(key, leftovers);
+    return leftovers;
   }
 
   write(userId: string, albumId: string, leftovers: ImportLeftovers): void {
     const key = keyOf(userId, albumId);
+    this.#known.set(key, leftovers);
     if (leftovers.running.length === 0 && leftovers.missing === null) this.#kv.remove(key);
     else {
       try {
