@@ -24,13 +24,24 @@ export type AlbumEdit = (album: Album) => Album;
 
 /** The albums open on this page by the store they are saved to, each under its user and id. */
 const openAlbums = new WeakMap<AlbumRepository, Map<string, OpenAlbum>>();
-/** Told whenever an album opens or closes on the page, or an open one changes. */
+/**
+ * What the album list shows of the albums closed whose last save has not ended: until it has, the stored record
+ * still reads as before, so the list goes on showing them as they were.
+ */
+const closingAlbums = new WeakMap<AlbumRepository, Map<string, OpenAlbumGlance>>();
+/** Told whenever an album opens on the page, an open one changes, or a closed one's last save has ended. */
 const watchers = new WeakMap<AlbumRepository, Set<() => void>>();
 
 const openIn = (albums: AlbumRepository) => {
   let open = openAlbums.get(albums);
   if (!open) openAlbums.set(albums, (open = new Map()));
   return open;
+};
+
+const closingIn = (albums: AlbumRepository) => {
+  let closing = closingAlbums.get(albums);
+  if (!closing) closingAlbums.set(albums, (closing = new Map()));
+  return closing;
 };
 
 const tell = (albums: AlbumRepository) => {
@@ -74,6 +85,7 @@ export class OpenAlbum {
    */
   static async closeForRemoval(albums: AlbumRepository, key: string): Promise<void> {
     const open = openAlbums.get(albums)?.get(key);
+    closingAlbums.get(albums)?.delete(key);
     if (!open) return;
     open.#gone.abort();
     open.#close();
@@ -92,13 +104,19 @@ export class OpenAlbum {
     return openAlbums.get(albums)?.get(key)?.use() ?? null;
   }
 
-  /** What the album list shows of the album open under `key`; null when it is not open. The same value until it changes. */
+  /**
+   * What the album list shows of the album open under `key`, or closed with its last save still under way; null
+   * once its stored record is up to date. The same value until it changes.
+   */
   static glance(albums: AlbumRepository, key: string): OpenAlbumGlance | null {
     const open = openAlbums.get(albums)?.get(key);
-    return open ? open.#glance : null;
+    return open ? open.#glance : (closingAlbums.get(albums)?.get(key) ?? null);
   }
 
-  /** Tells `watcher` whenever an album opens or closes, or an open one changes; returns what stops telling. */
+  /**
+   * Tells `watcher` whenever an album opens, an open one changes, or a closed one's last save has ended; returns
+   * what stops telling.
+   */
   static watch(albums: AlbumRepository, watcher: () => void): () => void {
     let set = watchers.get(albums);
     if (!set) watchers.set(albums, (set = new Set()));
@@ -173,9 +191,17 @@ export class OpenAlbum {
   release(): void {
     this.#users -= 1;
     if (this.#users > 0 || this.#closed) return;
+    const closing = closingIn(this.#albums);
+    const glance = this.#glance;
+    closing.set(this.#key, glance);
     this.#close();
     // Stays registered until the last save has gone, so an update restart still waits for it.
-    void this.autosave.flush().finally(this.#unregister);
+    void this.autosave.flush().finally(() => {
+      this.#unregister();
+      if (closing.get(this.#key) !== glance) return;
+      closing.delete(this.#key);
+      tell(this.#albums);
+    });
   }
 
   #close(): void {

@@ -7,6 +7,7 @@ import {
   backupAlbum,
   restoreAlbumBackup,
   runAutoBackups,
+  summarizeAlbum,
   SettingsService,
   type AlbumListEntry,
   type AlbumRepository,
@@ -58,6 +59,7 @@ let safeModeOn: boolean;
 /** Why the partner albums could not be read. */
 let partnerReason: string;
 let repo: AlbumRepository;
+let saving: Promise<void>;
 
 async function mount() {
   const albums: AlbumRepository = {
@@ -66,7 +68,11 @@ async function mount() {
       return list;
     },
     get: async (id) => records[id] ?? null,
-    save: async () => undefined,
+    // A save is listed as the store would list it, once `saving` lets it through.
+    save: async (album) => {
+      await saving;
+      list = list.map((entry) => (entry.id === album.id ? summarizeAlbum(album) : entry));
+    },
     remove: async (id) => void removed.push(id),
   };
   repo = albums;
@@ -127,6 +133,7 @@ async function chooseBackup(file: File) {
 
 beforeEach(() => {
   list = [summary];
+  saving = Promise.resolve();
   records = {};
   removed = [];
   saved = [];
@@ -261,10 +268,13 @@ describe("an album an import still runs into", () => {
     const importing = () => document.querySelector(".album-card-import")?.textContent ?? null;
     expect([facts(), importing()]).toEqual(["30 × 30 cm · 2 trang · 12 ảnh · vừa xong", null]);
     const photos = Array.from({ length: 12 }, (_, i) => photo(`p${i}`));
-    const open = OpenAlbum.open({ ...smallAlbum(), id: "a1", ownerId: "me", photos }, "me", {
-      albums: repo,
-      clock: { now: () => 10 },
-      pendingWork: new PendingWork(),
+    let open!: OpenAlbum;
+    act(() => {
+      open = OpenAlbum.open({ ...smallAlbum(), id: "a1", ownerId: "me", photos }, "me", {
+        albums: repo,
+        clock: { now: () => 10 },
+        pendingWork: new PendingWork(),
+      });
     });
     const run = {};
     act(() => open.showImport(run, { done: 3, total: 10 }));
@@ -272,6 +282,36 @@ describe("an album an import still runs into", () => {
     expect([facts(), importing()]).toEqual(["30 × 30 cm · 2 trang · 13 ảnh · vừa xong", "Đang nhập ảnh 3 trên 10…"]);
     act(() => open.showImport(run, null));
     expect(importing()).toBeNull();
-    act(() => open.release());
+    await act(async () => open.release());
+  });
+
+  it("keeps the count the album reached once the import ended, through its last save and the list read again", async () => {
+    await mount();
+    const facts = () => document.querySelector(".album-card-facts")?.textContent;
+    let open!: OpenAlbum;
+    act(() => {
+      open = OpenAlbum.open({ ...smallAlbum(), id: "a1", ownerId: "me", photos: [photo("p0")] }, "me", {
+        albums: repo,
+        clock: { now: () => 10 },
+        pendingWork: new PendingWork(),
+      });
+    });
+    const run = {};
+    act(() => open.showImport(run, { done: 0, total: 2 }));
+    act(() => open.arrive((album) => addPhotos(album, [photo("p1"), photo("p2")])));
+    let letSave = () => {};
+    saving = new Promise((resolve) => (letSave = resolve));
+    const readBefore = listed;
+    act(() => {
+      open.showImport(run, null);
+      open.release();
+    });
+    expect(facts(), "while its last save runs").toContain("· 3 ảnh ·");
+    await act(async () => {
+      letSave();
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    });
+    expect(listed, "the list is read again once the album is stored").toBe(readBefore + 1);
+    expect(facts()).toContain("· 3 ảnh ·");
   });
 });

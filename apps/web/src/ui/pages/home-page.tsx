@@ -61,15 +61,26 @@ function useCoverAlbum(summary: AlbumSummary): Album | null {
   return album;
 }
 
-/** The album as it is now when it is open on the page (an import its screen left still runs into it), else null. */
-function useOpenGlance(id: string): OpenAlbumGlance | null {
+/**
+ * The album as it is now when it is open on the page (an import its screen left still runs into it), else null.
+ * Once it has closed and its last save has ended, `onSettled` has the list read again; until that reading
+ * brings a new summary, the card goes on showing the album as it last was, never the count it had when drawn.
+ */
+function useOpenGlance(summary: AlbumSummary, onSettled: () => void): OpenAlbumGlance | null {
   const { albums } = useServices();
   const userId = useSession().user?.id ?? "";
-  const key = OpenAlbum.key(userId, id);
-  return useSyncExternalStore(
+  const key = OpenAlbum.key(userId, summary.id);
+  const live = useSyncExternalStore(
     useCallback((changed) => OpenAlbum.watch(albums, changed), [albums]),
     () => OpenAlbum.glance(albums, key),
   );
+  const [last, setLast] = useState<{ readonly of: AlbumSummary; readonly glance: OpenAlbumGlance } | null>(null);
+  if (live && (last?.glance !== live || last.of !== summary)) setLast({ of: summary, glance: live });
+  const settled = !live && last !== null && last.of === summary;
+  useEffect(() => {
+    if (settled) onSettled();
+  }, [settled, onSettled]);
+  return live ?? (last?.of === summary ? last.glance : null);
 }
 
 interface AlbumCardProps {
@@ -78,13 +89,15 @@ interface AlbumCardProps {
   readonly onDelete: (summary: AlbumSummary) => void;
   /** Absent where no file actions are offered. */
   readonly files?: UseAlbumFiles;
+  /** The album was open on the page and its last save has ended: its stored summary is newer than this one. */
+  readonly onSettled: () => void;
 }
 
 /** One album: its first spread, name and facts, with the card menu on "More" and on a right click. */
-export function AlbumCard({ summary, now, onDelete, files }: AlbumCardProps) {
+export function AlbumCard({ summary, now, onDelete, files, onSettled }: AlbumCardProps) {
   const navigate = useNavigate();
   const album = useCoverAlbum(summary);
-  const open = useOpenGlance(summary.id);
+  const open = useOpenGlance(summary, onSettled);
   const { menu, openMenu } = useContextMenu();
   const { id, name } = summary;
   const first = album?.spreads[0];
@@ -397,7 +410,14 @@ export default function HomePage() {
                   onSaved={(file) => showToast(t('Đã lưu "{file}" vào thư mục Tải về của trình duyệt.', { file }))}
                 />
               ) : (
-                <AlbumCard key={entry.id} summary={entry} now={now} onDelete={setDeleting} files={files} />
+                <AlbumCard
+                  key={entry.id}
+                  summary={entry}
+                  now={now}
+                  onDelete={setDeleting}
+                  files={files}
+                  onSettled={reload}
+                />
               ),
             )}
           </div>
