@@ -24,11 +24,16 @@ export type AlbumEdit = (album: Album) => Album;
 
 /** The albums open on this page by the store they are saved to, each under its user and id. */
 const openAlbums = new WeakMap<AlbumRepository, Map<string, OpenAlbum>>();
-/**
- * What the album list shows of the albums closed whose last save has not ended: until it has, the stored record
- * still reads as before, so the list goes on showing them as they were.
- */
-const closingAlbums = new WeakMap<AlbumRepository, Map<string, OpenAlbumGlance>>();
+/** An album closed whose last save has not ended: until it has, its stored record still reads as before. */
+interface Closing {
+  /** What the album list goes on showing of it. */
+  readonly glance: OpenAlbumGlance;
+  /** Settles once the last save has ended. */
+  saved: Promise<void>;
+}
+
+/** The albums closed on this page whose last save has not ended, by the store they are saved to. */
+const closingAlbums = new WeakMap<AlbumRepository, Map<string, Closing>>();
 /** Told whenever an album opens on the page, an open one changes, or a closed one's last save has ended. */
 const watchers = new WeakMap<AlbumRepository, Set<() => void>>();
 
@@ -110,7 +115,15 @@ export class OpenAlbum {
    */
   static glance(albums: AlbumRepository, key: string): OpenAlbumGlance | null {
     const open = openAlbums.get(albums)?.get(key);
-    return open ? open.#glance : (closingAlbums.get(albums)?.get(key) ?? null);
+    return open ? open.#glance : (closingAlbums.get(albums)?.get(key)?.glance ?? null);
+  }
+
+  /**
+   * Settles once the album under `key`, if closed on this page, is stored as it was closed: a screen loading it
+   * meanwhile would read the record from before its last save, and save that over it.
+   */
+  static async settled(albums: AlbumRepository, key: string): Promise<void> {
+    await closingAlbums.get(albums)?.get(key)?.saved;
   }
 
   /**
@@ -192,13 +205,13 @@ export class OpenAlbum {
     this.#users -= 1;
     if (this.#users > 0 || this.#closed) return;
     const closing = closingIn(this.#albums);
-    const glance = this.#glance;
-    closing.set(this.#key, glance);
+    const entry: Closing = { glance: this.#glance, saved: Promise.resolve() };
+    closing.set(this.#key, entry);
     this.#close();
     // Stays registered until the last save has gone, so an update restart still waits for it.
-    void this.autosave.flush().finally(() => {
+    entry.saved = this.autosave.flush().finally(() => {
       this.#unregister();
-      if (closing.get(this.#key) !== glance) return;
+      if (closing.get(this.#key) !== entry) return;
       closing.delete(this.#key);
       tell(this.#albums);
     });

@@ -40,13 +40,13 @@ async function mount(
   owner: string,
   pendingWork = new PendingWork(),
   save: (album: Album) => Promise<void> = async (album) => void saved.push(album),
-) {
-  const albums: AlbumRepository = {
+  albums: AlbumRepository = {
     list: async () => [],
     get: async () => stored(owner),
     save,
     remove: async () => undefined,
-  };
+  },
+) {
   const services = { albums, clock: { now: () => 9 }, pendingWork } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" } } as unknown as SessionState;
   const host = document.createElement("div");
@@ -122,6 +122,26 @@ describe("useAlbum", () => {
     await act(async () => written());
     expect(saved.map((album) => album.name)).toEqual(["Gõ dở"]);
     expect(work.hasPending()).toBe(false);
+    act(() => root.unmount());
+  });
+
+  it("opened again while its last save runs, shows the album as it was closed, not the record from before", async () => {
+    const work = new PendingWork();
+    let written: () => void = () => undefined;
+    const albums: AlbumRepository = {
+      list: async () => [],
+      get: async () => saved.at(-1) ?? stored("me"),
+      save: (album) => new Promise<void>((resolve) => (written = () => resolve(void saved.push(album)))),
+      remove: async () => undefined,
+    };
+    await mount("me", work, albums.save, albums);
+    act(() => view.mutate((album) => ({ ...album, name: "Cưới Lan & Minh" })));
+    await act(async () => root.unmount());
+    await mount("me", work, albums.save, albums);
+    await act(async () => written());
+    expect(view.album?.name).toBe("Cưới Lan & Minh");
+    await act(async () => view.flush());
+    expect(saved.map((album) => album.name)).toEqual(["Cưới Lan & Minh"]);
     act(() => root.unmount());
   });
 });

@@ -102,19 +102,22 @@ export function useAlbum(id: string | undefined): UseAlbum {
     if (kept) attach(kept);
     else {
       const onInvalid = (issues: unknown[]) => console.warn("Album không hợp lệ:", issues);
-      loadAlbum(albums, id, userId, onInvalid).then(
-        (found) => {
-          if (!alive) return;
-          if (found) attach(OpenAlbum.open(found, userId, { albums, clock, pendingWork }));
-          else show(null);
-        },
-        (failure: unknown) => {
-          if (!alive) return;
-          const error = toAppError(failure, "QMR-102", `album ${id}`);
-          console.error(`[${error.code}]`, error.message);
-          show(null, error);
-        },
-      );
+      // A copy of it closed a moment ago may still be saving: the record is read once that save has ended.
+      OpenAlbum.settled(albums, key)
+        .then(() => loadAlbum(albums, id, userId, onInvalid))
+        .then(
+          (found) => {
+            if (!alive) return;
+            if (found) attach(OpenAlbum.open(found, userId, { albums, clock, pendingWork }));
+            else show(null);
+          },
+          (failure: unknown) => {
+            if (!alive) return;
+            const error = toAppError(failure, "QMR-102", `album ${id}`);
+            console.error(`[${error.code}]`, error.message);
+            show(null, error);
+          },
+        );
     }
     return () => {
       alive = false;
