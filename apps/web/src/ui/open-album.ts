@@ -85,17 +85,18 @@ export class OpenAlbum {
 
   /**
    * The album is about to be deleted: the copy open on the page (kept by an import its screen left behind) is
-   * closed, the work into it told to stop, and the save it had under way has ended when this settles, so nothing
-   * writes the album back once it is removed.
+   * closed, the work into it told to stop, and the save it had under way has ended when this settles, as has the
+   * last save of a copy closed a moment before, so nothing writes the album back once it is removed.
    */
   static async closeForRemoval(albums: AlbumRepository, key: string): Promise<void> {
     const open = openAlbums.get(albums)?.get(key);
-    closingAlbums.get(albums)?.delete(key);
-    if (!open) return;
-    open.#gone.abort();
-    open.#close();
-    await open.autosave.close();
-    open.#unregister();
+    if (open) {
+      open.#gone.abort();
+      open.#close();
+      await open.autosave.close();
+      open.#unregister();
+    }
+    await OpenAlbum.settled(albums, key);
   }
 
   /** Deletes an album of `userId`, its copy open on the page closed first (`closeForRemoval`). */

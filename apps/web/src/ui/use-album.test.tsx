@@ -7,6 +7,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "./app-context";
+import { OpenAlbum } from "./open-album";
 import { useAlbum, type UseAlbum } from "./use-album";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -143,5 +144,25 @@ describe("useAlbum", () => {
     await act(async () => view.flush());
     expect(saved.map((album) => album.name)).toEqual(["Cưới Lan & Minh"]);
     act(() => root.unmount());
+  });
+
+  it("deleted while its last save runs, is removed once that save has ended, and stays deleted", async () => {
+    const events: string[] = [];
+    let written: () => void = () => undefined;
+    const albums: AlbumRepository = {
+      list: async () => [],
+      get: async () => stored("me"),
+      save: () => new Promise<void>((resolve) => (written = () => resolve(void events.push("saved")))),
+      remove: async () => void events.push("removed"),
+    };
+    await mount("me", new PendingWork(), albums.save, albums);
+    act(() => view.mutate((album) => ({ ...album, name: "Cưới Lan & Minh" })));
+    await act(async () => root.unmount());
+    const removing = OpenAlbum.remove(albums, "me", "abc");
+    await act(async () => vi.advanceTimersByTimeAsync(1_000));
+    expect(events, "nothing is removed while the save runs").toEqual([]);
+    written();
+    await removing;
+    expect(events).toEqual(["saved", "removed"]);
   });
 });
