@@ -62,6 +62,7 @@ const dictionary: Dictionary = {
   "Tự sao lưu: xem ở Cài đặt › Lưu trữ và sao lưu": "Auto backup: see Settings › Storage and backup",
   "Xoá album": "Delete album",
   "Đã xoá album": "Album deleted",
+  "Đang xoá…": "Deleting…",
   "Trang đầu của album {name}": "First spread of album {name}",
   "Mở tiếp album {name}": "Continue album {name}",
   "vừa xong": "just now",

@@ -1,7 +1,10 @@
 // @vitest-environment jsdom
 import { act, useState } from "react";
 import { createRoot, type Root } from "react-dom/client";
+import { SettingsService } from "@quilmora/application";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { Services } from "../../app/services";
+import { ServicesCtx } from "../app-context";
 import { ConfirmDialog } from "./confirm-dialog";
 import { Modal } from "./modal";
 
@@ -145,5 +148,51 @@ describe("Modal", () => {
     act(() => document.querySelector<HTMLElement>(".overlay")!.click());
     expect(closed).toBe(1);
     expect(document.querySelector("[role=dialog]")).toBeNull();
+  });
+});
+
+describe("ConfirmDialog", () => {
+  it("while its work runs, confirms once, keeps the focus on its box and cannot be cancelled, then is usable again", async () => {
+    let finish = () => {};
+    let [confirmed, cancelled] = [0, 0];
+    const work = () => {
+      confirmed++;
+      return new Promise<void>((resolve) => (finish = resolve));
+    };
+    // Its busy icon follows the motion setting.
+    const settings = new SettingsService({ load: () => null, save: () => undefined });
+    mount(
+      <ServicesCtx.Provider value={{ settings } as unknown as Services}>
+        <ConfirmDialog
+          title="Xoá?"
+          body=""
+          confirm="Xoá"
+          working="Đang xoá…"
+          onConfirm={work}
+          onCancel={() => cancelled++}
+        />
+      </ServicesCtx.Provider>,
+    );
+    const [no, yes] = [...document.querySelectorAll<HTMLButtonElement>("[role=dialog] button")] as [
+      HTMLButtonElement,
+      HTMLButtonElement,
+    ];
+    yes.focus();
+    // The second click lands before the disabled button is drawn.
+    act(() => {
+      yes.click();
+      yes.click();
+    });
+    act(() => document.querySelector<HTMLElement>(".overlay")!.click());
+    expect([
+      document.activeElement?.getAttribute("role"),
+      no.disabled,
+      yes.disabled,
+      yes.textContent,
+      confirmed,
+      cancelled,
+    ]).toEqual(["dialog", true, true, "Đang xoá…", 1, 0]);
+    await act(async () => finish());
+    expect([no.disabled, yes.disabled, yes.textContent]).toEqual([false, false, "Xoá"]);
   });
 });

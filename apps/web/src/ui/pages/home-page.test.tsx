@@ -60,6 +60,8 @@ let safeModeOn: boolean;
 let partnerReason: string;
 let repo: AlbumRepository;
 let saving: Promise<void>;
+/** Removals held until a test lets each through; null lets them through at once. */
+let removals: { pass: () => void; fail: (error: Error) => void }[] | null;
 
 async function mount() {
   const albums: AlbumRepository = {
@@ -73,7 +75,10 @@ async function mount() {
       await saving;
       list = list.map((entry) => (entry.id === album.id ? summarizeAlbum(album) : entry));
     },
-    remove: async (id) => void removed.push(id),
+    remove: async (id) => {
+      if (removals) await new Promise<void>((pass, fail) => removals!.push({ pass, fail }));
+      removed.push(id);
+    },
   };
   repo = albums;
   const services = {
@@ -134,6 +139,7 @@ async function chooseBackup(file: File) {
 beforeEach(() => {
   list = [summary];
   saving = Promise.resolve();
+  removals = null;
   records = {};
   removed = [];
   saved = [];
@@ -198,9 +204,9 @@ describe("album files on the home page", () => {
   });
 });
 
-describe("a damaged album on the home page", () => {
-  const damaged = { id: "d1", name: "", updatedAt: 0, damage: new AppError("QMR-102", "spec – expected object") };
+const damaged = { id: "d1", name: "", updatedAt: 0, damage: new AppError("QMR-102", "spec – expected object") };
 
+describe("a damaged album on the home page", () => {
   it("shows with its error code, saves its record as it is, deletes, and is never backed up", async () => {
     prefs = { enabled: true, mode: "daily", keep: 5, last: {} };
     list = [summary, damaged];
@@ -313,5 +319,137 @@ describe("an album an import still runs into", () => {
     });
     expect(listed, "the list is read again once the album is stored").toBe(readBefore + 1);
     expect(facts()).toContain("· 3 ảnh ·");
+  });
+});
+
+describe("deleting an album", () => {
+  const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+  const confirmButton = () => document.querySelector<HTMLButtonElement>("[role=dialog] .btn-danger");
+  const cardDelete = () => document.querySelector<HTMLButtonElement>('.home-grid [aria-label="Xoá album"]')!;
+  /** Lets the held removals through one at a time, each drawn before the next, so each toast shows. */
+  const letRemovalsThrough = async () => {
+    while (removals!.length > 0) {
+      await act(async () => {
+        removals!.shift()!.pass();
+        await settle();
+      });
+    }
+  };
+  /** Counts the toasts that come up until the returned function is called. */
+  const countToasts = () => {
+    let toasts = 0;
+    const count = (changes: MutationRecord[]) => {
+      for (const change of changes) {
+        for (const node of change.addedNodes) if (node instanceof HTMLElement && node.matches(".toast")) toasts++;
+      }
+    };
+    const observer = new MutationObserver(count);
+    observer.observe(document.body, { childList: true, subtree: true });
+    return () => {
+      count(observer.takeRecords());
+      observer.disconnect();
+      return toasts;
+    };
+  };
+
+  /** Shows one album whose removal waits, and returns the album's id and what lets the removal go on. */
+  const waits = {
+    "an album whose last save still runs": async () => {
+      await mount();
+      let open!: OpenAlbum;
+      act(() => {
+        open = OpenAlbum.open({ ...smallAlbum(), id: "a1", ownerId: "me" }, "me", {
+          albums: repo,
+          clock: { now: () => 10 },
+          pendingWork: new PendingWork(),
+        });
+      });
+      act(() => open.arrive((album) => addPhotos(album, [photo("p1")])));
+      let letSave = () => {};
+      saving = new Promise((resolve) => (letSave = resolve));
+      act(() => open.release());
+      removals = [];
+      const go = async () => {
+        await act(async () => {
+          letSave();
+          await settle();
+        });
+        await letRemovalsThrough();
+      };
+      return { id: "a1", go };
+    },
+    "a damaged album whose removal is slow": async () => {
+      list = [damaged];
+      await mount();
+      removals = [];
+      return { id: "d1", go: letRemovalsThrough };
+    },
+  };
+  const againBy = {
+    "two clicks on delete": () => act(() => confirmButton()!.click()),
+    "Escape, then the card's delete confirmed again": () => {
+      act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" })));
+      act(() => cardDelete().click());
+      act(() => confirmButton()?.click());
+    },
+  };
+
+  it.each([
+    ["two clicks on delete", "an album whose last save still runs"],
+    ["Escape, then the card's delete confirmed again", "an album whose last save still runs"],
+    ["two clicks on delete", "a damaged album whose removal is slow"],
+  ] as const)("%s, for %s, give one removal and one toast, the button working meanwhile", async (again, album) => {
+    const { id, go } = await waits[album]();
+    const toastsShown = countToasts();
+    act(() => cardDelete().click());
+    act(() => confirmButton()!.click());
+    await act(settle);
+    againBy[again]();
+    await act(settle);
+    const waiting = {
+      button: confirmButton()?.textContent,
+      disabled: confirmButton()?.disabled,
+      busy: confirmButton()?.getAttribute("aria-busy"),
+      removed: [...removed],
+    };
+    await go();
+    const toast = document.querySelector(".toast")?.textContent;
+    expect({ waiting, removed, dialog: confirmButton(), toasts: toastsShown(), toast }).toEqual({
+      waiting: { button: "Đang xoá…", disabled: true, busy: "true", removed: [] },
+      removed: [id],
+      dialog: null,
+      toasts: 1,
+      toast: "Đã xoá album",
+    });
+  });
+
+  it("leaves the dialog usable after a failed removal, its failure to the page-wide errors, and removes on the next confirm", async () => {
+    const unhandled: unknown[] = [];
+    const onUnhandled = (reason: unknown) => void unhandled.push(reason);
+    process.on("unhandledRejection", onUnhandled);
+    try {
+      const { id, go } = await waits["a damaged album whose removal is slow"]();
+      act(() => cardDelete().click());
+      act(() => confirmButton()!.click());
+      await act(settle);
+      const refused = new Error("disk full");
+      await act(async () => {
+        removals!.shift()!.fail(refused);
+        await settle();
+      });
+      const cancel = () => document.querySelector<HTMLButtonElement>("[role=dialog] .btn:not(.btn-danger)")!;
+      expect([confirmButton()?.textContent, confirmButton()?.disabled, cancel().disabled, unhandled]).toEqual([
+        "Xoá album",
+        false,
+        false,
+        [refused],
+      ]);
+      act(() => confirmButton()!.click());
+      await act(settle);
+      await go();
+      expect([removed, confirmButton(), text()]).toEqual([[id], null, expect.stringContaining("Đã xoá album")]);
+    } finally {
+      process.off("unhandledRejection", onUnhandled);
+    }
   });
 });

@@ -341,7 +341,7 @@ export default function HomePage() {
   const remove = async (summary: Pick<AlbumListEntry, "id">) => {
     // An import its screen left behind may still hold the album open, saving it as photos arrive: that copy is
     // closed before the record goes, so nothing writes it back. A failure reaches the page-wide display; the
-    // confirmation stays open.
+    // confirmation stays open, to be answered again.
     if (userId) await OpenAlbum.remove(albums, userId, summary.id);
     else await albums.remove(summary.id);
     setDeleting(null);
@@ -443,8 +443,9 @@ export default function HomePage() {
             'Album và lịch sử của album sẽ bị xoá khỏi máy này. Ảnh gốc trong thư mục của bạn không bị ảnh hưởng. Muốn giữ lại, hãy "Sao lưu ra file" trước.',
           )}
           confirm={t("Xoá album")}
+          working={t("Đang xoá…")}
           danger
-          onConfirm={() => void remove(deleting)}
+          onConfirm={() => remove(deleting)}
           onCancel={() => setDeleting(null)}
         />
       ) : null}
