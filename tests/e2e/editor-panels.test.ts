@@ -119,6 +119,19 @@ describe("editor panels, as a new user tries them in a new album", () => {
     await writeFile(file, Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xe0]), Buffer.alloc(512, filler)]));
     return file;
   };
+  /** A PNG whose header claims 20,000 × 20,000 pixels: refused as too large before any decoding. */
+  const hugePng = async (name: string) => {
+    const file = path.join(fixtures, name);
+    const header = Buffer.alloc(33);
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]).copy(header);
+    header.writeUInt32BE(13, 8);
+    header.write("IHDR", 12, "ascii");
+    header.writeUInt32BE(20_000, 16);
+    header.writeUInt32BE(20_000, 20);
+    header.set([8, 2, 0, 0, 0], 24);
+    await writeFile(file, header);
+    return file;
+  };
   const addPhotos = async (files: string[]) => {
     const [chooser] = await Promise.all([
       page.waitForEvent("filechooser"),
@@ -859,19 +872,6 @@ describe("editor panels, as a new user tries them in a new album", () => {
     const models = (url: URL) => url.pathname.startsWith("/models/");
     const notes = page.locator(".editor-notes");
     const more = page.locator(".editor-notes-more");
-    /** A PNG whose header claims 20,000 × 20,000 pixels: refused as too large before any decoding. */
-    const hugePng = async () => {
-      const file = path.join(fixtures, "IMG_0017.png");
-      const header = Buffer.alloc(33);
-      Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]).copy(header);
-      header.writeUInt32BE(13, 8);
-      header.write("IHDR", 12, "ascii");
-      header.writeUInt32BE(20_000, 16);
-      header.writeUInt32BE(20_000, 20);
-      header.set([8, 2, 0, 0, 0], 24);
-      await writeFile(file, header);
-      return file;
-    };
     /** Where the focus is: the count, a control of a note in the corner (its name and the note's title), or else. */
     const focus = () =>
       page.evaluate(() => {
@@ -924,7 +924,7 @@ describe("editor panels, as a new user tries them in a new album", () => {
       if (await opened()) await more.click();
       const text = path.join(fixtures, "ghi-chu-2.txt");
       await writeFile(text, "Danh sách ảnh in\n");
-      await addPhotos([await damagedJpeg("IMG_0016.jpg", 16), text, await hugePng()]);
+      await addPhotos([await damagedJpeg("IMG_0016.jpg", 16), text, await hugePng("IMG_0017.png")]);
       for (const code of ["QMR-202", "QMR-201", "QMR-203"])
         await page.locator(".editor-errors .error-note", { hasText: code }).waitFor({ state: "attached" });
       await page.setViewportSize({ width: 1024, height: 680 });
@@ -956,6 +956,34 @@ describe("editor panels, as a new user tries them in a new album", () => {
       await page.keyboard.press("Shift+Tab");
       await page.keyboard.press("Escape");
       const escapeAtEnd = { opened: await opened(), focus: await focus() };
+      // The list scrolls under the mouse too, though the corner lets the pointer through beside its notes: pressed on
+      // its scroll bar below the thumb, and with the wheel over that bar.
+      await more.click();
+      const list = page.locator(".editor-notes-scroll");
+      const scrolls = () =>
+        expect
+          .poll(() => list.evaluate((scroller) => scroller.scrollTop > 0), { timeout: 10_000 })
+          .toBe(true)
+          .then(
+            () => true,
+            () => false,
+          );
+      const bar = await list.evaluate((scroller) => {
+        const box = scroller.getBoundingClientRect();
+        const width = box.width - scroller.clientWidth - 2 * scroller.clientLeft;
+        return {
+          x: box.left + scroller.clientLeft + scroller.clientWidth + width / 2,
+          top: box.top,
+          bottom: box.bottom,
+        };
+      });
+      await page.mouse.click(bar.x, bar.bottom - 24);
+      const pressed = await scrolls();
+      await list.evaluate((scroller) => scroller.scrollTo({ top: 0, behavior: "instant" }));
+      await page.mouse.move(bar.x, (bar.top + bar.bottom) / 2);
+      await page.mouse.wheel(0, 240);
+      const mouse = { pressed, wheel: await scrolls() };
+      await more.click();
 
       // Each ✕ pressed with Enter hands the focus to the next note, after the import's last the one about the places.
       await more.focus();
@@ -968,7 +996,18 @@ describe("editor panels, as a new user tries them in a new album", () => {
         await page.keyboard.press("Enter");
         closes.push(await focus());
       }
-      expect({ count, atTop, escapeOnCount, afterCount, back, escapeInNotes, atEnd, escapeAtEnd, closes }).toEqual({
+      expect({
+        count,
+        atTop,
+        escapeOnCount,
+        afterCount,
+        back,
+        escapeInNotes,
+        atEnd,
+        escapeAtEnd,
+        mouse,
+        closes,
+      }).toEqual({
         count: expect.stringMatching(/^\+\d+ Xem thêm$/),
         atTop: { misfits: [], scrolled: false, unsaved: true },
         escapeOnCount: { opened: false, focus: "count" },
@@ -977,6 +1016,7 @@ describe("editor panels, as a new user tries them in a new album", () => {
         escapeInNotes: { opened: false, focus: "count" },
         atEnd: { misfits: [], scrolled: true, unsaved: true },
         escapeAtEnd: { opened: false, focus: "count" },
+        mouse: { pressed: true, wheel: true },
         closes: [
           "Đóng · Ảnh bị hỏng, không giải mã được",
           "Đóng · File này không phải ảnh Quilmora đọc được",
@@ -989,6 +1029,124 @@ describe("editor panels, as a new user tries them in a new album", () => {
       await page.unroute(ports);
       await page.unroute(update);
       await page.context().unroute(models);
+      await page.setViewportSize({ width: 1600, height: 1000 });
+    }
+  }, 180_000);
+
+  it("takes a press on each control of the side left in view beside the notes opened over a failed save at 1024 × 680, and folds them", async () => {
+    const more = page.locator(".editor-notes-more");
+    const opened = async () => (await more.getAttribute("aria-expanded")) === "true";
+    /**
+     * The controls of the element rail and the library column that show, in the window and in their columns' view,
+     * where nothing of the notes is drawn (a note, the count, a list of them that scrolls, whose scroll bar runs down
+     * its side), looked at in nine points across each; and the points of them that a press does not reach, with what
+     * it meets there.
+     */
+    const reach = () =>
+      page.evaluate(() => {
+        const corner = document.querySelector(".editor-notes")!;
+        const name = (element: Element) =>
+          (element.getAttribute("aria-label") ?? element.textContent ?? "").replace(/\s+/g, " ").trim();
+        const called = (element: Element) =>
+          `${element.tagName.toLowerCase()}${[...element.classList].map((name) => `.${name}`).join("")}`;
+        const inView = (element: Element, x: number, y: number) => {
+          if (x < 0 || y < 0 || x > innerWidth || y > innerHeight) return false;
+          for (let at = element.parentElement; at; at = at.parentElement) {
+            const style = getComputedStyle(at);
+            if (style.overflowX === "visible" && style.overflowY === "visible") continue;
+            const box = at.getBoundingClientRect();
+            const [left, top] = [box.left + at.clientLeft, box.top + at.clientTop];
+            if (x < left || y < top || x > left + at.clientWidth || y > top + at.clientHeight) return false;
+          }
+          return true;
+        };
+        /** Whether a box of the notes is drawn at the point: a background, a drawing, its own text, or it scrolls. */
+        const drawn = (element: Element, x: number, y: number) => {
+          const style = getComputedStyle(element);
+          const clear = style.backgroundColor === "transparent" || /,\s*0\)$/.test(style.backgroundColor);
+          if (!clear || style.backgroundImage !== "none" || element instanceof SVGElement) return true;
+          if (/auto|scroll/.test(style.overflowY) && element.scrollHeight > element.clientHeight + 1) return true;
+          const range = document.createRange();
+          return [...element.childNodes].some((node) => {
+            if (node.nodeType !== Node.TEXT_NODE || !node.textContent?.trim()) return false;
+            range.selectNodeContents(node);
+            return [...range.getClientRects()].some(
+              (line) => x >= line.left && x <= line.right && y >= line.top && y <= line.bottom,
+            );
+          });
+        };
+        // Every box of the notes is looked at here, whether it lets the pointer through or not.
+        const everything = document.createElement("style");
+        everything.textContent = ".editor-notes, .editor-notes * { pointer-events: auto !important; }";
+        const reached: string[] = [];
+        const missed: string[] = [];
+        const columns = [...document.querySelectorAll(".editor-rail, .editor-left")];
+        const controls = columns.flatMap((column) => [
+          ...column.querySelectorAll('button, a[href], input, select, summary, [role="tab"], [role="button"]'),
+        ]);
+        for (const control of controls) {
+          const box = control.getBoundingClientRect();
+          if (box.width < 2 || box.height < 2 || !control.checkVisibility({ visibilityProperty: true })) continue;
+          let shows = false;
+          for (const [fx, fy] of [0.2, 0.5, 0.8].flatMap((fx) => [0.2, 0.5, 0.8].map((fy) => [fx, fy] as const))) {
+            const [x, y] = [box.left + box.width * fx, box.top + box.height * fy];
+            if (!inView(control, x, y)) continue;
+            document.head.append(everything);
+            const above = document.elementsFromPoint(x, y);
+            everything.remove();
+            const at = above.findIndex((element) => control.contains(element));
+            if (at === -1 || above.slice(0, at).some((element) => corner.contains(element) && drawn(element, x, y)))
+              continue;
+            shows = true;
+            const hit = document.elementFromPoint(x, y);
+            if (!hit || !control.contains(hit))
+              missed.push(`${name(control)}: a press at ${fx} × ${fy} of it meets ${hit ? called(hit) : "nothing"}`);
+          }
+          if (shows) reached.push(name(control));
+        }
+        return { reached, missed };
+      });
+    /** Opens the notes, then presses the control's middle with the mouse, as a user would. */
+    const pressBeside = async (control: Locator) => {
+      if (!(await opened())) await more.click();
+      const box = (await control.boundingBox())!;
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    };
+    try {
+      const frame = await openFramedSpread();
+      await failSaves(frame.id);
+      await page.getByRole("tab", { name: "Ảnh", exact: true }).click();
+      const text = path.join(fixtures, "ghi-chu-3.txt");
+      await writeFile(text, "Danh sách ảnh in\n");
+      await addPhotos([await damagedJpeg("IMG_0018.jpg", 18), text, await hugePng("IMG_0019.png")]);
+      for (const code of ["QMR-202", "QMR-201", "QMR-203"])
+        await page.locator(".editor-errors .error-note", { hasText: code }).waitFor({ state: "attached" });
+      await page.setViewportSize({ width: 1024, height: 680 });
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      await more.click();
+      const beside = await reach();
+      await page.screenshot({ path: path.join(ARTEFACTS, "editor-panels-notes-opened-beside-1024x680.png") });
+
+      // Each press takes its control's effect and folds the notes, as any press outside them does.
+      const [chooser] = await Promise.all([
+        page.waitForEvent("filechooser", { timeout: 15_000 }).catch(() => null),
+        pressBeside(page.getByRole("button", { name: "Thêm ảnh từ máy" })),
+      ]);
+      const added = { chooser: chooser !== null, opened: await opened() };
+      const hide = page.locator(".tray-tools button[aria-pressed]");
+      await pressBeside(hide);
+      const hidden = { pressed: await hide.getAttribute("aria-pressed"), opened: await opened() };
+      // Folded, the corner lets the pointer through beside its count as well.
+      const folded = await reach();
+      await hide.click();
+      expect({ beside, added, hidden, folded: folded.missed }).toEqual({
+        beside: { reached: expect.arrayContaining(["Thêm ảnh từ máy", "Ẩn ảnh đã dùng"]), missed: [] },
+        added: { chooser: true, opened: false },
+        hidden: { pressed: "true", opened: false },
+        folded: [],
+      });
+    } finally {
+      await saveAgain();
       await page.setViewportSize({ width: 1600, height: 1000 });
     }
   }, 180_000);
