@@ -5,6 +5,7 @@ import { useServices, useSession } from "../ui/app-context";
 import { AlbumsElsewhereNote } from "../ui/album-places/albums-elsewhere-note";
 import { CarryOverGate, CarryOverSummary } from "../ui/album-places/carry-over-gate";
 import { CloseGuard } from "../ui/shell/close-guard";
+import { DepartureNote } from "../ui/shell/departure-note";
 import { ErrorBoundary } from "../ui/errors/error-boundary";
 import { GlobalErrors } from "../ui/errors/global-errors";
 import { MovedPortNote } from "../ui/album-places/moved-port-note";
@@ -102,6 +103,7 @@ export function App() {
         <SettingsHotkey />
         <SettingsDialogHost />
         <CloseGuard />
+        <DepartureNote />
         <UpdateCorner />
         <SafeModeHost />
         <ErrorBoundary>

@@ -104,7 +104,7 @@ export function createServices(): Services {
   const watch = crashWatch();
   const safeMode = createSafeMode(
     watch,
-    () => pendingWork.flushAll(),
+    (go) => pendingWork.depart("reload", go),
     () => globalThis.location.reload(),
   );
   const safe = safeMode.on;

@@ -100,7 +100,7 @@ describe("useAlbum", () => {
       document.dispatchEvent(new Event("visibilitychange"));
     });
     expect(saved.map((album) => album.name)).toEqual(["Một", "Hai"]);
-    await expect(work.flushAll()).resolves.toBeUndefined();
+    await expect(work.depart("close", async () => true)).resolves.toBe(true);
     act(() => root.unmount());
   });
 

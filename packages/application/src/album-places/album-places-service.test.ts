@@ -134,15 +134,22 @@ describe("AlbumPlacesService", () => {
     expect(places.snapshot()).toMatchObject({ note: { kind: "elsewhere" }, hidden: true });
   });
 
-  it("saves the open work before a restart, and says why one did not happen", async () => {
+  it("saves the open work before a restart, says why one did not happen, and lets the work held for it go on", async () => {
     const pending = new PendingWork();
     let saved = false;
-    pending.register({ flush: async () => void (saved = true), hasUnsaved: () => !saved });
+    let resumed = 0;
+    pending.register({
+      flush: async () => void (saved = true),
+      hasUnsaved: () => !saved,
+      resume: () => void resumed++,
+    });
     const { shell, places } = service(at(47861), memory(), pending);
     shell.refusal = "busy";
     await places.restart(47862);
     expect(places.snapshot()).toMatchObject({ refusal: "busy", restarting: false });
+    expect(resumed).toBe(1);
     await places.restart(47862);
+    expect(resumed).toBe(1);
     expect(saved).toBe(true);
     expect(shell.calls).toEqual(["restart 47862"]);
     expect(places.snapshot()).toMatchObject({ refusal: null, restarting: true });

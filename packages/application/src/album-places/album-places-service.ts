@@ -217,23 +217,27 @@ export class AlbumPlacesService {
     return note.kind === "elsewhere" ? `${note.kind}.${this.#account ?? ""}` : note.kind;
   }
 
-  /** Saves the open work, then asks the shell; gives the shell's answer, or null when it did not go ahead. */
+  /**
+   * Saves the open work, then asks the shell; gives the shell's answer, or null when it did not go ahead. Work held
+   * for the restart (an import) goes on unless the shell restarts.
+   */
   async #beforeRestart(ask: () => Promise<boolean>, save = true): Promise<boolean | null> {
     this.#set({ refusal: null });
-    if (save) {
-      try {
-        await this.#pendingWork.flushAll();
-      } catch {
-        this.#set({ refusal: "unsaved" });
-        return null;
-      }
-    }
+    let asked = false;
+    let answer: boolean | null = null;
+    const go = async () => {
+      asked = true;
+      answer = await ask();
+      if (answer) this.#set({ restarting: true });
+      return answer;
+    };
     try {
-      const restarts = await ask();
-      if (restarts) this.#set({ restarting: true });
-      return restarts;
+      if (save) await this.#pendingWork.depart("restart", go);
+      else await go();
+      return answer;
     } catch (error) {
-      this.#set({ refusal: this.#refusalOf(error) });
+      // Before the shell was asked, only the save can have refused the restart.
+      this.#set({ refusal: asked ? this.#refusalOf(error) : "unsaved" });
       return null;
     }
   }

@@ -93,10 +93,10 @@ describe("AlbumAutosave", () => {
     await vi.advanceTimersByTimeAsync(5_000);
     expect(save).toHaveBeenCalledTimes(1);
 
-    await expect(work.flushAll()).rejects.toMatchObject({ code: "QMR-224" });
+    await expect(work.depart("close", async () => true)).rejects.toMatchObject({ code: "QMR-224" });
     expect(save).toHaveBeenCalledTimes(2);
     repo.failure = null;
-    await work.flushAll();
+    await work.depart("close", async () => true);
     expect(autosave.saveState).toBe("saved");
     expect(repo.records.get(smallAlbum().id)).toMatchObject({ name: "Mới" });
   });
@@ -135,14 +135,14 @@ describe("AlbumAutosave", () => {
       edited = true;
     });
     autosave.mutate(renamed("Trước"));
-    await work.flushAll();
+    await work.depart("close", async () => true);
     expect(repo.records.get(smallAlbum().id)).toMatchObject({ name: "Sau" });
     expect(autosave.hasUnsaved()).toBe(false);
 
     edited = false;
     autosave.mutate(renamed("Trước"));
     repo.failure = new Error("disk");
-    await expect(work.flushAll()).rejects.toMatchObject({ code: "QMR-224" });
+    await expect(work.depart("close", async () => true)).rejects.toMatchObject({ code: "QMR-224" });
   });
 
   it("writes the newest value at once when the page is left, without waiting for a save still running", async () => {

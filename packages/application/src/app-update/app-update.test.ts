@@ -69,7 +69,15 @@ describe("AppUpdateService and PendingWork", () => {
     remove();
     await new AppUpdateService(port(), work).apply(false);
     expect(unsaved).toBe(false);
-    await expect(new PendingWork().flushAll()).resolves.toBeUndefined();
+  });
+
+  it("lets the work held for a restart the shell refused go on", async () => {
+    const work = new PendingWork();
+    let resumed = false;
+    work.register({ flush: async () => undefined, hasUnsaved: () => false, resume: () => void (resumed = true) });
+    const refusing = port({ apply: async () => Promise.reject(new Error("spawn")) });
+    await expect(new AppUpdateService(refusing, work).apply(false)).rejects.toMatchObject({ code: "QMR-221" });
+    expect(resumed).toBe(true);
   });
 
   it("gives failures their codes and keeps an AppError's own", async () => {

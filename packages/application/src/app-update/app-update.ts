@@ -107,14 +107,18 @@ export class AppUpdateService {
   /**
    * Unless `manual`, every open piece of work is saved first; QMR-224 stops the update before the shell is asked. A
    * call while a restart runs does nothing; a failed restart drops the wish, so the next ready status waits for the
-   * user again.
+   * user again, and work held for the restart (an import) goes on.
    */
   async apply(manual: boolean): Promise<void> {
     if (this.#restarting) return;
     this.#restarting = true;
     try {
-      if (!manual) await this.#pendingWork.flushAll();
-      await this.#port.apply();
+      const restart = async () => {
+        await this.#port.apply();
+        return true;
+      };
+      if (manual) await restart();
+      else await this.#pendingWork.depart("restart", restart);
     } catch (error) {
       this.#restartWished = false;
       this.#restarting = false;

@@ -60,9 +60,62 @@ describe("PendingWork", () => {
       hasUnsaved: () => dirty,
       ...(failedKnown ? { saveFailed: () => failed } : {}),
     });
-    const flushed = work.flushAll();
+    const flushed = work.depart("close", async () => true);
     if (refused) await expect(flushed).rejects.toMatchObject({ code: "QMR-224" });
-    else await expect(flushed).resolves.toBeUndefined();
+    else await expect(flushed).resolves.toBe(true);
     expect(saves).toBe(rounds);
+  });
+
+  it.each([
+    { name: "goes", go: async () => true, resumed: false, outcome: "went" },
+    { name: "is not taken (the user stayed, no restart)", go: async () => false, resumed: true, outcome: "stayed" },
+    {
+      name: "fails",
+      go: async () => Promise.reject(new Error("refused")),
+      resumed: true,
+      outcome: "failed",
+    },
+    { name: "is refused by a failing save", go: async () => true, failing: true, resumed: true, outcome: "failed" },
+  ])("holds the work that runs while a departure saves, and lets it go on when the departure $name", async (row) => {
+    const work = new PendingWork();
+    const events: string[] = [];
+    work.register({
+      flush: async () => void events.push("paused"),
+      hasUnsaved: () => false,
+      resume: () => void events.push("resumed"),
+    });
+    if (row.failing) work.register({ flush: async () => undefined, hasUnsaved: () => true, saveFailed: () => true });
+    const outcome = await work
+      .depart("reload", async () => {
+        events.push("go");
+        return row.go();
+      })
+      .then(
+        (went) => (went ? "went" : "stayed"),
+        () => "failed",
+      );
+    expect(outcome).toBe(row.outcome);
+    expect(events).toEqual(["paused", ...(row.failing ? [] : ["go"]), ...(row.resumed ? ["resumed"] : [])]);
+  });
+
+  it("tells the screen which departure waits and for how many photos, until it has gone", async () => {
+    const work = new PendingWork();
+    let running = 2;
+    let finish: () => void = () => undefined;
+    work.register({
+      flush: () => new Promise<void>((resolve) => (finish = resolve)),
+      hasUnsaved: () => running > 0,
+      finishing: () => running,
+    });
+    const seen: unknown[] = [];
+    work.subscribe(() => seen.push(work.departure()));
+    expect(work.departure()).toBeNull();
+    const leaving = work.depart("close", async () => true);
+    running = 1;
+    work.changed();
+    running = 0;
+    finish();
+    await leaving;
+    expect(seen).toEqual([{ kind: "close", finishing: 2 }, { kind: "close", finishing: 1 }, null]);
   });
 });

@@ -43,6 +43,11 @@ const dictionary: Dictionary = {
   "{failure} (mã lỗi {code}). Tải lại bây giờ thì những thay đổi chưa lưu sẽ mất.":
     "{failure} (error code {code}). If you reload now, the unsaved changes will be lost.",
   "Tải lại, bỏ thay đổi": "Reload and discard changes",
+  "Đang nhập nốt {n} ảnh đang dở…": "Finishing the {n} {n|photo|photos} being imported…",
+  "Đang lưu album…": "Saving the album…",
+  "Quilmora sẽ đóng khi xong.": "Quilmora closes when it is done.",
+  "Trang sẽ tải lại khi xong.": "The page reloads when it is done.",
+  "Quilmora sẽ khởi động lại khi xong.": "Quilmora restarts when it is done.",
 };
 
 export default dictionary;

@@ -38,10 +38,13 @@ function fakeWindow(): AppWindow & { calls: string[] } {
   };
 }
 
+/** A departure with nothing pending: it goes at once. */
+const leaveAtOnce = (go: () => Promise<boolean>) => go();
+
 describe("safe mode control", () => {
   it("counts overlapping exports and ends one busy phase per end", () => {
     const { store, watch } = looping();
-    const control = createSafeMode(watch, async () => {}, vi.fn());
+    const control = createSafeMode(watch, leaveAtOnce, vi.fn());
     const inner = fakeWindow();
     const window = watchAppWindow(inner, control, () => {});
     window.setExporting(true);
@@ -59,11 +62,7 @@ describe("safe mode control", () => {
   it.each(["quit", "quitWithoutSaving"] as const)("marks the run clean before %s", async (how) => {
     const order: string[] = [];
     const inner = fakeWindow();
-    const window = watchAppWindow(
-      inner,
-      createSafeMode(null, async () => {}, vi.fn()),
-      () => order.push("clean"),
-    );
+    const window = watchAppWindow(inner, createSafeMode(null, leaveAtOnce, vi.fn()), () => order.push("clean"));
     await window[how]();
     expect([...order, ...inner.calls]).toEqual(["clean", how]);
   });
@@ -74,8 +73,9 @@ describe("safe mode control", () => {
     let saved = false;
     const control = createSafeMode(
       watch,
-      async () => {
+      async (go) => {
         if (!saved) throw new AppError("QMR-224");
+        return go();
       },
       reload,
     );
@@ -92,7 +92,7 @@ describe("safe mode control", () => {
   });
 
   it("without a watch is off and still counts exports", () => {
-    const control = createSafeMode(null, async () => {}, vi.fn());
+    const control = createSafeMode(null, leaveAtOnce, vi.fn());
     watchAppWindow(fakeWindow(), control, () => {}).setExporting(true);
     expect(control.on).toBe(false);
     expect(control.isExporting()).toBe(true);
@@ -102,7 +102,7 @@ describe("safe mode control", () => {
 describe("watchImport", () => {
   it("makes one import phase of a burst, ended when the last call settles, failures included", async () => {
     const { store, watch } = looping();
-    const control = createSafeMode(watch, async () => {}, vi.fn());
+    const control = createSafeMode(watch, leaveAtOnce, vi.fn());
     const pending: { resolve: () => void; reject: (e: Error) => void }[] = [];
     const imports = watchImport(
       (name: string) =>

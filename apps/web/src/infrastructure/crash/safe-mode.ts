@@ -10,19 +10,26 @@ export interface SafeMode extends SafeModeControl {
 const idle = () => {};
 
 /**
- * `flushAll` saves all pending work and fails when something stays unsaved; then nothing is turned off.
+ * `leave` saves all pending work, then runs the turning off and the reload it is given; it fails when something stays
+ * unsaved, and then nothing is turned off.
  */
-export function createSafeMode(watch: CrashWatch | null, flushAll: () => Promise<void>, reload: () => void): SafeMode {
+export function createSafeMode(
+  watch: CrashWatch | null,
+  leave: (go: () => Promise<boolean>) => Promise<boolean>,
+  reload: () => void,
+): SafeMode {
   const control: SafeMode = {
     on: watch?.start.safeMode ?? false,
     exporting: 0,
     isExporting: () => control.exporting > 0,
     begin: (phase: BusyPhase) => (watch ? watch.guard.begin(phase) : idle),
     turnOff: async () => {
-      await flushAll();
-      watch?.guard.turnOff();
-      watch?.guard.markClean();
-      reload();
+      await leave(async () => {
+        watch?.guard.turnOff();
+        watch?.guard.markClean();
+        reload();
+        return true;
+      });
     },
   };
   return control;

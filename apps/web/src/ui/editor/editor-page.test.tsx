@@ -586,7 +586,7 @@ describe("editor page", () => {
 
   it.each([
     ["the window closes", async () => void window.dispatchEvent(new Event("pagehide"))],
-    ["pending work is saved for a restart", (pending: PendingWork) => pending.flushAll()],
+    ["pending work is saved for a restart", (pending: PendingWork) => pending.depart("restart", async () => true)],
   ])("saves the album name still in its field when %s, as leaving the field does", async (_when, leave) => {
     const saved: string[] = [];
     const album = albumWith([firstSpread()]);
