@@ -17,6 +17,7 @@ export * from "./albums/unique-photos";
 export * from "./albums/rename-legacy-fonts";
 export * from "./albums/add-photos";
 export * from "./albums/import-leftovers";
+export * from "./albums/album-imports";
 export * from "./albums/auto-layout";
 export * from "./albums/smart-layout-choice";
 export * from "./albums/album-autosave";

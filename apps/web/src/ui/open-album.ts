@@ -1,8 +1,20 @@
-import { AlbumAutosave, type AlbumRepository, type Clock, type PendingWork } from "@quilmora/application";
+import {
+  AlbumAutosave,
+  AlbumImports,
+  type AlbumRepository,
+  type Clock,
+  type ImportLeftoversStore,
+  type PendingWork,
+} from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 
-interface OpenAlbumDeps {
+/** Where an album is stored, with the record of the imports into it. */
+export interface AlbumStores {
   readonly albums: AlbumRepository;
+  readonly importLeftovers: ImportLeftoversStore;
+}
+
+interface OpenAlbumDeps extends AlbumStores {
   readonly clock: Clock;
   readonly pendingWork: PendingWork;
 }
@@ -61,6 +73,8 @@ const tell = (albums: AlbumRepository) => {
  */
 export class OpenAlbum {
   readonly autosave: AlbumAutosave;
+  /** The record of the imports into it, settled as it saves and as it closes. */
+  readonly imports: AlbumImports;
   readonly userId: string;
   readonly albumId: string;
   readonly #key: string;
@@ -92,6 +106,7 @@ export class OpenAlbum {
     const open = openAlbums.get(albums)?.get(key);
     if (open) {
       open.#gone.abort();
+      open.imports.removed();
       open.#close();
       await open.autosave.close();
       open.#unregister();
@@ -99,9 +114,13 @@ export class OpenAlbum {
     await OpenAlbum.settled(albums, key);
   }
 
-  /** Deletes an album of `userId`, its copy open on the page closed first (`closeForRemoval`). */
-  static async remove(albums: AlbumRepository, userId: string, albumId: string): Promise<void> {
+  /**
+   * Deletes an album of `userId`, its copy open on the page closed first (`closeForRemoval`), and with it the record
+   * of its imports: an album restored later under the same id starts with no notes.
+   */
+  static async remove({ albums, importLeftovers }: AlbumStores, userId: string, albumId: string): Promise<void> {
     await OpenAlbum.closeForRemoval(albums, OpenAlbum.key(userId, albumId));
+    importLeftovers.remove(userId, albumId);
     await albums.remove(albumId);
   }
 
@@ -143,15 +162,25 @@ export class OpenAlbum {
     return OpenAlbum.using(deps.albums, OpenAlbum.key(userId, found.id)) ?? new OpenAlbum(found, userId, deps).use();
   }
 
-  private constructor(found: Album, userId: string, { albums, clock, pendingWork }: OpenAlbumDeps) {
+  private constructor(found: Album, userId: string, { albums, clock, pendingWork, importLeftovers }: OpenAlbumDeps) {
     this.userId = userId;
     this.albumId = found.id;
     this.#key = OpenAlbum.key(userId, found.id);
     const key = this.#key;
     this.#albums = albums;
-    this.autosave = new AlbumAutosave(found, { repo: albums, clock });
-    this.#glance = { photoCount: found.photos.length, importing: null };
+    this.autosave = new AlbumAutosave(found, {
+      repo: albums,
+      clock,
+      beforeSave: (album) => this.imports.saving(album),
+    });
     const autosave = this.autosave;
+    this.imports = new AlbumImports(importLeftovers, userId, found.id, {
+      latest: () => autosave.latest(),
+      stored: () => autosave.stored(),
+    });
+    // Loaded from storage, and no import of this page runs into it: those the record holds went with their page.
+    this.imports.opened();
+    this.#glance = { photoCount: found.photos.length, importing: null };
     autosave.subscribe(() => this.#changed());
     // A name still being typed is unsaved work too: a window closing now must wait for it.
     this.#unregister = pendingWork.register({
@@ -209,8 +238,10 @@ export class OpenAlbum {
     const entry: Closing = { glance: this.#glance, saved: Promise.resolve() };
     closing.set(this.#key, entry);
     this.#close();
-    // Stays registered until the last save has gone, so an update restart still waits for it.
+    // Stays registered until the last save has gone, so an update restart still waits for it. A save that failed
+    // is told on the album list and when the album is next shown, and the photos it lost count as not imported.
     entry.saved = this.autosave.flush().finally(() => {
+      this.imports.closed(this.autosave.saveFailed() ? this.autosave.saveError : null);
       this.#unregister();
       if (closing.get(this.#key) !== entry) return;
       closing.delete(this.#key);

@@ -6,6 +6,7 @@ import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../app/services";
+import { memoryImportLeftovers } from "../infrastructure/albums/import-leftovers.testing";
 import { ServicesCtx, SessionCtx, type SessionState } from "./app-context";
 import { OpenAlbum } from "./open-album";
 import { useAlbum, type UseAlbum } from "./use-album";
@@ -48,7 +49,12 @@ async function mount(
     remove: async () => undefined,
   },
 ) {
-  const services = { albums, clock: { now: () => 9 }, pendingWork } as unknown as Services;
+  const services = {
+    albums,
+    clock: { now: () => 9 },
+    pendingWork,
+    importLeftovers: memoryImportLeftovers(),
+  } as unknown as Services;
   const session = { user: { id: "me", email: "me@x.test" } } as unknown as SessionState;
   const host = document.createElement("div");
   root = createRoot(host);
@@ -158,7 +164,7 @@ describe("useAlbum", () => {
     await mount("me", new PendingWork(), albums.save, albums);
     act(() => view.mutate((album) => ({ ...album, name: "Cưới Lan & Minh" })));
     await act(async () => root.unmount());
-    const removing = OpenAlbum.remove(albums, "me", "abc");
+    const removing = OpenAlbum.remove({ albums, importLeftovers: memoryImportLeftovers() }, "me", "abc");
     await act(async () => vi.advanceTimersByTimeAsync(1_000));
     expect(events, "nothing is removed while the save runs").toEqual([]);
     written();

@@ -1,5 +1,5 @@
 import { loadAlbum, toAppError } from "@quilmora/application";
-import type { AppError, SaveState } from "@quilmora/application";
+import type { AppError, ImportLog, PartnerOrigin, PickedFile, SaveState } from "@quilmora/application";
 import type { Album } from "@quilmora/domain";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useServices, useSession } from "./app-context";
@@ -19,6 +19,8 @@ export interface AlbumHold {
   readonly gone: AbortSignal;
   /** Shows an import's progress on the album's card in the album list; null when it ended. */
   showImport(progress: ImportProgress | null): void;
+  /** Records an import into the album, which then tells the record what became of each file. */
+  beginImport(id: string, files: readonly PickedFile[], from?: PartnerOrigin): ImportLog;
   /** Lets the album go: closed by its last user, it saves at once. */
   release(): void;
 }
@@ -63,7 +65,7 @@ interface Opened {
  * as it is now rather than loaded again.
  */
 export function useAlbum(id: string | undefined): UseAlbum {
-  const { albums, clock, pendingWork } = useServices();
+  const { albums, clock, pendingWork, importLeftovers } = useServices();
   const { user } = useSession();
   const userId = user?.id;
   const key = OpenAlbum.key(userId ?? "", id ?? "");
@@ -108,7 +110,7 @@ export function useAlbum(id: string | undefined): UseAlbum {
         .then(
           (found) => {
             if (!alive) return;
-            if (found) attach(OpenAlbum.open(found, userId, { albums, clock, pendingWork }));
+            if (found) attach(OpenAlbum.open(found, userId, { albums, clock, pendingWork, importLeftovers }));
             else show(null);
           },
           (failure: unknown) => {
@@ -125,7 +127,7 @@ export function useAlbum(id: string | undefined): UseAlbum {
       if (session.current === open) session.current = null;
       open?.release();
     };
-  }, [albums, clock, pendingWork, id, userId, key, arrivals]);
+  }, [albums, clock, pendingWork, importLeftovers, id, userId, key, arrivals]);
 
   const update = useCallback((next: Album) => session.current?.autosave.update(next), []);
   const mutate = useCallback((edit: (value: Album) => Album) => session.current?.autosave.mutate(edit), []);
@@ -153,6 +155,7 @@ export function useAlbum(id: string | undefined): UseAlbum {
       shown: () => session.current === open,
       gone: open.gone,
       showImport: (progress) => open.showImport(token, progress),
+      beginImport: (importId, files, from) => open.imports.begin(importId, files, from),
       release: () => {
         if (!held) return;
         held = false;

@@ -18,6 +18,8 @@ export interface AlbumAutosaveDeps {
   readonly clock: Clock;
   /** Told after every change of the album or of the save state; the first of the listeners. */
   readonly onChange?: () => void;
+  /** Told as a save of `album` starts, before anything is written. */
+  readonly beforeSave?: (album: Album) => void;
   readonly delayMs?: number;
 }
 
@@ -30,6 +32,10 @@ export interface AlbumAutosaveDeps {
 export class AlbumAutosave implements PendingWorkItem {
   readonly #deps: AlbumAutosaveDeps;
   #latest: Album;
+  /** The value last known stored, and which save stored it: saves may end out of order, the store keeps the last begun. */
+  #stored: Album;
+  #storedBy = 0;
+  #saves = 0;
   #dirty = false;
   #timer: ReturnType<typeof setTimeout> | undefined;
   #deadline: ReturnType<typeof setTimeout> | undefined;
@@ -42,6 +48,7 @@ export class AlbumAutosave implements PendingWorkItem {
 
   constructor(album: Album, deps: AlbumAutosaveDeps) {
     this.#latest = album;
+    this.#stored = album;
     this.#deps = deps;
     if (deps.onChange) this.#listeners.add(deps.onChange);
   }
@@ -56,6 +63,11 @@ export class AlbumAutosave implements PendingWorkItem {
 
   latest(): Album {
     return this.#latest;
+  }
+
+  /** The value last known to be stored: the one loaded, until a save has gone through. */
+  stored(): Album {
+    return this.#stored;
   }
 
   get saveState(): SaveState {
@@ -133,9 +145,15 @@ export class AlbumAutosave implements PendingWorkItem {
     if (!this.#dirty || this.#closed) return;
     this.#dirty = false;
     const album = this.#latest;
+    const save = ++this.#saves;
     this.#writing += 1;
     try {
+      this.#deps.beforeSave?.(album);
       await saveAlbum(this.#deps.repo, album, this.#deps.clock);
+      if (save > this.#storedBy) {
+        this.#stored = album;
+        this.#storedBy = save;
+      }
       if (!this.#dirty) {
         this.#saveState = "saved";
         this.#saveError = null;

@@ -207,4 +207,21 @@ describe("importing from a partner album", () => {
     expect(r.infos.map((i) => i.photoId)).toEqual(["v1"]);
     expect(r.failed).toEqual([{ fileName: "IMG_2.jpg", error: refused }]);
   });
+
+  it("never counts a file the album's import did not start as downloaded, so a later run still fetches it", async () => {
+    const { deps } = setup([vp(1), vp(2), vp(3)]);
+    const ref = (id: string, name: string) => ({ id, name }) as PhotoRef;
+    const r = okResult(
+      await importFromVarsheen(
+        {
+          ...deps,
+          // The album was deleted after IMG_1 joined: the import started no further file.
+          accept: () => Promise.resolve({ photos: [ref("p1", "IMG_1.jpg")], notImported: ["IMG_2.jpg", "IMG_3.jpg"] }),
+        },
+        "a",
+        "all",
+      ),
+    );
+    expect([r.downloaded, r.infos.map((i) => i.photoId), r.failed]).toEqual([1, ["v1"], []]);
+  });
 });

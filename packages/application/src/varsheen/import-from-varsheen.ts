@@ -46,12 +46,13 @@ export type VarsheenImportResult =
 
 /**
  * What the album's ordinary import made of a batch: the photos it now holds for those files (added, or already
- * there with the same content) and the files it refused, by file name, with their errors. Without an outcome
- * every file counts as taken.
+ * there with the same content), the files it refused, by file name, with their errors, and the files it never
+ * started, by name, because it was called off. Without an outcome every file counts as taken.
  */
 export interface VarsheenBatchOutcome {
   readonly photos: readonly PhotoRef[];
   readonly failed?: readonly { readonly name: string; readonly error: unknown }[];
+  readonly notImported?: readonly string[];
 }
 
 export interface VarsheenImportDeps<F extends { readonly name: string }> {
@@ -141,11 +142,13 @@ export async function importFromVarsheen<F extends { readonly name: string }>(
       }
       told = true;
       for (const p of outcome.photos) photoIds.add(p.id);
-      // A photo found by content may carry the name it was first imported under, so only refusals are by name.
+      // A photo found by content may carry the name it was first imported under, so only refusals and files never
+      // started are by name. A file never started is not in the album: it stays to be downloaded by a later run.
       const refused = new Map((outcome.failed ?? []).map((f) => [f.name, f.error]));
+      const notStarted = new Set(outcome.notImported ?? []);
       for (const d of batch) {
         if (refused.has(d.file.name)) failed.push({ fileName: d.planned, error: refused.get(d.file.name) });
-        else infos.push(d.info);
+        else if (!notStarted.has(d.file.name)) infos.push(d.info);
       }
     } catch (error) {
       deps.onBatchError(error);

@@ -15,6 +15,14 @@ const dictionary: Dictionary = {
   "Lần nhập ảnh trước dừng giữa chừng. Chọn lại các ảnh đó (chọn lại cả lượt cũng được): ảnh đã có trong album không bị thêm lần nữa.":
     "The last import stopped part way. Pick those photos again (the whole set again is fine too): photos already in the album are not added twice.",
   "Chưa nhập: {names}": "Not imported: {names}",
+  "{n} ảnh lấy từ Varsheen chưa được nhập": "{n} {n|photo|photos} from Varsheen {n|was|were} not imported",
+  'Lần lấy ảnh từ Varsheen trước dừng giữa chừng. Bấm "Lấy lại từ Varsheen": ảnh đã có trong album không bị thêm lần nữa.':
+    'The last download from Varsheen stopped part way. Press "Get again from Varsheen": photos already in the album are not added twice.',
+  "Lấy lại từ Varsheen": "Get again from Varsheen",
+  "Thay đổi cuối của album chưa lưu được": "The album's last changes could not be saved",
+  "Lần lưu lúc album đóng lại không thành công, nên album mở lại như lần lưu trước đó. Kiểm tra ổ đĩa còn chỗ trống.":
+    "Saving the album as it closed failed, so it opens as it was saved before. Check that the disk has free space.",
+  "Thay đổi cuối chưa lưu được: mở album để xem": "The last changes could not be saved: open the album to see",
   "Chọn lại ảnh": "Pick photos again",
   "Ẩn ảnh đã dùng": "Hide used photos",
   "Hiện cả ảnh đã dùng": "Show used photos too",

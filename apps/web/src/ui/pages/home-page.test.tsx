@@ -2,8 +2,10 @@
 import type * as Application from "@quilmora/application";
 import {
   AppError,
+  NO_LEFTOVERS,
   PendingWork,
   addPhotos,
+  albumUnsaved,
   backupAlbum,
   restoreAlbumBackup,
   runAutoBackups,
@@ -25,6 +27,7 @@ import HomePage from "./home-page";
 import { OpenAlbum } from "../open-album";
 import { photo, smallAlbum } from "../../../../../packages/domain/src/testing/album-fixture";
 import { quietNotices, recordingMetrics } from "../notices/fakes.testing";
+import { memoryImportLeftovers } from "../../infrastructure/albums/import-leftovers.testing";
 
 vi.mock("@quilmora/application", async (original) => ({
   ...(await original<typeof Application>()),
@@ -60,6 +63,7 @@ let safeModeOn: boolean;
 let partnerReason: string;
 let repo: AlbumRepository;
 let saving: Promise<void>;
+let leftovers: ReturnType<typeof memoryImportLeftovers>;
 /** Removals held until a test lets each through; null lets them through at once. */
 let removals: { pass: () => void; fail: (error: Error) => void }[] | null;
 
@@ -81,8 +85,10 @@ async function mount() {
     },
   };
   repo = albums;
+  leftovers = memoryImportLeftovers();
   const services = {
     albums,
+    importLeftovers: leftovers,
     clock: { now: () => 10 },
     id: () => "new",
     recentAlbum: { get: () => null },
@@ -267,6 +273,18 @@ describe("the partner service on the home page", () => {
   });
 });
 
+describe("an album whose last save failed with no screen showing it", () => {
+  it("says so on its card until the note on the album's screen is closed", async () => {
+    await mount();
+    const unsaved = () => document.querySelector(".album-card-unsaved")?.textContent ?? null;
+    expect(unsaved()).toBeNull();
+    act(() => leftovers.write("me", "a1", albumUnsaved(NO_LEFTOVERS, { code: "QMR-301", detail: "lưu album a1" })));
+    expect(unsaved()).toBe("Thay đổi cuối chưa lưu được: mở album để xem");
+    act(() => leftovers.write("me", "a1", NO_LEFTOVERS));
+    expect(unsaved()).toBeNull();
+  });
+});
+
 describe("an album an import still runs into", () => {
   it("shows the import on its card, and a count that follows the photos arriving", async () => {
     await mount();
@@ -280,6 +298,7 @@ describe("an album an import still runs into", () => {
         albums: repo,
         clock: { now: () => 10 },
         pendingWork: new PendingWork(),
+        importLeftovers: leftovers,
       });
     });
     const run = {};
@@ -300,6 +319,7 @@ describe("an album an import still runs into", () => {
         albums: repo,
         clock: { now: () => 10 },
         pendingWork: new PendingWork(),
+        importLeftovers: leftovers,
       });
     });
     const run = {};
@@ -362,6 +382,7 @@ describe("deleting an album", () => {
           albums: repo,
           clock: { now: () => 10 },
           pendingWork: new PendingWork(),
+          importLeftovers: leftovers,
         });
       });
       act(() => open.arrive((album) => addPhotos(album, [photo("p1")])));

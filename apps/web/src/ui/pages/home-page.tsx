@@ -20,6 +20,7 @@ import {
   Plus,
   RestoreBackupIcon,
   TemplateIcon,
+  WarnIcon,
 } from "../kit/icons";
 import { useContextMenu } from "../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../menu/menu-model";
@@ -93,11 +94,22 @@ interface AlbumCardProps {
   readonly onSettled: () => void;
 }
 
+/** Whether the album's last save, as it closed with no screen showing it, failed (told on its screens too). */
+function useUnsavedAlbum(albumId: string): boolean {
+  const { importLeftovers } = useServices();
+  const userId = useSession().user?.id;
+  return useSyncExternalStore(
+    useCallback((changed) => importLeftovers.onChange(changed), [importLeftovers]),
+    () => (userId ? importLeftovers.read(userId, albumId).unsaved !== null : false),
+  );
+}
+
 /** One album: its first spread, name and facts, with the card menu on "More" and on a right click. */
 export function AlbumCard({ summary, now, onDelete, files, onSettled }: AlbumCardProps) {
   const navigate = useNavigate();
   const album = useCoverAlbum(summary);
   const open = useOpenGlance(summary, onSettled);
+  const unsaved = useUnsavedAlbum(summary.id);
   const { menu, openMenu } = useContextMenu();
   const { id, name } = summary;
   const first = album?.spreads[0];
@@ -177,6 +189,11 @@ export function AlbumCard({ summary, now, onDelete, files, onSettled }: AlbumCar
             <span>
               {t("Đang nhập ảnh {done} trên {total}…", { done: open.importing.done, total: open.importing.total })}
             </span>
+          </p>
+        ) : unsaved ? (
+          <p className="album-card-unsaved" role="status">
+            <WarnIcon aria-hidden="true" size={16} className="ic ic-filled" />
+            <span>{t("Thay đổi cuối chưa lưu được: mở album để xem")}</span>
           </p>
         ) : null}
       </div>
@@ -298,7 +315,7 @@ function HomeNotes() {
 
 /** "/album": the user's albums, newest change first, or the start panel. */
 export default function HomePage() {
-  const { albums, recentAlbum, settings, clock } = useServices();
+  const { albums, recentAlbum, settings, clock, importLeftovers } = useServices();
   const { user } = useSession();
   const navigate = useNavigate();
   const [list, setList] = useState<AlbumListEntry[] | undefined>(undefined);
@@ -342,7 +359,7 @@ export default function HomePage() {
     // An import its screen left behind may still hold the album open, saving it as photos arrive: that copy is
     // closed before the record goes, so nothing writes it back. A failure reaches the page-wide display; the
     // confirmation stays open, to be answered again.
-    if (userId) await OpenAlbum.remove(albums, userId, summary.id);
+    if (userId) await OpenAlbum.remove({ albums, importLeftovers }, userId, summary.id);
     else await albums.remove(summary.id);
     setDeleting(null);
     showToast(t("Đã xoá album"));

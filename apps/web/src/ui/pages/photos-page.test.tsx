@@ -1,5 +1,15 @@
 // @vitest-environment jsdom
-import { NO_LEFTOVERS, PendingWork, SettingsService, importBegun, type AlbumRepository } from "@quilmora/application";
+import {
+  NO_LEFTOVERS,
+  PendingWork,
+  SettingsService,
+  albumUnsaved,
+  fileJoined,
+  fileRefused,
+  importBegun,
+  importEnded,
+  type AlbumRepository,
+} from "@quilmora/application";
 import type { Album, PhotoRef } from "@quilmora/domain";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
@@ -134,24 +144,50 @@ afterEach(() => {
 
 describe("an import cut short", () => {
   it("tells how many picked files the album lacks and which, and picking them again adds just those", async () => {
-    const picked = ["A.jpg", "B.jpg", "C.jpg", "D.jpg"];
+    const picked = ["A.jpg", "B.jpg", "C.jpg", "D.jpg"].map((name) => new File(["x"], name, { lastModified: 7 }));
     // The page that ran it ended once A was in the album.
-    leftovers.write("me", "a1", importBegun(NO_LEFTOVERS, { id: "gone", names: picked }));
+    const begun = importBegun(NO_LEFTOVERS, {
+      id: "gone",
+      files: picked.map((file) => ({ name: file.name, size: file.size, modified: file.lastModified })),
+    });
+    leftovers.write(
+      "me",
+      "a1",
+      fileJoined(begun, "gone", 0, "id-A.jpg", () => false),
+    );
     idOf = (name) => `id-${name}`;
     album = { ...EMPTY, photos: [{ id: "id-A.jpg", width: 30, height: 20, takenAt: 1, name: "A.jpg" }] };
     await mount();
     const note = () => document.querySelector(".import-leftovers");
     expect(note()?.querySelector(".error-note-title")?.textContent).toBe("3 trong 4 ảnh đã chọn chưa được nhập");
     expect(note()?.textContent).toContain("Chưa nhập: B.jpg, C.jpg, D.jpg");
-    picker = async () => picked.map((name) => ({ file: new File(["x"], name, { type: "image/jpeg" }) }));
+    picker = async () => picked.map((file) => ({ file }));
     const again = [...note()!.querySelectorAll("button")].find((button) => button.textContent === "Chọn lại ảnh")!;
     await act(async () => again.click());
     await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
     expect(document.querySelector("h2.photos-count")?.textContent).toBe("4 ảnh trong album");
     expect([...document.querySelectorAll(".photo-open")].map((cell) => cell.getAttribute("data-photo-id"))).toEqual(
-      picked.map((name) => `id-${name}`),
+      picked.map((file) => `id-${file.name}`),
     );
     expect(note()).toBeNull();
+  });
+
+  it("tells refusals and a failed last save from the album's record, each closing for good with its ✕", async () => {
+    const files = [{ name: "X.jpg", size: 3, modified: 1 }];
+    const refused = importEnded(
+      fileRefused(importBegun(NO_LEFTOVERS, { id: "i1", files }), "i1", 0, { code: "QMR-202", detail: "X.jpg" }),
+      "i1",
+    );
+    leftovers.write("me", "a1", albumUnsaved(refused, { code: "QMR-301", detail: "lưu album a1" }));
+    await mount();
+    const titles = () => [...document.querySelectorAll(".error-note-title")].map((title) => title.textContent);
+    expect(titles()).toEqual(["Thay đổi cuối của album chưa lưu được", "Ảnh bị hỏng, không giải mã được"]);
+    // Nothing came in: the note on the refused file is an error, not a warning.
+    expect(document.querySelectorAll(".error-note.tone-err")).toHaveLength(2);
+    for (const close of document.querySelectorAll<HTMLButtonElement>('.error-note button[aria-label="Đóng"]'))
+      await act(async () => close.click());
+    expect(titles()).toEqual([]);
+    expect(leftovers.read("me", "a1")).toEqual(NO_LEFTOVERS);
   });
 });
 

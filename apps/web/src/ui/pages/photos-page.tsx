@@ -46,8 +46,7 @@ import { MissingOriginalsBar } from "../photos/missing-originals-bar";
 import { SmartLayoutPanel } from "../photos/smart-layout-panel";
 import { useEditedPhotoSync } from "../photos/use-edited-photo-sync";
 import { usePhotoAnalysis } from "../photos/use-photo-analysis";
-import { ImportErrorNotes } from "../photos/import-error-notes";
-import { ImportLeftoversNote } from "../photos/import-leftovers-note";
+import { AlbumImportNotes } from "../photos/import-leftovers-note";
 import { useImportLeftovers } from "../photos/use-import-leftovers";
 import { usePhotoImport } from "../photos/use-photo-import";
 import { useSmartLayoutChoice } from "../photos/use-smart-layout-choice";
@@ -413,15 +412,7 @@ export default function PhotosPage() {
                 <progress value={imports.state.done} max={Math.max(1, imports.state.total)} />
               </div>
             ) : null}
-            <ImportErrorNotes groups={imports.state.errors} total={imports.state.total} />
-            {leftovers.missing ? (
-              <ImportLeftoversNote
-                missing={leftovers.missing}
-                busy={importing}
-                onPickAgain={() => chooser.current?.()}
-                onClose={leftovers.dismiss}
-              />
-            ) : null}
+            <AlbumImportNotes leftovers={leftovers} busy={importing} onPickAgain={() => chooser.current?.()} />
             {sync.waiting > 0 ? (
               <div className="photos-access">
                 <span>

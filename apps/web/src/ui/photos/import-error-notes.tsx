@@ -7,16 +7,18 @@ const causeOf = (group: ImportErrorGroup) => `${group.error.code}${group.albumFu
 
 /**
  * An import's refused files, one note per cause, wherever photos come in. Each note closes on its own; `onClose` is
- * told when the last of them is closed.
+ * told when the last of them is closed. With `onDismiss` the owner of the notes closes each one itself.
  */
 export function ImportErrorNotes({
   groups,
   total,
   onClose,
+  onDismiss,
 }: {
   readonly groups: readonly ImportErrorGroup[];
   readonly total: number;
   readonly onClose?: () => void;
+  readonly onDismiss?: (group: ImportErrorGroup) => void;
 }) {
   // The causes closed, for these groups only: another import's notes all show.
   const [closed, setClosed] = useState<{ of: readonly ImportErrorGroup[]; causes: ReadonlySet<string> }>({
@@ -24,10 +26,12 @@ export function ImportErrorNotes({
     causes: new Set(),
   });
   const shut = closed.of === groups ? closed.causes : new Set<string>();
-  const close = (cause: string) => {
+  const close = (group: ImportErrorGroup) => {
+    if (onDismiss) return onDismiss(group);
+    const cause = causeOf(group);
     const causes = new Set(shut).add(cause);
     setClosed({ of: groups, causes });
-    if (groups.every((group) => causes.has(causeOf(group)))) onClose?.();
+    if (groups.every((other) => causes.has(causeOf(other)))) onClose?.();
   };
   const tone = importErrorTone(groups, total);
   return groups
@@ -38,7 +42,7 @@ export function ImportErrorNotes({
         error={group.error}
         tone={tone}
         texts={importNoteTexts(group)}
-        onClose={onClose ? () => close(causeOf(group)) : undefined}
+        onClose={onClose || onDismiss ? () => close(group) : undefined}
       />
     ));
 }

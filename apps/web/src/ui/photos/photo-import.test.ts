@@ -21,7 +21,10 @@ function albumJoin(start: Album = { ...smallAlbum(), photos: [] }) {
     arrive: (edit: (value: Album) => Album) => void (album = edit(album)),
     gone: new AbortController().signal,
   } as unknown as AlbumHold;
-  return { album: () => album, join: (photo: PhotoRef, before: readonly string[]) => joinPhoto(held, photo, before) };
+  return {
+    album: () => album,
+    join: (photo: PhotoRef, before: readonly string[], keep: number) => joinPhoto(held, photo, before, keep),
+  };
 }
 
 describe("runPhotoImport", () => {
@@ -36,8 +39,8 @@ describe("runPhotoImport", () => {
       },
       isUnsupportedPhoto,
       concurrency: 4,
-      join: (photo, before) => {
-        const joined = into.join(photo, before);
+      join: (photo, before, keep) => {
+        const joined = into.join(photo, before, keep);
         sizes.push(into.album().photos.length);
         return joined;
       },
@@ -160,13 +163,26 @@ describe("an import's photos joining the album", () => {
       photos: ["A", "q1", "B"],
     },
     {
-      case: "an album with room for two, the third picked finishing first",
+      case: "an album with room for two, the third picked finishing first: the places go by pick order",
       held: 4998,
       picked: ["A", "B", "C"],
       finish: ["C", "A", "B"],
-      added: ["A", "C"],
-      photos: ["A", "C"],
-      failed: ["B"],
+      seen: [[], ["A"], ["A", "B"]],
+      progress: [0, 1, 3],
+      added: ["A", "B"],
+      photos: ["A", "B"],
+      failed: ["C"],
+    },
+    {
+      case: "an album with room for two, the first picked failing: the third takes its place",
+      held: 4998,
+      picked: ["A", "B", "C"],
+      finish: ["C", "B", "!A"],
+      seen: [[], ["B"], ["B", "C"]],
+      progress: [0, 1, 3],
+      added: ["B", "C"],
+      photos: ["B", "C"],
+      failed: ["A"],
     },
   ])("joins each photo as it is done, in pick order among the import's: $case", async (row) => {
     const { picked, finish, held = 0, concurrency = picked.length } = row;
@@ -188,8 +204,9 @@ describe("an import's photos joining the album", () => {
     );
     for (const [i, cue] of finish.entries()) {
       await imports.finish(cue);
-      // Nothing waits behind a slower file: each counts, and is in the album, as soon as it is done.
-      expect(progress.at(-1)).toBe(i + 1);
+      // Nothing waits behind a slower file but for the album's last places: each counts, and is in the album, as
+      // soon as it is done.
+      expect(progress.at(-1) ?? 0).toBe(row.progress?.[i] ?? i + 1);
       seen.push(into.album().photos.slice(held).map(label));
     }
     const result = await run;
@@ -218,37 +235,47 @@ describe("an import's photos joining the album", () => {
       album: ["A", "B", "D"],
       failed: ["C"],
     },
-  ])("starts no further file once stopped, and ends once the running ones joined: $case", async (row) => {
-    const picked = ["A", "B", "C", "D", "E", "F", "G"];
-    const into = albumJoin();
-    const imports = importsOnCue();
-    const started: string[] = [];
-    const run = startPhotoImport(
-      picked.map((name) => new File(["x"], name)),
-      {
-        importPhoto: (file) => (started.push(file.name), imports.importPhoto(file)),
-        isUnsupportedPhoto,
-        concurrency: row.concurrency,
-        join: into.join,
-        log: quiet,
-      },
-    );
-    for (const cue of row.before) await imports.finish(cue);
-    const startedBefore = [...started];
-    let stopped = false;
-    void run.stop().then(() => (stopped = true));
-    for (const cue of row.during) {
-      expect(stopped).toBe(false);
-      await imports.finish(cue);
-    }
-    expect(stopped).toBe(true);
-    expect(started).toEqual(startedBefore);
-    const result = await run.result;
-    expect(into.album().photos.map(label)).toEqual(row.album);
-    expect(result.photos.map(label)).toEqual(row.album);
-    expect(result.notImported).toEqual(picked.slice(startedBefore.length));
-    expect(result.failed.map((f) => f.name)).toEqual(row.failed ?? []);
-  });
+  ])(
+    "starts no further file once paused, settles once the running ones joined, and goes on when resumed: $case",
+    async (row) => {
+      const picked = ["A", "B", "C", "D", "E", "F", "G"];
+      const into = albumJoin();
+      const imports = importsOnCue();
+      const started: string[] = [];
+      const run = startPhotoImport(
+        picked.map((name) => new File(["x"], name)),
+        {
+          importPhoto: (file) => (started.push(file.name), imports.importPhoto(file)),
+          isUnsupportedPhoto,
+          concurrency: row.concurrency,
+          join: into.join,
+          log: quiet,
+        },
+      );
+      for (const cue of row.before) await imports.finish(cue);
+      const startedBefore = [...started];
+      let paused = false;
+      void run.pause().then(() => (paused = true));
+      for (const cue of row.during) {
+        expect([paused, run.pending()]).toEqual([false, true]);
+        await imports.finish(cue);
+      }
+      expect([paused, run.pending(), run.running()]).toEqual([true, false, 0]);
+      expect(started).toEqual(startedBefore);
+      expect(into.album().photos.map(label)).toEqual(row.album);
+      let ended = false;
+      void run.result.then(() => (ended = true));
+      await new Promise((resolve) => setTimeout(resolve));
+      expect(ended, "a paused import has not ended").toBe(false);
+      run.resume();
+      for (const name of picked.slice(startedBefore.length)) await imports.finish(name);
+      const result = await run.result;
+      expect(started).toEqual(picked);
+      expect(result.photos.map(label)).toEqual(picked.filter((name) => !row.failed?.includes(name)));
+      expect(result.notImported).toEqual([]);
+      expect(result.failed.map((f) => f.name)).toEqual(row.failed ?? []);
+    },
+  );
 
   it("starts no further file once its signal is aborted", async () => {
     const imports = importsOnCue();

@@ -23,19 +23,24 @@ export const IDLE_IMPORT: ImportState = { running: false, done: 0, total: 0, err
 /** What the album did with a photo handed to it. */
 export type JoinOutcome = "added" | "held" | "full";
 
+/** What became of one file: the photo the album holds for it, or why it was refused. */
+export type FileOutcome = { readonly photo: PhotoRef } | { readonly failure: ImportFailure };
+
 export interface ImportDeps {
   readonly importPhoto: (file: File, source?: unknown) => Promise<PhotoRef>;
   readonly isUnsupportedPhoto: (error: unknown) => boolean;
   readonly concurrency: number;
   /**
    * Puts a photo that is done into the album, right before the first of `before` the album holds (the photos this
-   * import added that were picked after it, in pick order): whether the album added it, held it already, or had no
-   * room for it (it holds at most 5,000).
+   * import added that were picked after it, in pick order), unless that would leave the album fewer than `keep` free
+   * places (it holds at most 5,000): whether the album added it, held it already, or had no room for it.
    */
-  readonly join: (photo: PhotoRef, before: readonly string[]) => JoinOutcome;
+  readonly join: (photo: PhotoRef, before: readonly string[], keep: number) => JoinOutcome;
+  /** Told as each file settles, by its place in the pick. */
+  readonly onSettled?: (index: number, outcome: FileOutcome) => void;
   readonly onProgress?: (done: number, total: number) => void;
   readonly log?: (message: string) => void;
-  /** Once aborted, no further file starts. */
+  /** Once aborted, no further file starts, and the import ends once the running ones have settled. */
   readonly signal?: AbortSignal;
 }
 
@@ -87,15 +92,22 @@ export interface PhotoImportRun {
   readonly photos: readonly PhotoRef[];
   /** The files refused, each with its error. */
   readonly failed: readonly ImportFailure[];
-  /** The files never started, in pick order, because the import was stopped first. */
+  /** The files never started, in pick order, because the import was called off first (its album deleted). */
   readonly notImported: readonly string[];
 }
 
 /** A running import. */
 export interface PhotoImport {
+  /** Settles once every file has settled, or the import was called off and its running files have. */
   readonly result: Promise<PhotoImportRun>;
-  /** Starts no further file; settles once the files already running have ended, each done photo in its album. */
-  stop(): Promise<void>;
+  /** Starts no further file; settles once the files running have settled, each done photo in its album. */
+  pause(): Promise<void>;
+  /** Goes on with the files not started, after a `pause` whose reason went away. */
+  resume(): void;
+  /** How many files have started and not settled yet. */
+  running(): number;
+  /** It has files running, or will start more: it has not ended, nor paused with nothing running. */
+  pending(): boolean;
 }
 
 /** `startPhotoImport` run to its end. */
@@ -106,21 +118,45 @@ export function runPhotoImport(entries: readonly (File | PickedPhoto)[], deps: I
 /**
  * Imports with `concurrency` loops over a shared cursor, so files start in pick order. Each photo joins the album
  * the moment it is done, placed among this import's photos by pick order: the album reads in pick order while
- * slower files finish later, and nothing waits behind a slower file. Progress counts each file as it finishes.
+ * slower files finish later, and nothing waits behind a slower file, but for the album's last free places, which go
+ * by pick order too: a photo done early waits for those picked before it that are still running. Progress counts
+ * each file as it settles.
  */
 export function startPhotoImport(entries: readonly (File | PickedPhoto)[], deps: ImportDeps): PhotoImport {
   const list = entries.map(picked);
   let cursor = 0;
   let done = 0;
-  let stopped = false;
+  let paused = false;
+  let loops = 0;
+  let ended = false;
+  let broken: { readonly error: unknown } | null = null;
   /** The photo the album holds of each file, and the ids this import added, by place in the pick. */
   const held: (PhotoRef | undefined)[] = [];
   const added: (string | undefined)[] = [];
   /** The files refused, by place in the pick: their notes read in pick order, whatever order they failed in. */
   const refused: (ImportFailure | undefined)[] = [];
+  /** The files started and not settled, by place; of those, the photos done that wait for a place. */
+  const unsettled = new Set<number>();
+  const waiting = new Map<number, PhotoRef>();
+  const idle: (() => void)[] = [];
+  let finish: (run: PhotoImportRun) => void = () => undefined;
+  let fail: (error: unknown) => void = () => undefined;
+  const result = new Promise<PhotoImportRun>((resolve, reject) => {
+    finish = resolve;
+    fail = reject;
+  });
+
+  const settle = (index: number, outcome: FileOutcome) => {
+    unsettled.delete(index);
+    waiting.delete(index);
+    done++;
+    deps.onSettled?.(index, outcome);
+    deps.onProgress?.(done, list.length);
+  };
   const refuse = (index: number, failure: ImportFailure) => {
     (deps.log ?? console.warn)(`[${failure.error.code}] ${failure.name}`);
     refused[index] = failure;
+    settle(index, { failure });
   };
   const addedAfter = (index: number): string[] => {
     const ids: string[] = [];
@@ -130,8 +166,32 @@ export function startPhotoImport(entries: readonly (File | PickedPhoto)[], deps:
     }
     return ids;
   };
+  const pickedBefore = (index: number) => [...unsettled].filter((place) => place < index).length;
+  /** Whether the photo settled: it waits while the album's last places may go to files picked before it. */
+  const place = (index: number, photo: PhotoRef): boolean => {
+    const keep = pickedBefore(index);
+    const joined = deps.join(photo, addedAfter(index), keep);
+    if (joined === "full" && keep > 0) {
+      waiting.set(index, photo);
+      return false;
+    }
+    if (joined === "full") refuse(index, albumFullFailure(list[index]!.file.name));
+    else {
+      held[index] = photo;
+      if (joined === "added") added[index] = photo.id;
+      settle(index, { photo });
+    }
+    return true;
+  };
+  /** A file settled: the photos waiting for a place try again, in pick order. */
+  const placeWaiting = () => {
+    for (const index of [...waiting.keys()].sort((a, b) => a - b)) {
+      if (!place(index, waiting.get(index)!)) return;
+    }
+  };
   const importOne = async (index: number) => {
     const { file, source } = list[index]!;
+    unsettled.add(index);
     let photo: PhotoRef;
     try {
       photo = await deps.importPhoto(file, source);
@@ -140,23 +200,18 @@ export function startPhotoImport(entries: readonly (File | PickedPhoto)[], deps:
         ? new AppError("QMR-201", `${file.name}: ${messageOf(error)}`, { cause: error })
         : toAppError(error, unreadable(error) ? "QMR-217" : "QMR-202", file.name);
       refuse(index, { error: appError, name: file.name });
+      placeWaiting();
       return;
     }
-    const joined = deps.join(photo, addedAfter(index));
-    if (joined === "full") return refuse(index, albumFullFailure(file.name));
-    held[index] = photo;
-    if (joined === "added") added[index] = photo.id;
+    if (place(index, photo)) placeWaiting();
   };
-  const more = () => cursor < list.length && !stopped && deps.signal?.aborted !== true;
-  const loop = async () => {
-    while (more()) {
-      await importOne(cursor++);
-      done++;
-      deps.onProgress?.(done, list.length);
-    }
-  };
-  const workers = Promise.all(Array.from({ length: Math.max(1, deps.concurrency) }, loop));
-  const result = workers.then((): PhotoImportRun => {
+
+  const calledOff = () => deps.signal?.aborted === true;
+  const more = () => cursor < list.length && !paused && !calledOff();
+  const end = () => {
+    if (ended) return;
+    ended = true;
+    if (broken) return fail(broken.error);
     const failures = refused.filter((failure): failure is ImportFailure => failure !== undefined);
     const seen = new Set<string>();
     const photos = held.filter((photo): photo is PhotoRef => {
@@ -164,7 +219,7 @@ export function startPhotoImport(entries: readonly (File | PickedPhoto)[], deps:
       seen.add(photo.id);
       return true;
     });
-    return {
+    finish({
       done,
       total: list.length,
       errors: importErrorGroups(failures),
@@ -172,14 +227,42 @@ export function startPhotoImport(entries: readonly (File | PickedPhoto)[], deps:
       photos,
       failed: [...failures],
       notImported: list.slice(cursor).map(({ file }) => file.name),
-    };
-  });
+    });
+  };
+  const loopEnded = () => {
+    loops -= 1;
+    if (loops > 0) return;
+    for (const wake of idle.splice(0)) wake();
+    if (!paused || cursor >= list.length || calledOff() || broken) end();
+  };
+  const startLoops = () => {
+    for (let n = Math.max(1, deps.concurrency); n > 0; n -= 1) {
+      loops += 1;
+      void (async () => {
+        while (more() && !broken) await importOne(cursor++);
+      })()
+        .catch((error: unknown) => (broken ??= { error }))
+        .finally(loopEnded);
+    }
+  };
+  startLoops();
+
   return {
     result,
-    stop() {
-      stopped = true;
-      return workers.then(() => undefined);
+    pause() {
+      paused = true;
+      if (loops === 0) return Promise.resolve();
+      return new Promise<void>((resolve) => idle.push(resolve));
     },
+    resume() {
+      if (!paused || ended) return;
+      paused = false;
+      if (loops > 0) return;
+      if (more()) startLoops();
+      else end();
+    },
+    running: () => unsettled.size,
+    pending: () => !ended && (!paused || loops > 0),
   };
 }
 

@@ -20,6 +20,8 @@ import { recordingMetrics } from "../notices/fakes.testing";
 import { OpenAlbum } from "../open-album";
 import { useAlbum, type UseAlbum } from "../use-album";
 import { memoryImportLeftovers } from "../../infrastructure/albums/import-leftovers.testing";
+import { memoryStorage } from "../../infrastructure/storage/memory-storage.testing";
+import { useImportLeftovers, type ImportLeftoversView } from "./use-import-leftovers";
 import { usePhotoImport, type UsePhotoImport } from "./use-photo-import";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -37,32 +39,35 @@ const STORED: Album = {
   createdAt: 1,
   updatedAt: 1,
 };
-const ref = (name: string): PhotoRef => ({ id: `p_${name}`, width: 3, height: 2, takenAt: 1, name });
+/** A photo as the store makes it: its id from the file's content. */
+const ref = (name: string, content = name): PhotoRef => ({ id: `p_${content}`, width: 3, height: 2, takenAt: 1, name });
 const names = (album: Album | null | undefined) => (album?.photos ?? []).map((photo) => photo.name);
 
 let root: Root;
 let pendingWork: PendingWork;
 let saved: Album[];
 let loads: number;
-/** Each save waits for this before it is written. */
+/** Each save waits for this before it is written, then fails while `saveFailure` is set. */
 let writing: () => Promise<void>;
+let saveFailure: Error | null;
 /** Photo imports running, by file name, each ended by `finish`. */
 let running: Map<string, () => void>;
 let picked: File[];
 let started: string[];
 let stored: Map<string, Album>;
+/** The page's local storage, which outlives a reload of the page. */
+let storage: ReturnType<typeof memoryStorage>;
 let services: Services;
+/** The content of each file the test made, which the photo's id comes from; its name when not given. */
+const contents = new WeakMap<File, string>();
+/** Files whose content the store cannot decode. */
+let damaged: Set<string>;
+let ids = 0;
+let concurrency: number;
 
-beforeEach(() => {
-  vi.useFakeTimers();
+/** A page's services over the album store and local storage, which outlive the page. */
+function loadPage() {
   pendingWork = new PendingWork();
-  saved = [];
-  loads = 0;
-  writing = async () => undefined;
-  running = new Map();
-  picked = [];
-  started = [];
-  stored = new Map([[STORED.id, STORED]]);
   const albums: AlbumRepository = {
     list: async () => [],
     get: async (id) => {
@@ -71,6 +76,7 @@ beforeEach(() => {
     },
     save: async (album) => {
       await writing();
+      if (saveFailure) throw saveFailure;
       saved.push(album);
       stored.set(album.id, album);
     },
@@ -79,15 +85,23 @@ beforeEach(() => {
   services = {
     albums,
     clock: { now: () => 5 },
-    id: () => "x",
+    id: () => `id${++ids}`,
     pendingWork,
-    importLeftovers: memoryImportLeftovers(),
+    importLeftovers: memoryImportLeftovers(storage),
     importPhoto: (file: File) => {
       started.push(file.name);
-      return new Promise<PhotoRef>((resolve) => running.set(file.name, () => resolve(ref(file.name))));
+      return new Promise<PhotoRef>((resolve, reject) =>
+        running.set(file.name, () =>
+          damaged.has(file.name)
+            ? reject(new DOMException("The source image cannot be decoded.", "EncodingError"))
+            : resolve(ref(file.name, contents.get(file))),
+        ),
+      );
     },
     isUnsupportedPhoto: () => false,
-    importConcurrency: 4,
+    get importConcurrency() {
+      return concurrency;
+    },
     metrics: recordingMetrics(),
     pickPhotos: async () => picked.map((file) => ({ file })),
     photosFromDrop: async () => [],
@@ -100,6 +114,22 @@ beforeEach(() => {
     appInfo: { webVersion: "dev", shell: null },
     ensureFonts: async () => undefined,
   } as unknown as Services;
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  saved = [];
+  loads = 0;
+  writing = async () => undefined;
+  saveFailure = null;
+  running = new Map();
+  picked = [];
+  started = [];
+  damaged = new Set();
+  concurrency = 4;
+  stored = new Map([[STORED.id, STORED]]);
+  storage = memoryStorage();
+  loadPage();
   const host = document.createElement("div");
   document.body.append(host);
   root = createRoot(host);
@@ -139,17 +169,18 @@ async function finish(...files: string[]) {
     await act(() => vi.advanceTimersByTimeAsync(0));
   }
 }
-const files = (...list: string[]) => list.map((name) => new File(["x"], name));
+const files = (...list: string[]) => list.map((name) => new File(["x"], name, { lastModified: 1 }));
 const setVisibility = (state: DocumentVisibilityState) =>
   Object.defineProperty(document, "visibilityState", { configurable: true, value: state });
 afterEach(() => setVisibility("visible"));
 
-let screen: { album: UseAlbum; imports: UsePhotoImport };
-/** An album's screen importing into it as the photos page does. */
+let screen: { album: UseAlbum; imports: UsePhotoImport; leftovers: ImportLeftoversView };
+/** An album's screen importing into it as the photos page does, with its notes on the imports. */
 function ImportScreen() {
   const album = useAlbum("a1");
   const imports = usePhotoImport(album.hold);
-  useLayoutEffect(() => void (screen = { album, imports }));
+  const leftovers = useImportLeftovers(album.album);
+  useLayoutEffect(() => void (screen = { album, imports, leftovers }));
   return null;
 }
 let other: UseAlbum;
@@ -164,6 +195,19 @@ function shellWindow(): AppWindow {
   const bare = { reload: async () => undefined, quit: async () => undefined } as unknown as AppWindow;
   return quitAfterSaving(bare, pendingWork);
 }
+
+/** The page torn down (its import with it) and the album's screen shown by the next page load. */
+async function nextPage() {
+  await show(null);
+  loadPage();
+  await show(<ImportScreen />);
+}
+
+/** The note on files not imported, as its numbers and names read. */
+const missing = () => {
+  const note = screen.leftovers.missing;
+  return note && { names: note.files.map((file) => file.name), picked: note.picked };
+};
 
 /** The next file to end: the slow first file last. */
 const nextToEnd = () => [...running.keys()].find((name) => name !== "A") ?? (running.has("A") ? "A" : undefined);
@@ -213,11 +257,11 @@ describe("an import and the ways its album is left", () => {
         });
         expect(started, "no file starts once the page is being left").toEqual(startedBefore);
         expect(names(stored.get("a1"))).toEqual(PICKED.filter((name) => startedBefore.includes(name)));
-        const never = PICKED.filter((name) => !startedBefore.includes(name));
-        expect(services.importLeftovers.read("me", "a1").missing).toEqual(
-          never.length > 0 ? { picked: PICKED.length, names: never } : null,
-        );
         expect(pendingWork.hasPending()).toBe(false);
+        // The page goes with the import; the next one tells of the files it never started.
+        await nextPage();
+        const never = PICKED.filter((name) => !startedBefore.includes(name));
+        expect(missing()).toEqual(never.length > 0 ? { names: never, picked: PICKED.length } : null);
         return;
       }
       if (departure === "route away") await show(null);
@@ -231,7 +275,7 @@ describe("an import and the ways its album is left", () => {
       await act(() => vi.advanceTimersByTimeAsync(600));
       expect(names(stored.get("a1"))).toEqual(PICKED);
       await expect(outcome).resolves.toMatchObject(departure === "route away" ? { left: true } : {});
-      expect(services.importLeftovers.read("me", "a1").missing).toBeNull();
+      expect(missing()).toBeNull();
       expect(pendingWork.hasPending()).toBe(false);
     },
   );
@@ -273,7 +317,7 @@ describe("an album deleted while an import its screen left runs into it", () => 
       await new Promise<void>((resolve) => (versionsGone = resolve));
     };
     let removed = false;
-    const removing = OpenAlbum.remove(services.albums, "me", "a1").then(() => (removed = true));
+    const removing = OpenAlbum.remove(services, "me", "a1").then(() => (removed = true));
     writing = async () => undefined;
     saveWritten();
     await finish("A");
@@ -327,5 +371,213 @@ describe("an import from the editor's photo column", () => {
     expect([editor.book?.name, names(editor.book)]).toEqual(["Cưới", ["A", "B", "C"]]);
     act(() => editor.redo());
     expect([editor.book?.name, names(editor.book)]).toEqual(["Cưới Lan & Minh", ["A", "B", "C"]]);
+  });
+});
+
+/** A file of `content`, modified at `modified`: two cameras' files of one name differ in both. */
+function camFile(name: string, content: string, modified = 1): File {
+  const file = new File([content], name, { lastModified: modified });
+  contents.set(file, content);
+  return file;
+}
+
+/** Picks `chosen` on the shown screen, as a new import. */
+const pick = (chosen: File[]) => act(() => void screen.imports.importFiles(chosen));
+
+/** A reload while `runningNow` still runs: they join during its save, the rest of the pick never starts. */
+async function cutByReload() {
+  await act(async () => {
+    const leaving = shellWindow().reload();
+    await vi.advanceTimersByTimeAsync(0);
+    for (const name of [...running.keys()]) {
+      end(name);
+      await vi.advanceTimersByTimeAsync(0);
+    }
+    await leaving;
+  });
+  await nextPage();
+}
+
+const refusedNames = () => screen.leftovers.refused?.groups.map((group) => [group.error.code, [...group.names]]) ?? [];
+
+describe("the note on files not imported", () => {
+  beforeEach(() => void (concurrency = 1));
+
+  it.each([
+    {
+      case: "two cuts of the same pick count each picked file once",
+      run: async () => {
+        const pickAll = () => pick(["A", "B", "C", "D", "E", "F"].map((name) => camFile(`${name}.jpg`, name)));
+        await pickAll();
+        await finish("A.jpg", "B.jpg");
+        await cutByReload();
+        expect(missing()).toEqual({ names: ["D.jpg", "E.jpg", "F.jpg"], picked: 6 });
+        await pickAll();
+        await finish("A.jpg", "B.jpg", "C.jpg", "D.jpg");
+        await cutByReload();
+      },
+      album: ["A.jpg", "B.jpg", "C.jpg", "D.jpg", "E.jpg"],
+      note: { names: ["F.jpg"], picked: 6 },
+    },
+    {
+      case: "same-named files of different content are told apart",
+      run: async () => {
+        await pick([
+          camFile("DSC_0001.jpg", "cam1", 10),
+          camFile("DSC_0001.jpg", "cam2-longer", 20),
+          camFile("X.jpg", "x"),
+        ]);
+        await cutByReload();
+      },
+      album: ["DSC_0001.jpg"],
+      note: { names: ["DSC_0001.jpg", "X.jpg"], picked: 3 },
+    },
+    {
+      case: "a file whose content the album holds under another name leaves the note once picked again",
+      stored: [ref("A.jpg", "k")],
+      run: async () => {
+        await pick([camFile("C.jpg", "c"), camFile("B.jpg", "k")]);
+        await cutByReload();
+        expect(missing()).toEqual({ names: ["B.jpg"], picked: 2 });
+        await pick([camFile("B.jpg", "k")]);
+        await finish("B.jpg");
+      },
+      album: ["A.jpg", "C.jpg"],
+      note: null,
+    },
+    {
+      case: "a file refused after a cut and a new pick is told as refused, never as cut short",
+      run: async () => {
+        const all = () => [camFile("A.jpg", "a"), camFile("D.jpg", "d"), camFile("C.jpg", "c")];
+        damaged.add("D.jpg");
+        await pick(all());
+        await cutByReload();
+        expect(missing()).toEqual({ names: ["D.jpg", "C.jpg"], picked: 3 });
+        await pick(all());
+        await finish("A.jpg", "D.jpg", "C.jpg");
+        expect([missing(), refusedNames()]).toEqual([null, [["QMR-202", ["D.jpg"]]]]);
+        // The next page load still tells why D.jpg is not in the album.
+        await act(() => vi.advanceTimersByTimeAsync(2_000));
+        await nextPage();
+      },
+      album: ["A.jpg", "C.jpg"],
+      note: null,
+      refused: [["QMR-202", ["D.jpg"]]],
+    },
+    {
+      case: "a deleted album takes its note with it, so an album restored under its id has none",
+      run: async () => {
+        await pick([camFile("A.jpg", "a"), camFile("B.jpg", "b")]);
+        await cutByReload();
+        expect(missing()).toEqual({ names: ["B.jpg"], picked: 2 });
+        await show(null);
+        await act(() => OpenAlbum.remove(services, "me", "a1"));
+        stored.set("a1", { ...STORED, photos: [ref("A.jpg", "a")] });
+        await nextPage();
+      },
+      album: ["A.jpg"],
+      note: null,
+    },
+  ])("$case", async (row) => {
+    if (row.stored) stored.set("a1", { ...STORED, photos: row.stored });
+    await show(<ImportScreen />);
+    await row.run();
+    expect(names(screen.album.album)).toEqual(row.album);
+    expect(missing()).toEqual(row.note);
+    expect(refusedNames()).toEqual(row.refused ?? []);
+  });
+
+  it("tells the refusals of an import that ended while the album was not shown, the next time it is", async () => {
+    damaged.add("B.jpg");
+    await show(<ImportScreen />);
+    await pick(files("A.jpg", "B.jpg", "C.jpg"));
+    await show(<AlbumScreen />);
+    await show(null);
+    await finish("A.jpg", "B.jpg", "C.jpg");
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    await show(<ImportScreen />);
+    expect(names(screen.album.album)).toEqual(["A.jpg", "C.jpg"]);
+    expect(refusedNames()).toEqual([["QMR-202", ["B.jpg"]]]);
+    expect(screen.leftovers.refused?.total).toBe(3);
+    // Still told after a reload, until closed.
+    await act(() => vi.advanceTimersByTimeAsync(2_000));
+    await nextPage();
+    expect(refusedNames()).toEqual([["QMR-202", ["B.jpg"]]]);
+    act(() => screen.leftovers.dismissRefused(screen.leftovers.refused!.groups[0]!));
+    await nextPage();
+    expect(refusedNames()).toEqual([]);
+  });
+});
+
+describe("a departure that does not go ahead", () => {
+  it.each([
+    {
+      case: "a reload whose save failed, answered by staying",
+      leave: () => {
+        saveFailure = new Error("disk full");
+        return shellWindow().reload();
+      },
+    },
+    {
+      case: "a close whose save failed, answered by staying",
+      leave: () => {
+        saveFailure = new Error("disk full");
+        return shellWindow().quit();
+      },
+    },
+    {
+      case: "an update restart the shell refused",
+      leave: () => pendingWork.depart("restart", () => Promise.reject(new Error("spawn"))),
+    },
+    {
+      case: "an album-places restart that did not happen",
+      leave: () => pendingWork.depart("restart", async () => false),
+    },
+  ])("$case: the import goes on with the files it had not started", async ({ leave }) => {
+    concurrency = 2;
+    await show(<ImportScreen />);
+    await pick(files("A", "B", "C", "D", "E"));
+    await finish("B");
+    await act(async () => {
+      const leaving = leave().catch(() => "stayed");
+      await vi.advanceTimersByTimeAsync(0);
+      // The departure waits for the files running, A and C; nothing more starts meanwhile.
+      expect(started).toEqual(["A", "B", "C"]);
+      end("A");
+      end("C");
+      await vi.advanceTimersByTimeAsync(0);
+      await leaving;
+    });
+    saveFailure = null;
+    expect(started).toEqual(["A", "B", "C", "D", "E"]);
+    await finish("D", "E");
+    await act(() => vi.advanceTimersByTimeAsync(2_000));
+    expect(names(stored.get("a1"))).toEqual(["A", "B", "C", "D", "E"]);
+    expect(screen.imports.state.running).toBe(false);
+    expect(missing()).toBeNull();
+  });
+});
+
+describe("an album whose last save fails with no screen showing it", () => {
+  it("is told on its screen, and the photos not saved count as not imported, so a new pick adds them", async () => {
+    await show(<ImportScreen />);
+    await pick(files("A", "B", "C"));
+    await finish("A");
+    await act(() => vi.advanceTimersByTimeAsync(2_000));
+    expect(names(stored.get("a1"))).toEqual(["A"]);
+    await show(null);
+    saveFailure = new Error("QuotaExceededError");
+    await finish("B", "C");
+    await act(() => vi.advanceTimersByTimeAsync(2_000));
+    expect(names(stored.get("a1"))).toEqual(["A"]);
+    expect(services.importLeftovers.read("me", "a1").unsaved?.code).toBe("QMR-301");
+    saveFailure = null;
+    await show(<ImportScreen />);
+    expect(names(screen.album.album)).toEqual(["A"]);
+    expect(screen.leftovers.unsaved?.code).toBe("QMR-301");
+    expect(missing()).toEqual({ names: ["B", "C"], picked: 3 });
+    await pick(files("A", "B", "C"));
+    await finish("A", "B", "C");
+    expect([names(screen.album.album), missing()]).toEqual([["A", "B", "C"], null]);
   });
 });

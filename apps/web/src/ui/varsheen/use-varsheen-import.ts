@@ -1,5 +1,6 @@
 import {
   importFromVarsheen,
+  type PartnerOrigin,
   type VarsheenBatchOutcome,
   type VarsheenImportProgress,
   type VarsheenImportResult,
@@ -31,12 +32,19 @@ export type OnVarsheenLinked = (
   photoIds: readonly string[] | undefined,
 ) => void;
 
+/** The partner download a run makes, as the album's import record keeps it for fetching files again. */
+export const originOf = (run: VarsheenRun): PartnerOrigin => ({
+  albumId: run.albumId,
+  pick: run.pick,
+  ...(run.source ? { source: run.source } : {}),
+});
+
 /**
  * Brings a partner album's photos in through the host's ordinary import. Each start replaces a run still going;
  * leaving the host screen stops the run.
  */
 export function useVarsheenImport(
-  importFiles: (files: readonly File[]) => Promise<VarsheenBatchOutcome | void>,
+  importFiles: (files: readonly File[], options: { from: PartnerOrigin }) => Promise<VarsheenBatchOutcome | void>,
   onLinked: OnVarsheenLinked,
 ): UseVarsheenImport {
   const { varsheen, varsheenDownloader } = useServices();
@@ -61,7 +69,7 @@ export function useVarsheenImport(
         {
           gateway: varsheen,
           downloader: varsheenDownloader,
-          accept: (files) => latest.current.importFiles(files),
+          accept: (files) => latest.current.importFiles(files, { from: originOf(run) }),
           onBatchError: (error) => console.error("[varsheen] nhập nhóm ảnh", error),
         },
         run.albumId,

@@ -1,15 +1,25 @@
 // @vitest-environment jsdom
-import { addPhotos, type VarsheenImportResult, type VarsheenPhotosResult } from "@quilmora/application";
+import {
+  NO_LEFTOVERS,
+  addPhotos,
+  importBegun,
+  importEnded,
+  type VarsheenImportResult,
+  type VarsheenPhotosResult,
+} from "@quilmora/application";
 import type { Album, PhotoRef, VarsheenPhoto } from "@quilmora/domain";
 import { useEffect, useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { click, fakeGateway, mount, partnerPhoto, settle, type Mounted } from "./fakes.testing";
 import { arrivalLayout, readArrival, VarsheenHostNotes, type ArrivalLayout } from "./varsheen-host";
+import { memoryImportLeftovers } from "../../infrastructure/albums/import-leftovers.testing";
 
 let mounted: Mounted | null = null;
 afterEach(() => {
   mounted?.unmount();
   mounted = null;
+  leftovers = memoryImportLeftovers();
+  origins = [];
 });
 
 const NOW = 1_800_000_000_000;
@@ -41,6 +51,10 @@ const ref = (name: string, patch: Partial<PhotoRef> = {}): PhotoRef => ({
 
 /** The host's album with the edits the notes make; `shown` exposes it to the test. */
 let shown: Album;
+/** The album's import record, as the page last left it. */
+let leftovers = memoryImportLeftovers();
+/** Where each batch handed to the import came from. */
+let origins: unknown[] = [];
 
 function Host({ start, onArrival }: { start: Album; onArrival?: (layout: ArrivalLayout) => void }) {
   const [current, setCurrent] = useState(start);
@@ -51,7 +65,8 @@ function Host({ start, onArrival }: { start: Album; onArrival?: (layout: Arrival
     <VarsheenHostNotes
       album={current}
       apply={(edit) => setCurrent((value) => edit(value))}
-      importFiles={async (files) => {
+      importFiles={async (files, { from }) => {
+        origins.push(from);
         // Content decides the id, as in the page's store: the same file twice is one photo.
         const photos = files.map((file) => ref(file.name));
         setCurrent((value) => addPhotos(value, photos));
@@ -72,6 +87,7 @@ async function host(
   const downloads: string[] = [];
   const services = {
     varsheen: gateway,
+    importLeftovers: leftovers,
     varsheenDownloader: {
       download: vi.fn(async (url: string, fileName: string) => {
         downloads.push(url);
@@ -192,9 +208,30 @@ describe("keeping a linked album in step", () => {
     expect(mounted!.text()).not.toContain("Khách vừa đổi");
     mounted!.unmount();
     const failing = fakeGateway({ photos: { ok: false, reason: "unavailable" } });
-    mounted = await mount(<Host start={start()} />, { varsheen: failing.gateway, clock: { now: () => NOW } });
+    mounted = await mount(<Host start={start()} />, {
+      varsheen: failing.gateway,
+      clock: { now: () => NOW },
+      importLeftovers: memoryImportLeftovers(),
+    });
     await settle();
     expect(shown.photos.every((photo) => !photo.varsheen?.unpicked)).toBe(true);
     expect(mounted.text()).toBe("/album");
+  });
+});
+
+describe("a partner download cut short", () => {
+  it("names the partner download as the way to get its files again, which fetches them with the run's pick", async () => {
+    const from = { albumId: "p7", pick: "all", source: "tunnel" } as const;
+    const files = ["IMG_1.jpg", "IMG_2.jpg"].map((name) => ({ name, size: 9, modified: 1 }));
+    leftovers.write("me", "a1", importEnded(importBegun(NO_LEFTOVERS, { id: "b1", files, from }), "b1"));
+    const { gateway } = await host(album(), [partnerPhoto("IMG_1"), partnerPhoto("IMG_2")]);
+    const note = () => document.querySelector(".partner-leftovers");
+    expect(note()?.querySelector(".error-note-title")?.textContent).toBe("2 ảnh lấy từ Varsheen chưa được nhập");
+    expect(note()?.textContent).not.toContain("Chọn lại ảnh");
+    const again = [...note()!.querySelectorAll("button")].find((b) => b.textContent === "Lấy lại từ Varsheen")!;
+    await click(again);
+    await settle();
+    expect(gateway.photos).toHaveBeenCalledExactlyOnceWith("p7", "all");
+    expect([shown.photos.map((photo) => photo.name), origins]).toEqual([["IMG_1.jpg", "IMG_2.jpg"], [from]]);
   });
 });

@@ -1,7 +1,9 @@
-import type { VarsheenBatchOutcome, VarsheenImportResult, VarsheenRun } from "@quilmora/application";
+import type { PartnerOrigin, VarsheenBatchOutcome, VarsheenImportResult, VarsheenRun } from "@quilmora/application";
 import type { Album, VarsheenPick, VarsheenSource } from "@quilmora/domain";
 import { useEffect, useLayoutEffect, useRef, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
+import { PartnerLeftoversNote } from "../photos/import-leftovers-note";
+import { useImportLeftovers } from "../photos/use-import-leftovers";
 import { VarsheenImportStatus } from "./import-status";
 import { VarsheenSyncNote } from "./photo-marks";
 import { useVarsheenImport } from "./use-varsheen-import";
@@ -42,7 +44,7 @@ export interface VarsheenHostProps {
   readonly album: Album;
   readonly apply: ApplyAlbumEdit;
   /** The host's ordinary import: content already in the album is found, not doubled. */
-  readonly importFiles: (files: readonly File[]) => Promise<VarsheenBatchOutcome>;
+  readonly importFiles: (files: readonly File[], options: { from: PartnerOrigin }) => Promise<VarsheenBatchOutcome>;
   /** The photos page: imports once from the address keys, and hears whether to lay out once it ends. */
   readonly onArrival?: (layout: ArrivalLayout) => void;
   /** Hears whether a partner download is under way. */
@@ -62,6 +64,7 @@ export function VarsheenHostNotes({
 }: VarsheenHostProps) {
   const sync = useVarsheenSync(album, apply);
   const imports = useVarsheenImport(importFiles, sync.onLinked);
+  const leftovers = useImportLeftovers(album);
   const location = useLocation();
   const navigate = useNavigate();
   const arrived = useRef(false);
@@ -106,6 +109,15 @@ export function VarsheenHostNotes({
         onRun={(run) => void start(run)}
         onDismiss={imports.dismiss}
       />
+      {leftovers.partnerMissing.map(({ from, files }) => (
+        <PartnerLeftoversNote
+          key={from.albumId}
+          files={files}
+          busy={downloading}
+          onFetchAgain={() => void start({ albumId: from.albumId, pick: from.pick, source: from.source })}
+          onClose={() => leftovers.dismissMissing(from.albumId)}
+        />
+      ))}
       {children}
       <VarsheenSyncNote changes={sync.changes} busy={downloading} onAdd={addNew} onClose={sync.dismiss} />
     </>

@@ -17,12 +17,14 @@ import {
 } from "@quilmora/domain";
 import { act, useLayoutEffect } from "react";
 import { createRoot, type Root } from "react-dom/client";
+import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Services } from "../../../app/services";
 import { ServicesCtx, SessionCtx, type SessionState } from "../../app-context";
 import { useToast } from "../../kit/toast";
 import type { EditorApi } from "../editor-types";
 import { Stage } from "../stage/stage";
+import { PhotoTray } from "../tray/photo-tray";
 import { stubStageLayout } from "../stage/stage-layout.testing";
 import { useEditor } from "../use-editor";
 import { ASSET_MIME, PHOTO_MIME, PHOTOS_MULTI_MIME } from "./drag-data";
@@ -70,7 +72,8 @@ let gates: Map<string, Promise<void>>;
 let saved: Album[];
 let metrics: ReturnType<typeof recordingMetrics>;
 
-async function mount(stored = album()) {
+/** The editor's stage, with its photo column when `withTray`, which tells the files an import refused. */
+async function mount(stored = album(), withTray = false) {
   metrics = recordingMetrics();
   const albums: AlbumRepository = {
     list: async () => [],
@@ -115,6 +118,11 @@ async function mount(stored = album()) {
     return state.album ? (
       <>
         <Stage editor={state} guides={false} zoom={1} />
+        {withTray ? (
+          <MemoryRouter>
+            <PhotoTray editor={state} />
+          </MemoryRouter>
+        ) : null}
         {toast}
       </>
     ) : null;
@@ -244,9 +252,9 @@ describe("drops on the stage", () => {
     expect(editor.canUndo).toBe(false);
   });
 
-  it("three files on a frame of a nearly full album: the first fills it, the note says the album is full and how many were left out", async () => {
+  it("three files on a frame of a nearly full album: the first fills it, the photo column's note says the album is full and how many were left out", async () => {
     const full = album();
-    await mount({ ...full, photos: [...full.photos, ...Array.from({ length: 4994 }, (_, i) => ref(`q${i}`))] });
+    await mount({ ...full, photos: [...full.photos, ...Array.from({ length: 4994 }, (_, i) => ref(`q${i}`))] }, true);
     dropped = [file("f1"), file("f2"), file("f3")];
     fire(box("frame"), "drop", transfer({}, true));
     await settle();

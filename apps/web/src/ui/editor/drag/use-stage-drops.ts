@@ -3,7 +3,6 @@ import { placePhoto, setTextPhoto, type Album, type Element, type ElementPath } 
 import { t } from "@quilmora/i18n";
 import { useCallback, useLayoutEffect, useRef, useState, type DragEvent } from "react";
 import { useServices } from "../../app-context";
-import { importErrorGroups, type ImportErrorGroup } from "../../photos/photo-import";
 import { usePhotoImport } from "../../photos/use-photo-import";
 import type { EditorApi } from "../editor-types";
 import {
@@ -21,19 +20,10 @@ import { assetTargetAt, insertAsset } from "./insert-asset";
 /** A point in percent of the trim, or none when the trim is not laid out. */
 export type TrimPoint = (event: { clientX: number; clientY: number }) => { px: number; py: number } | null;
 
-/** Dropped photos a full album did not take, named as the photos page names them, out of how many were imported. */
-export interface DropRefusals {
-  readonly groups: readonly ImportErrorGroup[];
-  readonly total: number;
-}
-
 export interface StageDrops {
   /** The frame a drop would land in. */
   readonly target: string | null;
   readonly highlight: DropHighlight | null;
-  /** What the last dropped files' import could not add; none once closed or at the next drop. */
-  readonly refused: DropRefusals | null;
-  closeRefused(): void;
   /** Handlers of the whole stage area. */
   readonly area: {
     onDragOver(event: DragEvent): void;
@@ -59,7 +49,6 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
   const services = useServices();
   const [target, setTarget] = useState<string | null>(null);
   const [highlight, setHighlight] = useState<DropHighlight | null>(null);
-  const [refused, setRefused] = useState<DropRefusals | null>(null);
   const latest = useRef(editor);
   useLayoutEffect(() => {
     latest.current = editor;
@@ -84,15 +73,12 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
         try {
           const entries: PickedPhoto[] = await taking;
           if (entries.length === 0) return;
-          setRefused(null);
           notify(t("Đang nhập ảnh vừa thả…"));
           const outcome = await importFiles(entries);
           if (outcome.left) return;
           const current = latest.current;
+          // Files refused, for a full album or any other cause, are told in the photo column's notes.
           const full = outcome.failed.filter((failure) => failure.albumFull);
-          if (full.length > 0) {
-            setRefused({ groups: importErrorGroups(full), total: outcome.photos.length + full.length });
-          }
           const photos = outcome.photos;
           if (photos.length === 0) {
             if (full.length === 0)
@@ -210,5 +196,5 @@ export function useStageDrops(editor: EditorApi, trimPoint: TrimPoint): StageDro
     },
   });
 
-  return { target, highlight, refused, closeRefused: () => setRefused(null), area, frame };
+  return { target, highlight, area, frame };
 }

@@ -36,7 +36,6 @@ import { SpreadCanvas } from "../../views/spread-canvas";
 import { dropHint, dropLabel } from "../drag/drop-label";
 import type { Removal } from "../filmstrip/spread-removal-dialog";
 import { usePhotoFileMenu } from "../tray/use-photo-file-menu";
-import { DropRefusalNote } from "../drag/drop-refusal-note";
 import { useStageDrops } from "../drag/use-stage-drops";
 import type { EditorApi } from "../editor-types";
 import { PhotoQuickBar } from "./photo-quick-bar";
@@ -685,8 +684,6 @@ export function Stage({ editor, guides, zoom, removal }: StageProps) {
         {menu}
         {files.dialog}
       </div>
-      {/* Outside the stage area, whose presses clear the selection. */}
-      <DropRefusalNote refused={drops.refused} onClose={drops.closeRefused} />
     </>
   );
 }

@@ -12,6 +12,7 @@ import { PHOTO_MIME, PHOTOS_MULTI_MIME } from "../drag/drag-data";
 import type { EditorApi } from "../editor-types";
 import { activePaneOf } from "../use-editor";
 import { PhotoTray } from "./photo-tray";
+import { memoryImportLeftovers } from "../../../infrastructure/albums/import-leftovers.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -87,6 +88,7 @@ function mount(album: Album, photoFiles: object = browserFiles) {
   let ids = 0;
   const services = {
     id: () => `n${++ids}`,
+    importLeftovers: memoryImportLeftovers(),
     clock: { now: () => now },
     appInfo: { shell: null },
     images: { photo: () => null, onChange: () => () => undefined },

@@ -30,9 +30,8 @@ import { Hide, Show, SyncIcon, Upload } from "../../kit/icons";
 import { useContextMenu } from "../../menu/context-menu";
 import { SEPARATOR, type MenuEntry } from "../../menu/menu-model";
 import { usePhotoImport } from "../../photos/use-photo-import";
-import { ImportLeftoversNote } from "../../photos/import-leftovers-note";
+import { AlbumImportNotes, hasImportNotes } from "../../photos/import-leftovers-note";
 import { useImportLeftovers } from "../../photos/use-import-leftovers";
-import { ImportErrorNotes } from "../../photos/import-error-notes";
 import { isMacPlatform } from "../../shortcuts";
 import { PhotoViewer } from "../../views/photo-viewer";
 import { isFilesDrag, setPhotoDrag } from "../drag/drag-data";
@@ -119,7 +118,6 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
   const [hideUsed, setHideUsed] = useState(false);
   const [picked, setPicked] = useState<readonly string[]>([]);
   const [large, setLarge] = useState<string | null>(null);
-  const [errorsClosed, setErrorsClosed] = useState(false);
   const [filesOver, setFilesOver] = useState(false);
   const anchor = useRef<string | null>(null);
   const placement = useRef<Placement | null>(null);
@@ -201,7 +199,6 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
 
   const replaceWith = useCallback(
     async (oldId: string, entry: File | PickedPhoto) => {
-      setErrorsClosed(false);
       const file = entry instanceof File ? entry : entry.file;
       const source = entry instanceof File ? undefined : entry.source;
       try {
@@ -236,7 +233,6 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
   );
 
   const addFromComputer = async () => {
-    setErrorsClosed(false);
     let chosen: PickedPhoto[] | null = null;
     try {
       chosen = await services.pickPhotos(true);
@@ -397,7 +393,6 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
     setFilesOver(false);
     if (!isFilesDrag([...event.dataTransfer.types])) return;
     event.preventDefault();
-    setErrorsClosed(false);
     // Asked within the drop event: the links to the original files are gone once it ends.
     void services.photosFromDrop(event.dataTransfer).then((entries) => importFiles(entries));
   };
@@ -406,7 +401,6 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
   const noteCount = album.photos.filter((photo) => photoComment(photo) !== null).length;
   const usedCount = album.photos.reduce((sum, photo) => sum + ((counts.get(photo.id) ?? 0) > 0 ? 1 : 0), 0);
   const { waiting, regrant } = editor.sourceSync;
-  const errors = !running && !errorsClosed ? imports.state.errors : [];
   const largePhotos = shown.some((photo) => photo.id === large)
     ? shown
     : album.photos.filter((photo) => photo.id === large);
@@ -482,17 +476,9 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
           {t("Thả ảnh vào đây để thêm vào album")}
         </div>
       ) : null}
-      {errors.length > 0 || leftovers.missing ? (
+      {hasImportNotes(leftovers) ? (
         <EditorNotes>
-          <ImportErrorNotes groups={errors} total={imports.state.total} onClose={() => setErrorsClosed(true)} />
-          {leftovers.missing ? (
-            <ImportLeftoversNote
-              missing={leftovers.missing}
-              busy={running}
-              onPickAgain={() => void addFromComputer()}
-              onClose={leftovers.dismiss}
-            />
-          ) : null}
+          <AlbumImportNotes leftovers={leftovers} busy={running} onPickAgain={() => void addFromComputer()} />
         </EditorNotes>
       ) : null}
       <input
