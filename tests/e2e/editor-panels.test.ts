@@ -141,6 +141,11 @@ describe("editor panels, as a new user tries them in a new album", () => {
   };
   /** Opens the album at the first spread with a framed photo, and gives that photo. */
   const openFramedSpread = async () => {
+    // The album keeps the notes of its imports until they are closed: each case starts with none of an earlier one's.
+    await page.evaluate(() => {
+      for (const key of Object.keys(localStorage))
+        if (key.startsWith("quilmora.importLeftovers.")) localStorage.removeItem(key);
+    });
     await page.goto(`${shell.origin}/album/${albumId}?mat=${(await framedSpread()) + 1}`);
     await page.locator(".stage-trim").waitFor();
     return framedPhoto();

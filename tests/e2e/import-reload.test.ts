@@ -1,6 +1,6 @@
 import { execFile } from "node:child_process";
 import { randomFillSync } from "node:crypto";
-import { appendFile, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { appendFile, mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
@@ -79,6 +79,35 @@ async function fourCores(page: Page): Promise<void> {
     );
 }
 
+/** Presses F5 in the window and waits for the page to have reloaded. */
+async function reloadByKey(page: Page): Promise<void> {
+  await page.evaluate(() => ((window as unknown as { oldDocument?: boolean }).oldDocument = true));
+  expect(await x11("keys", windowClass, "F5")).toBe("1");
+  await expect
+    .poll(() => page.evaluate(() => (window as unknown as { oldDocument?: boolean }).oldDocument === true), {
+      timeout: 120_000,
+    })
+    .toBe(false);
+}
+
+/** Waits until the photos step's progress counts at least `count` files done. */
+function importedAtLeast(page: Page, count: number, what: string): Promise<number> {
+  return until(
+    async () => {
+      const done = await importedCount(page).catch(() => undefined);
+      return done !== undefined && done >= count ? done : undefined;
+    },
+    what,
+    180_000,
+  );
+}
+
+/** Picks `files` with the photos step's chooser, behind the button named `button`. */
+async function pickWith(page: Page, button: ReturnType<Page["getByRole"]>, files: string[]): Promise<void> {
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), button.click()]);
+  await chooser.setFiles(files);
+}
+
 describe.skipIf(!process.env.DISPLAY)("an import cut short by F5 or a close of the window", () => {
   let service: RunningService;
   let shell: WindowShell | undefined;
@@ -126,29 +155,11 @@ describe.skipIf(!process.env.DISPLAY)("an import cut short by F5 or a close of t
       );
       const picked = files.map((file) => path.basename(file));
       const albumId = await newAlbum(page, origin, "Cưới Lan & Minh");
-      const [chooser] = await Promise.all([
-        page.waitForEvent("filechooser"),
-        page.getByRole("button", { name: "Chọn ảnh trên máy" }).click(),
-      ]);
-      await chooser.setFiles(files);
-      const done = await until(
-        async () => {
-          const count = await importedCount(page);
-          return count !== undefined && count >= after ? count : undefined;
-        },
-        "the first files imported",
-        180_000,
-      );
+      await pickWith(page, page.getByRole("button", { name: "Chọn ảnh trên máy" }), files);
+      const done = await importedAtLeast(page, after, "the first files imported");
 
-      if (how === "F5") {
-        await page.evaluate(() => ((window as unknown as { oldDocument?: boolean }).oldDocument = true));
-        expect(await x11("keys", windowClass, "F5")).toBe("1");
-        await expect
-          .poll(() => page.evaluate(() => (window as unknown as { oldDocument?: boolean }).oldDocument === true), {
-            timeout: 120_000,
-          })
-          .toBe(false);
-      } else {
+      if (how === "F5") await reloadByKey(page);
+      else {
         expect(await x11("close", windowClass)).toBe("1");
         const ended = await Promise.race([
           shell.exited(),
@@ -189,11 +200,7 @@ describe.skipIf(!process.env.DISPLAY)("an import cut short by F5 or a close of t
         .toBe(`${missing} trong ${picked.length} ảnh đã chọn chưa được nhập`);
 
       // The whole set picked again: only the files left out are added, and the album reads in pick order.
-      const [again] = await Promise.all([
-        page.waitForEvent("filechooser"),
-        note.getByRole("button", { name: "Chọn lại ảnh" }).click(),
-      ]);
-      await again.setFiles(files);
+      await pickWith(page, note.getByRole("button", { name: "Chọn lại ảnh" }), files);
       await expect
         .poll(() => page.locator("h2.photos-count").textContent(), { timeout: 180_000 })
         .toBe(`${picked.length} ảnh trong album`);
@@ -206,4 +213,115 @@ describe.skipIf(!process.env.DISPLAY)("an import cut short by F5 or a close of t
     },
     600_000,
   );
+});
+
+describe.skipIf(!process.env.DISPLAY)("the notes of an import, as the photographer meets them", () => {
+  let service: RunningService;
+  let shell: WindowShell | undefined;
+  let folder: string;
+
+  beforeAll(async () => {
+    folder = await mkdtemp(path.join(tmpdir(), "qmr-import-notes-"));
+    service = await startService();
+  }, 300_000);
+
+  afterEach(async () => {
+    await shell?.stop();
+    shell = undefined;
+  });
+
+  afterAll(async () => {
+    await service?.stop();
+    await rm(folder, { recursive: true, force: true });
+  });
+
+  async function signedInShell(email: string): Promise<{ page: Page; origin: string }> {
+    shell = await startWindowShell({ env: { QUILMORA_API_BASE: service.base } });
+    shell.page.on("dialog", () => undefined);
+    await fourCores(shell.page);
+    const page = shell.page;
+    const origin = await signInShell(page, (address) => service.latestCode(address), email);
+    return { page, origin };
+  }
+
+  it("counts each picked file once, two cameras' DSC_0001.jpg apart, over two cuts of the same pick", async () => {
+    // One slow photo, the first camera's DSC_0001.jpg, twenty 12-megapixel photos and, last, the second camera's.
+    const files: string[] = [];
+    const add = async (name: string, width: number, height: number) => {
+      const file = path.join(folder, name);
+      await mkdir(path.dirname(file), { recursive: true });
+      await noisePhoto(file, width, height);
+      files.push(file);
+    };
+    await add("the/DSC_4000.jpg", 8_000, 5_000);
+    await add("cam1/DSC_0001.jpg", 2_400, 1_600);
+    for (let n = 0; n < 20; n++) await add(`the/DSC_${4101 + n}.jpg`, 4_200, 2_800);
+    await add("cam2/DSC_0001.jpg", 1_800, 1_200);
+    const { page, origin } = await signedInShell("hai-may@studio.test");
+    const albumId = await newAlbum(page, origin, "Hai máy ảnh");
+    await pickWith(page, page.getByRole("button", { name: "Chọn ảnh trên máy" }), files);
+    await importedAtLeast(page, 3, "the first files imported");
+    await reloadByKey(page);
+
+    const note = page.locator(".import-leftovers");
+    /** The note's numbers against the album: the files not in it, out of the files picked. */
+    const check = async () => {
+      await page.locator("h2.photos-count").waitFor({ timeout: 60_000 });
+      const album = (await storedAlbum<Album>(page, albumId))!;
+      const missing = files.length - album.photos.length;
+      expect(missing, "a cut that left files out").toBeGreaterThan(0);
+      await expect
+        .poll(() => note.locator(".error-note-title").textContent(), { timeout: 30_000 })
+        .toBe(`${missing} trong ${files.length} ảnh đã chọn chưa được nhập`);
+      return album;
+    };
+    const first = await check();
+    // The first camera's DSC_0001.jpg is in the album and the second's, picked last, is not: the note counts it.
+    expect(first.photos.filter((photo) => photo.name === "DSC_0001.jpg")).toHaveLength(1);
+
+    // The whole pick again, cut again while the rest imports.
+    await pickWith(page, note.getByRole("button", { name: "Chọn lại ảnh" }), files);
+    await importedAtLeast(page, first.photos.length + 1, "the files left out importing");
+    await reloadByKey(page);
+    const second = await check();
+    expect(second.photos.length).toBeGreaterThan(first.photos.length);
+  }, 600_000);
+
+  it("tells the damaged file of an import that ended behind the album list when the album is shown again", async () => {
+    const files: string[] = [];
+    for (let n = 0; n < 9; n++) {
+      const file = path.join(folder, "behind", `DSC_${4191 + n}.jpg`);
+      await mkdir(path.dirname(file), { recursive: true });
+      if (n === 8) await writeFile(file, Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xe0]), Buffer.alloc(512, 9)]));
+      else await noisePhoto(file, 2_400, 1_600);
+      files.push(file);
+    }
+    const damaged = "DSC_4199.jpg";
+    const { page, origin } = await signedInShell("sau-danh-sach@studio.test");
+    const albumId = await newAlbum(page, origin, "Nhập sau danh sách");
+    await pickWith(page, page.getByRole("button", { name: "Chọn ảnh trên máy" }), files);
+    await importedAtLeast(page, 1, "the first file imported");
+    await page.getByRole("menuitem", { name: "Tệp" }).click();
+    await page.getByRole("menuitem", { name: "Danh sách album" }).click();
+    await page.getByRole("heading", { name: /Album của tôi/ }).waitFor();
+    const card = page.locator("article", { hasText: "Nhập sau danh sách" });
+    await expect.poll(() => card.locator(".album-card-import").count(), { timeout: 180_000 }).toBe(0);
+    await expect
+      .poll(() => card.locator(".album-card-facts").textContent(), { timeout: 60_000 })
+      .toContain("· 8 ảnh ·");
+
+    const refusal = (where: Page) =>
+      where.locator(".error-note", { hasText: "Ảnh bị hỏng, không giải mã được" }).filter({ hasText: damaged });
+    // The editor, opened from the card, and the photos step each tell it, until it is closed.
+    await card.getByRole("link", { name: "Mở tiếp album Nhập sau danh sách" }).click();
+    await page.waitForURL(`${origin}/album/${albumId}`);
+    await refusal(page).waitFor({ timeout: 60_000 });
+    await page.goto(`${origin}/album/${albumId}/anh`);
+    await refusal(page).waitFor({ timeout: 60_000 });
+    await refusal(page).getByRole("button", { name: "Đóng" }).click();
+    await expect.poll(() => refusal(page).count()).toBe(0);
+    await reloadByKey(page);
+    await page.locator("h2.photos-count").waitFor({ timeout: 60_000 });
+    expect(await refusal(page).count()).toBe(0);
+  }, 600_000);
 });
