@@ -319,4 +319,5 @@ export function unsavedDismissed(leftovers: ImportLeftovers): ImportLeftovers {
 }
 
 /** Refused files are told one note per cause: a full album apart from its code's other causes. */
-export const refusalCause = (refusal: Refusal): string => (refusal.albumFull ? `${refusal.code}-full` : refusal.code);
+export const refusalCause = (refusal: Pick<Refusal, "code" | "albumFull">): string =>
+  refusal.albumFull ? `${refusal.code}-full` : refusal.code;

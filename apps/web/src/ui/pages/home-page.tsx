@@ -33,6 +33,7 @@ import { AppInviteCard } from "../app-invite/app-invite-card";
 import { SpreadCanvas } from "../views/spread-canvas";
 import { ConnectVarsheenButton } from "../varsheen/connect";
 import { useVarsheenAlbums, VarsheenAlbums, VarsheenInviteCard } from "../varsheen/varsheen-albums";
+import { useImportLeftovers } from "../photos/use-import-leftovers";
 import { DamagedAlbumCard } from "./damaged-album-card";
 import { albumCountText, cardFacts } from "./home-model";
 import { albumToReopen, takeReopenCheck } from "./reopen-album";
@@ -94,22 +95,13 @@ interface AlbumCardProps {
   readonly onSettled: () => void;
 }
 
-/** Whether the album's last save, as it closed with no screen showing it, failed (told on its screens too). */
-function useUnsavedAlbum(albumId: string): boolean {
-  const { importLeftovers } = useServices();
-  const userId = useSession().user?.id;
-  return useSyncExternalStore(
-    useCallback((changed) => importLeftovers.onChange(changed), [importLeftovers]),
-    () => (userId ? importLeftovers.read(userId, albumId).unsaved !== null : false),
-  );
-}
-
 /** One album: its first spread, name and facts, with the card menu on "More" and on a right click. */
 export function AlbumCard({ summary, now, onDelete, files, onSettled }: AlbumCardProps) {
   const navigate = useNavigate();
   const album = useCoverAlbum(summary);
   const open = useOpenGlance(summary, onSettled);
-  const unsaved = useUnsavedAlbum(summary.id);
+  // The album's last save, as it closed with no screen showing it, failed: told on its screens too.
+  const unsaved = useImportLeftovers(summary.id).unsaved !== null;
   const { menu, openMenu } = useContextMenu();
   const { id, name } = summary;
   const first = album?.spreads[0];

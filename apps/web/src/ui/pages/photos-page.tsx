@@ -294,7 +294,7 @@ export default function PhotosPage() {
   const { album, mutate, update, flush, latest, loadError, hold } = useAlbum(albumId);
   const [toast, showToast] = useToast();
   const imports = usePhotoImport(hold);
-  const leftovers = useImportLeftovers(album);
+  const leftovers = useImportLeftovers(album?.id);
   const chooser = useRef<(() => void) | null>(null);
   const analysis = usePhotoAnalysis({
     photos: () => latest()?.photos,

@@ -146,7 +146,7 @@ export function AlbumImportNotes({
         <ImportErrorNotes
           groups={leftovers.refused.groups}
           total={leftovers.refused.total}
-          onDismiss={leftovers.dismissRefused}
+          onClose={leftovers.dismissRefused}
         />
       ) : null}
       {leftovers.missing ? (

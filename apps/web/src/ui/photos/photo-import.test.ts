@@ -3,7 +3,14 @@ import type { Album, PhotoRef } from "@quilmora/domain";
 import { describe, expect, it } from "vitest";
 import { photo, smallAlbum } from "../../../../../packages/domain/src/testing/album-fixture";
 import type { AlbumHold } from "../use-album";
-import { SAMPLES_TAKEN_AT, runPhotoImport, sampleFiles, startPhotoImport, type ImportDeps } from "./photo-import";
+import {
+  SAMPLES_TAKEN_AT,
+  importErrorGroups,
+  runPhotoImport,
+  sampleFiles,
+  startPhotoImport,
+  type ImportDeps,
+} from "./photo-import";
 import { importNoteTexts } from "./photos-model";
 import { joinPhoto } from "./use-photo-import";
 
@@ -47,7 +54,7 @@ describe("runPhotoImport", () => {
     });
     expect(sizes).toEqual(Array.from({ length: 25 }, (_, i) => i + 1));
     expect(into.album().photos.map((p) => p.name)).toEqual(files(25).map((f) => f.name));
-    expect(result).toMatchObject({ done: 25, total: 25, imported: 25, errors: [], notImported: [] });
+    expect(result).toMatchObject({ done: 25, total: 25, imported: 25, failed: [], notImported: [] });
   });
 
   it("groups twenty unsupported files and one broken JPEG by code, eight names shown", async () => {
@@ -66,8 +73,8 @@ describe("runPhotoImport", () => {
       join: joinNone,
       log: (message) => logged.push(message),
     });
-    expect(result.errors.map((group) => group.error.code)).toEqual(["QMR-201", "QMR-202"]);
-    const [unsupportedGroup, brokenGroup] = result.errors;
+    expect(importErrorGroups(result.failed).map((group) => group.error.code)).toEqual(["QMR-201", "QMR-202"]);
+    const [unsupportedGroup, brokenGroup] = importErrorGroups(result.failed);
     expect(unsupportedGroup!.error.detail).toBe(
       `20 file: ${unsupported
         .slice(0, 8)
@@ -103,7 +110,7 @@ describe("runPhotoImport", () => {
         log: quiet,
       });
       expect(result.failed.map((f) => [f.name, f.error.code])).toEqual([["Cô dâu chú rể.png", "QMR-217"]]);
-      expect(result.errors.map((group) => [group.error.code, group.error.detail])).toEqual([
+      expect(importErrorGroups(result.failed).map((group) => [group.error.code, group.error.detail])).toEqual([
         ["QMR-217", `1 file: Cô dâu chú rể.png · ${message}`],
       ]);
       expect(result.imported).toBe(1);
@@ -321,16 +328,16 @@ describe("runPhotoImport into a nearly full album", () => {
     expect(result).toMatchObject({ done: 5, total: 5, imported: 2 });
     expect(result.photos.map((p) => p.id)).toEqual(["p_IMG_1.jpg", "q7"]);
     // Each photo the full album could not take is refused beside the other failures, in pick order.
-    expect(result.errors.map((group) => [group.error.code, group.error.detail, importNoteTexts(group)?.title])).toEqual(
-      [
-        [
-          "QMR-203",
-          "2 file: IMG_2.jpg, IMG_3.jpg · album đã đủ 5000 ảnh",
-          "Album đã đủ 5000 ảnh: 2 ảnh không được thêm",
-        ],
-        ["QMR-203", "1 file: huge.png · 40000 x 40000 điểm ảnh, quá 100 triệu", undefined],
-      ],
-    );
+    expect(
+      importErrorGroups(result.failed).map((group) => [
+        group.error.code,
+        group.error.detail,
+        importNoteTexts(group)?.title,
+      ]),
+    ).toEqual([
+      ["QMR-203", "2 file: IMG_2.jpg, IMG_3.jpg · album đã đủ 5000 ảnh", "Album đã đủ 5000 ảnh: 2 ảnh không được thêm"],
+      ["QMR-203", "1 file: huge.png · 40000 x 40000 điểm ảnh, quá 100 triệu", undefined],
+    ]);
     expect(result.failed.map((f) => f.name)).toEqual(["IMG_2.jpg", "huge.png", "IMG_3.jpg"]);
     expect(logged).toEqual(["[QMR-203] IMG_2.jpg", "[QMR-203] huge.png", "[QMR-203] IMG_3.jpg"]);
   });

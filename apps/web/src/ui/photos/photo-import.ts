@@ -1,5 +1,5 @@
 // Many photos imported at once, each joining its album as soon as it is done, failures grouped by cause.
-import { AppError, toAppError, type PickedPhoto } from "@quilmora/application";
+import { AppError, refusalCause, toAppError, type PickedPhoto } from "@quilmora/application";
 import { MAX_PHOTOS, type PhotoRef } from "@quilmora/domain";
 
 const NAMES_SHOWN = 8;
@@ -11,14 +11,17 @@ export interface ImportErrorGroup {
   readonly albumFull?: true;
 }
 
+/** The cause a group of refused files is told and closed by, as the album's record keeps it. */
+export const groupCause = (group: ImportErrorGroup): string =>
+  refusalCause({ code: group.error.code, albumFull: group.albumFull });
+
 export interface ImportState {
   readonly running: boolean;
   readonly done: number;
   readonly total: number;
-  readonly errors: readonly ImportErrorGroup[];
 }
 
-export const IDLE_IMPORT: ImportState = { running: false, done: 0, total: 0, errors: [] };
+export const IDLE_IMPORT: ImportState = { running: false, done: 0, total: 0 };
 
 /** What the album did with a photo handed to it. */
 export type JoinOutcome = "added" | "held" | "full";
@@ -70,7 +73,7 @@ export function albumFullFailure(name: string): ImportFailure {
 export function importErrorGroups(failures: readonly ImportFailure[]): ImportErrorGroup[] {
   const byCause = new Map<string, { first: ImportFailure; names: string[] }>();
   for (const failure of failures) {
-    const cause = failure.albumFull ? "album-full" : failure.error.code;
+    const cause = refusalCause({ code: failure.error.code, albumFull: failure.albumFull });
     const group = byCause.get(cause);
     if (group) group.names.push(failure.name);
     else byCause.set(cause, { first: failure, names: [failure.name] });
@@ -86,7 +89,6 @@ export function importErrorGroups(failures: readonly ImportFailure[]): ImportErr
 export interface PhotoImportRun {
   readonly done: number;
   readonly total: number;
-  readonly errors: ImportErrorGroup[];
   readonly imported: number;
   /** Every photo the album took or already held, added or already in the store with the same content, in pick order. */
   readonly photos: readonly PhotoRef[];
@@ -222,7 +224,6 @@ export function startPhotoImport(entries: readonly (File | PickedPhoto)[], deps:
     finish({
       done,
       total: list.length,
-      errors: importErrorGroups(failures),
       imported: photos.length,
       photos,
       failed: [...failures],

@@ -10,10 +10,9 @@ import {
   type PartnerOrigin,
   type RefusedFile,
 } from "@quilmora/application";
-import type { Album } from "@quilmora/domain";
 import { useCallback, useMemo, useSyncExternalStore } from "react";
 import { useServices, useSession } from "../app-context";
-import { importErrorGroups, type ImportErrorGroup } from "./photo-import";
+import { groupCause, importErrorGroups, type ImportErrorGroup } from "./photo-import";
 
 /** Files picked on this computer that imports cut short left out, out of how many files were picked. */
 export interface MissingFiles {
@@ -44,8 +43,6 @@ export interface ImportLeftoversView {
   dismissRefused(group: ImportErrorGroup): void;
   dismissUnsaved(): void;
 }
-
-const groupCause = (group: ImportErrorGroup) => (group.albumFull ? `${group.error.code}-full` : group.error.code);
 
 function missingOf(note: FileNote<LeftFile> | null): Pick<ImportLeftoversView, "missing" | "partnerMissing"> {
   const files = note?.files ?? [];
@@ -78,10 +75,9 @@ function refusalsOf(note: FileNote<RefusedFile> | null): RefusalNotes | null {
  * they ran, and a last save that failed with no screen showing the album; each told until the user closes it, or,
  * for files, until the album holds them.
  */
-export function useImportLeftovers(album: Album | null | undefined): ImportLeftoversView {
+export function useImportLeftovers(albumId: string | undefined): ImportLeftoversView {
   const { importLeftovers } = useServices();
   const userId = useSession().user?.id;
-  const albumId = album?.id;
   const leftovers = useSyncExternalStore(
     useCallback((changed) => importLeftovers.onChange(changed), [importLeftovers]),
     () => (userId && albumId ? importLeftovers.read(userId, albumId) : NO_LEFTOVERS),

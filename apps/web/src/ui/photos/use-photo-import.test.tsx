@@ -179,7 +179,7 @@ let screen: { album: UseAlbum; imports: UsePhotoImport; leftovers: ImportLeftove
 function ImportScreen() {
   const album = useAlbum("a1");
   const imports = usePhotoImport(album.hold);
-  const leftovers = useImportLeftovers(album.album);
+  const leftovers = useImportLeftovers(album.album?.id);
   useLayoutEffect(() => void (screen = { album, imports, leftovers }));
   return null;
 }

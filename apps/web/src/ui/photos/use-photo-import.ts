@@ -95,7 +95,7 @@ export function usePhotoImport(hold: () => AlbumHold | null): UsePhotoImport {
       if (!held) return NOTHING_IMPORTED;
       const { pendingWork } = services;
       const log = held.beginImport(services.id(), entries.map(pickedFile), options.from);
-      setState({ running: true, done: 0, total: entries.length, errors: [] });
+      setState({ running: true, done: 0, total: entries.length });
       held.showImport({ done: 0, total: entries.length });
       const run = startPhotoImport(entries, {
         importPhoto: services.importPhoto,
@@ -126,7 +126,7 @@ export function usePhotoImport(hold: () => AlbumHold | null): UsePhotoImport {
         const result = await run.result;
         log.ended();
         if (result.imported > 0) services.metrics.track("photos_added", { bucket: countBucket(result.imported) });
-        setState({ running: false, done: result.done, total: result.total, errors: result.errors });
+        setState({ running: false, done: result.done, total: result.total });
         const outcome = { photos: result.photos, failed: result.failed, notImported: result.notImported };
         return held.shown() ? outcome : { ...outcome, left: true };
       } finally {
@@ -138,7 +138,7 @@ export function usePhotoImport(hold: () => AlbumHold | null): UsePhotoImport {
   );
 
   const importSamples = useCallback(async () => {
-    setState({ running: true, done: 0, total: SAMPLE_PHOTOS.length, errors: [] });
+    setState({ running: true, done: 0, total: SAMPLE_PHOTOS.length });
     try {
       await importFiles(await sampleFiles(SAMPLE_PHOTOS, fetchBlob));
     } finally {

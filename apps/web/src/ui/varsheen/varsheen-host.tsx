@@ -64,7 +64,7 @@ export function VarsheenHostNotes({
 }: VarsheenHostProps) {
   const sync = useVarsheenSync(album, apply);
   const imports = useVarsheenImport(importFiles, sync.onLinked);
-  const leftovers = useImportLeftovers(album);
+  const leftovers = useImportLeftovers(album.id);
   const location = useLocation();
   const navigate = useNavigate();
   const arrived = useRef(false);

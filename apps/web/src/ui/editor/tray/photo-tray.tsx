@@ -131,7 +131,7 @@ export function PhotoTray({ editor, hidden = false }: PhotoTrayProps) {
   const mod = isMacPlatform(services.appInfo.shell?.platform ?? null) ? "Cmd" : "Ctrl";
 
   const imports = usePhotoImport(() => latest.current.hold?.() ?? null);
-  const leftovers = useImportLeftovers(editor.book);
+  const leftovers = useImportLeftovers(editor.book?.id);
   const importFiles = imports.importFiles;
   const running = imports.state.running;
 
